@@ -1,0 +1,32 @@
+#include "framework/ClassRegistry.h"
+
+#include <QHash>
+#include <QMetaObject>
+
+namespace fw {
+namespace {
+struct Entry {
+    const QMetaObject* Meta;
+    ComponentFactory Factory;
+};
+QHash<QString, Entry>& Registry() {
+    static QHash<QString, Entry> registry;
+    return registry;
+}
+}  // namespace
+
+void RegisterClass(const QMetaObject* Meta, ComponentFactory Factory) {
+    Registry().insert(QString::fromLatin1(Meta->className()), Entry{Meta, std::move(Factory)});
+}
+
+const ComponentFactory* FindClassFactory(const QString& ClassName) {
+    auto it = Registry().constFind(ClassName);
+    return it == Registry().constEnd() ? nullptr : &it->Factory;
+}
+
+const QMetaObject* FindClassMeta(const QString& ClassName) {
+    auto it = Registry().constFind(ClassName);
+    return it == Registry().constEnd() ? nullptr : it->Meta;
+}
+
+}  // namespace fw

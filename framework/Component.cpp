@@ -1,0 +1,169 @@
+#include "framework/Component.h"
+
+#include <algorithm>
+
+#include "framework/Filer.h"
+
+void TPersistent::Assign(TPersistent* Source) {
+    const QString from = Source ? QString::fromLatin1(Source->metaObject()->className()) : QStringLiteral("nil");
+    throw fw::EConvertError(
+        QStringLiteral("Cannot assign a %1 to a %2").arg(from, QString::fromLatin1(metaObject()->className())));
+}
+
+void TPersistent::DefineProperties(fw::TFiler&) {}
+
+namespace fw {
+bool IsValidIdent(const QString& Name) {
+    if (Name.isEmpty()) return false;
+    auto alpha = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; };
+    if (!alpha(Name[0])) return false;
+    return std::all_of(Name.begin() + 1, Name.end(), [&](QChar c) { return alpha(c) || (c >= u'0' && c <= u'9'); });
+}
+}  // namespace fw
+
+TComponent::TComponent(TComponent* AOwner) {
+    if (AOwner) AOwner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+    BeginDestroy();
+    if (FOwner) FOwner->RemoveComponent(this);
+}
+
+void TComponent::BeginDestroy() {
+    if (FState & fw::csDestroying) return;
+    FState |= fw::csDestroying;
+    // Tell every component that asked to be told, then forget them.
+    auto notifies = std::move(FFreeNotifies);
+    FFreeNotifies.clear();
+    for (TComponent* c : notifies) {
+        auto& theirs = c->FFreeNotifies;
+        theirs.erase(std::remove(theirs.begin(), theirs.end(), this), theirs.end());
+        c->Notification(this, TOperation::opRemove);
+    }
+    DestroyComponents();
+}
+
+TComponent* TComponent::Components(int Index) const {
+    if (Index < 0 || Index >= ComponentCount())
+        throw fw::ERangeError(QStringLiteral("Component index out of bounds (%1)").arg(Index));
+    return FComponents[static_cast<size_t>(Index)];
+}
+
+int TComponent::ComponentIndex() const {
+    if (!FOwner) return -1;
+    const auto& list = FOwner->FComponents;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+TComponent* TComponent::FindComponent(const QString& AName) const {
+    if (AName.isEmpty()) return nullptr;
+    return FNameIndex.value(AName.toLower(), nullptr);
+}
+
+void TComponent::ValidateRename(TComponent* AComponent, const QString& CurName, const QString& NewName) const {
+    if (NewName.isEmpty() || CurName.compare(NewName, Qt::CaseInsensitive) == 0) return;
+    TComponent* found = FindComponent(NewName);
+    if (found && found != AComponent)
+        throw fw::EComponentError(QStringLiteral("A component named %1 already exists").arg(NewName));
+}
+
+void TComponent::setName(const QString& NewName) {
+    if (FName == NewName) return;
+    if (!NewName.isEmpty() && !fw::IsValidIdent(NewName))
+        throw fw::EComponentError(QStringLiteral("'%1' is not a valid component name").arg(NewName));
+    if (FOwner) FOwner->ValidateRename(this, FName, NewName);
+    if (FOwner && !FName.isEmpty()) FOwner->FNameIndex.remove(FName.toLower());
+    FName = NewName;
+    if (FOwner && !FName.isEmpty()) FOwner->FNameIndex.insert(FName.toLower(), this);
+}
+
+void TComponent::Insert(TComponent* AComponent) {
+    FComponents.push_back(AComponent);
+    AComponent->FOwner = this;
+    if (!AComponent->FName.isEmpty()) FNameIndex.insert(AComponent->FName.toLower(), AComponent);
+}
+
+void TComponent::Remove(TComponent* AComponent) {
+    auto it = std::find(FComponents.rbegin(), FComponents.rend(), AComponent);
+    if (it != FComponents.rend()) FComponents.erase(std::next(it).base());
+    if (!AComponent->FName.isEmpty()) {
+        auto idx = FNameIndex.find(AComponent->FName.toLower());
+        if (idx != FNameIndex.end() && idx.value() == AComponent) FNameIndex.erase(idx);
+    }
+    AComponent->FOwner = nullptr;
+}
+
+void TComponent::InsertComponent(TComponent* AComponent) {
+    if (!AComponent) return;
+    if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
+    ValidateRename(AComponent, QString(), AComponent->FName);
+    Insert(AComponent);
+    if (FState & fw::csDesigning) AComponent->SetDesigning(true);
+    Notification(AComponent, TOperation::opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* AComponent) {
+    if (!AComponent || AComponent->FOwner != this) return;
+    // While the owner itself is being destroyed nobody needs to hear of it:
+    // this keeps closing a large form linear.
+    if (!(FState & fw::csDestroying)) Notification(AComponent, TOperation::opRemove);
+    Remove(AComponent);
+}
+
+void TComponent::DestroyComponents() {
+    while (!FComponents.empty()) {
+        TComponent* last = FComponents.back();
+        Remove(last);
+        delete last;
+    }
+}
+
+void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
+    if (Operation == TOperation::opRemove && AComponent) RemoveFreeNotification(AComponent);
+    // Last first; the list may shrink while handlers run.
+    for (size_t i = FComponents.size(); i-- > 0;) {
+        if (i >= FComponents.size()) continue;
+        FComponents[i]->Notification(AComponent, Operation);
+    }
+}
+
+void TComponent::FreeNotification(TComponent* AComponent) {
+    if (!AComponent || AComponent == this) return;
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end())
+        FFreeNotifies.push_back(AComponent);
+    auto& theirs = AComponent->FFreeNotifies;
+    if (std::find(theirs.begin(), theirs.end(), this) == theirs.end()) theirs.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+    if (!AComponent) return;
+    FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent), FFreeNotifies.end());
+    auto& theirs = AComponent->FFreeNotifies;
+    theirs.erase(std::remove(theirs.begin(), theirs.end(), this), theirs.end());
+}
+
+void TComponent::SetDesigning(bool Value, bool SetChildren) {
+    SetState(fw::csDesigning, Value);
+    if (SetChildren)
+        for (TComponent* c : FComponents) c->SetDesigning(Value, true);
+}
+
+void TComponent::SetState(fw::ComponentStateFlag Flag, bool On) {
+    if (On)
+        FState |= Flag;
+    else
+        FState &= static_cast<fw::TComponentState>(~Flag);
+}
+
+void TComponent::Loaded() { SetState(fw::csLoading, false); }
+
+void TComponent::SetParentComponent(TComponent*) {}
+
+void TComponent::GetChildren(const std::function<void(TComponent*)>&, TComponent*) const {}
+
+const char* TComponent::ClassParentName() const {
+    const QMetaObject* parent = metaObject()->superClass();
+    return parent ? parent->className() : "";
+}

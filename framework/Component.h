@@ -1,0 +1,144 @@
+#pragma once
+// Components: the owner/name/ownership model of the framework.
+//
+// A component derives from QObject for reflection only (class identity,
+// published properties, enumeration names); ownership, naming and lifetime
+// are the framework's own. QObject parenting is never used for components.
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "framework/Exception.h"
+
+using TObject = QObject;
+
+namespace fw {
+class TFiler;
+}
+
+// A persistent object: has published properties and can copy another of its kind.
+class TPersistent : public QObject {
+    Q_OBJECT
+public:
+    TPersistent() = default;
+    ~TPersistent() override = default;
+    TPersistent(const TPersistent&) = delete;
+    TPersistent& operator=(const TPersistent&) = delete;
+
+    // Copies the published state of Source; the default refuses with a clear error.
+    virtual void Assign(TPersistent* Source);
+
+    // Extra stored values beside the published properties (see fw::TFiler).
+    virtual void DefineProperties(fw::TFiler& Filer);
+
+    // The object whose name qualifies this one in messages (a collection's owner...).
+    virtual TPersistent* GetOwnerPersistent() const { return nullptr; }
+};
+
+enum class TOperation { opInsert, opRemove };
+
+namespace fw {
+// Component state flags.
+enum ComponentStateFlag : std::uint8_t {
+    csDesigning = 1 << 0,   // being edited in a form designer
+    csReading = 1 << 1,     // its properties are being read from a stored form
+    csLoading = 1 << 2,     // the form it belongs to is being read
+    csDestroying = 1 << 3,  // its destructor has started
+    csWriting = 1 << 4,     // being written to a stored form
+};
+using TComponentState = std::uint8_t;
+
+// True when Name is a valid component name: a letter or '_' first, then letters, digits, '_'.
+bool IsValidIdent(const QString& Name);
+}  // namespace fw
+
+class TComponent : public TPersistent {
+    Q_OBJECT
+    // The name is stored in the object header of a stored form, not as a property.
+    Q_PROPERTY(QString Name READ getName WRITE setName STORED false)
+    Q_PROPERTY(int Tag READ getTag WRITE setTag)
+    Q_CLASSINFO("default:Tag", "0")
+
+public:
+    Q_INVOKABLE explicit TComponent(TComponent* AOwner = nullptr);
+    ~TComponent() override;
+
+    TComponent* getOwner() const { return FOwner; }
+    const QString& getName() const { return FName; }
+    // Renames; raises EComponentError for an invalid name or one already used
+    // (letter case ignored) among the owner's components.
+    virtual void setName(const QString& NewName);
+    int getTag() const { return FTag; }
+    void setTag(int Value) { FTag = Value; }
+
+    // Owned components, in ownership order.
+    int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+    TComponent* Components(int Index) const;
+    const std::vector<TComponent*>& ComponentList() const { return FComponents; }
+    int ComponentIndex() const;
+    // Finds an owned component by name, ignoring letter case; null when absent.
+    TComponent* FindComponent(const QString& AName) const;
+
+    void InsertComponent(TComponent* AComponent);
+    void RemoveComponent(TComponent* AComponent);
+    // Destroys every owned component, last first, without removal broadcasts.
+    void DestroyComponents();
+
+    // Called on the owner when an owned component is inserted or removed; the base
+    // passes it on to every owned component (last first). Overrides call the base.
+    virtual void Notification(TComponent* AComponent, TOperation Operation);
+    // Asks AComponent to notify this component when it is destroyed, for references
+    // that cross owners. Removed again automatically when either side goes.
+    void FreeNotification(TComponent* AComponent);
+    void RemoveFreeNotification(TComponent* AComponent);
+
+    fw::TComponentState ComponentState() const { return FState; }
+    bool HasState(fw::ComponentStateFlag Flag) const { return (FState & Flag) != 0; }
+    bool IsDesigning() const { return HasState(fw::csDesigning); }
+    bool IsReading() const { return HasState(fw::csReading); }
+    bool IsLoading() const { return HasState(fw::csLoading); }
+    bool IsDestroying() const { return HasState(fw::csDestroying); }
+    void SetDesigning(bool Value, bool SetChildren = true);
+    void SetState(fw::ComponentStateFlag Flag, bool On);
+
+    // Runs once after the whole form has been read and its references resolved.
+    virtual void Loaded();
+
+    // Stored-form structure: a control answers true and returns its parent.
+    virtual bool HasParent() const { return false; }
+    virtual TComponent* GetParentComponent() const { return nullptr; }
+    virtual void SetParentComponent(TComponent* Value);
+    // The components written nested in this one's block, in stored order.
+    virtual void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) const;
+
+    // Exact class identity by meta object (never general derivation).
+    const char* ClassName() const { return metaObject()->className(); }
+    const char* ClassParentName() const;
+    template <class T>
+    bool IsExactly() const { return metaObject() == &T::staticMetaObject; }
+
+protected:
+    // Marks the component as being destroyed, tells those that asked, and destroys
+    // what it owns. Destructors of classes whose owned components still need the
+    // derived part (forms, windowed controls) call it first; it runs once.
+    void BeginDestroy();
+
+private:
+    void Insert(TComponent* AComponent);
+    void Remove(TComponent* AComponent);
+    void ValidateRename(TComponent* AComponent, const QString& CurName, const QString& NewName) const;
+
+    TComponent* FOwner = nullptr;
+    QString FName;
+    int FTag = 0;
+    fw::TComponentState FState = 0;
+    std::vector<TComponent*> FComponents;
+    QHash<QString, TComponent*> FNameIndex;  // lower-case name -> owned component
+    std::vector<TComponent*> FFreeNotifies;
+};
+

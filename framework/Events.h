@@ -1,0 +1,100 @@
+#pragma once
+// Events: callbacks bound to an object. An event property holds the object the
+// handler runs on (Data), the handler's name (for stored forms) and the code.
+// A stored form binds an event to the root form's handler of that name: a
+// Q_INVOKABLE method (or slot) of the form whose parameters match the event's.
+
+#include <QByteArray>
+#include <QHash>
+#include <QMetaMethod>
+#include <QMetaType>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+using TObject = QObject;
+
+namespace fw {
+
+template <class... Args>
+struct Event {
+    QPointer<QObject> Data;  // the object the handler belongs to
+    QByteArray Name;         // the handler's method name, as a stored form gives it
+    std::function<void(Args...)> Code;
+
+    bool Assigned() const { return static_cast<bool>(Code); }
+    void operator()(Args... args) const {
+        if (Code) Code(args...);
+    }
+    void Clear() { *this = Event(); }
+    bool operator==(const Event& Other) const { return Data == Other.Data && Name == Other.Name && Assigned() == Other.Assigned(); }
+
+    // Binds to a member function of Obj; Name is what a stored form would write.
+    template <class C>
+    static Event Bind(C* Obj, void (C::*Method)(Args...), const QByteArray& Name = {}) {
+        Event e;
+        e.Data = Obj;
+        e.Name = Name;
+        e.Code = [Obj, Method](Args... a) { (Obj->*Method)(a...); };
+        return e;
+    }
+};
+
+// How a stored form reads and writes event properties of one event type.
+struct EventTypeInfo {
+    // Binds the handler called Name of Root; nullopt when Root has no fitting method.
+    std::function<std::optional<QVariant>(QObject* Root, const QByteArray& Name)> Bind;
+    // The handler name to store for an event value, empty when unassigned or not
+    // bound to a named handler.
+    std::function<QByteArray(const QVariant& Value)> NameOf;
+};
+
+// Event types known to the stored-form reader and writer, by meta type id.
+const EventTypeInfo* FindEventType(int MetaTypeId);
+void RegisterEventTypeInfo(int MetaTypeId, EventTypeInfo Info);
+
+namespace detail {
+// Calls the method by index with the addresses of the arguments, as moc expects.
+template <class... Args>
+void InvokeByIndex(QObject* Target, int Index, Args&... args) {
+    void* argv[] = {nullptr, const_cast<void*>(static_cast<const void*>(std::addressof(args)))...};
+    QMetaObject::metacall(Target, QMetaObject::InvokeMetaMethod, Index, argv);
+}
+}  // namespace detail
+
+// Registers Event<Args...> (the type of a Q_PROPERTY) for stored forms.
+template <class... Args>
+void RegisterEventType() {
+    using E = Event<Args...>;
+    EventTypeInfo info;
+    info.Bind = [](QObject* Root, const QByteArray& Name) -> std::optional<QVariant> {
+        if (!Root) return std::nullopt;
+        const QMetaObject* mo = Root->metaObject();
+        for (int i = mo->methodCount() - 1; i >= 0; --i) {
+            QMetaMethod m = mo->method(i);
+            if (m.name() != Name || m.parameterCount() != static_cast<int>(sizeof...(Args))) continue;
+            E e;
+            e.Data = Root;
+            e.Name = Name;
+            QPointer<QObject> target(Root);
+            e.Code = [target, i](Args... a) {
+                if (target) detail::InvokeByIndex(target.data(), i, a...);
+            };
+            return QVariant::fromValue(e);
+        }
+        return std::nullopt;
+    };
+    info.NameOf = [](const QVariant& V) -> QByteArray {
+        E e = V.value<E>();
+        return e.Assigned() ? e.Name : QByteArray();
+    };
+    RegisterEventTypeInfo(QMetaType::fromType<E>().id(), std::move(info));
+}
+
+}  // namespace fw
+
+// The common event types.
+using TNotifyEvent = fw::Event<TObject*>;

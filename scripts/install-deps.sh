@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build, the tests and the demonstration need.
+# Does nothing when everything is already there.
+set -euo pipefail
+pkgs=(build-essential cmake pkg-config git
+      qt6-base-dev qt6-base-dev-tools libgl-dev
+      libsqlite3-dev libsodium-dev
+      libgtest-dev libgmock-dev libbenchmark-dev
+      fonts-wqy-zenhei fonts-dejavu-core
+      xvfb xdotool x11-utils imagemagick)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
