@@ -1,0 +1,176 @@
+// IFileDataSet: the record store engine's interface.
+//
+// One engine object opens one data file (*.XDB) or one schema file (*.SFD) and
+// shows its records as a view: the records that pass the filter, in key order
+// (in the order they were first written when no field is a key), reversed by
+// PutOrderDescending. Records are addressed by their 1-based position in the
+// view (the record number); 0 means "no record".
+//
+// Errors: every operation throws rs::Error with a message that names what is
+// wrong, except Open (IsActive tells success, GetLastError the reason) and the
+// five registrations. A failed operation leaves the state as it was: a Post that
+// is refused keeps the record in "Insert" or "Edit" with everything set so far.
+//
+// States (GetState): "InActive" (closed), "Browse", "Insert" (a new record is
+// pending), "Edit" (the current record is being changed), and "Cancel", seen only
+// by the state-changed callback while an insert or edit is being abandoned.
+//
+// Callbacks run synchronously on the caller's thread, from inside the engine
+// operation that causes them, once the engine is consistent again. A callback
+// may read anything (states, fields, positions, counts), move quietly (MoveTo,
+// PutRecNo, StepNext, StepPrior, ResumeInsert) and call SetFieldValue; an
+// operation that changes the state, the records or the view (Open, Close,
+// Append, Edit, Post, Cancel, Delete, First, Prior, Next, Last, filter and order
+// changes, ProcessPending) throws rs::Error when called from inside a callback
+// or a trigger. What fires when:
+//
+//   operation          callbacks, in order
+//   First/Prior/Next/Last   record changed (always, also when the position stays)
+//   MoveTo, PutRecNo,  none: these are the quiet moves a grid uses to fill rows
+//   StepNext, StepPrior, ResumeInsert
+//   Append             BeforeInsert trigger, state changed ("Insert"),
+//                      AfterInsert trigger, record changed
+//   Edit               BeforeEdit trigger, state changed ("Edit"), AfterEdit trigger
+//   Post               collect values, BeforePost trigger, (write, commit),
+//                      state changed ("Browse"), AfterPost trigger,
+//                      view reset (when the view's records changed), record changed
+//   Cancel             state changed ("Cancel"), state changed ("Browse"), record changed
+//   Delete             BeforeDelete trigger, (delete, commit), AfterDelete trigger,
+//                      view reset, record changed
+//   PutFiltered, PutOrderDescending, and AddFilterLine / ClearFilter while the
+//                      filter is on: view reset, record changed (when open)
+//   ProcessPending     view reset (when changes by others were pending)
+//   Open, Close        none (the caller refreshes itself)
+//
+// A pending insert or edit survives every move: moves only change which stored
+// record the reads show; ResumeInsert makes the pending record current again.
+// SetFieldValue always writes the pending record, and Post and Cancel act on it
+// wherever the view stands.
+//
+// Several engines, in one process or in several, may open the same file. A
+// record is read when it becomes current (once per move) and keeps the row
+// version it had then: IsRecordChangedByOthers compares it with the stored one,
+// and a Post of an edit whose record was changed by another user since it was
+// read is refused. GetPendingCount counts the writes other users committed since
+// the view was built; ProcessPending rebuilds the view from the file.
+//
+// Not thread-safe: use one engine from one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "recordstore/Error.h"
+#include "recordstore/Procedures.h"
+#include "recordstore/SchemaFile.h"
+#include "recordstore/Value.h"
+
+namespace rs {
+
+class IFileDataSet {
+public:
+    using Callback = std::function<void()>;
+
+    virtual ~IFileDataSet() = default;
+
+    // Native registrations; they never fail. An empty function unregisters.
+    virtual void SetRecordChangedHandler(Callback handler) noexcept = 0;
+    virtual void SetCollectValuesHandler(Callback handler) noexcept = 0;
+    virtual void SetStateChangedHandler(Callback handler) noexcept = 0;
+    virtual void SetViewResetHandler(Callback handler) noexcept = 0;
+    virtual void SetProcedureDefinitions(IProcedureDefinitions* definitions) noexcept = 0;
+
+    // Connection. File names are UTF-8 paths.
+    virtual void PutAccessUser(const std::string& user) = 0;
+    virtual std::string GetAccessUser() const = 0;
+    virtual void PutAccessFile(const std::string& file) = 0;
+    virtual void PutSchemaFile(const std::string& file) = 0;
+    // Replaces the field definitions with those of a schema file (engine closed).
+    virtual void LoadSchemaFile(const std::string& file) = 0;
+    // Writes what the engine holds: a copy of the open data file, or a schema
+    // file when the target ends in ".SFD" or the engine holds only definitions.
+    // Saving an open data file onto itself does nothing. Never overwrites a file
+    // that is not one of ours.
+    virtual void SaveToFile(const std::string& file) = 0;
+    // Opens the access file (creating it from the current definitions, or from
+    // the schema file, when it does not exist), or with no access file the
+    // schema file alone (fields, no records). Never throws.
+    virtual void Open() = 0;
+    virtual void Close() = 0;
+    virtual bool IsActive() const = 0;
+    virtual void PutDataReadOnly(bool readOnly) = 0;
+    virtual bool GetDataReadOnly() const = 0;
+    virtual void PutOrderDescending(bool descending) = 0;
+    virtual bool GetOrderDescending() const = 0;
+    // Option 1 true relaxes durability (see FORMAT.md, "Durability"); it applies
+    // at the next Open. Option 2 is kept and has no effect. Both start false.
+    virtual void PutInitialOption1(bool on) = 0;
+    virtual void PutInitialOption2(bool on) = 0;
+
+    // Structure. Field names compare without letter case (A-Z).
+    virtual bool ResetFields() = 0;  // false while open
+    // False (with the reason in GetLastError) when the engine is open or the
+    // definition is refused (empty or duplicate name, size outside 1..2^20).
+    // The linked engine is accepted and not used.
+    virtual bool AddField(const std::string& name, std::int64_t size, bool isKey, bool mayBeNull, bool flag,
+                          IFileDataSet* linked, const std::string& text1, const std::string& text2,
+                          const std::string& text3) = 0;
+    virtual int GetFieldCount() const = 0;
+    virtual std::string GetFieldName(int index) const = 0;  // 0-based
+    virtual FieldDef GetFieldDef(int index) const = 0;      // 0-based, everything AddField stored
+    virtual std::int64_t GetFieldSize(const std::string& name) const = 0;
+    virtual bool IsKeyField(const std::string& name) const = 0;
+    virtual bool IsFieldNotNull(const std::string& name) const = 0;
+    virtual bool FieldExists(const std::string& name) const = 0;
+
+    // Records. Values are stored as text: SetFieldValue converts numbers and
+    // Booleans to text, an empty Value clears the field; GetFieldValue gives
+    // text, or an empty Value for a cleared field or when there is no record.
+    virtual std::string GetState() const = 0;
+    virtual Value GetFieldValue(const std::string& name) = 0;
+    virtual void SetFieldValue(const std::string& name, const Value& value) = 0;
+    virtual void Append() = 0;
+    virtual void Edit() = 0;  // in "Edit" already: nothing happens
+    virtual bool Post() = 0;  // false when a BeforePost trigger aborted it
+    virtual void Cancel() = 0;  // in "Browse": nothing happens
+    virtual void Delete() = 0;
+    virtual void ResumeInsert() = 0;
+
+    // Navigation over the view. Moves clamp to the first and last record.
+    virtual void First() = 0;
+    virtual void Prior() = 0;
+    virtual void Next() = 0;
+    virtual void Last() = 0;
+    virtual void MoveTo(std::int64_t recNo) = 0;
+    virtual void StepNext() = 0;
+    virtual void StepPrior() = 0;
+    virtual std::int64_t GetRecNo() = 0;  // 1-based, 0 when the view is empty
+    virtual void PutRecNo(std::int64_t recNo) = 0;  // same as MoveTo
+    // The record's stable id in the file (never reused); 0 for none or a new record.
+    virtual std::int64_t GetPhysicalRecNo() = 0;
+    virtual bool IsFirstRecord() = 0;  // true on an empty view
+    virtual bool IsLastRecord() = 0;   // true on an empty view
+    virtual std::int64_t GetRecordCount() = 0;  // records in the view; a pending new record is not counted
+
+    // Filtering (grammar in FilterLine.h). AddFilterLine checks the line
+    // against the fields at once. PutFiltered always rebuilds the view.
+    virtual void PutFiltered(bool on) = 0;
+    virtual bool GetFiltered() const = 0;
+    virtual void ClearFilter() = 0;
+    virtual void AddFilterLine(const std::string& line) = 0;
+
+    // Several users.
+    virtual bool IsRecordChangedByOthers() = 0;
+    virtual std::int64_t GetPendingCount() = 0;
+    virtual void ProcessPending() = 0;
+
+    // Why the last Open failed (or the last AddField was refused); empty otherwise.
+    virtual std::string GetLastError() const = 0;
+};
+
+// Creates an engine: closed, no fields, options false, access user empty.
+std::unique_ptr<IFileDataSet> CreateFileDataSet();
+
+}  // namespace rs

@@ -1,0 +1,52 @@
+// The data file layout (see recordstore/FORMAT.md): probing a file before SQLite
+// touches it, creating a new file, checking an existing one, key encoding.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Sqlite.h"
+#include "recordstore/SchemaFile.h"
+
+namespace rs::datafile {
+
+inline constexpr std::uint32_t kApplicationId = 0x52535844;  // "RSXD"
+inline constexpr int kLayoutVersion = 1;
+inline constexpr const char* kFormatName = "rs-xdb";
+
+enum class FileKind { Missing, DataFile, SchemaFile, ForeignDatabase, Unknown };
+
+// Looks at the first bytes of a file with plain reads. `why` explains Unknown.
+FileKind Probe(const std::string& path, std::string& why);
+
+// Creates a data file holding the fields and no records. The file appears
+// complete or not at all. Returns false when a file of that name appeared
+// meanwhile (another user created it); that file is left alone.
+bool Create(const std::string& path, const std::vector<FieldDef>& fields);
+
+// Checks the layout of an opened data file without writing to it and returns
+// its fields and change counter. Throws rs::Error naming the file on any fault.
+std::vector<FieldDef> CheckLayout(sql::Db& db, const std::string& path);
+
+// "f1, f2, ..., fn": the record columns, named by field position only.
+std::string ColumnList(std::size_t count, const char* prefix = "", const char* suffix = "");
+
+// Adds one key field's value to an index key; the concatenation sorts like the
+// tuple of values, each compared byte by byte.
+void AppendKeyPart(std::string& key, std::string_view value);
+
+// Reads a whole file (up to maxBytes) or throws rs::Error.
+std::string ReadFile(const std::string& path, std::size_t maxBytes);
+
+// Replaces `path` with `content` atomically (temporary file, flush, rename).
+void WriteFileAtomically(const std::string& path, std::string_view content);
+
+// A unique temporary name beside `path`.
+std::string TempNameBeside(const std::string& path);
+
+// Flushes the directory that holds `path`, so a rename or a new name is durable.
+void SyncDirectoryOf(const std::string& path);
+
+}  // namespace rs::datafile

@@ -1,0 +1,1077 @@
+// The record store engine: one data file (or schema) behind IFileDataSet.
+//
+// The view is a vector of rowids in view order. Opening reads only its head
+// (kHeadSize records), so opening a large file costs about as much as reading
+// its first record; the rest is read by one keyset-continued SELECT the first
+// time a position beyond the head, the record count or the last record is
+// needed. Reading a record is one primary-key lookup of a prepared statement;
+// the current record is read once per move.
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "DataFile.h"
+#include "Sqlite.h"
+#include "Text.h"
+#include "recordstore/FilterLine.h"
+#include "recordstore/IFileDataSet.h"
+
+namespace rs {
+namespace {
+
+constexpr std::int64_t kHeadSize = 256;
+constexpr int kBusyTimeoutMs = 5000;
+constexpr std::size_t kMaxSchemaBytes = 16 << 20;
+
+bool EndsWithNoCase(const std::string& s, std::string_view suffix) {
+    return s.size() >= suffix.size() && text::EqualsNoCase(std::string_view(s).substr(s.size() - suffix.size()), suffix);
+}
+
+// SQL function rs_match(value, pattern): wildcard match, NULL reads as ''.
+void SqlMatch(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto view = [](sqlite3_value* v) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return p ? std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(v))) : std::string_view();
+    };
+    sqlite3_result_int(ctx, MatchPattern(view(argv[0]), view(argv[1])) ? 1 : 0);
+}
+
+// SQL function rs_num(value): the number a text holds, or NULL when it holds none.
+void SqlNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (!p) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    std::string_view s(p, static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    double d = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::general);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_double(ctx, d);
+}
+
+const char* OpSql(FilterOp op) {
+    switch (op) {
+    case FilterOp::Equal: return " = ";
+    case FilterOp::NotEqual: return " <> ";
+    case FilterOp::Less: return " < ";
+    case FilterOp::LessEqual: return " <= ";
+    case FilterOp::Greater: return " > ";
+    case FilterOp::GreaterEqual: return " >= ";
+    }
+    return " = ";
+}
+
+class FileDataSet final : public IFileDataSet {
+public:
+    FileDataSet() = default;
+    ~FileDataSet() override { CloseQuietly(); }
+    FileDataSet(const FileDataSet&) = delete;
+    FileDataSet& operator=(const FileDataSet&) = delete;
+
+    // ---- registrations -------------------------------------------------
+    void SetRecordChangedHandler(Callback h) noexcept override { onRecordChanged_ = std::move(h); }
+    void SetCollectValuesHandler(Callback h) noexcept override { onCollectValues_ = std::move(h); }
+    void SetStateChangedHandler(Callback h) noexcept override { onStateChanged_ = std::move(h); }
+    void SetViewResetHandler(Callback h) noexcept override { onViewReset_ = std::move(h); }
+    void SetProcedureDefinitions(IProcedureDefinitions* d) noexcept override { procedures_ = d; }
+
+    // ---- connection ----------------------------------------------------
+    void PutAccessUser(const std::string& user) override { accessUser_ = user; }
+    std::string GetAccessUser() const override { return accessUser_; }
+    void PutAccessFile(const std::string& file) override { accessFile_ = file; }
+    void PutSchemaFile(const std::string& file) override { schemaFile_ = file; }
+
+    void LoadSchemaFile(const std::string& file) override {
+        if (state_ != St::Inactive) throw Error("LoadSchemaFile: close the engine before loading a schema");
+        fields_ = ParseSchemaText(datafile::ReadFile(file, kMaxSchemaBytes), file);
+    }
+
+    void SaveToFile(const std::string& file) override;
+    void Open() override;
+
+    void Close() override {
+        RequireOutsideCallback("Close");
+        CloseQuietly();
+    }
+
+    bool IsActive() const override { return state_ != St::Inactive; }
+    void PutDataReadOnly(bool on) override { readOnly_ = on; }
+    bool GetDataReadOnly() const override { return readOnly_ || fileReadOnly_; }
+
+    void PutOrderDescending(bool on) override {
+        if (on == orderDescending_) return;
+        if (db_) RequireOutsideCallback("PutOrderDescending");
+        orderDescending_ = on;
+        if (db_) RebuildAndAnnounce();
+    }
+    bool GetOrderDescending() const override { return orderDescending_; }
+    void PutInitialOption1(bool on) override { relaxedDurability_ = on; }
+    void PutInitialOption2(bool on) override { option2_ = on; }
+
+    // ---- structure -----------------------------------------------------
+    bool ResetFields() override {
+        if (state_ != St::Inactive) {
+            lastError_ = "ResetFields: close the engine before changing its fields";
+            return false;
+        }
+        fields_.clear();
+        return true;
+    }
+
+    bool AddField(const std::string& name, std::int64_t size, bool isKey, bool mayBeNull, bool flag, IFileDataSet*,
+                  const std::string& text1, const std::string& text2, const std::string& text3) override {
+        if (state_ != St::Inactive) {
+            lastError_ = "AddField: close the engine before changing its fields";
+            return false;
+        }
+        FieldDef def{name, size, isKey, !mayBeNull, flag, text1, text2, text3};
+        std::string why = CheckFieldDef(def, fields_);
+        if (!why.empty()) {
+            lastError_ = "AddField: " + why;
+            return false;
+        }
+        fields_.push_back(std::move(def));
+        return true;
+    }
+
+    int GetFieldCount() const override { return static_cast<int>(fields_.size()); }
+    std::string GetFieldName(int index) const override { return FieldAt(index, "GetFieldName").name; }
+    FieldDef GetFieldDef(int index) const override { return FieldAt(index, "GetFieldDef"); }
+    std::int64_t GetFieldSize(const std::string& name) const override { return fields_[FieldIndex(name)].size; }
+    bool IsKeyField(const std::string& name) const override { return fields_[FieldIndex(name)].isKey; }
+    bool IsFieldNotNull(const std::string& name) const override { return fields_[FieldIndex(name)].notNull; }
+    bool FieldExists(const std::string& name) const override { return FindField(name).has_value(); }
+
+    // ---- records -------------------------------------------------------
+    std::string GetState() const override {
+        switch (state_) {
+        case St::Inactive: return "InActive";
+        case St::Browse: return "Browse";
+        case St::Insert: return "Insert";
+        case St::Edit: return "Edit";
+        case St::Cancel: return "Cancel";
+        }
+        return "InActive";
+    }
+
+    Value GetFieldValue(const std::string& name) override {
+        RequireActive("GetFieldValue");
+        const std::size_t i = FieldIndex(name);
+        if (onPending_) return bufferNull_[i] ? Value() : Value(buffer_[i]);
+        if (!LoadCurrent()) return Value();
+        return cacheNull_[i] ? Value() : Value(cache_[i]);
+    }
+
+    void SetFieldValue(const std::string& name, const Value& value) override;
+    void Append() override;
+    void Edit() override;
+    bool Post() override;
+    void Cancel() override;
+    void Delete() override;
+
+    void ResumeInsert() override {
+        RequireActive("ResumeInsert");
+        if (state_ != St::Insert && state_ != St::Edit)
+            throw Error("ResumeInsert: no record is being inserted (state is \"" + GetState() + "\")");
+        onPending_ = true;
+        if (state_ == St::Edit) {
+            if (auto at = FindInView(editRowid_)) SetPosition(static_cast<std::int64_t>(*at));
+            onPending_ = true;
+        }
+    }
+
+    // ---- navigation ----------------------------------------------------
+    void First() override { LoudMove("First", 0); }
+    void Prior() override { LoudMove("Prior", pos_ - 1); }
+    void Next() override { LoudMove("Next", pos_ + 1); }
+    void Last() override {
+        RequireActive("Last");
+        RequireOutsideCallback("Last");
+        LoadRest();
+        MoveToIndex(static_cast<std::int64_t>(ids_.size()) - 1);
+        Fire(onRecordChanged_);
+    }
+    void MoveTo(std::int64_t recNo) override {
+        RequireActive("MoveTo");
+        MoveToIndex(recNo - 1);
+    }
+    void PutRecNo(std::int64_t recNo) override {
+        RequireActive("PutRecNo");
+        MoveToIndex(recNo - 1);
+    }
+    void StepNext() override {
+        RequireActive("StepNext");
+        MoveToIndex(pos_ + 1);
+    }
+    void StepPrior() override {
+        RequireActive("StepPrior");
+        MoveToIndex(pos_ - 1);
+    }
+    std::int64_t GetRecNo() override {
+        RequireActive("GetRecNo");
+        return pos_ + 1;
+    }
+    std::int64_t GetPhysicalRecNo() override {
+        RequireActive("GetPhysicalRecNo");
+        if (onPending_) return state_ == St::Edit ? editRowid_ : 0;
+        return pos_ >= 0 ? ids_[static_cast<size_t>(pos_)] : 0;
+    }
+    bool IsFirstRecord() override {
+        RequireActive("IsFirstRecord");
+        return pos_ <= 0;
+    }
+    bool IsLastRecord() override {
+        RequireActive("IsLastRecord");
+        EnsureLoaded(pos_ + 1);
+        return pos_ + 1 >= static_cast<std::int64_t>(ids_.size());
+    }
+    std::int64_t GetRecordCount() override {
+        RequireActive("GetRecordCount");
+        LoadRest();
+        return static_cast<std::int64_t>(ids_.size());
+    }
+
+    // ---- filtering -----------------------------------------------------
+    void PutFiltered(bool on) override {
+        if (db_) RequireOutsideCallback("PutFiltered");
+        filtered_ = on;
+        if (db_) RebuildAndAnnounce();
+    }
+    bool GetFiltered() const override { return filtered_; }
+
+    void ClearFilter() override {
+        const bool rebuild = db_ && filtered_ && !filterLines_.empty();
+        if (rebuild) RequireOutsideCallback("ClearFilter");
+        filterLines_.clear();
+        filterConditions_.clear();
+        if (rebuild) RebuildAndAnnounce();
+    }
+
+    void AddFilterLine(const std::string& line) override {
+        const bool rebuild = db_ && filtered_;
+        if (rebuild) RequireOutsideCallback("AddFilterLine");
+        FilterCondition c = ParseFilterLine(line, fields_);
+        filterLines_.push_back(line);
+        filterConditions_.push_back(std::move(c));
+        if (rebuild) RebuildAndAnnounce();
+    }
+
+    // ---- several users -------------------------------------------------
+    bool IsRecordChangedByOthers() override;
+    std::int64_t GetPendingCount() override;
+    void ProcessPending() override;
+
+    std::string GetLastError() const override { return lastError_; }
+
+private:
+    enum class St { Inactive, Browse, Insert, Edit, Cancel };
+
+    // Statements prepared once per open file.
+    struct Statements {
+        sql::Stmt readRecord, readVersion, readKey, findKey, insert, update, remove;
+        sql::Stmt readCount, bumpCount, dataVersion, begin, commit, rollback;
+        // View statements depend on the filter and the order.
+        sql::Stmt viewHead, viewRest, matchFilter;
+    };
+
+    class CallbackScope {
+    public:
+        explicit CallbackScope(int& depth) : depth_(depth) { ++depth_; }
+        ~CallbackScope() { --depth_; }
+        CallbackScope(const CallbackScope&) = delete;
+        CallbackScope& operator=(const CallbackScope&) = delete;
+
+    private:
+        int& depth_;
+    };
+
+    // ---- helpers -------------------------------------------------------
+    std::optional<std::size_t> FindField(std::string_view name) const {
+        for (std::size_t i = 0; i < fields_.size(); ++i)
+            if (text::EqualsNoCase(fields_[i].name, name)) return i;
+        return std::nullopt;
+    }
+    std::size_t FieldIndex(const std::string& name) const {
+        if (auto i = FindField(name)) return *i;
+        throw Error("unknown field " + text::Quote(name));
+    }
+    const FieldDef& FieldAt(int index, const char* op) const {
+        if (index < 0 || static_cast<std::size_t>(index) >= fields_.size())
+            throw Error(std::string(op) + ": field index " + std::to_string(index) + " is out of range (the engine has " +
+                        std::to_string(fields_.size()) + " fields)");
+        return fields_[static_cast<std::size_t>(index)];
+    }
+    void RequireActive(const char* op) const {
+        if (state_ == St::Inactive) throw Error(std::string(op) + ": the engine is not open");
+    }
+    void RequireOutsideCallback(const char* op) const {
+        if (callbackDepth_ > 0)
+            throw Error(std::string(op) +
+                        " cannot be called from inside an engine callback or trigger; only reads and quiet moves can");
+    }
+    void RequireDataFile(const char* op) const {
+        if (!db_) throw Error(std::string(op) + ": no data file is open (the engine holds a schema only)");
+    }
+    void RequireWritable(const char* op) const {
+        if (GetDataReadOnly()) throw Error(std::string(op) + ": the data is read-only");
+    }
+
+    void Fire(const Callback& handler) {
+        if (!handler) return;
+        Callback call = handler;  // the callee may replace the registration
+        CallbackScope scope(callbackDepth_);
+        call();
+    }
+
+    // Runs the triggers of one moment; false when a "before" trigger aborted.
+    bool RunTriggers(TriggerTiming timing) {
+        if (!procedures_) return true;
+        const bool before = static_cast<int>(timing) % 2 == 1;
+        CallbackScope scope(callbackDepth_);
+        for (int i = 0; i < procedures_->GetCount(); ++i) {
+            IProcedureDefinition& p = procedures_->GetItem(i);
+            if (!p.IsTrigger() || p.GetTiming() != timing) continue;
+            bool abort = false;
+            p.Execute(accessUser_, abort);
+            if (abort && before) return false;
+        }
+        return true;
+    }
+
+    void InvalidateCache() { cacheLoaded_ = false; }
+
+    void SetPosition(std::int64_t index) {
+        pos_ = index;
+        onPending_ = false;
+        InvalidateCache();
+    }
+
+    // Moves to a view index, clamped to the view.
+    void MoveToIndex(std::int64_t index) {
+        if (index < 0) index = 0;
+        EnsureLoaded(index);
+        const auto size = static_cast<std::int64_t>(ids_.size());
+        SetPosition(size == 0 ? -1 : std::min(index, size - 1));
+    }
+
+    void LoudMove(const char* op, std::int64_t index) {
+        RequireActive(op);
+        RequireOutsideCallback(op);
+        MoveToIndex(index);
+        Fire(onRecordChanged_);
+    }
+
+    // Reads the current stored record into the cache; false when there is none.
+    bool LoadCurrent() {
+        if (pos_ < 0 || !db_) return false;
+        const std::int64_t rowid = ids_[static_cast<size_t>(pos_)];
+        if (cacheLoaded_ && cacheRowid_ == rowid) return cacheExists_;
+        sql::Stmt& s = st_->readRecord;
+        sql::StmtScope scope(s);
+        s.Bind(1, rowid);
+        cacheRowid_ = rowid;
+        cacheExists_ = s.Step();
+        const std::size_t n = fields_.size();
+        cache_.resize(n);
+        cacheNull_.assign(n, 1);
+        if (cacheExists_) {
+            cacheVersion_ = s.Int(0);
+            for (std::size_t i = 0; i < n; ++i) {
+                const int col = static_cast<int>(i) + 1;
+                cacheNull_[i] = s.IsNull(col);
+                if (!cacheNull_[i]) cache_[i].assign(s.Text(col));
+            }
+        }
+        cacheLoaded_ = true;
+        return cacheExists_;
+    }
+
+    std::string EncodeKey(const std::vector<std::string>& values, const std::vector<char>& nulls) const {
+        std::string key;
+        for (std::size_t i : keyFields_) datafile::AppendKeyPart(key, nulls[i] ? std::string_view() : values[i]);
+        return key;
+    }
+
+    // ---- the view ------------------------------------------------------
+    void BuildWhere(std::string& sql, int firstParam) const {
+        int p = firstParam;
+        for (const FilterCondition& c : filterConditions_) {
+            const std::string col = "f" + std::to_string(c.fieldIndex + 1);
+            sql += " AND ";
+            switch (c.kind) {
+            case FilterCondition::Kind::Text:
+                sql += "IFNULL(" + col + ", '')" + OpSql(c.op) + "?" + std::to_string(p++);
+                break;
+            case FilterCondition::Kind::Pattern:
+                sql += std::string(c.op == FilterOp::NotEqual ? "NOT " : "") + "rs_match(" + col + ", ?" +
+                       std::to_string(p++) + ")";
+                break;
+            case FilterCondition::Kind::Number:
+                sql += "rs_num(" + col + ")" + OpSql(c.op) + "?" + std::to_string(p++);
+                break;
+            }
+        }
+    }
+    void BindWhere(sql::Stmt& s, int firstParam) const {
+        int p = firstParam;
+        for (const FilterCondition& c : filterConditions_) {
+            if (c.kind == FilterCondition::Kind::Number)
+                s.BindDouble(p++, c.number);
+            else
+                s.BindText(p++, c.text);
+        }
+    }
+    bool FilterActive() const { return filtered_ && !filterConditions_.empty(); }
+    int FilterParamCount() const { return FilterActive() ? static_cast<int>(filterConditions_.size()) : 0; }
+
+    void PrepareViewStatements() {
+        const bool hasKey = !keyFields_.empty();
+        const std::string col = hasKey ? "rs_key" : "rs_rowid";
+        const std::string dir = orderDescending_ ? " DESC" : " ASC";
+        const std::string cmp = orderDescending_ ? " < " : " > ";
+        std::string where = " WHERE 1";
+        if (FilterActive()) BuildWhere(where, 1);
+        const std::string next = std::to_string(FilterParamCount() + 1);
+        st_->viewHead = db_->Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + " ORDER BY " + col + dir +
+                                     " LIMIT ?" + next);
+        st_->viewRest = db_->Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + " AND " + col + cmp + "?" +
+                                     next + " ORDER BY " + col + dir);
+        if (FilterActive()) {
+            std::string match = "SELECT 1 FROM rs_records WHERE rs_rowid = ?1";
+            BuildWhere(match, 2);
+            st_->matchFilter = db_->Prepare(match);
+        } else {
+            st_->matchFilter = sql::Stmt();
+        }
+    }
+
+    // Reads the head of the view and the counters it reflects.
+    void LoadHead() {
+        ids_.clear();
+        {
+            sql::Stmt& dv = st_->dataVersion;
+            sql::StmtScope scope(dv);
+            dv.Step();
+            dataVersion_ = dv.Int(0);
+        }
+        viewChangeCount_ = ReadChangeCount();
+        pendingCount_ = 0;
+        sql::Stmt& s = st_->viewHead;
+        sql::StmtScope scope(s);
+        BindWhere(s, 1);
+        s.Bind(FilterParamCount() + 1, kHeadSize);
+        std::int64_t n = 0;
+        while (s.Step()) {
+            ids_.push_back(s.Int(0));
+            if (++n == kHeadSize) continuation_.assign(s.Blob(1));
+        }
+        complete_ = n < kHeadSize;
+        InvalidateCache();
+    }
+
+    void LoadRest() {
+        if (complete_) return;
+        sql::Stmt& s = st_->viewRest;
+        sql::StmtScope scope(s);
+        BindWhere(s, 1);
+        const int p = FilterParamCount() + 1;
+        if (keyFields_.empty())
+            s.Bind(p, ids_.back());
+        else
+            s.BindBlob(p, continuation_);
+        while (s.Step()) ids_.push_back(s.Int(0));
+        complete_ = true;
+        if (ids_.capacity() > ids_.size() + ids_.size() / 4) ids_.shrink_to_fit();
+    }
+
+    void EnsureLoaded(std::int64_t index) {
+        if (!complete_ && index >= static_cast<std::int64_t>(ids_.size())) LoadRest();
+    }
+
+    std::optional<std::size_t> FindInView(std::int64_t rowid) {
+        if (pos_ >= 0 && ids_[static_cast<size_t>(pos_)] == rowid) return static_cast<std::size_t>(pos_);
+        LoadRest();
+        auto it = std::find(ids_.begin(), ids_.end(), rowid);
+        if (it == ids_.end()) return std::nullopt;
+        return static_cast<std::size_t>(it - ids_.begin());
+    }
+
+    // Rebuilds the view from the file, staying on `keep` when it is still in
+    // the view, else at the same position.
+    void RebuildView(std::optional<std::int64_t> keep) {
+        const bool wasPending = onPending_;
+        const std::int64_t oldPos = pos_;
+        LoadHead();
+        std::optional<std::size_t> at;
+        if (keep) {
+            auto it = std::find(ids_.begin(), ids_.end(), *keep);
+            if (it != ids_.end()) {
+                at = static_cast<std::size_t>(it - ids_.begin());
+            } else if (!complete_) {
+                LoadRest();
+                it = std::find(ids_.begin(), ids_.end(), *keep);
+                if (it != ids_.end()) at = static_cast<std::size_t>(it - ids_.begin());
+            }
+        }
+        if (at)
+            SetPosition(static_cast<std::int64_t>(*at));
+        else
+            MoveToIndex(std::max<std::int64_t>(oldPos, 0));
+        onPending_ = wasPending;
+    }
+
+    std::optional<std::int64_t> CurrentRowid() const {
+        if (pos_ < 0) return std::nullopt;
+        return ids_[static_cast<size_t>(pos_)];
+    }
+
+    void RebuildAndAnnounce() {
+        PrepareViewStatements();
+        RebuildView(CurrentRowid());
+        Fire(onViewReset_);
+        Fire(onRecordChanged_);
+    }
+
+    std::int64_t ReadChangeCount() {
+        sql::Stmt& s = st_->readCount;
+        sql::StmtScope scope(s);
+        if (!s.Step()) throw Error("the data file's layout table is empty");
+        return s.Int(0);
+    }
+
+    bool MatchesFilter(std::int64_t rowid) {
+        if (!FilterActive()) return true;
+        sql::Stmt& s = st_->matchFilter;
+        sql::StmtScope scope(s);
+        s.Bind(1, rowid);
+        BindWhere(s, 2);
+        return s.Step();
+    }
+
+    // Where a record with this key and rowid belongs in the complete view;
+    // nullopt when a record of the view has vanished (the view is stale).
+    std::optional<std::size_t> InsertPosition(const std::string& key, std::int64_t rowid) {
+        bool stale = false;
+        // True when the view record `id` comes before the new one.
+        auto before = [&](std::int64_t id) {
+            if (keyFields_.empty()) return orderDescending_ ? id > rowid : id < rowid;
+            sql::Stmt& s = st_->readKey;
+            sql::StmtScope scope(s);
+            s.Bind(1, id);
+            if (!s.Step()) {
+                stale = true;
+                return false;
+            }
+            const int cmp = s.Blob(0).compare(key);
+            return orderDescending_ ? cmp > 0 : cmp < 0;
+        };
+        std::size_t at;
+        if (ids_.empty() || before(ids_.back()))
+            at = ids_.size();
+        else
+            at = static_cast<std::size_t>(std::partition_point(ids_.begin(), ids_.end(), before) - ids_.begin());
+        if (stale) return std::nullopt;
+        return at;
+    }
+
+    void OpenImpl();
+    void OpenDataFile(const std::string& path);
+    void CloseQuietly() noexcept {
+        st_.reset();
+        if (db_) db_->Close();
+        db_.reset();
+        state_ = St::Inactive;
+        ids_.clear();
+        ids_.shrink_to_fit();
+        complete_ = true;
+        pos_ = -1;
+        onPending_ = false;
+        editRowid_ = 0;
+        fileReadOnly_ = false;
+        InvalidateCache();
+    }
+
+    // configuration
+    std::string accessUser_, accessFile_, schemaFile_;
+    bool readOnly_ = false, fileReadOnly_ = false, orderDescending_ = false;
+    bool relaxedDurability_ = false, option2_ = false;
+    std::vector<FieldDef> fields_;
+    std::vector<std::size_t> keyFields_;
+    Callback onRecordChanged_, onCollectValues_, onStateChanged_, onViewReset_;
+    IProcedureDefinitions* procedures_ = nullptr;
+    std::string lastError_;
+    int callbackDepth_ = 0;
+
+    // the open file
+    St state_ = St::Inactive;
+    std::unique_ptr<sql::Db> db_;
+    std::unique_ptr<Statements> st_;
+    std::string path_;
+
+    // filter
+    bool filtered_ = false;
+    std::vector<std::string> filterLines_;
+    std::vector<FilterCondition> filterConditions_;
+
+    // view
+    std::vector<std::int64_t> ids_;
+    bool complete_ = true;
+    std::string continuation_;  // key of the last record of the head
+    std::int64_t pos_ = -1;
+    std::int64_t viewChangeCount_ = 0;  // the file's change counter the view reflects
+    std::int64_t dataVersion_ = 0;
+    std::int64_t pendingCount_ = 0;
+
+    // the current stored record, read once per move
+    bool cacheLoaded_ = false, cacheExists_ = false;
+    std::int64_t cacheRowid_ = 0, cacheVersion_ = 0;
+    std::vector<std::string> cache_;
+    std::vector<char> cacheNull_;
+
+    // the pending new or edited record
+    bool onPending_ = false;
+    std::int64_t editRowid_ = 0, editVersion_ = 0;
+    std::vector<std::string> buffer_;
+    std::vector<char> bufferNull_;
+};
+
+// ---- open / save -------------------------------------------------------------
+
+void FileDataSet::Open() {
+    if (state_ != St::Inactive) return;
+    lastError_.clear();
+    if (callbackDepth_ > 0) {
+        lastError_ = "Open cannot be called from inside an engine callback or trigger";
+        return;
+    }
+    std::vector<FieldDef> definitions = fields_;
+    try {
+        OpenImpl();
+    } catch (const std::exception& e) {
+        CloseQuietly();
+        fields_ = std::move(definitions);
+        lastError_ = e.what();
+    }
+}
+
+void FileDataSet::OpenImpl() {
+    if (!accessFile_.empty()) {
+        std::string why;
+        switch (datafile::Probe(accessFile_, why)) {
+        case datafile::FileKind::Missing: {
+            std::vector<FieldDef> defs =
+                schemaFile_.empty() ? fields_
+                                    : ParseSchemaText(datafile::ReadFile(schemaFile_, kMaxSchemaBytes), schemaFile_);
+            datafile::Create(accessFile_, defs);  // false: another user created it first; open theirs
+            break;
+        }
+        case datafile::FileKind::DataFile: break;
+        case datafile::FileKind::SchemaFile:
+            throw Error(text::Quote(accessFile_) + " is a schema file, not a data file; it was not opened");
+        case datafile::FileKind::ForeignDatabase:
+            throw Error(text::Quote(accessFile_) +
+                        " is a database of another program, not a data file of this record store; it was not opened");
+        case datafile::FileKind::Unknown: throw Error(why);
+        }
+        OpenDataFile(accessFile_);
+    } else if (!schemaFile_.empty()) {
+        fields_ = ParseSchemaText(datafile::ReadFile(schemaFile_, kMaxSchemaBytes), schemaFile_);
+    } else {
+        throw Error("Open: neither a data file nor a schema file is set");
+    }
+
+    keyFields_.clear();
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].isKey) keyFields_.push_back(i);
+    // Filter lines given before opening are checked against the file's fields.
+    filterConditions_.clear();
+    for (const std::string& line : filterLines_) filterConditions_.push_back(ParseFilterLine(line, fields_));
+
+    state_ = St::Browse;
+    pos_ = -1;
+    if (db_) {
+        PrepareViewStatements();
+        LoadHead();
+        pos_ = ids_.empty() ? -1 : 0;
+    }
+}
+
+void FileDataSet::OpenDataFile(const std::string& path) {
+    db_ = std::make_unique<sql::Db>(path, SQLITE_OPEN_READWRITE);
+    sqlite3* h = db_->Handle();
+    sqlite3_busy_timeout(h, kBusyTimeoutMs);
+    // Nothing is written before the layout has been checked.
+    db_->Exec("PRAGMA query_only = 1");
+    fields_ = datafile::CheckLayout(*db_, path);
+    db_->Exec("PRAGMA query_only = 0");
+    fileReadOnly_ = sqlite3_db_readonly(h, "main") == 1;
+    if (!fileReadOnly_) db_->Exec("PRAGMA journal_mode = WAL");
+    db_->Exec(relaxedDurability_ ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
+    sqlite3_create_function_v2(h, "rs_match", 2, flags, nullptr, SqlMatch, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "rs_num", 1, flags, nullptr, SqlNumber, nullptr, nullptr, nullptr);
+    path_ = path;
+
+    const std::size_t n = fields_.size();
+    const std::string cols = n ? ", " + datafile::ColumnList(n) : std::string();
+    st_ = std::make_unique<Statements>();
+    st_->readRecord = db_->Prepare("SELECT rs_version" + cols + " FROM rs_records WHERE rs_rowid = ?1");
+    st_->readVersion = db_->Prepare("SELECT rs_version FROM rs_records WHERE rs_rowid = ?1");
+    st_->readKey = db_->Prepare("SELECT rs_key FROM rs_records WHERE rs_rowid = ?1");
+    st_->findKey = db_->Prepare("SELECT rs_rowid FROM rs_records WHERE rs_key = ?1");
+    std::string values, sets;
+    for (std::size_t i = 0; i < n; ++i) {
+        values += ", ?" + std::to_string(i + 2);
+        sets += ", f" + std::to_string(i + 1) + " = ?" + std::to_string(i + 2);
+    }
+    st_->insert = db_->Prepare("INSERT INTO rs_records(rs_version, rs_key" + cols + ") VALUES(1, ?1" + values + ")");
+    st_->update = db_->Prepare("UPDATE rs_records SET rs_version = rs_version + 1, rs_key = ?1" + sets +
+                               " WHERE rs_rowid = ?" + std::to_string(n + 2) + " AND rs_version = ?" +
+                               std::to_string(n + 3));
+    st_->remove = db_->Prepare("DELETE FROM rs_records WHERE rs_rowid = ?1");
+    st_->readCount = db_->Prepare("SELECT change_count FROM rs_layout");
+    st_->bumpCount = db_->Prepare("UPDATE rs_layout SET change_count = change_count + 1");
+    st_->dataVersion = db_->Prepare("PRAGMA data_version");
+    st_->begin = db_->Prepare("BEGIN IMMEDIATE");
+    st_->commit = db_->Prepare("COMMIT");
+    st_->rollback = db_->Prepare("ROLLBACK");
+}
+
+void FileDataSet::SaveToFile(const std::string& file) {
+    if (file.empty()) throw Error("SaveToFile: no file name given");
+    std::string why;
+    const datafile::FileKind existing = datafile::Probe(file, why);
+    if (EndsWithNoCase(file, ".SFD") || !db_) {
+        if (existing != datafile::FileKind::Missing && existing != datafile::FileKind::SchemaFile)
+            throw Error("SaveToFile: " + text::Quote(file) + " exists and is not a schema file; it was not replaced");
+        datafile::WriteFileAtomically(file, FormatSchemaText(fields_));
+        return;
+    }
+    std::error_code ec;
+    if (existing != datafile::FileKind::Missing && std::filesystem::equivalent(file, path_, ec)) return;
+    if (existing != datafile::FileKind::Missing && existing != datafile::FileKind::DataFile)
+        throw Error("SaveToFile: " + text::Quote(file) + " exists and is not a data file of this record store; it was "
+                    "not replaced");
+    const std::string temp = datafile::TempNameBeside(file);
+    try {
+        {
+            sql::Db target(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            sqlite3_backup* b = sqlite3_backup_init(target.Handle(), "main", db_->Handle(), "main");
+            if (!b) throw Error("SaveToFile: copying failed: " + target.ErrorMessage());
+            int rc;
+            while ((rc = sqlite3_backup_step(b, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(10);
+            sqlite3_backup_finish(b);
+            if (rc != SQLITE_DONE) throw Error("SaveToFile: copying failed: " + target.ErrorMessage());
+            target.Exec("PRAGMA journal_mode = WAL");
+            target.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        }
+        if (::rename(temp.c_str(), file.c_str()) != 0)
+            throw Error("SaveToFile: cannot write " + text::Quote(file) + ": " + std::strerror(errno));
+        datafile::SyncDirectoryOf(file);
+    } catch (...) {
+        std::filesystem::remove(temp, ec);
+        std::filesystem::remove(temp + "-wal", ec);
+        std::filesystem::remove(temp + "-shm", ec);
+        throw;
+    }
+}
+
+// ---- records -----------------------------------------------------------------
+
+void FileDataSet::SetFieldValue(const std::string& name, const Value& value) {
+    RequireActive("SetFieldValue");
+    const std::size_t i = FieldIndex(name);
+    const FieldDef& f = fields_[i];
+    if (state_ != St::Insert && state_ != St::Edit)
+        throw Error("SetFieldValue(" + text::Quote(f.name) + "): the record is not being inserted or edited (state is \"" +
+                    GetState() + "\")");
+    if (GetDataReadOnly()) throw Error("field " + text::Quote(f.name) + " cannot be written: the data is read-only");
+    if (value.IsEmpty()) {
+        buffer_[i].clear();
+        bufferNull_[i] = 1;
+        return;
+    }
+    std::string t = value.AsString();
+    if (!text::IsValidUtf8(t)) throw Error("the value for field " + text::Quote(f.name) + " is not valid UTF-8 text");
+    const std::int64_t length = text::CodePointCount(t);
+    if (length > f.size)
+        throw Error("the value for field " + text::Quote(f.name) + " is " + std::to_string(length) +
+                    " characters long; the field holds at most " + std::to_string(f.size));
+    buffer_[i] = std::move(t);
+    bufferNull_[i] = 0;
+}
+
+void FileDataSet::Append() {
+    RequireActive("Append");
+    RequireOutsideCallback("Append");
+    RequireDataFile("Append");
+    if (state_ != St::Browse)
+        throw Error("Append: a record is already being " + std::string(state_ == St::Insert ? "inserted" : "edited") +
+                    "; post or cancel it first");
+    RequireWritable("Append");
+    if (!RunTriggers(TriggerTiming::BeforeInsert)) return;
+    buffer_.assign(fields_.size(), std::string());
+    bufferNull_.assign(fields_.size(), 1);
+    editRowid_ = 0;
+    state_ = St::Insert;
+    onPending_ = true;
+    Fire(onStateChanged_);
+    RunTriggers(TriggerTiming::AfterInsert);
+    Fire(onRecordChanged_);
+}
+
+void FileDataSet::Edit() {
+    RequireActive("Edit");
+    RequireOutsideCallback("Edit");
+    if (state_ == St::Edit) return;
+    if (state_ == St::Insert) throw Error("Edit: a new record is being inserted; post or cancel it first");
+    RequireDataFile("Edit");
+    RequireWritable("Edit");
+    if (pos_ < 0) throw Error("Edit: there is no current record");
+    if (!RunTriggers(TriggerTiming::BeforeEdit)) return;
+    if (!LoadCurrent())
+        throw Error(pos_ < 0 ? "Edit: there is no current record"
+                             : "Edit: the current record was deleted by another user");
+    buffer_ = cache_;
+    bufferNull_ = cacheNull_;
+    editRowid_ = cacheRowid_;
+    editVersion_ = cacheVersion_;
+    state_ = St::Edit;
+    onPending_ = true;
+    Fire(onStateChanged_);
+    RunTriggers(TriggerTiming::AfterEdit);
+}
+
+bool FileDataSet::Post() {
+    RequireActive("Post");
+    RequireOutsideCallback("Post");
+    if (state_ != St::Insert && state_ != St::Edit)
+        throw Error("Post: there is no record to post (state is \"" + GetState() + "\"); call Append or Edit first");
+    RequireWritable("Post");
+    Fire(onCollectValues_);
+    if (!RunTriggers(TriggerTiming::BeforePost)) return false;
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].notNull && (bufferNull_[i] || buffer_[i].empty()))
+            throw Error("field " + text::Quote(fields_[i].name) + " must not be empty");
+
+    const bool inserting = state_ == St::Insert;
+    const std::string key = EncodeKey(buffer_, bufferNull_);
+    LoadRest();  // the view is updated in place below and must be whole
+
+    std::int64_t rowid = editRowid_;
+    std::int64_t countBefore = 0;
+    std::string oldKey;
+    {
+        sql::Transaction tx(st_->begin, st_->commit, st_->rollback);
+        countBefore = ReadChangeCount();
+        if (!keyFields_.empty()) {
+            sql::Stmt& s = st_->findKey;
+            sql::StmtScope scope(s);
+            s.BindBlob(1, key);
+            if (s.Step() && s.Int(0) != rowid) {
+                std::string names, vals;
+                for (std::size_t k : keyFields_) {
+                    names += (names.empty() ? "" : ", ") + text::Quote(fields_[k].name);
+                    vals += (vals.empty() ? "'" : ", '") + buffer_[k] + "'";
+                }
+                throw Error("duplicate key: another record already has " + names + " = " + vals);
+            }
+        }
+        if (inserting) {
+            sql::Stmt& s = st_->insert;
+            sql::StmtScope scope(s);
+            keyFields_.empty() ? s.BindNull(1) : s.BindBlob(1, key);
+            for (std::size_t i = 0; i < fields_.size(); ++i)
+                bufferNull_[i] ? s.BindNull(static_cast<int>(i) + 2) : s.BindText(static_cast<int>(i) + 2, buffer_[i]);
+            s.Run();
+            rowid = sqlite3_last_insert_rowid(db_->Handle());
+        } else {
+            {
+                sql::Stmt& k = st_->readKey;
+                sql::StmtScope scope(k);
+                k.Bind(1, rowid);
+                if (k.Step()) oldKey.assign(k.Blob(0));
+            }
+            sql::Stmt& s = st_->update;
+            sql::StmtScope scope(s);
+            const int n = static_cast<int>(fields_.size());
+            keyFields_.empty() ? s.BindNull(1) : s.BindBlob(1, key);
+            for (int i = 0; i < n; ++i) {
+                const auto u = static_cast<std::size_t>(i);
+                bufferNull_[u] ? s.BindNull(i + 2) : s.BindText(i + 2, buffer_[u]);
+            }
+            s.Bind(n + 2, rowid).Bind(n + 3, editVersion_);
+            s.Run();
+            if (sqlite3_changes(db_->Handle()) == 0) {
+                sql::Stmt& v = st_->readVersion;
+                sql::StmtScope vs(v);
+                v.Bind(1, rowid);
+                throw Error(v.Step() ? "Post refused: another user changed this record after it was read; cancel to "
+                                       "see the stored values, then edit again"
+                                     : "Post refused: another user deleted this record after it was read");
+            }
+        }
+        st_->bumpCount.Run();
+        tx.Commit();
+    }
+
+    // Bring the view up to date: in place when nobody else wrote meanwhile.
+    bool viewChanged = false;
+    if (countBefore == viewChangeCount_) {
+        viewChangeCount_ = countBefore + 1;
+        std::optional<std::size_t> oldAt;
+        if (!inserting) oldAt = FindInView(rowid);
+        const bool moved = inserting || oldKey != key || FilterActive();
+        if (!moved) {
+            if (oldAt) SetPosition(static_cast<std::int64_t>(*oldAt));
+        } else {
+            if (oldAt) ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(*oldAt));
+            std::optional<std::size_t> at;
+            if (MatchesFilter(rowid)) {
+                at = InsertPosition(key, rowid);
+                if (at) {
+                    ids_.insert(ids_.begin() + static_cast<std::ptrdiff_t>(*at), rowid);
+                } else {
+                    RebuildView(rowid);
+                }
+            }
+            if (at)
+                SetPosition(static_cast<std::int64_t>(*at));
+            else if (!CurrentRowid() || *CurrentRowid() != rowid)
+                MoveToIndex(oldAt ? static_cast<std::int64_t>(*oldAt) : pos_);
+            viewChanged = !oldAt || !at || *oldAt != *at;
+        }
+    } else {
+        RebuildView(rowid);
+        viewChanged = true;
+    }
+
+    state_ = St::Browse;
+    onPending_ = false;
+    editRowid_ = 0;
+    InvalidateCache();
+    Fire(onStateChanged_);
+    RunTriggers(TriggerTiming::AfterPost);
+    if (viewChanged) Fire(onViewReset_);
+    Fire(onRecordChanged_);
+    return true;
+}
+
+void FileDataSet::Cancel() {
+    RequireActive("Cancel");
+    RequireOutsideCallback("Cancel");
+    if (state_ != St::Insert && state_ != St::Edit) return;
+    const std::int64_t rowid = editRowid_;
+    state_ = St::Cancel;
+    onPending_ = false;
+    try {
+        Fire(onStateChanged_);
+    } catch (...) {
+        state_ = St::Browse;
+        throw;
+    }
+    state_ = St::Browse;
+    editRowid_ = 0;
+    if (rowid != 0) {
+        if (auto at = FindInView(rowid)) SetPosition(static_cast<std::int64_t>(*at));
+    }
+    InvalidateCache();
+    Fire(onStateChanged_);
+    Fire(onRecordChanged_);
+}
+
+void FileDataSet::Delete() {
+    RequireActive("Delete");
+    RequireOutsideCallback("Delete");
+    RequireDataFile("Delete");
+    if (state_ != St::Browse) throw Error("Delete: post or cancel the pending record first");
+    RequireWritable("Delete");
+    if (pos_ < 0) throw Error("Delete: there is no current record");
+    if (!RunTriggers(TriggerTiming::BeforeDelete)) return;
+    LoadRest();
+    if (pos_ < 0) throw Error("Delete: there is no current record");
+    const std::int64_t rowid = ids_[static_cast<size_t>(pos_)];
+    std::int64_t countBefore = 0;
+    {
+        sql::Transaction tx(st_->begin, st_->commit, st_->rollback);
+        countBefore = ReadChangeCount();
+        st_->remove.Bind(1, rowid);
+        st_->remove.Run();
+        st_->bumpCount.Run();
+        tx.Commit();
+    }
+    if (countBefore == viewChangeCount_) {
+        viewChangeCount_ = countBefore + 1;
+        ids_.erase(ids_.begin() + pos_);
+        MoveToIndex(pos_);
+    } else {
+        RebuildView(std::nullopt);
+    }
+    RunTriggers(TriggerTiming::AfterDelete);
+    Fire(onViewReset_);
+    Fire(onRecordChanged_);
+}
+
+// ---- several users -----------------------------------------------------------
+
+bool FileDataSet::IsRecordChangedByOthers() {
+    RequireActive("IsRecordChangedByOthers");
+    if (!db_) return false;
+    std::int64_t rowid, version;
+    if (onPending_) {
+        if (state_ != St::Edit) return false;
+        rowid = editRowid_;
+        version = editVersion_;
+    } else {
+        if (pos_ < 0) return false;
+        if (!LoadCurrent()) return true;  // deleted since the view was built
+        rowid = cacheRowid_;
+        version = cacheVersion_;
+    }
+    sql::Stmt& s = st_->readVersion;
+    sql::StmtScope scope(s);
+    s.Bind(1, rowid);
+    return !s.Step() || s.Int(0) != version;
+}
+
+std::int64_t FileDataSet::GetPendingCount() {
+    RequireActive("GetPendingCount");
+    if (!db_) return 0;
+    std::int64_t version;
+    {
+        sql::Stmt& s = st_->dataVersion;
+        sql::StmtScope scope(s);
+        s.Step();
+        version = s.Int(0);
+    }
+    if (version != dataVersion_) {
+        dataVersion_ = version;
+        pendingCount_ = std::max<std::int64_t>(0, ReadChangeCount() - viewChangeCount_);
+    }
+    return pendingCount_;
+}
+
+void FileDataSet::ProcessPending() {
+    RequireActive("ProcessPending");
+    RequireOutsideCallback("ProcessPending");
+    if (GetPendingCount() == 0) return;
+    RebuildView(CurrentRowid());
+    Fire(onViewReset_);
+}
+
+}  // namespace
+
+std::unique_ptr<IFileDataSet> CreateFileDataSet() { return std::make_unique<FileDataSet>(); }
+
+}  // namespace rs

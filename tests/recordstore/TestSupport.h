@@ -1,0 +1,100 @@
+// Shared fixtures of the record store tests: a temporary folder and a recorder
+// of engine callbacks.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "recordstore/IFileDataSet.h"
+
+namespace rstest {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "rstest-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = tmpl;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string File(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+inline std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteAll(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+// Fields of the small address table most tests use: Code is the key.
+inline void AddPeopleFields(rs::IFileDataSet& ds) {
+    ASSERT_TRUE(ds.AddField("Code", 6, true, false, false, nullptr, "", "", ""));
+    ASSERT_TRUE(ds.AddField("Name", 20, false, false, false, nullptr, "", "", ""));
+    ASSERT_TRUE(ds.AddField("City", 10, false, true, false, nullptr, "", "", ""));
+}
+
+inline std::unique_ptr<rs::IFileDataSet> OpenPeople(const std::string& file, const std::string& user = "tester") {
+    auto ds = rs::CreateFileDataSet();
+    ds->PutAccessUser(user);
+    ds->PutAccessFile(file);
+    AddPeopleFields(*ds);
+    ds->Open();
+    EXPECT_TRUE(ds->IsActive()) << ds->GetLastError();
+    return ds;
+}
+
+inline void AddPerson(rs::IFileDataSet& ds, const std::string& code, const std::string& name,
+                      const std::string& city = "") {
+    ds.Append();
+    ds.SetFieldValue("Code", code);
+    ds.SetFieldValue("Name", name);
+    if (!city.empty()) ds.SetFieldValue("City", city);
+    ASSERT_TRUE(ds.Post());
+}
+
+// The codes of the view, in view order, read with the quiet moves.
+inline std::vector<std::string> ViewCodes(rs::IFileDataSet& ds, const std::string& field = "Code") {
+    std::vector<std::string> out;
+    const std::int64_t keep = ds.GetRecNo();
+    for (std::int64_t r = 1; r <= ds.GetRecordCount(); ++r) {
+        ds.MoveTo(r);
+        out.push_back(ds.GetFieldValue(field).AsString());
+    }
+    ds.MoveTo(keep);
+    return out;
+}
+
+// Records every callback with what the engine reports at that moment.
+struct Recorder {
+    std::vector<std::string> events;
+
+    void Attach(rs::IFileDataSet& ds) {
+        rs::IFileDataSet* p = &ds;
+        ds.SetRecordChangedHandler([this, p] { events.push_back("record:" + std::to_string(p->GetRecNo())); });
+        ds.SetStateChangedHandler([this, p] { events.push_back("state:" + p->GetState()); });
+        ds.SetViewResetHandler([this] { events.push_back("view"); });
+        ds.SetCollectValuesHandler([this, p] { events.push_back("collect:" + p->GetState()); });
+    }
+    std::vector<std::string> Take() { return std::exchange(events, {}); }
+};
+
+}  // namespace rstest
