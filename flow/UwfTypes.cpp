@@ -1,0 +1,10 @@
+#include "flow/UwfTypes.h"
+
+namespace uwf {
+
+void RegisterFlowEventTypes() {
+    fw::RegisterEventType<TObject*, bool>();
+    fw::RegisterEventType<TObject*, QString&>();
+}
+
+}  // namespace uwf

@@ -1,0 +1,45 @@
+#pragma once
+// Enumerations and callback types shared by every element of the process-flow suite.
+// Each enumeration is stored in one byte; the ordinal values are what stored
+// forms and the editor dialogs use.
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+
+#include "framework/Events.h"
+
+namespace uwf {
+Q_NAMESPACE
+
+enum TWorkFlowStyle : std::uint8_t {
+    wfStart, wfEnd, wfDecision, wfNode, wfInput, wfIO, wfDocument, wfPrepare, wfPaper, wfCard, wfStorage,
+    wfSort, wfOnLineStorage, wfOffLineStorage, wfDiskStorage, wfTape, wfDisplay, wfJumper, wfManual, wfMemory,
+    wfProcess, wfPrevDefinedProcess, wfVariant
+};
+Q_ENUM_NS(TWorkFlowStyle)
+
+enum TVariableDataType : std::uint8_t { vdtString, vdtInteger, vdtDouble, vdtBoolean };
+Q_ENUM_NS(TVariableDataType)
+
+enum TArgumentScope : std::uint8_t { asPrivate, asProtected, asPublic };
+Q_ENUM_NS(TArgumentScope)
+
+enum TPackageParamTransferType : std::uint8_t { ptfInput, ptfResult };
+Q_ENUM_NS(TPackageParamTransferType)
+
+enum TwfPanelAchieveStyle : std::uint8_t { AsNormal, AsInterFaceCard };
+Q_ENUM_NS(TwfPanelAchieveStyle)
+
+constexpr int WorkFlowStyleCount = 23;
+
+// Registers the callback types below for stored forms.
+void RegisterFlowEventTypes();
+
+}  // namespace uwf
+
+// Sender: the flow object that fires it; GoToTrueFlow passed by value.
+using TWorkFlowEvent = fw::Event<TObject*, bool>;
+// Sender: the firing component; ErrorMsg in/out.
+using TPropertyEvent = fw::Event<TObject*, QString&>;
+using TMethodEvent = fw::Event<TObject*, QString&>;
