@@ -200,9 +200,12 @@ std::vector<FieldDef> CheckLayout(sql::Db& db, const std::string& path) {
         std::string probe = "SELECT rs_rowid, rs_version, rs_key";
         if (!fields.empty()) probe += ", " + ColumnList(fields.size());
         probe += " FROM rs_records LIMIT 0";
-        sql::Stmt columns = db.Prepare(probe);
-        if (sqlite3_column_count(columns.Handle()) != static_cast<int>(fields.size()) + 3)
+        sql::Stmt columns;
+        try {
+            columns = db.Prepare(probe);
+        } catch (const Error&) {
             throw damaged("its record table does not match its fields");
+        }
         sql::Stmt extra = db.Prepare("SELECT count(*) FROM pragma_table_info('rs_records')");
         extra.Step();
         if (extra.Int(0) != static_cast<std::int64_t>(fields.size()) + 3)

@@ -405,6 +405,7 @@ private:
 
     // ---- the view ------------------------------------------------------
     void BuildWhere(std::string& sql, int firstParam) const {
+        if (!FilterActive()) return;
         int p = firstParam;
         for (const FilterCondition& c : filterConditions_) {
             const std::string col = "f" + std::to_string(c.fieldIndex + 1);
@@ -424,6 +425,7 @@ private:
         }
     }
     void BindWhere(sql::Stmt& s, int firstParam) const {
+        if (!FilterActive()) return;
         int p = firstParam;
         for (const FilterCondition& c : filterConditions_) {
             if (c.kind == FilterCondition::Kind::Number)

@@ -1,0 +1,327 @@
+// Data files and schema files: creation, reopening, copies, large views, the
+// command-line tool, and every kind of bad input.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "TestSupport.h"
+
+using rstest::AddPerson;
+using rstest::OpenPeople;
+using rstest::ReadAll;
+using rstest::TempDir;
+using rstest::ViewCodes;
+using rstest::WriteAll;
+
+namespace {
+
+void RawExec(const std::string& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+std::vector<std::string> Siblings(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(DataFile, IsCreatedFromDefinitionsAndKeepsThemWithTheRecords) {
+    TempDir dir;
+    const std::string file = dir.File("概念車.XDB");
+    {
+        auto ds = rs::CreateFileDataSet();
+        ds->PutAccessFile(file);
+        ASSERT_TRUE(ds->AddField("車種", 10, true, false, true, nullptr, "一", "two\tparts", ""));
+        ASSERT_TRUE(ds->AddField("Color", 8, false, true, false, nullptr, "", "", "3"));
+        ds->Open();
+        ASSERT_TRUE(ds->IsActive()) << ds->GetLastError();
+        ds->Append();
+        ds->SetFieldValue("車種", "跑車");
+        ds->SetFieldValue("color", 12);
+        ASSERT_TRUE(ds->Post());
+    }
+    EXPECT_EQ(Siblings(dir.Path()), std::vector<std::string>{"概念車.XDB"});  // no temporary left over
+    // Definitions in the engine do not override those of an existing file.
+    auto ds = rs::CreateFileDataSet();
+    ds->PutAccessFile(file);
+    ASSERT_TRUE(ds->AddField("Other", 3, false, true, false, nullptr, "", "", ""));
+    ds->Open();
+    ASSERT_TRUE(ds->IsActive()) << ds->GetLastError();
+    ASSERT_EQ(ds->GetFieldCount(), 2);
+    EXPECT_EQ(ds->GetFieldDef(0), (rs::FieldDef{"車種", 10, true, true, true, "一", "two\tparts", ""}));
+    EXPECT_EQ(ds->GetFieldDef(1), (rs::FieldDef{"Color", 8, false, false, false, "", "", "3"}));
+    EXPECT_TRUE(ds->IsFieldNotNull("車種"));
+    EXPECT_EQ(ds->GetRecordCount(), 1);
+    EXPECT_EQ(ds->GetFieldValue("車種").AsString(), "跑車");
+    EXPECT_EQ(ds->GetFieldValue("Color").AsInteger(), 12);
+}
+
+TEST(DataFile, SchemaFileGivesFieldsAndCreatesMissingDataFiles) {
+    TempDir dir;
+    const std::string schema = dir.File("people.SFD");
+    {
+        auto ds = rs::CreateFileDataSet();
+        rstest::AddPeopleFields(*ds);
+        ds->SaveToFile(schema);  // definitions only: a schema file
+    }
+    EXPECT_EQ(ReadAll(schema).rfind("RS-SCHEMA 1\n", 0), 0u);
+
+    auto only = rs::CreateFileDataSet();
+    only->PutSchemaFile(schema);
+    only->Open();
+    ASSERT_TRUE(only->IsActive()) << only->GetLastError();
+    EXPECT_EQ(only->GetFieldCount(), 3);
+    EXPECT_TRUE(only->IsKeyField("code"));
+    EXPECT_EQ(only->GetRecordCount(), 0);
+    EXPECT_EQ(only->GetState(), "Browse");
+    EXPECT_THROW(only->Append(), rs::Error);
+
+    auto created = rs::CreateFileDataSet();
+    created->PutAccessFile(dir.File("new.XDB"));
+    created->PutSchemaFile(schema);
+    created->Open();
+    ASSERT_TRUE(created->IsActive()) << created->GetLastError();
+    EXPECT_EQ(created->GetFieldName(2), "City");
+    AddPerson(*created, "A", "Ann");
+    EXPECT_EQ(created->GetRecordCount(), 1);
+
+    auto loaded = rs::CreateFileDataSet();
+    loaded->LoadSchemaFile(schema);
+    EXPECT_EQ(loaded->GetFieldCount(), 3);
+    EXPECT_EQ(loaded->GetFieldSize("Name"), 20);
+}
+
+TEST(DataFile, SaveToFileCopiesWhatTheEngineHolds) {
+    TempDir dir;
+    auto ds = OpenPeople(dir.File("a.XDB"));
+    AddPerson(*ds, "B", "Bob");
+    AddPerson(*ds, "A", "Ann");
+    ds->SaveToFile(dir.File("a.XDB"));  // onto itself: nothing to do
+    ds->SaveToFile(dir.File("副本.XDB"));
+    ds->SaveToFile(dir.File("a.SFD"));
+    AddPerson(*ds, "C", "Cid");  // after the copy: not in it
+
+    auto copy = rs::CreateFileDataSet();
+    copy->PutAccessFile(dir.File("副本.XDB"));
+    copy->Open();
+    ASSERT_TRUE(copy->IsActive()) << copy->GetLastError();
+    EXPECT_EQ(ViewCodes(*copy), (std::vector<std::string>{"A", "B"}));
+    AddPerson(*copy, "D", "Dan");  // the copy is a working data file
+    EXPECT_EQ(rs::ParseSchemaText(ReadAll(dir.File("a.SFD")), "a.SFD").size(), 3u);
+
+    // A file that is not ours is never replaced.
+    WriteAll(dir.File("notes.XDB"), "my notes");
+    WriteAll(dir.File("notes.SFD"), "my notes");
+    EXPECT_THROW(ds->SaveToFile(dir.File("notes.XDB")), rs::Error);
+    EXPECT_THROW(ds->SaveToFile(dir.File("notes.SFD")), rs::Error);
+    EXPECT_EQ(ReadAll(dir.File("notes.XDB")), "my notes");
+    EXPECT_EQ(ReadAll(dir.File("notes.SFD")), "my notes");
+}
+
+TEST(DataFile, LargeViewReadsBeyondItsHeadOnDemand) {
+    TempDir dir;
+    const std::string file = dir.File("big.XDB");
+    {
+        auto ds = rs::CreateFileDataSet();
+        ds->PutInitialOption1(true);  // quick commits for the set-up
+        ds->PutAccessFile(file);
+        ASSERT_TRUE(ds->AddField("N", 5, true, false, false, nullptr, "", "", ""));
+        ds->Open();
+        for (int i = 700; i >= 1; --i) {
+            char code[16];
+            std::snprintf(code, sizeof code, "%04d", i);
+            ds->Append();
+            ds->SetFieldValue("N", code);
+            ds->Post();
+        }
+    }
+    auto ds = rs::CreateFileDataSet();
+    ds->PutAccessFile(file);
+    ds->Open();
+    ASSERT_TRUE(ds->IsActive());
+    EXPECT_EQ(ds->GetFieldValue("N").AsString(), "0001");
+    for (int i = 1; i < 300; ++i) ds->Next();
+    EXPECT_EQ(ds->GetRecNo(), 300);
+    EXPECT_EQ(ds->GetFieldValue("N").AsString(), "0300");
+    EXPECT_FALSE(ds->IsLastRecord());
+    ds->Last();
+    EXPECT_EQ(ds->GetFieldValue("N").AsString(), "0700");
+    EXPECT_EQ(ds->GetRecordCount(), 700);
+
+    // A post while only the head is read lands in its place.
+    auto other = rs::CreateFileDataSet();
+    other->PutAccessFile(file);
+    other->PutOrderDescending(true);
+    other->Open();
+    EXPECT_EQ(other->GetFieldValue("N").AsString(), "0700");
+    other->Append();
+    other->SetFieldValue("N", "0450a");
+    other->Post();
+    EXPECT_EQ(other->GetRecNo(), 251);  // 700..451 come first
+    other->StepNext();
+    EXPECT_EQ(other->GetFieldValue("N").AsString(), "0450");
+    EXPECT_EQ(other->GetRecordCount(), 701);
+
+    other->AddFilterLine("N >= 690");
+    other->PutFiltered(true);
+    EXPECT_EQ(other->GetRecordCount(), 11);
+    other->MoveTo(11);
+    EXPECT_EQ(other->GetFieldValue("N").AsString(), "0690");
+}
+
+TEST(DataFile, BadFilesAreRefusedAndLeftUntouched) {
+    TempDir dir;
+    // A valid data file with a few pages of records to damage.
+    const std::string good = dir.File("good.XDB");
+    {
+        auto ds = OpenPeople(good);
+        ds->Close();
+        ds->PutInitialOption1(true);
+        ds->Open();
+        for (int i = 0; i < 300; ++i) AddPerson(*ds, std::to_string(100000 + i), std::string(18, 'x'));
+    }
+    const std::string goodBytes = ReadAll(good);
+    ASSERT_GT(goodBytes.size(), 8192u);
+
+    struct Case {
+        std::string name;
+        std::function<void(const std::string&)> make;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"empty.XDB", [](const std::string& f) { WriteAll(f, ""); }, "is empty"},
+        {"text.XDB", [](const std::string& f) { WriteAll(f, "just some text\n"); }, "is not a data file"},
+        {"schema.XDB", [](const std::string& f) { WriteAll(f, "RS-SCHEMA 1\n"); }, "is a schema file"},
+        {"foreign.XDB", [](const std::string& f) { RawExec(f, "CREATE TABLE t(a); INSERT INTO t VALUES(1)"); },
+         "database of another program"},
+        {"truncated.XDB", [&](const std::string& f) { WriteAll(f, goodBytes.substr(0, goodBytes.size() / 2)); },
+         "is truncated"},
+        {"corrupt.XDB",
+         [&](const std::string& f) {
+             std::string bytes = goodBytes;
+             for (size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5 ^ (i * 7));
+             WriteAll(f, bytes);
+         },
+         "not a usable data file"},
+        {"newer.XDB",
+         [&](const std::string& f) {
+             WriteAll(f, goodBytes);
+             RawExec(f, "UPDATE rs_layout SET version = 2");
+         },
+         "newer version of the record store (layout 2"},
+        {"nofields.XDB",
+         [&](const std::string& f) {
+             WriteAll(f, goodBytes);
+             RawExec(f, "DROP TABLE rs_fields");
+         },
+         "not a usable data file"},
+        {"badcolumns.XDB",
+         [&](const std::string& f) {
+             WriteAll(f, goodBytes);
+             RawExec(f, "ALTER TABLE rs_records DROP COLUMN f3");
+         },
+         "record table does not match its fields"},
+        {"directory.XDB", [](const std::string& f) { std::filesystem::create_directory(f); }, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.File(c.name);
+        c.make(file);
+        const auto before = Siblings(dir.Path());
+        const std::string bytes = std::filesystem::is_regular_file(file) ? ReadAll(file) : "";
+        auto ds = rs::CreateFileDataSet();
+        ASSERT_TRUE(ds->AddField("Mine", 4, false, true, false, nullptr, "", "", ""));
+        ds->PutAccessFile(file);
+        ds->Open();
+        EXPECT_FALSE(ds->IsActive());
+        EXPECT_EQ(ds->GetState(), "InActive");
+        EXPECT_NE(ds->GetLastError().find(c.expected), std::string::npos) << ds->GetLastError();
+        EXPECT_NE(ds->GetLastError().find(c.name), std::string::npos) << ds->GetLastError();
+        EXPECT_EQ(ds->GetFieldName(0), "Mine");  // the definitions are kept
+        EXPECT_EQ(Siblings(dir.Path()), before);
+        if (std::filesystem::is_regular_file(file)) {
+            EXPECT_EQ(ReadAll(file), bytes);
+        }
+    }
+}
+
+TEST(DataFile, BadSchemaFileIsRefusedWithItsLine) {
+    TempDir dir;
+    const std::string schema = dir.File("bad.SFD");
+    WriteAll(schema, "RS-SCHEMA 1\nFIELD\tA\t5\t0\t0\t0\t\t\t\nFIELD\tB\tfive\t0\t0\t0\t\t\t\n");
+    auto ds = rs::CreateFileDataSet();
+    ASSERT_TRUE(ds->AddField("Mine", 4, false, true, false, nullptr, "", "", ""));
+    try {
+        ds->LoadSchemaFile(schema);
+        ADD_FAILURE() << "no error";
+    } catch (const rs::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("line 3: size \"five\""), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ds->GetFieldCount(), 1);
+    EXPECT_THROW(ds->LoadSchemaFile(dir.File("missing.SFD")), rs::Error);
+
+    ds->PutSchemaFile(schema);
+    ds->PutAccessFile(dir.File("fromschema.XDB"));
+    ds->Open();
+    EXPECT_FALSE(ds->IsActive());
+    EXPECT_NE(ds->GetLastError().find("line 3"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("fromschema.XDB")));
+
+    auto none = rs::CreateFileDataSet();
+    none->Open();
+    EXPECT_FALSE(none->IsActive());
+    EXPECT_NE(none->GetLastError().find("neither a data file nor a schema file"), std::string::npos);
+}
+
+#ifdef RS_XDBTOOL
+namespace {
+int RunTool(const std::string& args, std::string& out) {
+    FILE* p = ::popen((std::string(RS_XDBTOOL) + " " + args + " 2>&1").c_str(), "r");
+    char buf[4096];
+    size_t n;
+    out.clear();
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    return WEXITSTATUS(::pclose(p));
+}
+}  // namespace
+
+TEST(Xdbtool, PrintsFieldsAndRecordsAndChangesNothing) {
+    TempDir dir;
+    const std::string file = dir.File("車.XDB");
+    {
+        auto ds = OpenPeople(file);
+        AddPerson(*ds, "B", "Bob", "Oslo");
+        AddPerson(*ds, "A", "Ann\tLee");
+        ds->SaveToFile(dir.File("車.SFD"));
+    }
+    const std::string bytes = ReadAll(file);
+    std::string out;
+    EXPECT_EQ(RunTool("'" + file + "'", out), 0) << out;
+    EXPECT_NE(out.find("  1\tCode\tsize 6\tkey\tnot-null\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("records: 2\nCode\tName\tCity\nA\tAnn\\tLee\t\nB\tBob\tOslo\n"), std::string::npos) << out;
+    EXPECT_EQ(RunTool("--filter \"Name = 'B*'\" '" + file + "'", out), 0) << out;
+    EXPECT_NE(out.find("records: 1\n"), std::string::npos) << out;
+    EXPECT_EQ(RunTool("'" + dir.File("車.SFD") + "'", out), 0) << out;
+    EXPECT_NE(out.find("fields: 3"), std::string::npos) << out;
+    EXPECT_EQ(ReadAll(file), bytes);
+
+    EXPECT_EQ(RunTool("'" + dir.File("missing.XDB") + "'", out), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("missing.XDB")));
+    WriteAll(dir.File("x.XDB"), "text");
+    EXPECT_EQ(RunTool("'" + dir.File("x.XDB") + "'", out), 1);
+    EXPECT_NE(out.find("is not a data file"), std::string::npos) << out;
+    EXPECT_EQ(RunTool("--filter \"Nope = 1\" '" + file + "'", out), 1);
+    EXPECT_NE(out.find("unknown field \"Nope\""), std::string::npos) << out;
+}
+#endif
