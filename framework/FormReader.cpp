@@ -1,0 +1,325 @@
+#include "framework/FormReader.h"
+
+#include <QHash>
+#include <QPointer>
+#include <memory>
+#include <unordered_set>
+
+#include "framework/ClassRegistry.h"
+#include "framework/Classes.h"
+#include "framework/Component.h"
+#include "framework/Events.h"
+#include "framework/Filer.h"
+#include "framework/FormParser.h"
+
+namespace fw {
+namespace {
+
+using namespace stream;
+
+[[noreturn]] void Fail(const QString& What, Position Pos) { throw EReadError(What, Pos.Line, Pos.Column); }
+
+QString ClassOf(const QObject* Obj) { return QString::fromLatin1(Obj->metaObject()->className()); }
+
+// Collects the readers of an object's extra stored values.
+class ReadingFiler : public TFiler {
+public:
+    void DefineProperty(const QString& Name, const std::function<void(const QVariant&)>& ReadFn,
+                        const std::function<QVariant()>&, bool) override {
+        if (ReadFn) FReaders.insert(Name.toLower(), ReadFn);
+    }
+    const std::function<void(const QVariant&)>* Find(const QString& Name) const {
+        auto it = FReaders.constFind(Name.toLower());
+        return it == FReaders.constEnd() ? nullptr : &it.value();
+    }
+
+private:
+    QHash<QString, std::function<void(const QVariant&)>> FReaders;
+};
+
+// A reference or an event, set once the whole form has been read.
+struct Fixup {
+    QPointer<QObject> Obj;
+    QMetaProperty Prop;
+    QString Name;
+    Position Pos;
+    bool IsEvent;
+};
+
+class Reader {
+public:
+    explicit Reader(TComponent* Root) : FRoot(Root) {}
+
+    // Reads a parsed form into the root; on any error destroys what it created
+    // and restores the root's name and state before passing the error on.
+    void ReadRoot(const Object& Tree) {
+        const QString oldName = FRoot->getName();
+        const bool wasReading = FRoot->IsReading(), wasLoading = FRoot->IsLoading();
+        const auto& owned = FRoot->ComponentList();
+        const std::unordered_set<TComponent*> before(owned.begin(), owned.end());
+        FRoot->SetState(csReading, true);
+        FRoot->SetState(csLoading, true);
+        try {
+            if (!Tree.Name.isEmpty()) SetName(FRoot, Tree.Name, Tree.NamePos);
+            ApplyProperties(FRoot, Tree.Properties);
+            for (const Object& child : Tree.Children) ReadObject(child, FRoot);
+            ResolveFixups();
+            for (const auto& c : FCreated)
+                if (c) c->SetState(csReading, false);
+            FRoot->SetState(csReading, false);
+            for (const auto& c : FCreated) {
+                if (!c) continue;
+                c->Loaded();
+                if (c) c->SetState(csLoading, false);
+            }
+            FRoot->Loaded();
+            FRoot->SetState(csLoading, false);
+        } catch (...) {
+            // Newest first; a destructor may take others with it, so look again each time.
+            for (;;) {
+                const auto& list = FRoot->ComponentList();
+                auto it = std::find_if(list.rbegin(), list.rend(), [&](TComponent* c) { return !before.count(c); });
+                if (it == list.rend()) break;
+                delete *it;
+            }
+            for (const auto& c : FCreated) delete c.data();  // any that left the root
+            try {
+                FRoot->setName(oldName);
+            } catch (const Exception&) {
+            }
+            FRoot->SetState(csReading, wasReading);
+            FRoot->SetState(csLoading, wasLoading);
+            throw;
+        }
+    }
+
+    // Sets property lines on any object, then resolves their references.
+    void ReadLines(QObject* Obj, const std::vector<Property>& Props) {
+        ApplyProperties(Obj, Props);
+        ResolveFixups();
+    }
+
+private:
+    void SetName(TComponent* C, const QString& Name, Position Pos) {
+        try {
+            C->setName(Name);
+        } catch (const Exception& e) {
+            Fail(e.Message(), Pos);
+        }
+    }
+
+    void ReadObject(const Object& O, TComponent* Enclosing) {
+        const ComponentFactory* factory = FindClassFactory(O.ClassName);
+        if (!factory) Fail(QStringLiteral("Unknown class '%1'").arg(O.ClassName), O.ClassPos);
+        TComponent* c = (*factory)(FRoot);
+        if (!c) Fail(QStringLiteral("Class '%1' could not be created").arg(O.ClassName), O.ClassPos);
+        FCreated.emplace_back(c);
+        if (!c->getOwner()) FRoot->InsertComponent(c);
+        c->SetState(csReading, true);
+        c->SetState(csLoading, true);
+        if (!O.Name.isEmpty()) SetName(c, O.Name, O.NamePos);
+        if (Enclosing && c->HasParent()) {
+            try {
+                c->SetParentComponent(Enclosing);
+            } catch (const EReadError&) {
+                throw;
+            } catch (const Exception& e) {
+                Fail(e.Message(), O.Pos);
+            }
+        }
+        ApplyProperties(c, O.Properties);
+        for (const Object& child : O.Children) ReadObject(child, c);
+    }
+
+    void ApplyProperties(QObject* Obj, const std::vector<Property>& Props) {
+        for (const Property& p : Props) SetProperty(Obj, p);
+    }
+
+    static bool FindProperty(const QObject* Obj, const QString& Name, QMetaProperty& Out) {
+        const QMetaObject* mo = Obj->metaObject();
+        const int first = QObject::staticMetaObject.propertyCount();  // objectName is not ours
+        int index = mo->indexOfProperty(Name.toLatin1().constData());
+        if (index < first) {
+            index = -1;
+            for (int i = first; i < mo->propertyCount() && index < 0; ++i)
+                if (Name.compare(QLatin1String(mo->property(i).name()), Qt::CaseInsensitive) == 0) index = i;
+        }
+        if (index < first) return false;
+        Out = mo->property(index);
+        return true;
+    }
+
+    const std::function<void(const QVariant&)>* DefinedReader(QObject* Obj, const QString& Name) {
+        auto* persistent = qobject_cast<TPersistent*>(Obj);
+        if (!persistent) return nullptr;
+        auto& filer = FDefined[Obj];
+        if (!filer) {
+            filer = std::make_unique<ReadingFiler>();
+            persistent->DefineProperties(*filer);
+        }
+        return filer->Find(Name);
+    }
+
+    void SetProperty(QObject* Obj, const Property& P) {
+        const QStringList segments = P.Path.split(u'.');
+        QObject* target = Obj;
+        QMetaProperty mp;
+        for (qsizetype i = 0; i + 1 < segments.size(); ++i) {
+            if (!FindProperty(target, segments[i], mp))
+                Fail(QStringLiteral("Unknown property '%1' of %2").arg(segments[i], ClassOf(target)), P.Pos);
+            if (KindOf(mp) != PropertyKind::Persistent)
+                Fail(QStringLiteral("Property '%1' of %2 has no properties of its own").arg(segments[i], ClassOf(target)),
+                     P.Pos);
+            QObject* sub = mp.read(target).value<QObject*>();
+            if (!sub) Fail(QStringLiteral("Property '%1' of %2 holds no object").arg(segments[i], ClassOf(target)), P.Pos);
+            target = sub;
+        }
+        const QString& last = segments.last();
+        if (!FindProperty(target, last, mp)) {
+            const auto* reader = DefinedReader(target, last);
+            if (!reader) Fail(QStringLiteral("Unknown property '%1' of %2").arg(last, ClassOf(target)), P.Pos);
+            const QVariant value = ToFilerValue(P.Val);
+            Guard(P.Val.Pos, last, [&] { (*reader)(value); });
+            return;
+        }
+        SetValue(target, mp, P.Val);
+    }
+
+    void SetValue(QObject* Target, const QMetaProperty& Prop, const Value& V) {
+        const QString name = QString::fromLatin1(Prop.name());
+        const PropertyKind kind = KindOf(Prop);
+        switch (kind) {
+        case PropertyKind::Reference:
+        case PropertyKind::Event:
+            if (V.Kind != ValueKind::Ident)
+                Fail(QStringLiteral("Expected %1 for property '%2' but found %3")
+                         .arg(kind == PropertyKind::Event ? QStringLiteral("a handler name") : QStringLiteral("a component name"),
+                              name, DescribeKind(V.Kind)),
+                     V.Pos);
+            if (!Prop.isWritable()) Fail(QStringLiteral("Property '%1' is read-only").arg(name), V.Pos);
+            FFixups.push_back(Fixup{Target, Prop, V.Text, V.Pos, kind == PropertyKind::Event});
+            return;
+        case PropertyKind::Collection: {
+            if (V.Kind != ValueKind::Collection)
+                Fail(QStringLiteral("Expected a collection for property '%1' but found %2").arg(name, DescribeKind(V.Kind)),
+                     V.Pos);
+            auto* coll = qobject_cast<TCollection*>(Prop.read(Target).value<QObject*>());
+            if (!coll) Fail(QStringLiteral("Property '%1' of %2 holds no collection").arg(name, ClassOf(Target)), V.Pos);
+            coll->BeginUpdate();
+            try {
+                coll->Clear();
+                for (const Item& item : V.Items) {
+                    TCollectionItem* added = nullptr;
+                    Guard(item.Pos, name, [&] { added = coll->Add(); });
+                    ApplyProperties(added, item.Properties);
+                }
+            } catch (...) {
+                coll->EndUpdate();
+                throw;
+            }
+            Guard(V.Pos, name, [&] { coll->EndUpdate(); });
+            return;
+        }
+        case PropertyKind::Persistent:
+            Fail(QStringLiteral("Property '%1' of %2 holds an object: give its properties as %1.Name").arg(name, ClassOf(Target)),
+                 V.Pos);
+        case PropertyKind::Unsupported:
+            Fail(QStringLiteral("Property '%1' of %2 has a type that stored forms cannot hold").arg(name, ClassOf(Target)),
+                 V.Pos);
+        default: break;
+        }
+        Write(Target, Prop, ToPropertyValue(V, Prop, kind), V.Pos);
+    }
+
+    // Runs a property writer or reader: its errors become read errors at Pos.
+    template <class Fn>
+    static void Guard(Position Pos, const QString& Name, Fn&& Body) {
+        try {
+            Body();
+        } catch (const EReadError&) {
+            throw;
+        } catch (const Exception& e) {
+            Fail(QStringLiteral("Error setting '%1': %2").arg(Name, e.Message()), Pos);
+        }
+    }
+
+    static void Write(QObject* Target, const QMetaProperty& Prop, const QVariant& Value, Position Pos) {
+        const QString name = QString::fromLatin1(Prop.name());
+        if (!Prop.isWritable()) Fail(QStringLiteral("Property '%1' is read-only").arg(name), Pos);
+        bool ok = false;
+        Guard(Pos, name, [&] { ok = Prop.write(Target, Value); });
+        if (!ok) Fail(QStringLiteral("Property '%1' does not take this value").arg(name), Pos);
+    }
+
+    TComponent* FindReference(const QString& Name) const {
+        if (TComponent* c = FRoot->FindComponent(Name)) return c;
+        const QString& rootName = FRoot->getName();
+        if (!rootName.isEmpty()) {
+            if (Name.compare(rootName, Qt::CaseInsensitive) == 0) return FRoot;
+            const auto dot = Name.indexOf(u'.');
+            if (dot > 0 && QStringView(Name).left(dot).compare(rootName, Qt::CaseInsensitive) == 0)
+                return FRoot->FindComponent(Name.mid(dot + 1));
+        }
+        return nullptr;
+    }
+
+    void ResolveFixups() {
+        for (const Fixup& f : FFixups) {
+            if (!f.Obj) continue;
+            const QString name = QString::fromLatin1(f.Prop.name());
+            if (f.IsEvent) {
+                const EventTypeInfo* info = FindEventType(f.Prop.metaType().id());
+                std::optional<QVariant> bound = (info && FRoot) ? info->Bind(FRoot, f.Name.toUtf8()) : std::nullopt;
+                if (!bound)
+                    Fail(QStringLiteral("Handler '%1' for '%2' not found in %3")
+                             .arg(f.Name, name, FRoot ? ClassOf(FRoot) : QStringLiteral("the form")),
+                         f.Pos);
+                Write(f.Obj, f.Prop, *bound, f.Pos);
+                continue;
+            }
+            TComponent* target = FRoot ? FindReference(f.Name) : nullptr;
+            if (!target) Fail(QStringLiteral("Unknown component '%1' for property '%2'").arg(f.Name, name), f.Pos);
+            const QMetaObject* wanted = f.Prop.metaType().metaObject();
+            if (!target->metaObject()->inherits(wanted))
+                Fail(QStringLiteral("Component '%1' is a %2, property '%3' needs a %4")
+                         .arg(f.Name, ClassOf(target), name, QString::fromLatin1(wanted->className())),
+                     f.Pos);
+            QObject* pointer = target;
+            Write(f.Obj, f.Prop, QVariant(f.Prop.metaType(), &pointer), f.Pos);
+        }
+        FFixups.clear();
+    }
+
+    TComponent* FRoot;
+    std::vector<QPointer<TComponent>> FCreated;
+    std::vector<Fixup> FFixups;
+    QHash<QObject*, std::unique_ptr<ReadingFiler>> FDefined;
+};
+
+}  // namespace
+
+void ReadForm(TComponent* Root, const QString& Text) {
+    if (!Root) throw Exception(QStringLiteral("Cannot read a form without a root component"));
+    const Object tree = ParseForm(Text);
+    if (tree.ClassName != QLatin1String(Root->ClassName()))
+        Fail(QStringLiteral("Expected class '%1' but found '%2'").arg(QLatin1String(Root->ClassName()), tree.ClassName),
+             tree.ClassPos);
+    Reader(Root).ReadRoot(tree);
+}
+
+TComponent* ReadComponent(const QString& Text, TComponent* Owner) {
+    const Object tree = ParseForm(Text);
+    const ComponentFactory* factory = FindClassFactory(tree.ClassName);
+    if (!factory) Fail(QStringLiteral("Unknown class '%1'").arg(tree.ClassName), tree.ClassPos);
+    std::unique_ptr<TComponent> root((*factory)(Owner));
+    if (!root) Fail(QStringLiteral("Class '%1' could not be created").arg(tree.ClassName), tree.ClassPos);
+    Reader(root.get()).ReadRoot(tree);
+    return root.release();
+}
+
+void ReadProperties(QObject* Object, const QString& Lines, TComponent* Root) {
+    if (!Object) throw Exception(QStringLiteral("Cannot read properties without an object"));
+    Reader(Root).ReadLines(Object, ParseProperties(Lines));
+}
+
+}  // namespace fw
