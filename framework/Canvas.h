@@ -1,0 +1,138 @@
+#pragma once
+// The canvas: classic raster drawing over a QPaintDevice (normally a QImage).
+//
+// Pixel rules: no antialiasing; a rectangle (l, t, r, b) covers columns l..r-1
+// and rows t..b-1 including its outline; a line leaves out its end point; text
+// is placed by the top-left of its cell, on the brush colour when the brush is
+// solid and transparently otherwise. Coordinates are shifted by the origin and
+// clipped to the clip rectangle (both in canvas coordinates before the shift).
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPolygon>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "framework/Graphics.h"
+
+// One recorded drawing call.
+struct TCanvasTraceEntry {
+    QString Op;              // "Rectangle", "LineTo", "TextOut", ...
+    std::vector<int> Args;   // integer arguments in call order (points flattened x, y)
+    QString Text;            // the text of TextOut / TextRect
+    TColor PenColor = clBlack;
+    int PenWidth = 1;
+    TPenStyle PenStyle = psSolid;
+    TPenMode PenMode = pmCopy;
+    TColor BrushColor = clWhite;
+    TBrushStyle BrushStyle = bsSolid;
+    TColor FontColor = clWindowText;
+
+    // "Rectangle(0,0,10,10)", "TextOut(4,5,'abc')".
+    QString ToString() const;
+};
+
+class TCanvas : public TPersistent {
+    Q_OBJECT
+public:
+    TCanvas();
+    explicit TCanvas(QPaintDevice* Device);
+    ~TCanvas() override;
+
+    // The surface drawn on; null makes drawing calls do nothing but trace.
+    QPaintDevice* Device() const { return FDevice; }
+    void SetDevice(QPaintDevice* Device);
+    // Canvas (0, 0) lands on device point Origin.
+    QPoint Origin() const { return FOrigin; }
+    void SetOrigin(const QPoint& Origin) { FOrigin = Origin; }
+    // Drawing is limited to Clip (canvas coordinates); cleared, the whole device.
+    void SetClipRect(const TRect& Clip) { FClip = Clip; }
+    void ClearClipRect() { FClip.reset(); }
+    std::optional<TRect> ClipRect() const { return FClip; }
+
+    TPen* Pen() const { return FPen.get(); }
+    TBrush* Brush() const { return FBrush.get(); }
+    TFont* Font() const { return FFont.get(); }
+    void SetPen(TPen* Value) { FPen->Assign(Value); }
+    void SetBrush(TBrush* Value) { FBrush->Assign(Value); }
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+
+    QPoint PenPos() const { return FPenPos; }
+    void SetPenPos(const QPoint& P) { FPenPos = P; }
+
+    void MoveTo(int X, int Y);
+    void LineTo(int X, int Y);
+    // Connected lines through the points, the last point left out.
+    void Polyline(const std::vector<QPoint>& Points);
+    void Polygon(const std::vector<QPoint>& Points);
+    // Cubic Bézier segments: start, then three points per segment.
+    void PolyBezier(const std::vector<QPoint>& Points);
+    void Rectangle(int Left, int Top, int Right, int Bottom);
+    void Rectangle(const TRect& R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
+    void RoundRect(int Left, int Top, int Right, int Bottom, int CornerWidth, int CornerHeight);
+    void Ellipse(int Left, int Top, int Right, int Bottom);
+    void Ellipse(const TRect& R) { Ellipse(R.Left, R.Top, R.Right, R.Bottom); }
+    void TextOut(int X, int Y, const QString& Text);
+    // Text at (X, Y) limited to R; the brush fills R first when solid.
+    void TextRect(const TRect& R, int X, int Y, const QString& Text);
+    int TextWidth(const QString& Text) const;
+    int TextHeight(const QString& Text) const;
+    QSize TextExtent(const QString& Text) const;
+    // Fills with the brush (no outline).
+    void FillRect(const TRect& R);
+    // A one-pixel border in the brush colour.
+    void FrameRect(const TRect& R);
+    void Draw(int X, int Y, const TPicture* Picture);
+    void Draw(int X, int Y, const TBitmap* Bitmap);
+    void StretchDraw(const TRect& R, const TPicture* Picture);
+    void StretchDraw(const TRect& R, const TBitmap* Bitmap);
+    // Copies SourceRect of Source's surface onto Dest of this canvas, stretching.
+    void CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRect);
+
+    // The colour of a pixel (canvas coordinates); clNone outside the surface or
+    // when the surface is not an image.
+    TColor Pixels(int X, int Y) const;
+    void SetPixel(int X, int Y, TColor Color);
+
+    void SetTraceEnabled(bool Enabled) { FTracing = Enabled; }
+    bool TraceEnabled() const { return FTracing; }
+    const std::vector<TCanvasTraceEntry>& Trace() const { return FTrace; }
+    QStringList TraceStrings() const;
+    void ClearTrace() { FTrace.clear(); }
+
+    // Fires after every drawing call that reached the surface.
+    TNotifyEvent OnChange;
+
+private:
+    struct PainterScope;
+    bool CanDraw() const;
+    void Record(const char* Op, std::initializer_list<int> Args, const QString& Text = QString());
+    void Record(const char* Op, const std::vector<QPoint>& Points);
+    void Changed();
+    void DrawLineRun(QPainter& P, const std::vector<QPoint>& Pixels, bool ContinuePattern);
+    void StrokeThin(QPainter& P, const std::vector<QPoint>& Vertices, bool Closed);
+    void StrokePath(QPainter& P, const QPainterPath& Path);
+    void FillPath(QPainter& P, const QPainterPath& Path);
+    void DrawImageRect(const TRect& Dest, const QImage& Image, const QRect& Source);
+
+    QPaintDevice* FDevice = nullptr;
+    QPoint FOrigin;
+    std::optional<TRect> FClip;
+    std::unique_ptr<TPen> FPen;
+    std::unique_ptr<TBrush> FBrush;
+    std::unique_ptr<TFont> FFont;
+    QPoint FPenPos;
+    int FPatternPhase = 0;
+    bool FTracing = false;
+    std::vector<TCanvasTraceEntry> FTrace;
+};
+
+namespace fw {
+// The Qt pen, brush and composition mode for the canvas attributes.
+QPainter::CompositionMode PenCompositionMode(TPenMode Mode);
+// The one-pixel on/off run lengths of a thin styled pen; empty for solid.
+std::vector<int> ThinPenPattern(TPenStyle Style);
+}  // namespace fw

@@ -1,0 +1,1143 @@
+#include "framework/Controls.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <algorithm>
+#include <mutex>
+#include <optional>
+
+#include "framework/WidgetHost.h"
+
+namespace fw {
+
+namespace {
+PopupMenuHandler& PopupHandler() {
+    static PopupMenuHandler handler;
+    return handler;
+}
+std::function<void(const std::exception&)>& ExceptionHandler() {
+    static std::function<void(const std::exception&)> handler;
+    return handler;
+}
+QPoint& LastMousePos() {
+    static QPoint pos;
+    return pos;
+}
+// Shown top-level windowed controls, for finding the control under a screen point.
+std::vector<TWinControl*>& TopLevels() {
+    static std::vector<TWinControl*> list;
+    return list;
+}
+
+std::optional<Qt::CursorShape> QtCursorShape(TCursor Cursor) {
+    switch (Cursor) {
+        case crDefault: return std::nullopt;
+        case crNone: return Qt::BlankCursor;
+        case crArrow: return Qt::ArrowCursor;
+        case crCross: return Qt::CrossCursor;
+        case crIBeam: return Qt::IBeamCursor;
+        case crSize:
+        case crSizeAll: return Qt::SizeAllCursor;
+        case crSizeNESW: return Qt::SizeBDiagCursor;
+        case crSizeNS: return Qt::SizeVerCursor;
+        case crSizeNWSE: return Qt::SizeFDiagCursor;
+        case crSizeWE: return Qt::SizeHorCursor;
+        case crUpArrow: return Qt::UpArrowCursor;
+        case crHourGlass:
+        case crSQLWait: return Qt::WaitCursor;
+        case crDrag:
+        case crMultiDrag: return Qt::DragMoveCursor;
+        case crNoDrop:
+        case crNo: return Qt::ForbiddenCursor;
+        case crHSplit: return Qt::SplitHCursor;
+        case crVSplit: return Qt::SplitVCursor;
+        case crAppStart: return Qt::BusyCursor;
+        case crHelp: return Qt::WhatsThisCursor;
+        case crHandPoint: return Qt::PointingHandCursor;
+    }
+    return std::nullopt;
+}
+
+std::optional<TMouseButton> ButtonOf(Qt::MouseButton B) {
+    switch (B) {
+        case Qt::LeftButton: return mbLeft;
+        case Qt::RightButton: return mbRight;
+        case Qt::MiddleButton: return mbMiddle;
+        default: return std::nullopt;
+    }
+}
+}  // namespace
+
+void RegisterControlEventTypes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterEventType<TObject*>();
+        RegisterEventType<TObject*, TMouseButton, TShiftState, int, int>();
+        RegisterEventType<TObject*, TShiftState, int, int>();
+        RegisterEventType<TObject*, TObject*, int, int, TDragState, bool&>();
+        RegisterEventType<TObject*, TObject*, int, int>();
+        RegisterEventType<TObject*, int&, TShiftState>();
+        RegisterEventType<TObject*, QChar&>();
+    });
+}
+
+namespace {
+const bool registered = (RegisterControlEventTypes(), true);
+}
+
+int QtKeyToVirtualKey(int K) {
+    if ((K >= Qt::Key_A && K <= Qt::Key_Z) || (K >= Qt::Key_0 && K <= Qt::Key_9) || K == Qt::Key_Space) return K;
+    if (K >= Qt::Key_F1 && K <= Qt::Key_F12) return VK_F1 + (K - Qt::Key_F1);
+    switch (K) {
+        case Qt::Key_Backspace: return VK_BACK;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return VK_TAB;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return VK_RETURN;
+        case Qt::Key_Shift: return VK_SHIFT;
+        case Qt::Key_Control: return VK_CONTROL;
+        case Qt::Key_Alt: return VK_MENU;
+        case Qt::Key_Pause: return VK_PAUSE;
+        case Qt::Key_Escape: return VK_ESCAPE;
+        case Qt::Key_PageUp: return VK_PRIOR;
+        case Qt::Key_PageDown: return VK_NEXT;
+        case Qt::Key_End: return VK_END;
+        case Qt::Key_Home: return VK_HOME;
+        case Qt::Key_Left: return VK_LEFT;
+        case Qt::Key_Up: return VK_UP;
+        case Qt::Key_Right: return VK_RIGHT;
+        case Qt::Key_Down: return VK_DOWN;
+        case Qt::Key_Insert: return VK_INSERT;
+        case Qt::Key_Delete: return VK_DELETE;
+        case Qt::Key_Semicolon:
+        case Qt::Key_Colon: return 0xBA;
+        case Qt::Key_Equal:
+        case Qt::Key_Plus: return 0xBB;
+        case Qt::Key_Comma:
+        case Qt::Key_Less: return 0xBC;
+        case Qt::Key_Minus:
+        case Qt::Key_Underscore: return 0xBD;
+        case Qt::Key_Period:
+        case Qt::Key_Greater: return 0xBE;
+        case Qt::Key_Slash:
+        case Qt::Key_Question: return 0xBF;
+        default: return 0;
+    }
+}
+
+TShiftState ShiftStateOf(Qt::KeyboardModifiers M, Qt::MouseButtons B) {
+    TShiftState s;
+    if (M & Qt::ShiftModifier) s |= ssShift;
+    if (M & Qt::AltModifier) s |= ssAlt;
+    if (M & Qt::ControlModifier) s |= ssCtrl;
+    if (B & Qt::LeftButton) s |= ssLeft;
+    if (B & Qt::RightButton) s |= ssRight;
+    if (B & Qt::MiddleButton) s |= ssMiddle;
+    return s;
+}
+
+void SetPopupMenuHandler(PopupMenuHandler Handler) { PopupHandler() = std::move(Handler); }
+
+void SetUnhandledExceptionHandler(std::function<void(const std::exception&)> Handler) {
+    ExceptionHandler() = std::move(Handler);
+}
+
+void HandleException(const std::exception& E) {
+    if (dynamic_cast<const EAbort*>(&E)) return;
+    if (ExceptionHandler())
+        ExceptionHandler()(E);
+    else
+        qWarning("%s", E.what());
+}
+
+QPoint LastMouseScreenPos() { return LastMousePos(); }
+
+void NoteMousePos(const QPoint& ScreenPos) { LastMousePos() = ScreenPos; }
+
+TControl* FindControlAt(const QPoint& ScreenPos, QPoint* Local) {
+    // The active window first, then the others, most recent first.
+    std::vector<TWinControl*> order(TopLevels().rbegin(), TopLevels().rend());
+    QWidget* active = QApplication::activeWindow();
+    std::stable_partition(order.begin(), order.end(),
+                          [active](TWinControl* c) { return c->HandleAllocated() && c->Handle() == active; });
+    for (TWinControl* top : order) {
+        if (!top->HandleAllocated() || !top->Handle()->isVisible() || !top->getEnabled()) continue;
+        QPoint p = top->ScreenToClient(ScreenPos);
+        if (!top->ClientRect().Contains(p)) continue;
+        TWinControl* current = top;
+        for (;;) {
+            TControl* child = current->ControlAtPos(p, false, true);
+            if (!child) {
+                if (Local) *Local = p;
+                return current;
+            }
+            p -= QPoint(child->getLeft(), child->getTop());
+            auto* win = qobject_cast<TWinControl*>(child);
+            if (!win) {
+                if (Local) *Local = p;
+                return child;
+            }
+            current = win;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace fw
+
+namespace {
+using fw::HandleException;
+
+template <class F>
+void Guarded(F&& Fn) {
+    try {
+        Fn();
+    } catch (const std::exception& e) {
+        HandleException(e);
+    }
+}
+}  // namespace
+
+// ---- TControl ----------------------------------------------------------------
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
+    fw::RegisterControlEventTypes();
+    FFont->OnChange.Code = [this](TObject*) { FontObjectChanged(); };
+}
+
+TControl::~TControl() {
+    if (fw::DragSource() == this) fw::CancelDrag();
+    if (FParent) FParent->RemoveControl(this);
+    FParent = nullptr;
+}
+
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    AWidth = std::max(0, AWidth);
+    AHeight = std::max(0, AHeight);
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
+    const bool graphic = !qobject_cast<TWinControl*>(this);
+    if (graphic && FParent && FVisible) FParent->Invalidate();
+    FLeft = ALeft;
+    FTop = ATop;
+    FWidth = AWidth;
+    FHeight = AHeight;
+    BoundsChanged();
+    if (graphic && FParent && FVisible) FParent->Invalidate();
+    RequestAlign();
+    if (!IsReading()) Resize();
+}
+
+void TControl::SetClientWidth(int Value) { setWidth(FWidth + Value - ClientWidth()); }
+
+void TControl::SetClientHeight(int Value) { setHeight(FHeight + Value - ClientHeight()); }
+
+void TControl::RequestAlign() {
+    if (FParent && FAlign != alNone && !FParent->FAligning) FParent->AlignControls();
+}
+
+void TControl::SetParent(TWinControl* AParent) {
+    if (FParent == AParent) return;
+    for (TWinControl* p = AParent; p; p = p->Parent())
+        if (p == this)
+            throw fw::EComponentError(QStringLiteral("%1 cannot be a parent of itself").arg(getName()));
+    if (FParent) FParent->RemoveControl(this);
+    FParent = AParent;
+    if (FParent) {
+        FParent->InsertControl(this);
+        if (FParentFont) ParentFontChanged();
+        if (FParentColor) ParentColorChanged();
+    }
+}
+
+TComponent* TControl::GetParentComponent() const { return FParent; }
+
+void TControl::SetParentComponent(TComponent* Value) {
+    if (!Value) {
+        SetParent(nullptr);
+        return;
+    }
+    auto* win = qobject_cast<TWinControl*>(Value);
+    if (!win)
+        throw fw::EComponentError(QStringLiteral("%1 cannot hold controls").arg(QString::fromLatin1(Value->ClassName())));
+    SetParent(win);
+}
+
+void TControl::setCaption(const QString& Value) {
+    if (FCaption == Value) return;
+    FCaption = Value;
+    TextChanged();
+}
+
+void TControl::setColor(TColor Value) {
+    FParentColor = false;
+    if (FColor == Value) return;
+    FColor = Value;
+    ColorChanged();
+}
+
+void TControl::setParentColor(bool Value) {
+    if (FParentColor == Value) return;
+    FParentColor = Value;
+    if (Value) ParentColorChanged();
+}
+
+void TControl::ParentColorChanged() {
+    if (!FParentColor || !FParent || FColor == FParent->getColor()) return;
+    FColor = FParent->getColor();
+    ColorChanged();
+}
+
+void TControl::setFont(TFont* Value) {
+    if (!Value) return;
+    FFont->Assign(Value);
+    FParentFont = false;
+}
+
+void TControl::FontObjectChanged() {
+    if (!FApplyingParentFont) FParentFont = false;
+    FontChanged();
+}
+
+void TControl::setParentFont(bool Value) {
+    if (FParentFont == Value) return;
+    FParentFont = Value;
+    if (Value) ParentFontChanged();
+}
+
+void TControl::ParentFontChanged() {
+    if (!FParentFont || !FParent) return;
+    FApplyingParentFont = true;
+    try {
+        FFont->Assign(FParent->getFont());
+    } catch (...) {
+        FApplyingParentFont = false;
+        throw;
+    }
+    FApplyingParentFont = false;
+}
+
+void TControl::setVisible(bool Value) {
+    if (FVisible == Value) return;
+    FVisible = Value;
+    VisibleChanged();
+}
+
+void TControl::Show() {
+    setVisible(true);
+    if (auto* win = qobject_cast<TWinControl*>(this); win && !FParent) win->Handle()->show();
+}
+
+void TControl::VisibleChanged() {
+    if (FParent) {
+        FParent->Invalidate();
+        if (FAlign != alNone) FParent->AlignControls();
+    }
+}
+
+void TControl::setEnabled(bool Value) {
+    if (FEnabled == Value) return;
+    FEnabled = Value;
+    EnabledChanged();
+}
+
+void TControl::setHint(const QString& Value) {
+    FHint = Value;
+    HintChanged();
+}
+
+void TControl::setShowHint(bool Value) {
+    FShowHint = Value;
+    HintChanged();
+}
+
+void TControl::setAlign(TAlign Value) {
+    if (FAlign == Value) return;
+    FAlign = Value;
+    if (FParent) FParent->AlignControls();
+}
+
+void TControl::setCursor(TCursor Value) {
+    if (FCursor == Value) return;
+    FCursor = Value;
+    CursorChanged();
+}
+
+void TControl::setPopupMenu(TComponent* Value) {
+    if (FPopupMenu == Value) return;
+    if (FPopupMenu) RemoveFreeNotification(FPopupMenu);
+    FPopupMenu = Value;
+    if (Value) FreeNotification(Value);
+}
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
+}
+
+bool TControl::Showing() const {
+    if (!FVisible) return false;
+    if (FParent) return FParent->Showing();
+    auto* win = qobject_cast<const TWinControl*>(this);
+    return win && win->HandleAllocated() && const_cast<TWinControl*>(win)->Handle()->isVisible();
+}
+
+void TControl::Invalidate() {
+    if (FParent) FParent->Invalidate();
+}
+
+void TControl::Repaint() {
+    if (FParent) FParent->Repaint();
+}
+
+void TControl::Update() {
+    if (FParent) FParent->Update();
+}
+
+void TControl::BringToFront() {
+    if (!FParent) return;
+    auto& list = FParent->FControls;
+    list.erase(std::find(list.begin(), list.end(), this));
+    auto* win = qobject_cast<TWinControl*>(this);
+    if (win) {
+        list.push_back(this);
+        if (win->HandleAllocated()) win->Handle()->raise();
+    } else {
+        auto firstWin = std::find_if(list.begin(), list.end(), [](TControl* c) { return qobject_cast<TWinControl*>(c); });
+        list.insert(firstWin, this);
+        FParent->Invalidate();
+    }
+}
+
+void TControl::SendToBack() {
+    if (!FParent) return;
+    auto& list = FParent->FControls;
+    list.erase(std::find(list.begin(), list.end(), this));
+    auto* win = qobject_cast<TWinControl*>(this);
+    if (win) {
+        auto firstWin = std::find_if(list.begin(), list.end(), [](TControl* c) { return qobject_cast<TWinControl*>(c); });
+        list.insert(firstWin, this);
+        if (win->HandleAllocated()) win->Handle()->lower();
+    } else {
+        list.insert(list.begin(), this);
+        FParent->Invalidate();
+    }
+}
+
+QPoint TControl::ClientToScreen(const QPoint& P) const {
+    if (auto* win = qobject_cast<const TWinControl*>(this); win && win->HandleAllocated())
+        return const_cast<TWinControl*>(win)->Handle()->mapToGlobal(P);
+    const QPoint inParent = P + QPoint(FLeft, FTop);
+    return FParent ? FParent->ClientToScreen(inParent) : inParent;
+}
+
+QPoint TControl::ScreenToClient(const QPoint& P) const {
+    if (auto* win = qobject_cast<const TWinControl*>(this); win && win->HandleAllocated())
+        return const_cast<TWinControl*>(win)->Handle()->mapFromGlobal(P);
+    const QPoint inParent = FParent ? FParent->ScreenToClient(P) : P;
+    return inParent - QPoint(FLeft, FTop);
+}
+
+QPoint TControl::ClientToParent(const QPoint& P, TWinControl* AParent) const {
+    if (!AParent) AParent = FParent;
+    QPoint r = P;
+    for (const TControl* c = this; c; c = c->FParent) {
+        if (c == AParent) return r;
+        r += QPoint(c->FLeft, c->FTop);
+        if (c->FParent == AParent) return r;
+    }
+    throw fw::EComponentError(QStringLiteral("%1 is not a parent of %2").arg(AParent ? AParent->getName() : QString(), getName()));
+}
+
+QPoint TControl::ParentToClient(const QPoint& P, TWinControl* AParent) const {
+    return P - (ClientToParent(QPoint(0, 0), AParent));
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) { OnMouseDown(this, Button, Shift, X, Y); }
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { OnMouseUp(this, Button, Shift, X, Y); }
+
+void TControl::MouseMove(TShiftState Shift, int X, int Y) { OnMouseMove(this, Shift, X, Y); }
+
+void TControl::Click() { OnClick(this); }
+
+void TControl::DblClick() { OnDblClick(this); }
+
+void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+    Accept = OnDragOver.Assigned();
+    if (Accept) OnDragOver(this, Source, X, Y, State, Accept);
+}
+
+void TControl::DragDrop(TObject* Source, int X, int Y) { OnDragDrop(this, Source, X, Y); }
+
+void TControl::DoEndDrag(TObject* Target, int X, int Y) { OnEndDrag(this, Target, X, Y); }
+
+void TControl::Resize() { OnResize(this); }
+
+bool TControl::ShowPopup(const QPoint& ScreenPos) {
+    if (!FPopupMenu || !fw::PopupHandler()) return false;
+    return fw::PopupHandler()(FPopupMenu, this, ScreenPos);
+}
+
+void TControl::DispatchMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y, bool Double) {
+    if (Double) {
+        QPointer<TControl> self(this);
+        if (Button == mbLeft && FControlStyle.testFlag(csDoubleClicks)) DblClick();
+        if (self) MouseDown(Button, Shift | ssDouble, X, Y);
+        return;
+    }
+    if (Button == mbLeft && FControlStyle.testFlag(csClickEvents)) FClicked = true;
+    MouseDown(Button, Shift, X, Y);
+}
+
+void TControl::DispatchMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    QPointer<TControl> self(this);
+    if (Button == mbLeft && FClicked) {
+        FClicked = false;
+        if (ClientRect().Contains(QPoint(X, Y))) Click();
+    }
+    if (!self) return;
+    MouseUp(Button, Shift, X, Y);
+    if (!self || Button != mbRight) return;
+    // The nearest control with a popup menu, from this one up its parents.
+    const QPoint screen = ClientToScreen(QPoint(X, Y));
+    for (TControl* c = this; c; c = c->Parent())
+        if (c->getPopupMenu()) {
+            c->ShowPopup(screen);
+            break;
+        }
+}
+
+// ---- TWinControl -------------------------------------------------------------
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TWinControl::~TWinControl() {
+    BeginDestroy();
+    // A windowed control destroys the controls it is the parent of.
+    while (!FControls.empty()) {
+        TControl* c = FControls.back();
+        RemoveControl(c);
+        c->FParent = nullptr;
+        delete c;
+    }
+    if (FHandle) {
+        QWidget* w = FHandle;
+        if (auto* link = dynamic_cast<fw::HostLink*>(w)) link->Detach();
+        FHandle = nullptr;
+        delete w;
+    }
+    auto& tops = fw::TopLevels();
+    tops.erase(std::remove(tops.begin(), tops.end(), this), tops.end());
+}
+
+QWidget* TWinControl::Handle() {
+    if (!FHandle) CreateHandleNow();
+    if (!FHandle) throw fw::Exception(QStringLiteral("Cannot create a window for %1").arg(getName()));
+    return FHandle;
+}
+
+QWidget* TWinControl::CreateWidget(QWidget* ParentWidget) { return new fw::WidgetHost<QWidget>(this, ParentWidget); }
+
+void TWinControl::CreateHandleNow() {
+    if (FHandle || FCreatingHandle || IsDestroying()) return;
+    FCreatingHandle = true;
+    try {
+        QWidget* parentWidget = FParent ? FParent->ChildContainerWidget() : nullptr;
+        QWidget* w = CreateWidget(parentWidget);
+        FCreatingHandle = false;
+        if (!w) return;
+        if (w->parentWidget() != parentWidget) w->setParent(parentWidget);
+        FHandle = w;
+    } catch (...) {
+        FCreatingHandle = false;
+        throw;
+    }
+    auto* link = dynamic_cast<fw::HostLink*>(FHandle.data());
+    const bool selfPainted = link ? link->SelfPainted() : false;
+    if (selfPainted != FSelfPainted) {
+        FSelfPainted = selfPainted;
+        FSurface = QImage();
+        FSurfaceDirty = true;
+    }
+    FNaturalFocusPolicy = FHandle->focusPolicy();
+    ApplyTabStop();
+    ApplyWidgetGeometry();
+    ApplyFontToWidget();
+    ApplyColorToWidget();
+    FHandle->setEnabled(getEnabled());
+    CursorChanged();
+    if (FParent) {
+        FHandle->setVisible(getVisible());
+    } else {
+        auto& tops = fw::TopLevels();
+        if (std::find(tops.begin(), tops.end(), this) == tops.end()) tops.push_back(this);
+    }
+    for (TControl* c : FControls)
+        if (auto* win = qobject_cast<TWinControl*>(c)) {
+            win->CreateHandleNow();
+            if (win->FHandle) win->FHandle->raise();
+        }
+    WidgetCreated();
+}
+
+void TWinControl::DestroyHandle() {
+    if (!FHandle) return;
+    QWidget* w = FHandle;
+    delete w;  // the host tells this control (and the children theirs)
+    FHandle = nullptr;
+}
+
+void TWinControl::HostWidgetDestroyed() {
+    FHandle = nullptr;
+    auto& tops = fw::TopLevels();
+    tops.erase(std::remove(tops.begin(), tops.end(), this), tops.end());
+}
+
+void TWinControl::SetParent(TWinControl* AParent) {
+    if (AParent == Parent()) return;
+    TControl::SetParent(AParent);
+    if (!FHandle) {
+        if (AParent && AParent->HandleAllocated()) CreateHandleNow();
+        return;
+    }
+    if (AParent && AParent->HandleAllocated()) {
+        FHandle->setParent(AParent->ChildContainerWidget());
+        auto& tops = fw::TopLevels();
+        tops.erase(std::remove(tops.begin(), tops.end(), this), tops.end());
+        ApplyWidgetGeometry();
+        FHandle->setVisible(getVisible());
+    } else {
+        DestroyHandle();
+    }
+}
+
+void TWinControl::ApplyWidgetGeometry() {
+    if (FHandle) FHandle->setGeometry(getLeft(), getTop(), getWidth(), getHeight());
+}
+
+void TWinControl::BoundsChanged() {
+    ApplyWidgetGeometry();
+    if (FSurface.size() != QSize(ClientWidth(), ClientHeight())) FSurfaceDirty = true;
+    AlignControls();
+}
+
+void TWinControl::HostResized(const QSize& Size) {
+    if (Size == QSize(getWidth(), getHeight())) return;
+    // The window was resized from outside (the user, the window manager).
+    Guarded([&] { TControl::SetBounds(getLeft(), getTop(), Size.width(), Size.height()); });
+}
+
+void TWinControl::HostMoved(const QPoint& Pos) {
+    if (Pos == QPoint(getLeft(), getTop())) return;
+    Guarded([&] { TControl::SetBounds(Pos.x(), Pos.y(), getWidth(), getHeight()); });
+}
+
+void TWinControl::InsertControl(TControl* AControl) {
+    if (qobject_cast<TWinControl*>(AControl)) {
+        FControls.push_back(AControl);
+        FTabList.push_back(static_cast<TWinControl*>(AControl));
+    } else {
+        auto firstWin = std::find_if(FControls.begin(), FControls.end(), [](TControl* c) { return qobject_cast<TWinControl*>(c); });
+        FControls.insert(firstWin, AControl);
+        if (AControl->getVisible()) Invalidate();
+    }
+    if (AControl->getAlign() != alNone) AlignControls();
+}
+
+void TWinControl::RemoveControl(TControl* AControl) {
+    FControls.erase(std::remove(FControls.begin(), FControls.end(), AControl), FControls.end());
+    FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), AControl), FTabList.end());
+    if (FCapture == AControl) FCapture = nullptr;
+    if (IsDestroying()) return;
+    if (!qobject_cast<TWinControl*>(AControl) && AControl->getVisible()) Invalidate();
+    if (AControl->getAlign() != alNone) AlignControls();
+}
+
+TControl* TWinControl::Controls(int Index) const {
+    if (Index < 0 || Index >= ControlCount())
+        throw fw::ERangeError(QStringLiteral("Control index out of bounds (%1)").arg(Index));
+    return FControls[static_cast<size_t>(Index)];
+}
+
+bool TWinControl::ContainsControl(const TControl* Control) const {
+    for (const TControl* c = Control; c; c = c->Parent())
+        if (c == this) return true;
+    return false;
+}
+
+TControl* TWinControl::ControlAtPos(const QPoint& P, bool AllowDisabled, bool AllowWinControls) const {
+    for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
+        TControl* c = *it;
+        if (!AllowWinControls && qobject_cast<TWinControl*>(c)) continue;
+        if (!c->getVisible() || (!AllowDisabled && !c->getEnabled())) continue;
+        if (c->BoundsRect().Contains(P)) return c;
+    }
+    return nullptr;
+}
+
+void TWinControl::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) const {
+    for (TControl* c : FControls)
+        if (c->getOwner() == Root) Proc(c);
+}
+
+void TWinControl::Loaded() {
+    TControl::Loaded();
+    FixupTabList();
+    AlignControls();
+}
+
+int TWinControl::getTabOrder() const {
+    if (!Parent()) return FTabOrder;
+    const auto& list = Parent()->FTabList;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void TWinControl::setTabOrder(int Value) {
+    FTabOrder = Value;
+    if (!Parent() || IsReading() || IsLoading()) return;
+    auto& list = Parent()->FTabList;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    const int at = std::clamp(Value, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + at, this);
+}
+
+void TWinControl::FixupTabList() {
+    // Stored tab orders are applied once all siblings exist.
+    std::stable_sort(FTabList.begin(), FTabList.end(), [](const TWinControl* a, const TWinControl* b) {
+        const unsigned ka = static_cast<unsigned>(a->FTabOrder), kb = static_cast<unsigned>(b->FTabOrder);
+        return ka < kb;  // -1 sorts last
+    });
+}
+
+void TWinControl::setTabStop(bool Value) {
+    if (FTabStop == Value) return;
+    FTabStop = Value;
+    ApplyTabStop();
+}
+
+void TWinControl::ApplyTabStop() {
+    if (!FHandle) return;
+    if (FTabStop)
+        FHandle->setFocusPolicy(FNaturalFocusPolicy == Qt::NoFocus ? Qt::StrongFocus : FNaturalFocusPolicy);
+    else
+        FHandle->setFocusPolicy(FNaturalFocusPolicy == Qt::NoFocus ? Qt::NoFocus : Qt::ClickFocus);
+}
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List) const {
+    for (TWinControl* c : FTabList) {
+        List.push_back(c);
+        c->GetTabOrderList(List);
+    }
+}
+
+bool TWinControl::SelectNext(TWinControl* Current, bool GoForward, bool CheckTabStop) {
+    std::vector<TWinControl*> list;
+    GetTabOrderList(list);
+    if (list.empty()) return false;
+    const int n = static_cast<int>(list.size());
+    auto it = std::find(list.begin(), list.end(), Current);
+    int start = it == list.end() ? (GoForward ? -1 : n) : static_cast<int>(it - list.begin());
+    for (int step = 1; step <= n; ++step) {
+        const int i = ((start + (GoForward ? step : -step)) % n + n) % n;
+        TWinControl* c = list[static_cast<size_t>(i)];
+        if (c == Current) break;
+        if ((!CheckTabStop || c->getTabStop()) && c->CanFocus()) {
+            c->SetFocus();
+            return true;
+        }
+    }
+    return false;
+}
+
+TWinControl* TWinControl::TopLevelControl() {
+    TWinControl* c = this;
+    while (c->Parent()) c = c->Parent();
+    return c;
+}
+
+bool TWinControl::CanFocus() const {
+    for (const TControl* c = this; c; c = c->Parent())
+        if (!c->getVisible() || !c->getEnabled()) return false;
+    return true;
+}
+
+void TWinControl::SetFocus() {
+    if (!CanFocus()) throw fw::Exception(QStringLiteral("Cannot focus a disabled or invisible window"));
+    Handle()->setFocus(Qt::OtherFocusReason);
+}
+
+bool TWinControl::Focused() const { return FHandle && FHandle->hasFocus(); }
+
+void TWinControl::KeyDown(int& Key, TShiftState Shift) { OnKeyDown(this, Key, Shift); }
+
+void TWinControl::KeyUp(int& Key, TShiftState Shift) { OnKeyUp(this, Key, Shift); }
+
+void TWinControl::KeyPress(QChar& Key) { OnKeyPress(this, Key); }
+
+void TWinControl::DoEnter() { OnEnter(this); }
+
+void TWinControl::DoExit() { OnExit(this); }
+
+bool TWinControl::HostKeyPress(QKeyEvent* Event, QString& Text) {
+    bool swallowed = false;
+    Guarded([&] {
+        QPointer<TWinControl> self(this);
+        TWinControl* top = TopLevelControl();
+        const bool preview = top != this && top->KeyPreviewActive();
+        const TShiftState shift = fw::ShiftStateOf(Event->modifiers());
+        int key = fw::QtKeyToVirtualKey(Event->key());
+        if (key != 0) {
+            if (preview) top->KeyDown(key, shift);
+            if (key != 0 && self) KeyDown(key, shift);
+            if (key == 0 || !self) {
+                swallowed = true;
+                return;
+            }
+        }
+        if (Text.isEmpty()) return;
+        QChar ch = Text.at(0);
+        if (preview) top->KeyPress(ch);
+        if (!ch.isNull() && self) KeyPress(ch);
+        if (ch.isNull() || !self) {
+            swallowed = true;
+            return;
+        }
+        if (ch != Text.at(0)) Text = QString(ch);
+    });
+    return swallowed;
+}
+
+bool TWinControl::HostKeyRelease(QKeyEvent* Event) {
+    bool swallowed = false;
+    Guarded([&] {
+        int key = fw::QtKeyToVirtualKey(Event->key());
+        if (key == 0) return;
+        KeyUp(key, fw::ShiftStateOf(Event->modifiers()));
+        swallowed = key == 0;
+    });
+    return swallowed;
+}
+
+void TWinControl::HostFocusIn(Qt::FocusReason Reason) {
+    TWinControl* top = TopLevelControl();
+    // Coming back to a window whose focus did not move within it is no entry.
+    if (Reason == Qt::ActiveWindowFocusReason && top->FEntered == this) return;
+    top->FEntered = this;
+    Guarded([&] { DoEnter(); });
+}
+
+void TWinControl::HostFocusOut(Qt::FocusReason Reason) {
+    if (Reason == Qt::ActiveWindowFocusReason || Reason == Qt::PopupFocusReason) return;
+    Guarded([&] { DoExit(); });
+}
+
+bool TWinControl::HostFocusNextPrev(bool Next) {
+    bool moved = false;
+    Guarded([&] { moved = TopLevelControl()->SelectNext(this, Next, true); });
+    return moved;
+}
+
+bool TWinControl::HostToolTip(const QPoint& Pos, const QPoint& GlobalPos) {
+    TControl* target = MouseTarget(Pos);
+    for (TControl* c = target; c; c = c->Parent()) {
+        if (c->getShowHint() && !c->getHint().isEmpty()) {
+            QToolTip::showText(GlobalPos, c->getHint().section(QLatin1Char('|'), 0, 0), FHandle);
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    return true;
+}
+
+TControl* TWinControl::MouseTarget(const QPoint& P) {
+    TControl* c = ControlAtPos(P, false, false);
+    return c ? c : this;
+}
+
+void TWinControl::HostMousePress(QMouseEvent* Event, bool Double, const std::function<void()>& Base) {
+    fw::NoteMousePos(Event->globalPosition().toPoint());
+    const auto button = fw::ButtonOf(Event->button());
+    const QPoint p = Event->position().toPoint();
+    QPointer<TWinControl> self(this);
+    Guarded([&] {
+        TControl* target = MouseTarget(p);
+        if (!button) {
+            if (target == this) Base();
+            return;
+        }
+        const TShiftState shift = fw::ShiftStateOf(Event->modifiers(), Event->buttons());
+        if (target != this) {
+            if (target->ControlStyle().testFlag(csCaptureMouse)) FCapture = target;
+            target->DispatchMouseDown(*button, shift, p.x() - target->getLeft(), p.y() - target->getTop(), Double);
+            return;
+        }
+        FCapture = nullptr;
+        Base();
+        if (self) DispatchMouseDown(*button, shift, p.x(), p.y(), Double);
+    });
+}
+
+void TWinControl::HostMouseMove(QMouseEvent* Event, const std::function<void()>& Base) {
+    fw::NoteMousePos(Event->globalPosition().toPoint());
+    const QPoint p = Event->position().toPoint();
+    QPointer<TWinControl> self(this);
+    Guarded([&] {
+        TControl* target = (FCapture && Event->buttons() != Qt::NoButton) ? FCapture.data() : MouseTarget(p);
+        const TShiftState shift = fw::ShiftStateOf(Event->modifiers(), Event->buttons());
+        if (FHandle) {
+            const auto shape = fw::QtCursorShape(target->getCursor());
+            if (target != this && shape)
+                FHandle->setCursor(*shape);
+            else
+                CursorChanged();
+        }
+        if (target != this) {
+            target->MouseMove(shift, p.x() - target->getLeft(), p.y() - target->getTop());
+            return;
+        }
+        Base();
+        if (self) MouseMove(shift, p.x(), p.y());
+    });
+}
+
+void TWinControl::HostMouseRelease(QMouseEvent* Event, const std::function<void()>& Base) {
+    fw::NoteMousePos(Event->globalPosition().toPoint());
+    const auto button = fw::ButtonOf(Event->button());
+    const QPoint p = Event->position().toPoint();
+    QPointer<TWinControl> self(this);
+    Guarded([&] {
+        TControl* target = FCapture ? FCapture.data() : MouseTarget(p);
+        if (Event->buttons() == Qt::NoButton) FCapture = nullptr;
+        const TShiftState shift = fw::ShiftStateOf(Event->modifiers(), Event->buttons());
+        if (target != this) {
+            if (button) target->DispatchMouseUp(*button, shift, p.x() - target->getLeft(), p.y() - target->getTop());
+            return;
+        }
+        Base();
+        if (self && button) DispatchMouseUp(*button, shift, p.x(), p.y());
+    });
+}
+
+// ---- painting ----------------------------------------------------------------
+
+void TWinControl::EnsureSurface() {
+    const QSize size(std::max(0, ClientWidth()), std::max(0, ClientHeight()));
+    const QImage::Format format = FSelfPainted ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    if (FSurface.size() == size && (FSurface.isNull() || FSurface.format() == format)) return;
+    if (size.isEmpty()) {
+        FSurface = QImage();
+    } else {
+        FSurface = QImage(size, format);
+        FSurface.fill(FSelfPainted ? fw::ToQColor(getColor()) : QColor(Qt::transparent));
+    }
+    FSurfaceDirty = true;
+}
+
+QImage& TWinControl::Surface() {
+    EnsureSurface();
+    return FSurface;
+}
+
+TCanvas* TWinControl::Canvas() {
+    if (!FCanvas) {
+        FCanvas = std::make_unique<TCanvas>();
+        FCanvas->OnChange.Code = [this](TObject*) { SurfaceCanvasChanged(nullptr); };
+    }
+    EnsureSurface();
+    FCanvas->SetDevice(FSurface.isNull() ? nullptr : &FSurface);
+    return FCanvas.get();
+}
+
+void TWinControl::SurfaceCanvasChanged(TObject*) {
+    // Drawing outside a paint shows at the next update, without a repaint.
+    if (!FPainting && FHandle) FHandle->update();
+}
+
+void TWinControl::PaintWindow(TCanvas* ACanvas) {
+    if (ControlStyle().testFlag(csOpaque)) return;
+    if (auto* img = dynamic_cast<QImage*>(ACanvas->Device())) img->fill(fw::ToQColor(getColor()));
+}
+
+void TWinControl::PaintGraphicChildren(QImage& Target) {
+    for (size_t i = 0; i < FControls.size(); ++i) {
+        auto* g = qobject_cast<TGraphicControl*>(FControls[i]);
+        if (!g || !g->getVisible() || g->getWidth() <= 0 || g->getHeight() <= 0) continue;
+        if (!QRect(QPoint(0, 0), Target.size()).intersects(g->BoundsRect().ToQRect())) continue;
+        g->CanvasOn(&Target);
+        g->Paint();
+    }
+}
+
+void TWinControl::PaintSurface() {
+    EnsureSurface();
+    FSurfaceDirty = false;
+    if (FSurface.isNull()) return;
+    FPainting = true;
+    struct Reset {
+        bool& Flag;
+        ~Reset() { Flag = false; }
+    } reset{FPainting};
+    if (FSelfPainted)
+        PaintWindow(Canvas());
+    else
+        FSurface.fill(Qt::transparent);
+    PaintGraphicChildren(FSurface);
+}
+
+void TWinControl::HostPaint(QWidget* Widget, QPaintEvent* Event, bool SelfPainted) {
+    Guarded([&] {
+        if (SelfPainted != FSelfPainted) {
+            FSelfPainted = SelfPainted;
+            FSurfaceDirty = true;
+        }
+        EnsureSurface();
+        if (FSurfaceDirty) PaintSurface();
+    });
+    if (FSurface.isNull()) return;
+    QPainter p(Widget);
+    if (SelfPainted) p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(Event->rect(), FSurface, Event->rect());
+}
+
+void TWinControl::Invalidate() {
+    FSurfaceDirty = true;
+    if (FHandle) FHandle->update();
+}
+
+void TWinControl::Repaint() {
+    PaintSurface();
+    if (FHandle && FHandle->isVisible()) FHandle->repaint();
+}
+
+void TWinControl::Update() {
+    if (FHandle && FHandle->isVisible()) FHandle->repaint();
+}
+
+QImage TWinControl::RenderToImage() {
+    QWidget* w = Handle();
+    return w->grab().toImage();
+}
+
+void TWinControl::FontChanged() {
+    TControl::FontChanged();
+    ApplyFontToWidget();
+    for (TControl* c : FControls) c->ParentFontChanged();
+}
+
+void TWinControl::ColorChanged() {
+    TControl::ColorChanged();
+    ApplyColorToWidget();
+    for (TControl* c : FControls) c->ParentColorChanged();
+}
+
+void TWinControl::ApplyFontToWidget() {
+    if (!FHandle) return;
+    FHandle->setFont(getFont()->ToQFont());
+    QPalette pal = FHandle->palette();
+    const QColor c = fw::ToQColor(getFont()->getColor());
+    pal.setColor(QPalette::WindowText, c);
+    pal.setColor(QPalette::Text, c);
+    pal.setColor(QPalette::ButtonText, c);
+    FHandle->setPalette(pal);
+}
+
+void TWinControl::ApplyColorToWidget() {
+    if (!FHandle || FSelfPainted) return;
+    QPalette pal = FHandle->palette();
+    const QColor c = fw::ToQColor(getColor());
+    pal.setColor(QPalette::Base, c);
+    pal.setColor(QPalette::Window, c);
+    FHandle->setPalette(pal);
+}
+
+void TWinControl::VisibleChanged() {
+    TControl::VisibleChanged();
+    if (FHandle && (Parent() || !getVisible())) FHandle->setVisible(getVisible());
+}
+
+void TWinControl::EnabledChanged() {
+    TControl::EnabledChanged();
+    if (FHandle) FHandle->setEnabled(getEnabled());
+}
+
+void TWinControl::HintChanged() {}
+
+void TWinControl::CursorChanged() {
+    if (!FHandle) return;
+    if (const auto shape = fw::QtCursorShape(getCursor()))
+        FHandle->setCursor(*shape);
+    else
+        FHandle->unsetCursor();
+}
+
+void TWinControl::AlignControls() {
+    if (FAligning || IsReading() || IsLoading() || IsDestroying()) return;
+    std::vector<TControl*> aligned;
+    for (TControl* c : FControls)
+        if (c->getAlign() != alNone && c->getVisible()) aligned.push_back(c);
+    if (aligned.empty()) return;
+    FAligning = true;
+    struct Reset {
+        bool& Flag;
+        ~Reset() { Flag = false; }
+    } reset{FAligning};
+    TRect r = ClientRect();
+    auto pick = [&](TAlign a, auto less) {
+        std::vector<TControl*> list;
+        for (TControl* c : aligned)
+            if (c->getAlign() == a) list.push_back(c);
+        std::stable_sort(list.begin(), list.end(), less);
+        return list;
+    };
+    for (TControl* c : pick(alTop, [](TControl* a, TControl* b) { return a->getTop() < b->getTop(); })) {
+        c->SetBounds(r.Left, r.Top, r.Width(), c->getHeight());
+        r.Top += c->getHeight();
+    }
+    for (TControl* c : pick(alBottom, [](TControl* a, TControl* b) { return a->getTop() > b->getTop(); })) {
+        c->SetBounds(r.Left, r.Bottom - c->getHeight(), r.Width(), c->getHeight());
+        r.Bottom -= c->getHeight();
+    }
+    for (TControl* c : pick(alLeft, [](TControl* a, TControl* b) { return a->getLeft() < b->getLeft(); })) {
+        c->SetBounds(r.Left, r.Top, c->getWidth(), std::max(0, r.Height()));
+        r.Left += c->getWidth();
+    }
+    for (TControl* c : pick(alRight, [](TControl* a, TControl* b) { return a->getLeft() > b->getLeft(); })) {
+        c->SetBounds(r.Right - c->getWidth(), r.Top, c->getWidth(), std::max(0, r.Height()));
+        r.Right -= c->getWidth();
+    }
+    for (TControl* c : pick(alClient, [](TControl*, TControl*) { return false; }))
+        c->SetBounds(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height()));
+}
+
+// ---- TGraphicControl / TCustomControl ------------------------------------------
+
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {
+    FCanvas->OnChange.Code = [this](TObject*) {
+        TWinControl* p = Parent();
+        if (p && !p->FPainting && p->HandleAllocated()) p->Handle()->update();
+    };
+}
+
+TGraphicControl::~TGraphicControl() = default;
+
+TCanvas* TGraphicControl::CanvasOn(QImage* Target) {
+    FCanvas->SetDevice(Target && !Target->isNull() ? Target : nullptr);
+    FCanvas->SetOrigin(QPoint(getLeft(), getTop()));
+    FCanvas->SetClipRect(Rect(0, 0, getWidth(), getHeight()));
+    return FCanvas.get();
+}
+
+TCanvas* TGraphicControl::Canvas() { return CanvasOn(Parent() ? &Parent()->Surface() : nullptr); }
+
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
+
+void TCustomControl::PaintWindow(TCanvas* ACanvas) {
+    TWinControl::PaintWindow(ACanvas);
+    Paint();
+}

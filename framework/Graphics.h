@@ -1,0 +1,321 @@
+#pragma once
+// Graphics objects: fonts, pens, brushes, pictures and bitmaps, plus the small
+// geometry types the drawing code uses (TRect with exclusive right and bottom).
+
+#include <QByteArray>
+#include <QFlags>
+#include <QFont>
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include "framework/Colors.h"
+#include "framework/Component.h"
+#include "framework/Events.h"
+
+// The enumerations live in a namespace of their own, with its own meta object
+// (one per namespace), so stored forms know their names.
+namespace fw {
+namespace graphics {
+Q_NAMESPACE
+
+enum TFontStyle { fsBold = 0x1, fsItalic = 0x2, fsUnderline = 0x4, fsStrikeOut = 0x8 };
+Q_DECLARE_FLAGS(TFontStyles, TFontStyle)
+Q_FLAG_NS(TFontStyles)
+
+enum TFontPitch { fpDefault, fpVariable, fpFixed };
+Q_ENUM_NS(TFontPitch)
+
+enum TFontCharset {
+    ANSI_CHARSET = 0,
+    DEFAULT_CHARSET = 1,
+    SYMBOL_CHARSET = 2,
+    MAC_CHARSET = 77,
+    SHIFTJIS_CHARSET = 128,
+    HANGEUL_CHARSET = 129,
+    JOHAB_CHARSET = 130,
+    GB2312_CHARSET = 134,
+    CHINESEBIG5_CHARSET = 136,
+    GREEK_CHARSET = 161,
+    TURKISH_CHARSET = 162,
+    VIETNAMESE_CHARSET = 163,
+    HEBREW_CHARSET = 177,
+    ARABIC_CHARSET = 178,
+    BALTIC_CHARSET = 186,
+    RUSSIAN_CHARSET = 204,
+    THAI_CHARSET = 222,
+    EASTEUROPE_CHARSET = 238,
+    OEM_CHARSET = 255,
+};
+Q_ENUM_NS(TFontCharset)
+
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+Q_ENUM_NS(TPenStyle)
+
+enum TPenMode {
+    pmBlack,
+    pmWhite,
+    pmNop,
+    pmNot,
+    pmCopy,
+    pmNotCopy,
+    pmMergePenNot,
+    pmMaskPenNot,
+    pmMergeNotPen,
+    pmMaskNotPen,
+    pmMerge,
+    pmNotMerge,
+    pmMask,
+    pmNotMask,
+    pmXor,
+    pmNotXor,
+};
+Q_ENUM_NS(TPenMode)
+
+enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+Q_ENUM_NS(TBrushStyle)
+
+}  // namespace graphics
+using namespace graphics;
+}  // namespace fw
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(fw::graphics::TFontStyles)
+
+// The enumerations are used unqualified, as component code always has.
+using fw::TBrushStyle;
+using fw::TFontCharset;
+using fw::TFontPitch;
+using fw::TFontStyle;
+using fw::TFontStyles;
+using fw::TPenMode;
+using fw::TPenStyle;
+using enum fw::TBrushStyle;
+using enum fw::TFontCharset;
+using enum fw::TFontPitch;
+using enum fw::TFontStyle;
+using enum fw::TPenMode;
+using enum fw::TPenStyle;
+
+using TPoint = QPoint;
+
+// A rectangle as drawing code gives it: Right and Bottom are one past the last
+// column and row it covers.
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+
+    constexpr TRect() = default;
+    constexpr TRect(int L, int T, int R, int B) : Left(L), Top(T), Right(R), Bottom(B) {}
+    constexpr TRect(const QPoint& TopLeft, const QPoint& BottomRight)
+        : Left(TopLeft.x()), Top(TopLeft.y()), Right(BottomRight.x()), Bottom(BottomRight.y()) {}
+
+    constexpr int Width() const { return Right - Left; }
+    constexpr int Height() const { return Bottom - Top; }
+    constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+    constexpr QPoint TopLeft() const { return {Left, Top}; }
+    constexpr QPoint BottomRight() const { return {Right, Bottom}; }
+    constexpr bool Contains(const QPoint& P) const {
+        return P.x() >= Left && P.x() < Right && P.y() >= Top && P.y() < Bottom;
+    }
+    constexpr TRect Translated(int DX, int DY) const { return {Left + DX, Top + DY, Right + DX, Bottom + DY}; }
+    constexpr bool operator==(const TRect&) const = default;
+
+    QRect ToQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
+    static TRect FromQRect(const QRect& R) { return {R.left(), R.top(), R.left() + R.width(), R.top() + R.height()}; }
+};
+
+constexpr TRect Rect(int Left, int Top, int Right, int Bottom) { return {Left, Top, Right, Bottom}; }
+constexpr TRect Bounds(int Left, int Top, int Width, int Height) { return {Left, Top, Left + Width, Top + Height}; }
+constexpr TPoint Point(int X, int Y) { return {X, Y}; }
+
+// Base of the drawing attributes: tells its owner (a canvas, a control) of every change.
+class TGraphicsObject : public TPersistent {
+    Q_OBJECT
+public:
+    TNotifyEvent OnChange;
+
+protected:
+    void Changed();
+};
+
+class TFont : public TGraphicsObject {
+    Q_OBJECT
+    Q_PROPERTY(fw::graphics::TFontCharset Charset READ getCharset WRITE setCharset)
+    Q_PROPERTY(TColor Color READ getColor WRITE setColor)
+    Q_PROPERTY(int Height READ getHeight WRITE setHeight)
+    Q_PROPERTY(QString Name READ getName WRITE setName)
+    Q_PROPERTY(fw::graphics::TFontPitch Pitch READ getPitch WRITE setPitch)
+    Q_CLASSINFO("default:Pitch", "fpDefault")
+    Q_PROPERTY(int Size READ getSize WRITE setSize STORED false)
+    Q_PROPERTY(fw::graphics::TFontStyles Style READ getStyle WRITE setStyle)
+
+public:
+    static constexpr int PixelsPerInch = 96;
+
+    Q_INVOKABLE TFont();
+
+    TFontCharset getCharset() const { return FCharset; }
+    void setCharset(TFontCharset Value);
+    TColor getColor() const { return FColor; }
+    void setColor(TColor Value);
+    // Negative: character height in pixels; positive: cell height in pixels.
+    int getHeight() const { return FHeight; }
+    void setHeight(int Value);
+    const QString& getName() const { return FName; }
+    void setName(const QString& Value);
+    TFontPitch getPitch() const { return FPitch; }
+    void setPitch(TFontPitch Value);
+    // Points at 96 pixels per inch, derived from Height.
+    int getSize() const;
+    void setSize(int Value);
+    TFontStyles getStyle() const { return FStyle; }
+    void setStyle(TFontStyles Value);
+
+    void Assign(TPersistent* Source) override;
+    bool operator==(const TFont& Other) const;
+
+    // The Qt font: the family goes through fontconfig's substitution (so
+    // "MS Sans Serif" becomes the system sans font), the height is in pixels.
+    QFont ToQFont() const;
+
+private:
+    TFontCharset FCharset = DEFAULT_CHARSET;
+    TColor FColor = clWindowText;
+    int FHeight = -11;
+    QString FName = QStringLiteral("MS Sans Serif");
+    TFontPitch FPitch = fpDefault;
+    TFontStyles FStyle;
+};
+
+class TPen : public TGraphicsObject {
+    Q_OBJECT
+    Q_PROPERTY(TColor Color READ getColor WRITE setColor)
+    Q_CLASSINFO("default:Color", "clBlack")
+    Q_PROPERTY(fw::graphics::TPenMode Mode READ getMode WRITE setMode)
+    Q_CLASSINFO("default:Mode", "pmCopy")
+    Q_PROPERTY(fw::graphics::TPenStyle Style READ getStyle WRITE setStyle)
+    Q_CLASSINFO("default:Style", "psSolid")
+    Q_PROPERTY(int Width READ getWidth WRITE setWidth)
+    Q_CLASSINFO("default:Width", "1")
+
+public:
+    Q_INVOKABLE TPen() = default;
+
+    TColor getColor() const { return FColor; }
+    void setColor(TColor Value);
+    TPenMode getMode() const { return FMode; }
+    void setMode(TPenMode Value);
+    TPenStyle getStyle() const { return FStyle; }
+    void setStyle(TPenStyle Value);
+    int getWidth() const { return FWidth; }
+    // Widths below 1 draw as 1.
+    void setWidth(int Value);
+
+    void Assign(TPersistent* Source) override;
+
+private:
+    TColor FColor = clBlack;
+    TPenMode FMode = pmCopy;
+    TPenStyle FStyle = psSolid;
+    int FWidth = 1;
+};
+
+class TBrush : public TGraphicsObject {
+    Q_OBJECT
+    Q_PROPERTY(TColor Color READ getColor WRITE setColor)
+    Q_CLASSINFO("default:Color", "clWhite")
+    Q_PROPERTY(fw::graphics::TBrushStyle Style READ getStyle WRITE setStyle)
+    Q_CLASSINFO("default:Style", "bsSolid")
+
+public:
+    Q_INVOKABLE TBrush() = default;
+
+    TColor getColor() const { return FColor; }
+    // Setting a colour while the style is bsClear makes the brush solid again.
+    void setColor(TColor Value);
+    TBrushStyle getStyle() const { return FStyle; }
+    void setStyle(TBrushStyle Value);
+
+    void Assign(TPersistent* Source) override;
+
+private:
+    TColor FColor = clWhite;
+    TBrushStyle FStyle = bsSolid;
+};
+
+class TCanvas;
+
+// An image with a canvas of its own: off-screen drawing, snapshots, bitmap files.
+class TBitmap : public TGraphicsObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE TBitmap();
+    ~TBitmap() override;
+
+    int getWidth() const { return FImage.width(); }
+    void setWidth(int Value);
+    int getHeight() const { return FImage.height(); }
+    void setHeight(int Value);
+    // Resizes, keeping the content at the top-left; new area is white.
+    void SetSize(int AWidth, int AHeight);
+    bool Empty() const { return FImage.isNull(); }
+
+    TCanvas* Canvas();
+    const QImage& Image() const { return FImage; }
+    void SetImage(const QImage& Image);
+
+    // Any format Qt reads; raises fw::Exception when the file cannot be read.
+    void LoadFromFile(const QString& FileName);
+    // BMP when the name ends in .bmp, otherwise the format the suffix names (PNG by default).
+    void SaveToFile(const QString& FileName) const;
+
+    void Assign(TPersistent* Source) override;
+
+private:
+    QImage FImage;
+    TCanvas* FCanvas = nullptr;
+};
+
+// A picture: any raster image, stored in forms as PNG (BMP is read too).
+class TPicture : public TGraphicsObject {
+    Q_OBJECT
+    Q_PROPERTY(QByteArray Data READ getData WRITE setData)
+    Q_CLASSINFO("default:Data", "")
+
+public:
+    Q_INVOKABLE TPicture() = default;
+
+    // The stored bytes: PNG of the image, empty for an empty picture.
+    QByteArray getData() const;
+    // Accepts PNG, BMP or any format Qt reads; empty bytes clear the picture.
+    // Raises fw::Exception for bytes that are not an image.
+    void setData(const QByteArray& Value);
+
+    int getWidth() const { return FImage.width(); }
+    int getHeight() const { return FImage.height(); }
+    bool Empty() const { return FImage.isNull(); }
+
+    const QImage& Image() const { return FImage; }
+    void SetImage(const QImage& Image);
+    void Clear();
+
+    void LoadFromFile(const QString& FileName);
+    void SaveToFile(const QString& FileName) const;
+
+    // Copies a TPicture or a TBitmap; null clears.
+    void Assign(TPersistent* Source) override;
+
+private:
+    QImage FImage;
+};
+
+namespace fw {
+// Saves Image to FileName: BMP when the name ends in .bmp, else by suffix (PNG by
+// default). Raises fw::Exception on failure.
+void SaveImageFile(const QImage& Image, const QString& FileName);
+QImage LoadImageFile(const QString& FileName);
+}  // namespace fw

@@ -1,0 +1,150 @@
+#pragma once
+// The widget of a windowed control. fw::WidgetHost<W> derives from a Qt widget
+// class W and hands its input, focus, resize and paint events to the owning
+// TWinControl, so every windowed control behaves alike:
+//
+//   class TEdit : public TWinControl {
+//       QWidget* CreateWidget(QWidget* Parent) override {
+//           auto* w = new fw::WidgetHost<QLineEdit>(this, Parent);
+//           ...connect signals...
+//           return w;
+//       }
+//   };
+//
+// Qt's own look is painted first, then the control's graphic children on top.
+// WidgetHost<QWidget> (the default handle) is self-painted: it shows the
+// control's surface, which the control paints with its own canvas.
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QWidget>
+#include <type_traits>
+#include <utility>
+
+#include "framework/Controls.h"
+
+namespace fw {
+
+// What every host widget knows: its control.
+class HostLink {
+public:
+    virtual ~HostLink() = default;
+    TWinControl* Control() const { return FControl; }
+    // Called by the control when it lets go of the widget.
+    void Detach() { FControl = nullptr; }
+    bool SelfPainted() const { return FSelfPainted; }
+    void SetSelfPainted(bool Value) { FSelfPainted = Value; }
+
+protected:
+    TWinControl* FControl = nullptr;
+    bool FSelfPainted = false;
+};
+
+// The control a widget belongs to, or null.
+inline TWinControl* ControlOfWidget(QWidget* Widget) {
+    auto* link = dynamic_cast<HostLink*>(Widget);
+    return link ? link->Control() : nullptr;
+}
+
+template <class W>
+class WidgetHost : public W, public HostLink {
+    static_assert(std::is_base_of_v<QWidget, W>, "a host is a widget");
+
+public:
+    // Args are passed to W's constructor after the parent widget.
+    template <class... Args>
+    WidgetHost(TWinControl* Control, QWidget* ParentWidget, Args&&... args)
+        : W(std::forward<Args>(args)..., ParentWidget) {
+        FControl = Control;
+        FSelfPainted = std::is_same_v<W, QWidget>;
+        if (FSelfPainted) this->setAttribute(Qt::WA_OpaquePaintEvent);
+        this->setMouseTracking(true);
+    }
+    ~WidgetHost() override {
+        if (FControl) FControl->HostWidgetDestroyed();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (!FSelfPainted) W::paintEvent(e);
+        if (FControl) FControl->HostPaint(this, e, FSelfPainted);
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        W::resizeEvent(e);
+        if (FControl) FControl->HostResized(e->size());
+    }
+    void moveEvent(QMoveEvent* e) override {
+        W::moveEvent(e);
+        if (FControl && this->isWindow()) FControl->HostMoved(this->pos());
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (FControl)
+            FControl->HostMousePress(e, false, [this, e] { W::mousePressEvent(e); });
+        else
+            W::mousePressEvent(e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (FControl)
+            FControl->HostMousePress(e, true, [this, e] { W::mouseDoubleClickEvent(e); });
+        else
+            W::mouseDoubleClickEvent(e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (FControl)
+            FControl->HostMouseMove(e, [this, e] { W::mouseMoveEvent(e); });
+        else
+            W::mouseMoveEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (FControl)
+            FControl->HostMouseRelease(e, [this, e] { W::mouseReleaseEvent(e); });
+        else
+            W::mouseReleaseEvent(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        QString text = e->text();
+        QPointer<QWidget> self(this);
+        if (FControl && FControl->HostKeyPress(e, text)) return;
+        if (!self) return;
+        if (text != e->text()) {
+            QKeyEvent changed(e->type(), e->key(), e->modifiers(), text, e->isAutoRepeat(),
+                              static_cast<ushort>(e->count()));
+            W::keyPressEvent(&changed);
+            e->setAccepted(changed.isAccepted());
+        } else {
+            W::keyPressEvent(e);
+        }
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        QPointer<QWidget> self(this);
+        if (FControl && FControl->HostKeyRelease(e)) return;
+        if (self) W::keyReleaseEvent(e);
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        W::focusInEvent(e);
+        if (FControl) FControl->HostFocusIn(e->reason());
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        W::focusOutEvent(e);
+        if (FControl) FControl->HostFocusOut(e->reason());
+    }
+    bool focusNextPrevChild(bool next) override {
+        if (FControl && FControl->HostFocusNextPrev(next)) return true;
+        return W::focusNextPrevChild(next);
+    }
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ToolTip && FControl) {
+            auto* help = static_cast<QHelpEvent*>(e);
+            if (FControl->HostToolTip(help->pos(), help->globalPos())) return true;
+        }
+        return W::event(e);
+    }
+};
+
+}  // namespace fw
