@@ -54,6 +54,12 @@
 // read is refused. GetPendingCount counts the writes other users committed since
 // the view was built; ProcessPending rebuilds the view from the file.
 //
+// Reads come from a snapshot of the file (a read transaction the engine keeps
+// between calls). It is renewed after the engine's own writes, when the view
+// is rebuilt, on Cancel, IsRecordChangedByOthers and GetPendingCount, and at the
+// first read once it is a second old; so a record another user changed shows
+// its new values at the latest one second later, when it is read again.
+//
 // Not thread-safe: use one engine from one thread at a time.
 #pragma once
 
@@ -148,7 +154,9 @@ public:
     virtual void StepPrior() = 0;
     virtual std::int64_t GetRecNo() = 0;  // 1-based, 0 when the view is empty
     virtual void PutRecNo(std::int64_t recNo) = 0;  // same as MoveTo
-    // The record's stable id in the file (never reused); 0 for none or a new record.
+    // The record's id in the file (its rowid, kept for the record's life); 0 for
+    // none or a new record. An id can come back only after the record with the
+    // highest id was deleted.
     virtual std::int64_t GetPhysicalRecNo() = 0;
     virtual bool IsFirstRecord() = 0;  // true on an empty view
     virtual bool IsLastRecord() = 0;   // true on an empty view

@@ -124,7 +124,7 @@ bool Create(const std::string& path, const std::vector<FieldDef>& fields) {
             " is_key INTEGER NOT NULL, not_null INTEGER NOT NULL, flag INTEGER NOT NULL,"
             " text1 TEXT NOT NULL, text2 TEXT NOT NULL, text3 TEXT NOT NULL)");
         std::string records =
-            "CREATE TABLE rs_records(rs_rowid INTEGER PRIMARY KEY AUTOINCREMENT, rs_version INTEGER NOT NULL, "
+            "CREATE TABLE rs_records(rs_rowid INTEGER PRIMARY KEY, rs_version INTEGER NOT NULL, "
             "rs_key BLOB";
         if (!fields.empty()) records += ", " + ColumnList(fields.size(), "", " TEXT");
         records += ")";

@@ -6,8 +6,16 @@
 // time a position beyond the head, the record count or the last record is
 // needed. Reading a record is one primary-key lookup of a prepared statement;
 // the current record is read once per move.
+//
+// Reads run inside a read transaction that the engine keeps open between calls
+// (its snapshot): starting a transaction for every lookup would cost more than
+// the lookup. The snapshot ends before every write, when the view is rebuilt,
+// on Cancel, IsRecordChangedByOthers and GetPendingCount (which ask for the
+// latest state), on Close, and at the first read once it is older than
+// kSnapshotAge.
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -27,6 +35,7 @@ namespace {
 constexpr std::int64_t kHeadSize = 256;
 constexpr int kBusyTimeoutMs = 5000;
 constexpr std::size_t kMaxSchemaBytes = 16 << 20;
+constexpr auto kSnapshotAge = std::chrono::seconds(1);
 
 bool EndsWithNoCase(const std::string& s, std::string_view suffix) {
     return s.size() >= suffix.size() && text::EqualsNoCase(std::string_view(s).substr(s.size() - suffix.size()), suffix);
@@ -280,7 +289,7 @@ private:
     // Statements prepared once per open file.
     struct Statements {
         sql::Stmt readRecord, readVersion, readKey, findKey, insert, update, remove;
-        sql::Stmt readCount, bumpCount, dataVersion, begin, commit, rollback;
+        sql::Stmt readCount, bumpCount, dataVersion, begin, commit, rollback, beginRead, endRead;
         // View statements depend on the filter and the order.
         sql::Stmt viewHead, viewRest, matchFilter;
     };
@@ -372,11 +381,31 @@ private:
         Fire(onRecordChanged_);
     }
 
+    // Opens the read snapshot, or renews it when it is old.
+    void BeginRead() {
+        const auto now = std::chrono::steady_clock::now();
+        if (reading_ && now - readSince_ < kSnapshotAge) return;
+        EndRead();
+        st_->beginRead.Run();
+        reading_ = true;
+        readSince_ = now;
+    }
+    void EndRead() noexcept {
+        if (!reading_) return;
+        reading_ = false;
+        try {
+            st_->endRead.Run();
+        } catch (...) {
+            // Ending a read-only transaction cannot lose anything; SQLite ends it on close.
+        }
+    }
+
     // Reads the current stored record into the cache; false when there is none.
     bool LoadCurrent() {
         if (pos_ < 0 || !db_) return false;
         const std::int64_t rowid = ids_[static_cast<size_t>(pos_)];
         if (cacheLoaded_ && cacheRowid_ == rowid) return cacheExists_;
+        BeginRead();
         sql::Stmt& s = st_->readRecord;
         sql::StmtScope scope(s);
         s.Bind(1, rowid);
@@ -461,6 +490,8 @@ private:
     // Reads the head of the view and the counters it reflects.
     void LoadHead() {
         ids_.clear();
+        EndRead();
+        BeginRead();
         {
             sql::Stmt& dv = st_->dataVersion;
             sql::StmtScope scope(dv);
@@ -484,6 +515,7 @@ private:
 
     void LoadRest() {
         if (complete_) return;
+        BeginRead();
         sql::Stmt& s = st_->viewRest;
         sql::StmtScope scope(s);
         BindWhere(s, 1);
@@ -590,6 +622,8 @@ private:
     void OpenImpl();
     void OpenDataFile(const std::string& path);
     void CloseQuietly() noexcept {
+        if (st_) EndRead();
+        reading_ = false;
         st_.reset();
         if (db_) db_->Close();
         db_.reset();
@@ -620,6 +654,8 @@ private:
     std::unique_ptr<sql::Db> db_;
     std::unique_ptr<Statements> st_;
     std::string path_;
+    bool reading_ = false;  // the read snapshot is open
+    std::chrono::steady_clock::time_point readSince_;
 
     // filter
     bool filtered_ = false;
@@ -720,6 +756,9 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     fileReadOnly_ = sqlite3_db_readonly(h, "main") == 1;
     if (!fileReadOnly_) db_->Exec("PRAGMA journal_mode = WAL");
     db_->Exec(relaxedDurability_ ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
+    // Up to 128 MB of pages, taken only as pages are read: random access to a
+    // file of a million records then stays in memory.
+    db_->Exec("PRAGMA cache_size = -131072");
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
     sqlite3_create_function_v2(h, "rs_match", 2, flags, nullptr, SqlMatch, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "rs_num", 1, flags, nullptr, SqlNumber, nullptr, nullptr, nullptr);
@@ -737,10 +776,13 @@ void FileDataSet::OpenDataFile(const std::string& path) {
         values += ", ?" + std::to_string(i + 2);
         sets += ", f" + std::to_string(i + 1) + " = ?" + std::to_string(i + 2);
     }
-    st_->insert = db_->Prepare("INSERT INTO rs_records(rs_version, rs_key" + cols + ") VALUES(1, ?1" + values + ")");
-    st_->update = db_->Prepare("UPDATE rs_records SET rs_version = rs_version + 1, rs_key = ?1" + sets +
-                               " WHERE rs_rowid = ?" + std::to_string(n + 2) + " AND rs_version = ?" +
-                               std::to_string(n + 3));
+    // A record's version is the file's change number of the write that made it,
+    // so no two writes ever leave the same version behind.
+    st_->insert = db_->Prepare("INSERT INTO rs_records(rs_key" + cols + ", rs_version) VALUES(?1" + values + ", ?" +
+                               std::to_string(n + 2) + ")");
+    st_->update = db_->Prepare("UPDATE rs_records SET rs_key = ?1" + sets + ", rs_version = ?" +
+                               std::to_string(n + 4) + " WHERE rs_rowid = ?" + std::to_string(n + 2) +
+                               " AND rs_version = ?" + std::to_string(n + 3));
     st_->remove = db_->Prepare("DELETE FROM rs_records WHERE rs_rowid = ?1");
     st_->readCount = db_->Prepare("SELECT change_count FROM rs_layout");
     st_->bumpCount = db_->Prepare("UPDATE rs_layout SET change_count = change_count + 1");
@@ -748,6 +790,8 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     st_->begin = db_->Prepare("BEGIN IMMEDIATE");
     st_->commit = db_->Prepare("COMMIT");
     st_->rollback = db_->Prepare("ROLLBACK");
+    st_->beginRead = db_->Prepare("BEGIN DEFERRED");
+    st_->endRead = db_->Prepare("COMMIT");
 }
 
 void FileDataSet::SaveToFile(const std::string& file) {
@@ -870,18 +914,23 @@ bool FileDataSet::Post() {
     const bool inserting = state_ == St::Insert;
     const std::string key = EncodeKey(buffer_, bufferNull_);
     LoadRest();  // the view is updated in place below and must be whole
-
     std::int64_t rowid = editRowid_;
-    std::int64_t countBefore = 0;
-    std::string oldKey;
-    {
+    const std::optional<std::size_t> oldAt = inserting ? std::nullopt : FindInView(rowid);
+    EndRead();
+
+    // The view is updated inside the write transaction, where reading keys
+    // costs nothing extra; a failure before the commit rebuilds it.
+    bool incremental = false, viewTouched = false, stale = false, viewChanged = false;
+    std::optional<std::size_t> newAt;
+    try {
         sql::Transaction tx(st_->begin, st_->commit, st_->rollback);
-        countBefore = ReadChangeCount();
+        const std::int64_t countBefore = ReadChangeCount();
+        const std::int64_t version = countBefore + 1;
         if (!keyFields_.empty()) {
             sql::Stmt& s = st_->findKey;
             sql::StmtScope scope(s);
             s.BindBlob(1, key);
-            if (s.Step() && s.Int(0) != rowid) {
+            if (s.Step() && (inserting || s.Int(0) != rowid)) {
                 std::string names, vals;
                 for (std::size_t k : keyFields_) {
                     names += (names.empty() ? "" : ", ") + text::Quote(fields_[k].name);
@@ -890,12 +939,17 @@ bool FileDataSet::Post() {
                 throw Error("duplicate key: another record already has " + names + " = " + vals);
             }
         }
+        std::string oldKey;
+        const int n = static_cast<int>(fields_.size());
         if (inserting) {
             sql::Stmt& s = st_->insert;
             sql::StmtScope scope(s);
             keyFields_.empty() ? s.BindNull(1) : s.BindBlob(1, key);
-            for (std::size_t i = 0; i < fields_.size(); ++i)
-                bufferNull_[i] ? s.BindNull(static_cast<int>(i) + 2) : s.BindText(static_cast<int>(i) + 2, buffer_[i]);
+            for (int i = 0; i < n; ++i) {
+                const auto u = static_cast<std::size_t>(i);
+                bufferNull_[u] ? s.BindNull(i + 2) : s.BindText(i + 2, buffer_[u]);
+            }
+            s.Bind(n + 2, version);
             s.Run();
             rowid = sqlite3_last_insert_rowid(db_->Handle());
         } else {
@@ -907,13 +961,12 @@ bool FileDataSet::Post() {
             }
             sql::Stmt& s = st_->update;
             sql::StmtScope scope(s);
-            const int n = static_cast<int>(fields_.size());
             keyFields_.empty() ? s.BindNull(1) : s.BindBlob(1, key);
             for (int i = 0; i < n; ++i) {
                 const auto u = static_cast<std::size_t>(i);
                 bufferNull_[u] ? s.BindNull(i + 2) : s.BindText(i + 2, buffer_[u]);
             }
-            s.Bind(n + 2, rowid).Bind(n + 3, editVersion_);
+            s.Bind(n + 2, rowid).Bind(n + 3, editVersion_).Bind(n + 4, version);
             s.Run();
             if (sqlite3_changes(db_->Handle()) == 0) {
                 sql::Stmt& v = st_->readVersion;
@@ -925,38 +978,47 @@ bool FileDataSet::Post() {
             }
         }
         st_->bumpCount.Run();
+
+        // In place only when nobody else wrote since the view was built.
+        incremental = countBefore == viewChangeCount_;
+        if (incremental) {
+            const bool moves = inserting || oldKey != key || FilterActive() || !oldAt;
+            if (!moves) {
+                newAt = oldAt;
+            } else {
+                viewTouched = true;
+                if (oldAt) ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(*oldAt));
+                if (MatchesFilter(rowid)) {
+                    newAt = InsertPosition(key, rowid);
+                    if (newAt)
+                        ids_.insert(ids_.begin() + static_cast<std::ptrdiff_t>(*newAt), rowid);
+                    else
+                        stale = true;
+                }
+                viewChanged = !oldAt || !newAt || *oldAt != *newAt;
+            }
+        }
         tx.Commit();
+        if (incremental && !stale) viewChangeCount_ = version;
+    } catch (...) {
+        if (viewTouched) {
+            try {
+                RebuildView(CurrentRowid());
+            } catch (...) {
+                // The original error is the one to report.
+            }
+        }
+        throw;
     }
 
-    // Bring the view up to date: in place when nobody else wrote meanwhile.
-    bool viewChanged = false;
-    if (countBefore == viewChangeCount_) {
-        viewChangeCount_ = countBefore + 1;
-        std::optional<std::size_t> oldAt;
-        if (!inserting) oldAt = FindInView(rowid);
-        const bool moved = inserting || oldKey != key || FilterActive();
-        if (!moved) {
-            if (oldAt) SetPosition(static_cast<std::int64_t>(*oldAt));
-        } else {
-            if (oldAt) ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(*oldAt));
-            std::optional<std::size_t> at;
-            if (MatchesFilter(rowid)) {
-                at = InsertPosition(key, rowid);
-                if (at) {
-                    ids_.insert(ids_.begin() + static_cast<std::ptrdiff_t>(*at), rowid);
-                } else {
-                    RebuildView(rowid);
-                }
-            }
-            if (at)
-                SetPosition(static_cast<std::int64_t>(*at));
-            else if (!CurrentRowid() || *CurrentRowid() != rowid)
-                MoveToIndex(oldAt ? static_cast<std::int64_t>(*oldAt) : pos_);
-            viewChanged = !oldAt || !at || *oldAt != *at;
-        }
-    } else {
+    if (!incremental || stale) {
         RebuildView(rowid);
         viewChanged = true;
+    } else if (newAt) {
+        SetPosition(static_cast<std::int64_t>(*newAt));
+    } else {
+        // The record left the filtered view: stay at the same place.
+        MoveToIndex(oldAt ? static_cast<std::int64_t>(*oldAt) : pos_);
     }
 
     state_ = St::Browse;
@@ -988,6 +1050,7 @@ void FileDataSet::Cancel() {
     if (rowid != 0) {
         if (auto at = FindInView(rowid)) SetPosition(static_cast<std::int64_t>(*at));
     }
+    if (db_) EndRead();  // what is read next is the latest stored record
     InvalidateCache();
     Fire(onStateChanged_);
     Fire(onRecordChanged_);
@@ -1004,12 +1067,15 @@ void FileDataSet::Delete() {
     LoadRest();
     if (pos_ < 0) throw Error("Delete: there is no current record");
     const std::int64_t rowid = ids_[static_cast<size_t>(pos_)];
+    EndRead();
     std::int64_t countBefore = 0;
     {
         sql::Transaction tx(st_->begin, st_->commit, st_->rollback);
         countBefore = ReadChangeCount();
-        st_->remove.Bind(1, rowid);
-        st_->remove.Run();
+        sql::Stmt& s = st_->remove;
+        sql::StmtScope scope(s);
+        s.Bind(1, rowid);
+        s.Run();
         st_->bumpCount.Run();
         tx.Commit();
     }
@@ -1041,6 +1107,7 @@ bool FileDataSet::IsRecordChangedByOthers() {
         rowid = cacheRowid_;
         version = cacheVersion_;
     }
+    EndRead();  // compare with the latest stored version
     sql::Stmt& s = st_->readVersion;
     sql::StmtScope scope(s);
     s.Bind(1, rowid);
@@ -1050,6 +1117,7 @@ bool FileDataSet::IsRecordChangedByOthers() {
 std::int64_t FileDataSet::GetPendingCount() {
     RequireActive("GetPendingCount");
     if (!db_) return 0;
+    EndRead();  // the data version moves only between transactions
     std::int64_t version;
     {
         sql::Stmt& s = st_->dataVersion;

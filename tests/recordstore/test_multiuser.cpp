@@ -179,10 +179,11 @@ TEST(KilledProcess, LosesNothingThatWasPosted) {
         const auto codes = ViewCodes(*ds);
         const std::set<std::string> stored(codes.begin(), codes.end());
         for (int i : acked) EXPECT_TRUE(stored.count(std::to_string(i))) << "acknowledged record " << i << " is lost";
-        // At most the one record whose acknowledgement was not sent yet may be extra.
-        EXPECT_LE(stored.size(), static_cast<size_t>(next) + acked.size() + 1);
+        // Beyond the acknowledged records, at most the one whose acknowledgement
+        // was not sent yet may be stored.
+        EXPECT_FALSE(stored.count(std::to_string(acked.back() + 2)));
         // The file takes new records after the crash.
-        AddPerson(*ds, "x" + std::to_string(round), "ok");
+        AddPerson(*ds, std::to_string(round) + "x", "ok");
         next = acked.back() + 2;
     }
 }
