@@ -64,10 +64,8 @@ Qt::BrushStyle QtBrushStyle(TBrushStyle Style) {
         case bsClear: return Qt::NoBrush;
         case bsHorizontal: return Qt::HorPattern;
         case bsVertical: return Qt::VerPattern;
-        // Qt names the diagonals the other way round: its BDiag runs from the
-        // bottom-left up, which is the forward diagonal here ("\\" falls left to right).
-        case bsFDiagonal: return Qt::BDiagPattern;
-        case bsBDiagonal: return Qt::FDiagPattern;
+        case bsFDiagonal: return Qt::FDiagPattern;  // falls from left to right
+        case bsBDiagonal: return Qt::BDiagPattern;  // rises from left to right
         case bsCross: return Qt::CrossPattern;
         case bsDiagCross: return Qt::DiagCrossPattern;
     }
