@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPointer>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "framework/ClassRegistry.h"
@@ -293,7 +294,7 @@ private:
     TComponent* FRoot;
     std::vector<QPointer<TComponent>> FCreated;
     std::vector<Fixup> FFixups;
-    QHash<QObject*, std::unique_ptr<ReadingFiler>> FDefined;
+    std::unordered_map<QObject*, std::unique_ptr<ReadingFiler>> FDefined;
 };
 
 }  // namespace
