@@ -93,7 +93,9 @@ public:
     virtual std::string GetAccessUser() const = 0;
     virtual void PutAccessFile(const std::string& file) = 0;
     virtual void PutSchemaFile(const std::string& file) = 0;
-    // Replaces the field definitions with those of a schema file (engine closed).
+    // Replaces the field definitions with those of a schema file. While open,
+    // the file is checked and becomes the schema file of the next Open; the
+    // open file keeps its fields.
     virtual void LoadSchemaFile(const std::string& file) = 0;
     // Writes what the engine holds: a copy of the open data file, or a schema
     // file when the target ends in ".SFD" or the engine holds only definitions.

@@ -102,8 +102,12 @@ public:
     void PutSchemaFile(const std::string& file) override { schemaFile_ = file; }
 
     void LoadSchemaFile(const std::string& file) override {
-        if (state_ != St::Inactive) throw Error("LoadSchemaFile: close the engine before loading a schema");
-        fields_ = ParseSchemaText(datafile::ReadFile(file, kMaxSchemaBytes), file);
+        std::vector<FieldDef> defs = ParseSchemaText(datafile::ReadFile(file, kMaxSchemaBytes), file);
+        if (state_ == St::Inactive) {
+            fields_ = std::move(defs);
+        } else {
+            schemaFile_ = file;  // the open file keeps its fields; the schema serves the next open
+        }
     }
 
     void SaveToFile(const std::string& file) override;

@@ -108,7 +108,7 @@ TEST_F(Engine, MisuseIsRefusedWithAClearMessage) {
         {"field index", none, [&] { ds->GetFieldName(3); }, "field index 3 is out of range"},
         {"move when closed", [&] { ds->Close(); }, [&] { ds->Next(); }, "Next: the engine is not open"},
         {"count when closed", [&] { ds->Close(); }, [&] { ds->GetRecordCount(); }, "the engine is not open"},
-        {"schema while open", none, [&] { ds->LoadSchemaFile("x.SFD"); }, "close the engine"},
+        {"missing schema", none, [&] { ds->LoadSchemaFile(dir.File("x.SFD")); }, "cannot read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -100,6 +100,18 @@ TEST(DataFile, SchemaFileGivesFieldsAndCreatesMissingDataFiles) {
     loaded->LoadSchemaFile(schema);
     EXPECT_EQ(loaded->GetFieldCount(), 3);
     EXPECT_EQ(loaded->GetFieldSize("Name"), 20);
+
+    // Loading a schema into an open engine leaves the open file's fields alone.
+    auto bare = rs::CreateFileDataSet();
+    bare->PutAccessFile(dir.File("bare.XDB"));
+    bare->Open();  // no definitions: a data file without fields
+    ASSERT_TRUE(bare->IsActive()) << bare->GetLastError();
+    bare->LoadSchemaFile(schema);
+    EXPECT_EQ(bare->GetFieldCount(), 0);
+    bare->Append();  // a record without fields is still a record
+    EXPECT_TRUE(bare->Post());
+    EXPECT_EQ(bare->GetRecordCount(), 1);
+    EXPECT_GT(bare->GetPhysicalRecNo(), 0);
 }
 
 TEST(DataFile, SaveToFileCopiesWhatTheEngineHolds) {
