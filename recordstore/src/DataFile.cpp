@@ -197,19 +197,21 @@ std::vector<FieldDef> CheckLayout(sql::Db& db, const std::string& path) {
             fields.push_back(std::move(f));
         }
         // The record table must have exactly the columns the fields need.
-        std::string probe = "SELECT rs_rowid, rs_version, rs_key";
-        if (!fields.empty()) probe += ", " + ColumnList(fields.size());
-        probe += " FROM rs_records LIMIT 0";
         sql::Stmt columns;
         try {
-            columns = db.Prepare(probe);
+            columns = db.Prepare("SELECT * FROM rs_records LIMIT 0");
         } catch (const Error&) {
-            throw damaged("its record table does not match its fields");
+            throw damaged("it has no record table");
         }
-        sql::Stmt extra = db.Prepare("SELECT count(*) FROM pragma_table_info('rs_records')");
-        extra.Step();
-        if (extra.Int(0) != static_cast<std::int64_t>(fields.size()) + 3)
-            throw damaged("its record table does not match its fields");
+        const int count = sqlite3_column_count(columns.Handle());
+        bool match = count == static_cast<int>(fields.size()) + 3;
+        for (int i = 0; match && i < count; ++i) {
+            const char* name = sqlite3_column_name(columns.Handle(), i);
+            const std::string expected = i == 0 ? "rs_rowid" : i == 1 ? "rs_version" : i == 2 ? "rs_key"
+                                                                      : "f" + std::to_string(i - 2);
+            match = name && expected == name;
+        }
+        if (!match) throw damaged("its record table does not match its fields");
     } catch (const Error& e) {
         const std::string msg = e.what();
         if (msg.rfind(Quoted(path), 0) == 0) throw;

@@ -292,8 +292,13 @@ private:
 
     // Statements prepared once per open file.
     struct Statements {
-        sql::Stmt readRecord, readVersion, readKey, findKey, insert, update, remove;
-        sql::Stmt readCount, bumpCount, dataVersion, begin, commit, rollback, beginRead, endRead;
+        // Prepared at the first use: opening stays cheap for readers.
+        struct Lazy {
+            std::string text;
+            sql::Stmt stmt;
+        };
+        Lazy readVersion, readKey, findKey, insert, update, remove, bumpCount, begin, commit, rollback;
+        sql::Stmt readRecord, readCount, dataVersion, beginRead, endRead;
         // View statements depend on the filter and the order.
         sql::Stmt viewHead, viewRest, matchFilter;
     };
@@ -383,6 +388,11 @@ private:
         RequireOutsideCallback(op);
         MoveToIndex(index);
         Fire(onRecordChanged_);
+    }
+
+    sql::Stmt& S(Statements::Lazy& l) {
+        if (!l.stmt) l.stmt = db_->Prepare(l.text);
+        return l.stmt;
     }
 
     // Opens the read snapshot, or renews it when it is old.
@@ -604,7 +614,7 @@ private:
         // True when the view record `id` comes before the new one.
         auto before = [&](std::int64_t id) {
             if (keyFields_.empty()) return orderDescending_ ? id > rowid : id < rowid;
-            sql::Stmt& s = st_->readKey;
+            sql::Stmt& s = S(st_->readKey);
             sql::StmtScope scope(s);
             s.Bind(1, id);
             if (!s.Step()) {
@@ -772,9 +782,9 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     const std::string cols = n ? ", " + datafile::ColumnList(n) : std::string();
     st_ = std::make_unique<Statements>();
     st_->readRecord = db_->Prepare("SELECT rs_version" + cols + " FROM rs_records WHERE rs_rowid = ?1");
-    st_->readVersion = db_->Prepare("SELECT rs_version FROM rs_records WHERE rs_rowid = ?1");
-    st_->readKey = db_->Prepare("SELECT rs_key FROM rs_records WHERE rs_rowid = ?1");
-    st_->findKey = db_->Prepare("SELECT rs_rowid FROM rs_records WHERE rs_key = ?1");
+    st_->readVersion.text = "SELECT rs_version FROM rs_records WHERE rs_rowid = ?1";
+    st_->readKey.text = "SELECT rs_key FROM rs_records WHERE rs_rowid = ?1";
+    st_->findKey.text = "SELECT rs_rowid FROM rs_records WHERE rs_key = ?1";
     std::string values, sets;
     for (std::size_t i = 0; i < n; ++i) {
         values += ", ?" + std::to_string(i + 2);
@@ -782,18 +792,18 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     }
     // A record's version is the file's change number of the write that made it,
     // so no two writes ever leave the same version behind.
-    st_->insert = db_->Prepare("INSERT INTO rs_records(rs_key" + cols + ", rs_version) VALUES(?1" + values + ", ?" +
-                               std::to_string(n + 2) + ")");
-    st_->update = db_->Prepare("UPDATE rs_records SET rs_key = ?1" + sets + ", rs_version = ?" +
-                               std::to_string(n + 4) + " WHERE rs_rowid = ?" + std::to_string(n + 2) +
-                               " AND rs_version = ?" + std::to_string(n + 3));
-    st_->remove = db_->Prepare("DELETE FROM rs_records WHERE rs_rowid = ?1");
+    st_->insert.text = "INSERT INTO rs_records(rs_key" + cols + ", rs_version) VALUES(?1" + values + ", ?" +
+                       std::to_string(n + 2) + ")";
+    st_->update.text = "UPDATE rs_records SET rs_key = ?1" + sets + ", rs_version = ?" + std::to_string(n + 4) +
+                       " WHERE rs_rowid = ?" + std::to_string(n + 2) + " AND rs_version = ?" +
+                       std::to_string(n + 3);
+    st_->remove.text = "DELETE FROM rs_records WHERE rs_rowid = ?1";
     st_->readCount = db_->Prepare("SELECT change_count FROM rs_layout");
-    st_->bumpCount = db_->Prepare("UPDATE rs_layout SET change_count = change_count + 1");
+    st_->bumpCount.text = "UPDATE rs_layout SET change_count = change_count + 1";
     st_->dataVersion = db_->Prepare("PRAGMA data_version");
-    st_->begin = db_->Prepare("BEGIN IMMEDIATE");
-    st_->commit = db_->Prepare("COMMIT");
-    st_->rollback = db_->Prepare("ROLLBACK");
+    st_->begin.text = "BEGIN IMMEDIATE";
+    st_->commit.text = "COMMIT";
+    st_->rollback.text = "ROLLBACK";
     st_->beginRead = db_->Prepare("BEGIN DEFERRED");
     st_->endRead = db_->Prepare("COMMIT");
 }
@@ -927,11 +937,11 @@ bool FileDataSet::Post() {
     bool incremental = false, viewTouched = false, stale = false, viewChanged = false;
     std::optional<std::size_t> newAt;
     try {
-        sql::Transaction tx(st_->begin, st_->commit, st_->rollback);
+        sql::Transaction tx(S(st_->begin), S(st_->commit), S(st_->rollback));
         const std::int64_t countBefore = ReadChangeCount();
         const std::int64_t version = countBefore + 1;
         if (!keyFields_.empty()) {
-            sql::Stmt& s = st_->findKey;
+            sql::Stmt& s = S(st_->findKey);
             sql::StmtScope scope(s);
             s.BindBlob(1, key);
             if (s.Step() && (inserting || s.Int(0) != rowid)) {
@@ -946,7 +956,7 @@ bool FileDataSet::Post() {
         std::string oldKey;
         const int n = static_cast<int>(fields_.size());
         if (inserting) {
-            sql::Stmt& s = st_->insert;
+            sql::Stmt& s = S(st_->insert);
             sql::StmtScope scope(s);
             keyFields_.empty() ? s.BindNull(1) : s.BindBlob(1, key);
             for (int i = 0; i < n; ++i) {
@@ -958,12 +968,12 @@ bool FileDataSet::Post() {
             rowid = sqlite3_last_insert_rowid(db_->Handle());
         } else {
             {
-                sql::Stmt& k = st_->readKey;
+                sql::Stmt& k = S(st_->readKey);
                 sql::StmtScope scope(k);
                 k.Bind(1, rowid);
                 if (k.Step()) oldKey.assign(k.Blob(0));
             }
-            sql::Stmt& s = st_->update;
+            sql::Stmt& s = S(st_->update);
             sql::StmtScope scope(s);
             keyFields_.empty() ? s.BindNull(1) : s.BindBlob(1, key);
             for (int i = 0; i < n; ++i) {
@@ -973,7 +983,7 @@ bool FileDataSet::Post() {
             s.Bind(n + 2, rowid).Bind(n + 3, editVersion_).Bind(n + 4, version);
             s.Run();
             if (sqlite3_changes(db_->Handle()) == 0) {
-                sql::Stmt& v = st_->readVersion;
+                sql::Stmt& v = S(st_->readVersion);
                 sql::StmtScope vs(v);
                 v.Bind(1, rowid);
                 throw Error(v.Step() ? "Post refused: another user changed this record after it was read; cancel to "
@@ -981,7 +991,7 @@ bool FileDataSet::Post() {
                                      : "Post refused: another user deleted this record after it was read");
             }
         }
-        st_->bumpCount.Run();
+        S(st_->bumpCount).Run();
 
         // In place only when nobody else wrote since the view was built.
         incremental = countBefore == viewChangeCount_;
@@ -1074,13 +1084,13 @@ void FileDataSet::Delete() {
     EndRead();
     std::int64_t countBefore = 0;
     {
-        sql::Transaction tx(st_->begin, st_->commit, st_->rollback);
+        sql::Transaction tx(S(st_->begin), S(st_->commit), S(st_->rollback));
         countBefore = ReadChangeCount();
-        sql::Stmt& s = st_->remove;
+        sql::Stmt& s = S(st_->remove);
         sql::StmtScope scope(s);
         s.Bind(1, rowid);
         s.Run();
-        st_->bumpCount.Run();
+        S(st_->bumpCount).Run();
         tx.Commit();
     }
     if (countBefore == viewChangeCount_) {
@@ -1112,7 +1122,7 @@ bool FileDataSet::IsRecordChangedByOthers() {
         version = cacheVersion_;
     }
     EndRead();  // compare with the latest stored version
-    sql::Stmt& s = st_->readVersion;
+    sql::Stmt& s = S(st_->readVersion);
     sql::StmtScope scope(s);
     s.Bind(1, rowid);
     return !s.Step() || s.Int(0) != version;
