@@ -617,7 +617,10 @@ void TWinControl::SetParent(TWinControl* AParent) {
 }
 
 void TWinControl::ApplyWidgetGeometry() {
-    if (FHandle) FHandle->setGeometry(getLeft(), getTop(), getWidth(), getHeight());
+    if (!FHandle) return;
+    FApplyingGeometry = true;
+    FHandle->setGeometry(getLeft(), getTop(), getWidth(), getHeight());
+    FApplyingGeometry = false;
 }
 
 void TWinControl::BoundsChanged() {
@@ -627,13 +630,13 @@ void TWinControl::BoundsChanged() {
 }
 
 void TWinControl::HostResized(const QSize& Size) {
-    if (Size == QSize(getWidth(), getHeight())) return;
+    if (FApplyingGeometry || Size == QSize(getWidth(), getHeight())) return;
     // The window was resized from outside (the user, the window manager).
     Guarded([&] { TControl::SetBounds(getLeft(), getTop(), Size.width(), Size.height()); });
 }
 
 void TWinControl::HostMoved(const QPoint& Pos) {
-    if (Pos == QPoint(getLeft(), getTop())) return;
+    if (FApplyingGeometry || Pos == QPoint(getLeft(), getTop())) return;
     Guarded([&] { TControl::SetBounds(Pos.x(), Pos.y(), getWidth(), getHeight()); });
 }
 

@@ -508,6 +508,7 @@ private:
     bool FSelfPainted = true;
     bool FPainting = false;
     bool FAligning = false;
+    bool FApplyingGeometry = false;
     std::unique_ptr<TCanvas> FCanvas;
     QPointer<TControl> FCapture;  // the control holding the mouse between press and release
     QPointer<TWinControl> FEntered;  // in a top-level control: the control that last got DoEnter

@@ -81,7 +81,7 @@ protected:
     }
     void moveEvent(QMoveEvent* e) override {
         W::moveEvent(e);
-        if (FControl && this->isWindow()) FControl->HostMoved(this->pos());
+        if (FControl && this->isWindow()) FControl->HostMoved(this->geometry().topLeft());
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (FControl)
