@@ -262,6 +262,52 @@ void BM_MoveTo_Engine(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveTo_Engine)->Arg(10000)->Arg(1000000)->Unit(benchmark::kNanosecond);
 
+// The positioning alone, without reading the record: what the rowid vector buys.
+void BM_MoveToOnly_Engine(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    auto ds = NewEngine(Files(count).engine, false);
+    ds->GetRecordCount();
+    std::mt19937_64 rng(7);
+    std::vector<std::int64_t> targets(1 << 16);
+    for (auto& t : targets) t = static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(count)) + 1;
+    size_t k = 0;
+    for (auto _ : state) {
+        ds->MoveTo(targets[k++ & (targets.size() - 1)]);
+        benchmark::DoNotOptimize(ds->GetRecNo());
+    }
+}
+BENCHMARK(BM_MoveToOnly_Engine)->Arg(10000)->Arg(1000000)->Unit(benchmark::kNanosecond);
+
+// The same random record reads done by raw SQLite (rowid lookups, the engine's
+// page cache size), to show how much of the growth is SQLite's own.
+void BM_RowidLookup_RawSqlite(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    sqlite3* db = OpenRaw(Files(count).raw, false);
+    Exec(db, "PRAGMA cache_size = -131072");
+    Exec(db, "BEGIN");
+    sqlite3_stmt* s;
+    sqlite3_prepare_v2(db, "SELECT name FROM t WHERE rowid = ?1", -1, &s, nullptr);
+    std::mt19937_64 rng(7);
+    std::vector<std::int64_t> targets(1 << 16);
+    for (auto& t : targets) t = static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(count)) + 1;
+    auto read = [&](std::int64_t rowid) {
+        sqlite3_bind_int64(s, 1, rowid);
+        std::string v;
+        if (sqlite3_step(s) == SQLITE_ROW)
+            v.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                     static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        sqlite3_reset(s);
+        benchmark::DoNotOptimize(v);
+    };
+    for (std::int64_t t : targets) read(t);
+    size_t k = 0;
+    for (auto _ : state) read(targets[k++ & (targets.size() - 1)]);
+    sqlite3_finalize(s);
+    Exec(db, "COMMIT");
+    sqlite3_close(db);
+}
+BENCHMARK(BM_RowidLookup_RawSqlite)->Arg(10000)->Arg(1000000)->Unit(benchmark::kNanosecond);
+
 // ---- open and stand on the first record in key order ------------------------
 
 void BM_Open_Engine(benchmark::State& state) {
@@ -345,6 +391,8 @@ public:
         ratio("BM_AppendPostRelaxed_Engine", "BM_AppendPostRelaxed_RawSqlite", 1.5);
         ratio("BM_NextRead_Engine", "BM_NextRead_RawSqlite", 3);
         ratio("BM_MoveTo_Engine/1000000", "BM_MoveTo_Engine/10000", 2);
+        ratio("BM_MoveToOnly_Engine/1000000", "BM_MoveToOnly_Engine/10000", 2);
+        ratio("BM_RowidLookup_RawSqlite/1000000", "BM_RowidLookup_RawSqlite/10000", 2);
         ratio("BM_Open_Engine/1000000", "BM_Open_RawSqlite/1000000", 2);
     }
 

@@ -207,8 +207,13 @@ std::vector<FieldDef> CheckLayout(sql::Db& db, const std::string& path) {
         bool match = count == static_cast<int>(fields.size()) + 3;
         for (int i = 0; match && i < count; ++i) {
             const char* name = sqlite3_column_name(columns.Handle(), i);
-            const std::string expected = i == 0 ? "rs_rowid" : i == 1 ? "rs_version" : i == 2 ? "rs_key"
-                                                                      : "f" + std::to_string(i - 2);
+            std::string expected;
+            if (i < 3) {
+                expected = i == 0 ? "rs_rowid" : i == 1 ? "rs_version" : "rs_key";
+            } else {
+                expected = 'f';
+                expected += std::to_string(i - 2);
+            }
             match = name && expected == name;
         }
         if (!match) throw damaged("its record table does not match its fields");
