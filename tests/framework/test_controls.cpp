@@ -336,7 +336,8 @@ TEST_F(ControlsTest, DragFollowsTheRealMouse) {
 }
 
 TEST_F(ControlsTest, TabMovesFocusInTabOrder) {
-    QApplication::setActiveWindow(W());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(W()));
+    W()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(W()));
     auto* a = Make<TLineEditControl>(Form.get(), Form.get(), "A", Bounds(0, 0, 50, 20));
     auto* panel = Make<TWinControl>(Form.get(), Form.get(), "Panel", Bounds(0, 30, 100, 60));
