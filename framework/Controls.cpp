@@ -211,7 +211,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_uni
 }
 
 TControl::~TControl() {
-    if (fw::DragSource() == this) fw::CancelDrag();
+    if (fw::DragSource() == this) fw::AbandonDrag();
     if (FParent) FParent->RemoveControl(this);
     FParent = nullptr;
 }
@@ -518,6 +518,9 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
     BeginDestroy();
+    if (fw::DragSource() == this) fw::AbandonDrag();
+    if (Parent()) Parent()->RemoveControl(this);
+    FParent = nullptr;
     // A windowed control destroys the controls it is the parent of.
     while (!FControls.empty()) {
         TControl* c = FControls.back();

@@ -572,6 +572,8 @@ TControl* DragTarget();
 void DragMoveTo(const QPoint& ScreenPos);
 void DragDropAt(const QPoint& ScreenPos);
 void CancelDrag();
+// Forgets the drag without telling anyone (its source is being destroyed).
+void AbandonDrag();
 // The control under a screen point among shown top-level controls (graphic
 // controls included, topmost first); Local receives the point in its coordinates.
 TControl* FindControlAt(const QPoint& ScreenPos, QPoint* Local = nullptr);

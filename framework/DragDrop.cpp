@@ -170,6 +170,8 @@ void DragDropAt(const QPoint& ScreenPos) {
 
 void CancelDrag() { Finish(false); }
 
+void AbandonDrag() { TakeState(); }
+
 }  // namespace fw
 
 void TControl::BeginDrag(bool Immediate, int Threshold) {

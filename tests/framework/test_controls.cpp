@@ -303,6 +303,20 @@ TEST_F(ControlsTest, DragAndDropStartedFromCode) {
     fw::DragDropAt(QPoint(-5000, -5000));
     EXPECT_EQ(J(Log), J({"Yes.DragOver(Src,5,5,enter)", "Yes.DragOver(Src,5,5,move)", "Yes.DragDrop(Src,5,5)",
                                 "Src.EndDrag(Yes,5,5)", "Src.EndDrag(nil,0,0)"}));
+
+    // A target destroyed while dragged over is forgotten; a destroyed source ends the drag silently.
+    Log.clear();
+    src->BeginDrag(true);
+    fw::DragMoveTo(Screen(Form.get(), 105, 15));
+    delete no;
+    fw::DragDropAt(Screen(Form.get(), 105, 15));
+    src->BeginDrag(true);
+    fw::DragMoveTo(Screen(Form.get(), 55, 15));
+    delete src;
+    EXPECT_EQ(fw::DragSource(), nullptr);
+    fw::DragDropAt(Screen(Form.get(), 55, 15));
+    EXPECT_EQ(J(Log), J({"No.DragOver(Src,5,5,enter)", "No.DragOver(Src,5,5,move)", "Src.EndDrag(nil,0,0)",
+                         "Yes.DragOver(Src,5,5,enter)", "Yes.DragOver(Src,5,5,move)"}));
 }
 
 TEST_F(ControlsTest, DragFollowsTheRealMouse) {
