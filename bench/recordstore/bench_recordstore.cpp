@@ -1,5 +1,6 @@
 // Record store benchmarks: the engine against raw SQLite doing the same work,
-// with the same journal mode (WAL) and synchronous setting, in one run.
+// with the same journal mode (WAL), synchronous setting and page cache size, in
+// one run.
 //
 // The data files are built once and kept in $RS_BENCH_DIR (default
 // /tmp/rs-bench-<uid>), so later runs start at once. Each engine file has a raw
@@ -64,6 +65,7 @@ sqlite3* OpenRaw(const std::string& file, bool relaxed) {
     Check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), db, "open");
     Exec(db, "PRAGMA journal_mode = WAL");
     Exec(db, relaxed ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
+    Exec(db, "PRAGMA cache_size = -131072");  // the engine's page cache size
     return db;
 }
 
@@ -278,12 +280,11 @@ void BM_MoveToOnly_Engine(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveToOnly_Engine)->Arg(10000)->Arg(1000000)->Unit(benchmark::kNanosecond);
 
-// The same random record reads done by raw SQLite (rowid lookups, the engine's
-// page cache size), to show how much of the growth is SQLite's own.
+// The same random record reads done by raw SQLite (rowid lookups), to show how
+// much of the growth is SQLite's own.
 void BM_RowidLookup_RawSqlite(benchmark::State& state) {
     const std::int64_t count = state.range(0);
     sqlite3* db = OpenRaw(Files(count).raw, false);
-    Exec(db, "PRAGMA cache_size = -131072");
     Exec(db, "BEGIN");
     sqlite3_stmt* s;
     sqlite3_prepare_v2(db, "SELECT name FROM t WHERE rowid = ?1", -1, &s, nullptr);
@@ -366,7 +367,8 @@ void BM_ViewMemory_Engine(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewMemory_Engine)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Prints the ratios after the usual console output.
+// Prints the ratios after the usual console output, of real time (what the
+// limits are about) and of CPU time (steadier on a machine shared with others).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}
@@ -375,7 +377,7 @@ public:
             if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
                 std::string name = r.benchmark_name();
                 name = name.substr(0, name.find("/min_time"));
-                times_[name] = r.GetAdjustedRealTime();
+                times_[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
             }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -383,9 +385,10 @@ public:
         ConsoleReporter::Finalize();
         auto ratio = [&](const std::string& a, const std::string& b, double limit) {
             if (!times_.count(a) || !times_.count(b)) return;
-            const double r = times_[a] / times_[b];
-            std::cout << "ratio " << a << " / " << b << " = " << r << " (at most " << limit << ")"
-                      << (r <= limit ? "" : "  EXCEEDED") << "\n";
+            const double real = times_[a].first / times_[b].first;
+            const double cpu = times_[a].second / times_[b].second;
+            std::cout << "ratio " << a << " / " << b << " = " << real << " real, " << cpu << " cpu (at most "
+                      << limit << ")" << (real <= limit ? "" : "  EXCEEDED") << "\n";
         };
         ratio("BM_AppendPost_Engine", "BM_AppendPost_RawSqlite", 1.5);
         ratio("BM_AppendPostRelaxed_Engine", "BM_AppendPostRelaxed_RawSqlite", 1.5);
@@ -397,7 +400,7 @@ public:
     }
 
 private:
-    std::map<std::string, double> times_;
+    std::map<std::string, std::pair<double, double>> times_;  // real, cpu
 };
 
 }  // namespace
