@@ -24,11 +24,12 @@ constexpr int BinaryLineLength = 64;
 
 QString Spaces(int N) { return QString(N, u' '); }
 
-// A string as one or more complete string tokens, each about StringLineLength
-// characters long; a form joins them with '+'.
+// A string as one or more complete string tokens, each holding StringLineLength
+// characters of the string (a surrogate pair is not split); a form joins them with '+'.
 QStringList QuoteLines(const QString& S) {
     QStringList lines;
     QString line;
+    int chars = 0;
     bool open = false;
     auto close = [&] {
         if (open) line += u'\'';
@@ -46,12 +47,16 @@ QStringList QuoteLines(const QString& S) {
             open = true;
             if (c == u'\'') line += u'\'';
             line += c;
-            if (pair) line += S[++i];
+            if (pair) {
+                line += S[++i];
+                ++chars;
+            }
         }
-        if (line.size() >= StringLineLength && i + 1 < n) {
+        if (++chars >= StringLineLength && i + 1 < n) {
             close();
             lines << line;
             line.clear();
+            chars = 0;
         }
     }
     if (line.isEmpty()) line = QStringLiteral("''");
