@@ -1,0 +1,292 @@
+#pragma once
+// The record store as the Tarvel suite sees it: the engine interface with the
+// framework's text, variant and error types, its creator, and the data
+// procedure definitions that a dataset hands to the engine.
+//
+// brindle::IFileDataSet wraps one record store engine (rs::IFileDataSet). Names
+// and texts pass as QString (UTF-8 to the engine), values as QVariant, and every
+// failure of the engine (rs::Error or any other standard exception) comes out as
+// brindle::EEngineError, a fw::Exception carrying the engine's message. An error
+// of the framework's family raised inside an engine callback or trigger passes
+// through unchanged.
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "framework/Classes.h"
+#include "framework/Events.h"
+#include "framework/Exception.h"
+#include "recordstore/IFileDataSet.h"
+
+class TDbMethods;
+class TDbProcItem;
+
+namespace brindle {
+Q_NAMESPACE
+
+// Whether a procedure parameter is passed in or gives the result.
+enum TProcParamIOType { pmInput, pmResult };
+Q_ENUM_NS(TProcParamIOType)
+
+// The moment of the record life cycle a trigger runs at (the engine's numbers).
+enum TCallTriggerTiming {
+    trgDisabled,
+    trgBeforeInsert,
+    trgAfterInsert,
+    trgBeforeEdit,
+    trgAfterEdit,
+    trgBeforeDelete,
+    trgAfterDelete,
+    trgBeforePost,
+    trgAfterPost
+};
+Q_ENUM_NS(TCallTriggerTiming)
+
+// An error reported by the record store engine.
+class EEngineError : public fw::Exception {
+public:
+    using Exception::Exception;
+};
+
+// Runs F; an engine failure becomes EEngineError, the framework's own errors pass.
+template <class F>
+decltype(auto) EngineCall(F&& Fn) {
+    try {
+        return Fn();
+    } catch (const fw::Exception&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EEngineError(QString::fromUtf8(e.what()));
+    }
+}
+
+// The engine interface: the operations a dataset and its controls call.
+class IFileDataSet {
+public:
+    using Callback = std::function<void()>;
+
+    explicit IFileDataSet(std::unique_ptr<rs::IFileDataSet> Engine);
+    IFileDataSet(const IFileDataSet&) = delete;
+    IFileDataSet& operator=(const IFileDataSet&) = delete;
+
+    // The engine itself, for the few uses the suite has no wrapper for.
+    rs::IFileDataSet& Native() const { return *FEngine; }
+
+    // Native registrations; they never fail.
+    void SetRecordChangedHandler(Callback Handler) noexcept;
+    void SetCollectValuesHandler(Callback Handler) noexcept;
+    void SetStateChangedHandler(Callback Handler) noexcept;
+    void SetViewResetHandler(Callback Handler) noexcept;
+    // The engine runs the OnExecuteProc callbacks of the trigger items itself.
+    void SetProcedureDefinitions(TDbMethods* Methods) noexcept;
+
+    // Connection.
+    void PutAccessUser(const QString& User);
+    QString GetAccessUser() const;
+    void PutAccessFile(const QString& File);
+    void PutSchemaFile(const QString& File);
+    void LoadSchemaFile(const QString& File);
+    void SaveToFile(const QString& File);
+    void Open();  // never raises: IsActive tells success, GetLastError the reason
+    void Close();
+    bool IsActive() const;
+    void PutDataReadOnly(bool ReadOnly);
+    bool GetDataReadOnly() const;
+    void PutOrderDescending(bool Descending);
+    bool GetOrderDescending() const;
+    void PutInitialOption1(bool On);
+    void PutInitialOption2(bool On);
+
+    // Structure.
+    bool ResetFields();
+    bool AddField(const QString& Name, std::int64_t Size, bool IsKey, bool MayBeNull, bool Flag, IFileDataSet* Linked,
+                  const QString& Text1, const QString& Text2, const QString& Text3);
+    int GetFieldCount() const;
+    QString GetFieldName(int Index) const;
+    std::int64_t GetFieldSize(const QString& Name) const;
+    bool IsKeyField(const QString& Name) const;
+    bool IsFieldNotNull(const QString& Name) const;
+    bool FieldExists(const QString& Name) const;
+
+    // Records.
+    QString GetState() const;
+    QVariant GetFieldValue(const QString& Name);
+    void SetFieldValue(const QString& Name, const QVariant& Value);
+    void Append();
+    void Edit();
+    bool Post();
+    void Cancel();
+    void Delete();
+    void ResumeInsert();
+
+    // Navigation.
+    void First();
+    void Prior();
+    void Next();
+    void Last();
+    void MoveTo(std::int64_t RecNo);
+    void StepNext();
+    void StepPrior();
+    std::int64_t GetRecNo();
+    void PutRecNo(std::int64_t RecNo);
+    std::int64_t GetPhysicalRecNo();
+    bool IsFirstRecord();
+    bool IsLastRecord();
+    std::int64_t GetRecordCount();
+
+    // Filtering.
+    void PutFiltered(bool On);
+    bool GetFiltered() const;
+    void ClearFilter();
+    void AddFilterLine(const QString& Line);
+
+    // Several users.
+    bool IsRecordChangedByOthers();
+    std::int64_t GetPendingCount();
+    void ProcessPending();
+
+    QString GetLastError() const;
+
+private:
+    std::unique_ptr<rs::IFileDataSet> FEngine;
+};
+
+// Creates engines. The factory is replaceable (for instance to observe the calls
+// made to a real engine); by default it makes a record store engine.
+class CoFileDataSet {
+public:
+    using Factory = std::function<std::unique_ptr<rs::IFileDataSet>()>;
+
+    static std::unique_ptr<IFileDataSet> Create();
+    // Installs Fn (an empty function restores the default); returns the previous one.
+    static Factory SetFactory(Factory Fn);
+};
+
+}  // namespace brindle
+
+// Sender, CallUser, AbortNextStep (in/out).
+using TDbProcItemEvent = fw::Event<TDbProcItem*, QString, bool&>;
+
+// One parameter of a data procedure.
+class TDbProcParamItem : public TCollectionItem {
+    Q_OBJECT
+    Q_PROPERTY(QString Descrip READ getDescrip WRITE setDescrip)
+    Q_PROPERTY(QString Value READ getValue WRITE setValue)
+    Q_PROPERTY(brindle::TProcParamIOType InOutType READ getInOutType WRITE setInOutType)
+    Q_CLASSINFO("default:Descrip", "''")
+    Q_CLASSINFO("default:Value", "''")
+    Q_CLASSINFO("default:InOutType", "pmInput")
+
+public:
+    Q_INVOKABLE TDbProcParamItem();
+
+    QString getDescrip() const { return FDescrip; }
+    void setDescrip(const QString& Value);
+    QString getValue() const { return FValue; }
+    void setValue(const QString& Value) { FValue = Value; }
+    brindle::TProcParamIOType getInOutType() const { return FInOutType; }
+    void setInOutType(brindle::TProcParamIOType Value);
+
+    QString GetDisplayName() const override { return FDisplayName; }
+    void setDisplayName(const QString& Value) override { FDisplayName = Value; }
+
+    // From another parameter: Descrip, Value and InOutType; the display text stays.
+    void Assign(TPersistent* Source) override;
+
+private:
+    void UpdateDisplayName();
+
+    QString FDescrip;
+    QString FValue;
+    brindle::TProcParamIOType FInOutType = brindle::pmInput;
+    QString FDisplayName;
+};
+
+// The parameters of one data procedure.
+class TDbProcParams : public TCollection {
+    Q_OBJECT
+public:
+    explicit TDbProcParams(TPersistent* Owner);
+
+    TDbProcParamItem* Add() { return static_cast<TDbProcParamItem*>(TCollection::Add()); }
+    TDbProcParamItem* Items(int Index) const { return static_cast<TDbProcParamItem*>(TCollection::Items(Index)); }
+};
+
+// One data procedure definition; a trigger when BeATrigger is set. The engine
+// reads it through rs::IProcedureDefinition and runs it through OnExecuteProc.
+class TDbProcItem : public TCollectionItem, public rs::IProcedureDefinition {
+    Q_OBJECT
+    Q_PROPERTY(brindle::TCallTriggerTiming TriggerTime READ getTriggerTime WRITE setTriggerTime)
+    Q_PROPERTY(bool BeATrigger READ getBeATrigger WRITE setBeATrigger)
+    Q_PROPERTY(QString ProcDescrip READ getProcDescrip WRITE setProcDescrip)
+    Q_PROPERTY(TDbProcParams* ProcParams READ getProcParams WRITE setProcParams)
+    Q_PROPERTY(TDbProcItemEvent OnExecuteProc READ getOnExecuteProc WRITE setOnExecuteProc)
+    Q_CLASSINFO("default:TriggerTime", "trgDisabled")
+    Q_CLASSINFO("default:BeATrigger", "False")
+    Q_CLASSINFO("default:ProcDescrip", "''")
+
+public:
+    Q_INVOKABLE TDbProcItem();
+    ~TDbProcItem() override;
+
+    brindle::TCallTriggerTiming getTriggerTime() const { return FTriggerTime; }
+    void setTriggerTime(brindle::TCallTriggerTiming Value);
+    bool getBeATrigger() const { return FBeATrigger; }
+    void setBeATrigger(bool Value);
+    QString getProcDescrip() const { return FProcDescrip; }
+    void setProcDescrip(const QString& Value);
+    TDbProcParams* getProcParams() const { return FProcParams.get(); }
+    void setProcParams(TDbProcParams* Value);
+    TDbProcItemEvent getOnExecuteProc() const { return FOnExecuteProc; }
+    void setOnExecuteProc(const TDbProcItemEvent& Value) { FOnExecuteProc = Value; }
+
+    QString GetDisplayName() const override { return FDisplayName; }
+    void setDisplayName(const QString& Value) override { FDisplayName = Value; }
+
+    // From another procedure: its settings, copies of its parameters and its event.
+    void Assign(TPersistent* Source) override;
+
+    // rs::IProcedureDefinition
+    std::string GetName() const override;
+    bool IsTrigger() const override { return FBeATrigger; }
+    rs::TriggerTiming GetTiming() const override;
+    int GetParamCount() const override;
+    rs::ProcedureParam GetParam(int Index) const override;
+    void Execute(const std::string& CallUser, bool& AbortNextStep) override;
+
+private:
+    void UpdateDisplayName();
+
+    brindle::TCallTriggerTiming FTriggerTime = brindle::trgDisabled;
+    bool FBeATrigger = false;
+    QString FProcDescrip;
+    std::unique_ptr<TDbProcParams> FProcParams;
+    TDbProcItemEvent FOnExecuteProc;
+    QString FDisplayName;
+};
+
+// The data procedure definitions of a dataset, as the engine reads them.
+class TDbMethods : public TCollection, public rs::IProcedureDefinitions {
+    Q_OBJECT
+public:
+    explicit TDbMethods(TPersistent* Owner);
+
+    TDbProcItem* Add() { return static_cast<TDbProcItem*>(TCollection::Add()); }
+    TDbProcItem* Items(int Index) const { return static_cast<TDbProcItem*>(TCollection::Items(Index)); }
+
+    // rs::IProcedureDefinitions
+    int GetCount() const override { return Count(); }
+    rs::IProcedureDefinition& GetItem(int Index) override { return *Items(Index); }
+};
+
+namespace tarvel {
+// The timing text a trigger's display name shows, e.g. "[ BeforePost   ] : ".
+QString TriggerTimingText(brindle::TCallTriggerTiming Timing);
+// Registers TDbProcItemEvent for stored forms.
+void RegisterProcEventType();
+}  // namespace tarvel

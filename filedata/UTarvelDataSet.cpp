@@ -1,0 +1,313 @@
+#include "filedata/UTarvelDataSet.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+#include "datacontrols/TarvelDataSource.h"
+#include "filedata/WarpField.h"
+
+namespace tarvel {
+namespace {
+FieldsEditorFactory& CurrentFieldsEditorFactory() {
+    static FieldsEditorFactory factory;
+    return factory;
+}
+}  // namespace
+
+FieldsEditorFactory SetFieldsEditorFactory(FieldsEditorFactory Factory) {
+    FieldsEditorFactory previous = std::move(CurrentFieldsEditorFactory());
+    CurrentFieldsEditorFactory() = std::move(Factory);
+    return previous;
+}
+}  // namespace tarvel
+
+TTarvelDataSet::TTarvelDataSet(TComponent* AOwner)
+    : TComponent(AOwner), FEngine(brindle::CoFileDataSet::Create()), FFilterCommand(std::make_unique<TStringList>()) {
+    FEngine->SetRecordChangedHandler([this] { RecordChanged(); });
+    FEngine->SetCollectValuesHandler([this] { CollectValues(); });
+    FEngine->SetStateChangedHandler([this] { StateChanged(); });
+    FEngine->SetViewResetHandler([this] { ViewReset(); });
+    FDBMethods = std::make_unique<TDbMethods>(this);
+    FEngine->PutInitialOption1(false);
+    FEngine->PutInitialOption2(false);
+}
+
+TTarvelDataSet::~TTarvelDataSet() {
+    // Those holding references hear of it while this object is still whole.
+    BeginDestroy();
+    FEngine.reset();
+    ReleaseFieldAccessors();
+    FFieldStore.clear();
+    FFilterCommand->Clear();
+    FFilterCommand.reset();
+    FDBMethods.reset();
+}
+
+// ---------------------------------------------------------------- properties
+
+void TTarvelDataSet::setActive(bool Value) {
+    FPendingActivation = false;
+    if (!FEngine) return;
+    if (!Value) {
+        FEngine->Close();
+        FActive = false;
+        FEngine->PutFiltered(false);
+        FEngine->ClearFilter();
+        if (FDataSource) {
+            FDataSource->RefreshControls();
+            FDataSource->ResetGridViews();
+        }
+        ReleaseFieldAccessors();
+        return;
+    }
+    if (BeingRead()) {
+        // Opened once the form has been read far enough (Notification, Loaded).
+        FPendingActivation = true;
+        return;
+    }
+    OpenNow();
+}
+
+void TTarvelDataSet::setAccessFile(const TTarvelDbFileStr& Value) {
+    FAccessFile = Value;
+    if (FEngine) FEngine->PutAccessFile(Value);
+}
+
+void TTarvelDataSet::setAccessUser(const QString& Value) {
+    FAccessUser = Value;
+    if (FEngine) FEngine->PutAccessUser(Value);
+}
+
+void TTarvelDataSet::setSchemaFileName(const TTarvelDbSchemaFileStr& Value) {
+    FSchemaFileName = Value;
+    if (FEngine) FEngine->PutSchemaFile(Value);
+}
+
+void TTarvelDataSet::setDataReadOnly(bool Value) {
+    if (!FEngine || FActive) return;
+    FDataReadOnly = Value;
+    FEngine->PutDataReadOnly(Value);
+}
+
+void TTarvelDataSet::setFilterCommand(TStrings* Value) {
+    if (!Value || Value == FFilterCommand.get()) return;
+    FFilterCommand->BeginUpdate();
+    try {
+        FFilterCommand->Assign(Value);
+    } catch (...) {
+        FFilterCommand->EndUpdate();
+        throw;
+    }
+    FFilterCommand->EndUpdate();
+}
+
+void TTarvelDataSet::setDBMethods(TDbMethods* Value) {
+    if (Value && Value != FDBMethods.get()) FDBMethods->Assign(Value);
+}
+
+bool TTarvelDataSet::getOrderByDesc() const { return FEngine && FEngine->GetOrderDescending(); }
+
+void TTarvelDataSet::setOrderByDesc(bool Value) {
+    if (FEngine) FEngine->PutOrderDescending(Value);
+}
+
+void TTarvelDataSet::setDefineFields(bool Value) {
+    if (Value) DefineFieldsAction();
+}
+
+// ---------------------------------------------------------------- activation
+
+bool TTarvelDataSet::BeingRead() const {
+    const TComponent* owner = getOwner();
+    return IsReading() || IsLoading() || (owner && (owner->IsReading() || owner->IsLoading()));
+}
+
+void TTarvelDataSet::OpenNow() {
+    FEngine->Open();
+    FEngine->SetProcedureDefinitions(FDBMethods.get());
+    if (!FEngine->IsActive()) {
+        FActive = false;
+        return;
+    }
+    FActive = true;
+    SaveIfExplorer();
+    if (FDataSource && FEngine->GetRecordCount() > 0) FDataSource->RefreshControls();
+    if (FDataSource) {
+        FDataSource->RefreshNavigators();
+        FDataSource->RefreshGridsForState();
+    }
+    if (FFields.empty()) BuildFieldAccessors();
+    ApplyFilterLines();
+}
+
+void TTarvelDataSet::OpenDeferred() {
+    FEngine->Open();
+    FEngine->SetProcedureDefinitions(FDBMethods.get());
+    if (!FEngine->IsActive()) {
+        FActive = false;
+        return;
+    }
+    FActive = true;
+    ApplyFilterLines();
+    SaveIfExplorer();
+    if (FFields.empty()) BuildFieldAccessors();
+}
+
+void TTarvelDataSet::ApplyFilterLines() {
+    if (FFilterCommand->Count() == 0) return;
+    FEngine->PutFiltered(false);
+    FEngine->ClearFilter();
+    for (int i = 0; i < FFilterCommand->Count(); ++i) FEngine->AddFilterLine(FFilterCommand->Strings(i));
+    FEngine->PutFiltered(true);
+}
+
+void TTarvelDataSet::SaveIfExplorer() {
+    if (FEngine->GetAccessUser() == QLatin1String("Explorer")) FEngine->SaveToFile(FAccessFile);
+}
+
+void TTarvelDataSet::BuildFieldAccessors() {
+    const int count = FEngine->GetFieldCount();
+    for (int i = 0; i < count; ++i) {
+        const QString name = FEngine->GetFieldName(i);
+        auto reuse = std::find_if(FFieldStore.begin(), FFieldStore.end(), [&](const std::unique_ptr<TWarpField>& f) {
+            return !f->DataSet() && f->FieldName() == name;
+        });
+        TWarpField* field = nullptr;
+        if (reuse != FFieldStore.end()) {
+            field = reuse->get();
+        } else {
+            FFieldStore.push_back(std::make_unique<TWarpField>(nullptr));
+            field = FFieldStore.back().get();
+            field->SetFieldName(name);
+        }
+        field->SetDataSet(this);
+        FFields.push_back(field);
+    }
+}
+
+void TTarvelDataSet::ReleaseFieldAccessors() {
+    for (TWarpField* f : FFields) f->SetDataSet(nullptr);
+    FFields.clear();
+}
+
+void TTarvelDataSet::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove) {
+        if (AComponent && static_cast<TComponent*>(FDataSource) == AComponent) FDataSource = nullptr;
+        return;
+    }
+    if (FPendingActivation && FEngine && BeingRead() && !FEngine->IsActive()) OpenDeferred();
+}
+
+void TTarvelDataSet::Loaded() {
+    TComponent::Loaded();
+    if (!FPendingActivation) return;
+    FPendingActivation = false;
+    if (!FEngine) return;
+    if (!FEngine->IsActive()) OpenDeferred();
+    // The bound controls registered as the form's references were resolved:
+    // they see the open dataset now.
+    if (FActive && FDataSource) {
+        if (FEngine->GetRecordCount() > 0) FDataSource->RefreshControls();
+        FDataSource->RefreshNavigators();
+        FDataSource->RefreshGridsForState();
+    }
+}
+
+// ---------------------------------------------------------------- engine callbacks
+
+void TTarvelDataSet::RecordChanged() {
+    if (!FDataSource) return;
+    // The order flag is always a Boolean here, so the grids are re-anchored too.
+    FDataSource->ResetGridViews();
+    FDataSource->RefreshNavigators();
+    FDataSource->RefreshControls();
+}
+
+void TTarvelDataSet::CollectValues() {
+    if (FDataSource) FDataSource->WriteBackControls();
+}
+
+void TTarvelDataSet::StateChanged() {
+    if (!FDataSource) return;
+    FDataSource->RefreshNavigators();
+    FDataSource->RefreshGridsForState();
+}
+
+void TTarvelDataSet::ViewReset() {
+    if (FDataSource) FDataSource->ResetGridViews();
+}
+
+// ---------------------------------------------------------------- operations
+
+bool TTarvelDataSet::AddField(const QString& Name, std::int64_t Size, bool IsKey, bool MayBeNull, bool Flag,
+                              TTarvelDataSet* Linked, const QString& Text1, const QString& Text2,
+                              const QString& Text3) {
+    return FEngine->AddField(Name, Size, IsKey, MayBeNull, Flag, Linked ? Linked->Engine() : nullptr, Text1, Text2,
+                             Text3);
+}
+
+std::int64_t TTarvelDataSet::FieldSize(const QString& Name) const { return FEngine->GetFieldSize(Name); }
+bool TTarvelDataSet::IsKeyField(const QString& Name) const { return FEngine->IsKeyField(Name); }
+int TTarvelDataSet::FieldCount() const { return FEngine->GetFieldCount(); }
+QString TTarvelDataSet::FieldName(int Index) const { return FEngine->GetFieldName(Index); }
+std::int64_t TTarvelDataSet::RecordCount() const { return FEngine->GetRecordCount(); }
+bool TTarvelDataSet::ResetFields() { return FEngine->ResetFields(); }
+void TTarvelDataSet::Append() { FEngine->Append(); }
+bool TTarvelDataSet::Post() { return FEngine->Post(); }
+void TTarvelDataSet::SaveToFile(const QString& File) { FEngine->SaveToFile(File); }
+
+TWarpField* TTarvelDataSet::FieldByName(const QString& Name) const {
+    for (TWarpField* f : FFields)
+        if (f->FieldName().compare(Name, Qt::CaseInsensitive) == 0) return f;
+    return nullptr;
+}
+
+void TTarvelDataSet::DefineFieldsAction() {
+    const tarvel::FieldsEditorFactory factory = tarvel::CurrentFieldsEditorFactory();
+    if (!factory) throw fw::Exception(QStringLiteral("The fields editor is not available"));
+    std::unique_ptr<tarvel::IFieldsEditor> editor = factory();
+    if (!editor) throw fw::Exception(QStringLiteral("The fields editor could not be created"));
+    editor->ClearResult();
+    editor->ClearFields();
+
+    if (!FActive) {
+        try {
+            if (QFileInfo::exists(FAccessFile)) setActive(true);
+            if (QFileInfo::exists(FSchemaFileName)) {
+                // The engine loads a schema only while closed.
+                if (FActive) setActive(false);
+                FEngine->LoadSchemaFile(FSchemaFileName);
+                setActive(true);
+            }
+            const int count = FieldCount();
+            editor->SetFieldCount(count);
+            for (int i = 0; i < count; ++i) {
+                const QString name = FieldName(i);
+                editor->AddField({name.left(20), QStringLiteral("VARCHAR"), FieldSize(name), IsKeyField(name),
+                                  !FEngine->IsFieldNotNull(name)});
+            }
+            setActive(false);
+            editor->SetEditingEnabled(false);
+            if (FAccessFile.trimmed().isEmpty() || FSchemaFileName.trimmed().isEmpty())
+                editor->SetEditingEnabled(true);
+            editor->SetCountCaption(QStringLiteral("Field Count : %1").arg(FieldCount()));
+            editor->ShowModal();
+        } catch (const std::exception&) {
+            // A definition that cannot be shown leaves the dialog unshown.
+        }
+    } else {
+        editor->SetFieldCount(0);
+        editor->SetCountCaption(QStringLiteral("Field Count : 0"));
+        editor->ShowModal();
+    }
+
+    const QString chosen = editor->ChosenFile();
+    if (!chosen.isEmpty() && editor->ChoseDataFile()) {
+        setAccessFile(chosen);
+        setSchemaFileName(QString());
+    } else if (editor->ChoseSchemaFile()) {
+        setAccessFile(QString());
+        setSchemaFileName(chosen);
+    }
+}

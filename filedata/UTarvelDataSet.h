@@ -1,0 +1,162 @@
+#pragma once
+// TTarvelDataSet: one data file (or one schema) of the record store. It owns
+// one engine, forwards its properties to it, opens and closes it, keeps one
+// field accessor per field, holds the filter lines and the data procedure
+// definitions, and passes the engine's callbacks on to the one data source
+// bound to it.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "filedata/Brindle_TLB.h"
+#include "framework/Classes.h"
+#include "framework/Component.h"
+
+class TTarvelDataSource;
+class TWarpField;
+
+// Text types naming a data file, a schema file and a field of the bound dataset.
+using TTarvelDbFileStr = QString;
+using TTarvelDbSchemaFileStr = QString;
+using TTarvelDbControlFieldStr = QString;
+
+namespace tarvel {
+
+// The fields editor as the dataset's DefineFields action drives it. The dialog
+// implements it and installs a factory (SetFieldsEditorFactory).
+class IFieldsEditor {
+public:
+    struct FieldRow {
+        QString Name;  // cut to 20 characters
+        QString DataType;
+        std::int64_t Size = 0;
+        bool IsKey = false;
+        bool CanNull = true;
+    };
+
+    virtual ~IFieldsEditor() = default;
+    // Empties the chosen file and clears both chosen-kind flags.
+    virtual void ClearResult() = 0;
+    // Empties the field list.
+    virtual void ClearFields() = 0;
+    virtual void SetFieldCount(int Count) = 0;
+    // Appends a name to the field list and its row to the field table.
+    virtual void AddField(const FieldRow& Row) = 0;
+    // Speed buttons 1 and 2, "Load Data File", "<-- Add New Field ", "Load Schema File", "Remove".
+    virtual void SetEditingEnabled(bool Enabled) = 0;
+    virtual void SetCountCaption(const QString& Caption) = 0;
+    virtual void ShowModal() = 0;
+    virtual QString ChosenFile() const = 0;
+    virtual bool ChoseDataFile() const = 0;
+    virtual bool ChoseSchemaFile() const = 0;
+};
+
+using FieldsEditorFactory = std::function<std::unique_ptr<IFieldsEditor>()>;
+// Installs the fields editor; returns the previous factory.
+FieldsEditorFactory SetFieldsEditorFactory(FieldsEditorFactory Factory);
+
+}  // namespace tarvel
+
+class TTarvelDataSet : public TComponent {
+    Q_OBJECT
+    Q_PROPERTY(bool Active READ getActive WRITE setActive)
+    Q_PROPERTY(QString AccessFile READ getAccessFile WRITE setAccessFile)
+    Q_PROPERTY(QString AccessUser READ getAccessUser WRITE setAccessUser)
+    Q_PROPERTY(QString SchemaFileName READ getSchemaFileName WRITE setSchemaFileName)
+    Q_PROPERTY(bool DataReadOnly READ getDataReadOnly WRITE setDataReadOnly)
+    Q_PROPERTY(TStrings* FilterCommand READ getFilterCommand WRITE setFilterCommand)
+    Q_PROPERTY(TDbMethods* DBMethods READ getDBMethods WRITE setDBMethods)
+    Q_PROPERTY(bool OrderByDesc READ getOrderByDesc WRITE setOrderByDesc)
+    Q_PROPERTY(bool DefineFields READ getDefineFields WRITE setDefineFields)
+    Q_CLASSINFO("default:Active", "False")
+    Q_CLASSINFO("default:AccessFile", "''")
+    Q_CLASSINFO("default:AccessUser", "''")
+    Q_CLASSINFO("default:SchemaFileName", "''")
+
+public:
+    Q_INVOKABLE explicit TTarvelDataSet(TComponent* AOwner = nullptr);
+    ~TTarvelDataSet() override;
+
+    bool getActive() const { return FActive; }
+    void setActive(bool Value);
+    TTarvelDbFileStr getAccessFile() const { return FAccessFile; }
+    void setAccessFile(const TTarvelDbFileStr& Value);
+    QString getAccessUser() const { return FAccessUser; }
+    void setAccessUser(const QString& Value);
+    TTarvelDbSchemaFileStr getSchemaFileName() const { return FSchemaFileName; }
+    void setSchemaFileName(const TTarvelDbSchemaFileStr& Value);
+    bool getDataReadOnly() const { return FDataReadOnly; }
+    void setDataReadOnly(bool Value);
+    TStrings* getFilterCommand() const { return FFilterCommand.get(); }
+    void setFilterCommand(TStrings* Value);
+    TDbMethods* getDBMethods() const { return FDBMethods.get(); }
+    void setDBMethods(TDbMethods* Value);
+    bool getOrderByDesc() const;
+    void setOrderByDesc(bool Value);
+    bool getDefineFields() const { return false; }
+    void setDefineFields(bool Value);
+
+    // The engine; null only if creating it failed.
+    brindle::IFileDataSet* Engine() const { return FEngine.get(); }
+
+    bool AddField(const QString& Name, std::int64_t Size, bool IsKey, bool MayBeNull, bool Flag,
+                  TTarvelDataSet* Linked, const QString& Text1, const QString& Text2, const QString& Text3);
+    std::int64_t FieldSize(const QString& Name) const;
+    bool IsKeyField(const QString& Name) const;
+    int FieldCount() const;
+    QString FieldName(int Index) const;
+    std::int64_t RecordCount() const;
+    bool ResetFields();
+    void Append();
+    bool Post();
+    void SaveToFile(const QString& File);
+    // The field accessor of that name (letter case ignored), or null.
+    TWarpField* FieldByName(const QString& Name) const;
+    // Opens the fields editor on the current definition and applies its choice.
+    void DefineFieldsAction();
+
+    // The bound data source; set and cleared by TTarvelDataSource.
+    TTarvelDataSource* DataSource() const { return FDataSource; }
+    void SetDataSource(TTarvelDataSource* Value) { FDataSource = Value; }
+
+    // True while an activation read from a stored form waits for the form.
+    bool ActivationPending() const { return FPendingActivation; }
+
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void Loaded() override;
+
+private:
+    void OpenNow();
+    void OpenDeferred();
+    void ApplyFilterLines();
+    void SaveIfExplorer();
+    void BuildFieldAccessors();
+    void ReleaseFieldAccessors();
+    bool BeingRead() const;
+
+    // Engine callbacks.
+    void RecordChanged();
+    void CollectValues();
+    void StateChanged();
+    void ViewReset();
+
+    std::unique_ptr<brindle::IFileDataSet> FEngine;
+    bool FActive = false;
+    bool FPendingActivation = false;
+    TTarvelDbFileStr FAccessFile;
+    QString FAccessUser;
+    TTarvelDbSchemaFileStr FSchemaFileName;
+    bool FDataReadOnly = false;
+    std::unique_ptr<TStringList> FFilterCommand;
+    std::unique_ptr<TDbMethods> FDBMethods;
+    TTarvelDataSource* FDataSource = nullptr;
+    // The accessors of the open dataset, in field order.
+    std::vector<TWarpField*> FFields;
+    // Accessors of earlier activations, unlinked; kept until the dataset goes so
+    // that one still held by a caller reads empty values, and reused by name.
+    std::vector<std::unique_ptr<TWarpField>> FFieldStore;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// TWarpField: typed access to one field of the current record of a dataset.
+// It keeps only the field's name and its dataset; every read and write goes to
+// the dataset's engine when it is made.
+
+#include <QString>
+#include <QVariant>
+
+#include "framework/Component.h"
+
+class TTarvelDataSet;
+
+class TWarpField : public TComponent {
+    Q_OBJECT
+    Q_PROPERTY(QString AsString READ getAsString WRITE setAsString STORED false)
+    Q_PROPERTY(int AsInteger READ getAsInteger WRITE setAsInteger STORED false)
+    Q_PROPERTY(double AsFloat READ getAsFloat WRITE setAsFloat STORED false)
+    Q_PROPERTY(bool AsBoolean READ getAsBoolean WRITE setAsBoolean STORED false)
+
+public:
+    Q_INVOKABLE explicit TWarpField(TComponent* AOwner = nullptr);
+
+    TTarvelDataSet* DataSet() const { return FDataSet; }
+    void SetDataSet(TTarvelDataSet* Value) { FDataSet = Value; }
+    const QString& FieldName() const { return FFieldName; }
+    void SetFieldName(const QString& Value) { FFieldName = Value; }
+
+    // Reads give the type's empty value when the field cannot be reached; a
+    // value that does not convert raises fw::EConvertError.
+    QString getAsString() const;
+    void setAsString(const QString& Value);
+    int getAsInteger() const;
+    void setAsInteger(int Value);
+    double getAsFloat() const;
+    void setAsFloat(double Value);
+    bool getAsBoolean() const;
+    void setAsBoolean(bool Value);
+
+private:
+    // The field's value; invalid (the empty value) when the field cannot be reached.
+    QVariant ReadValue() const;
+    // Writes when the dataset is open, inserting or editing and has the field.
+    void WriteValue(const QVariant& Value);
+
+    TTarvelDataSet* FDataSet = nullptr;
+    QString FFieldName;
+};
