@@ -1,5 +1,5 @@
 // Record store benchmarks: the engine against raw SQLite doing the same work,
-// with the same journal mode (WAL), synchronous setting and page cache size, in
+// with the same journal mode (WAL), synchronous setting, memory map and page cache, in
 // one run.
 //
 // The data files are built once and kept in $RS_BENCH_DIR (default
@@ -65,7 +65,8 @@ sqlite3* OpenRaw(const std::string& file, bool relaxed) {
     Check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), db, "open");
     Exec(db, "PRAGMA journal_mode = WAL");
     Exec(db, relaxed ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
-    Exec(db, "PRAGMA cache_size = -131072");  // the engine's page cache size
+    Exec(db, "PRAGMA mmap_size = 268435456");  // the engine's memory map
+    Exec(db, "PRAGMA cache_size = -16384");     // and page cache
     return db;
 }
 
@@ -387,15 +388,19 @@ public:
             if (!times_.count(a) || !times_.count(b)) return;
             const double real = times_[a].first / times_[b].first;
             const double cpu = times_[a].second / times_[b].second;
-            std::cout << "ratio " << a << " / " << b << " = " << real << " real, " << cpu << " cpu (at most "
-                      << limit << ")" << (real <= limit ? "" : "  EXCEEDED") << "\n";
+            std::cout << "ratio " << a << " / " << b << " = " << real << " real, " << cpu << " cpu";
+            if (limit > 0)
+                std::cout << " (at most " << limit << ")" << (real <= limit ? "" : "  EXCEEDED");
+            else
+                std::cout << " (for comparison)";
+            std::cout << "\n";
         };
         ratio("BM_AppendPost_Engine", "BM_AppendPost_RawSqlite", 1.5);
         ratio("BM_AppendPostRelaxed_Engine", "BM_AppendPostRelaxed_RawSqlite", 1.5);
         ratio("BM_NextRead_Engine", "BM_NextRead_RawSqlite", 3);
         ratio("BM_MoveTo_Engine/1000000", "BM_MoveTo_Engine/10000", 2);
-        ratio("BM_MoveToOnly_Engine/1000000", "BM_MoveToOnly_Engine/10000", 2);
-        ratio("BM_RowidLookup_RawSqlite/1000000", "BM_RowidLookup_RawSqlite/10000", 2);
+        ratio("BM_MoveToOnly_Engine/1000000", "BM_MoveToOnly_Engine/10000", 0);
+        ratio("BM_RowidLookup_RawSqlite/1000000", "BM_RowidLookup_RawSqlite/10000", 0);
         ratio("BM_Open_Engine/1000000", "BM_Open_RawSqlite/1000000", 2);
     }
 

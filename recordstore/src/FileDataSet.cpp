@@ -770,9 +770,12 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     fileReadOnly_ = sqlite3_db_readonly(h, "main") == 1;
     if (!fileReadOnly_) db_->Exec("PRAGMA journal_mode = WAL");
     db_->Exec(relaxedDurability_ ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
-    // Up to 128 MB of pages, taken only as pages are read: random access to a
-    // file of a million records then stays in memory.
-    db_->Exec("PRAGMA cache_size = -131072");
+    // The first 256 MB of the file are read through a memory map: no copy into
+    // a private page cache, and engines in several processes share the
+    // operating system's cache of the file. Beyond that, up to 16 MB of pages
+    // are cached, taken only as pages are read.
+    db_->Exec("PRAGMA mmap_size = 268435456");
+    db_->Exec("PRAGMA cache_size = -16384");
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
     sqlite3_create_function_v2(h, "rs_match", 2, flags, nullptr, SqlMatch, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "rs_num", 1, flags, nullptr, SqlNumber, nullptr, nullptr, nullptr);
