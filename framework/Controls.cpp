@@ -705,8 +705,10 @@ int TWinControl::getTabOrder() const {
 }
 
 void TWinControl::setTabOrder(int Value) {
-    FTabOrder = Value;
-    if (!Parent() || IsReading() || IsLoading()) return;
+    if (!Parent() || IsReading() || IsLoading()) {
+        FTabOrder = Value;
+        return;
+    }
     auto& list = Parent()->FTabList;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     const int at = std::clamp(Value, 0, static_cast<int>(list.size()));
@@ -719,6 +721,7 @@ void TWinControl::FixupTabList() {
         const unsigned ka = static_cast<unsigned>(a->FTabOrder), kb = static_cast<unsigned>(b->FTabOrder);
         return ka < kb;  // -1 sorts last
     });
+    for (TWinControl* c : FTabList) c->FTabOrder = -1;
 }
 
 void TWinControl::setTabStop(bool Value) {

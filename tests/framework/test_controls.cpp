@@ -380,16 +380,20 @@ TEST_F(ControlsTest, TabMovesFocusInTabOrder) {
     EXPECT_EQ(tab(true), "B");
     EXPECT_EQ(J(Log), J({"A.Enter", "A.Exit", "B.Enter", "B.Exit", "C.Enter", "C.Exit", "B.Enter"}));
 
-    // Stored tab orders are applied once the whole form is read.
-    Form->SetState(fw::csLoading, true);
-    a->setTabOrder(2);
-    c->setTabOrder(1);
-    panel->setTabOrder(0);
-    d->setTabOrder(3);
-    Form->Loaded();
+    // Stored tab orders are applied once the whole form is read: inserted one by
+    // one as read, P's order 2 could not hold.
+    TWinControl read;
+    for (auto [name, order] : {std::pair{"P", 2}, std::pair{"Q", 1}, std::pair{"R", 0}}) {
+        auto* w = new TWinControl(&read);
+        w->SetState(fw::csLoading, true);
+        w->setName(name);
+        w->SetParent(&read);
+        w->setTabOrder(order);
+    }
+    read.Loaded();
     QStringList order;
-    for (TWinControl* w : Form->TabList()) order << w->getName();
-    EXPECT_EQ(J(order), J({"Panel", "C", "A", "D"}));
+    for (TWinControl* w : read.TabList()) order << w->getName();
+    EXPECT_EQ(J(order), J({"R", "Q", "P"}));
 }
 
 TEST_F(ControlsTest, KeysReachHandlersFirstAndCanBeChangedOrSwallowed) {
