@@ -4,9 +4,9 @@
 
 #include <QString>
 #include <functional>
+#include <type_traits>
 
-class TComponent;
-struct QMetaObject;
+#include "framework/Component.h"
 
 namespace fw {
 
@@ -17,9 +17,27 @@ void RegisterClass(const QMetaObject* Meta, ComponentFactory Factory);
 const ComponentFactory* FindClassFactory(const QString& ClassName);
 const QMetaObject* FindClassMeta(const QString& ClassName);
 
+namespace detail {
+// True when T keeps TComponent's Notification (an override that is not public
+// counts as an override).
+template <class T>
+constexpr bool KeepsBaseNotification() {
+    if constexpr (requires { &T::Notification; })
+        return std::is_same_v<decltype(&T::Notification), decltype(&TComponent::Notification)>;
+    else
+        return false;
+}
+}  // namespace detail
+
+// Registers T; components it creates skip their owner's broadcasts when T keeps
+// the base Notification (see TComponent::SetNotificationListener).
 template <class T>
 void RegisterClass() {
-    RegisterClass(&T::staticMetaObject, [](TComponent* Owner) -> TComponent* { return new T(Owner); });
+    RegisterClass(&T::staticMetaObject, [](TComponent* Owner) -> TComponent* {
+        T* created = new T(Owner);
+        if constexpr (detail::KeepsBaseNotification<T>()) created->SetNotificationListener(false);
+        return created;
+    });
 }
 
 template <class... T>

@@ -83,16 +83,49 @@ void TComponent::Insert(TComponent* AComponent) {
     FComponents.push_back(AComponent);
     AComponent->FOwner = this;
     if (!AComponent->FName.isEmpty()) FNameIndex.insert(AComponent->FName.toLower(), AComponent);
+    if (AComponent->IsNotificationListener()) {
+        FListeners.push_back(AComponent);
+        AComponent->FInOwnerListeners = true;
+    }
+    if (FComponents.size() == 1 && FOwner) FOwner->UpdateListener(this);  // now passes broadcasts on
 }
 
 void TComponent::Remove(TComponent* AComponent) {
     auto it = std::find(FComponents.rbegin(), FComponents.rend(), AComponent);
     if (it != FComponents.rend()) FComponents.erase(std::next(it).base());
+    if (AComponent->FInOwnerListeners) {
+        auto li = std::find(FListeners.rbegin(), FListeners.rend(), AComponent);
+        if (li != FListeners.rend()) FListeners.erase(std::next(li).base());
+        AComponent->FInOwnerListeners = false;
+    }
     if (!AComponent->FName.isEmpty()) {
         auto idx = FNameIndex.find(AComponent->FName.toLower());
         if (idx != FNameIndex.end() && idx.value() == AComponent) FNameIndex.erase(idx);
     }
     AComponent->FOwner = nullptr;
+    if (FComponents.empty() && FOwner && !(FState & fw::csDestroying)) FOwner->UpdateListener(this);
+}
+
+void TComponent::UpdateListener(TComponent* AComponent) {
+    const bool wanted = AComponent->IsNotificationListener();
+    if (wanted == AComponent->FInOwnerListeners) return;
+    AComponent->FInOwnerListeners = wanted;
+    if (!wanted) {
+        auto li = std::find(FListeners.rbegin(), FListeners.rend(), AComponent);
+        if (li != FListeners.rend()) FListeners.erase(std::next(li).base());
+        return;
+    }
+    size_t position = 0;  // keep ownership order
+    for (TComponent* c : FComponents) {
+        if (c == AComponent) break;
+        if (c->FInOwnerListeners) ++position;
+    }
+    FListeners.insert(FListeners.begin() + static_cast<std::ptrdiff_t>(position), AComponent);
+}
+
+void TComponent::SetNotificationListener(bool Value) {
+    FListener = Value;
+    if (FOwner) FOwner->UpdateListener(this);
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
@@ -122,10 +155,11 @@ void TComponent::DestroyComponents() {
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == TOperation::opRemove && AComponent) RemoveFreeNotification(AComponent);
-    // Last first; the list may shrink while handlers run.
-    for (size_t i = FComponents.size(); i-- > 0;) {
-        if (i >= FComponents.size()) continue;
-        FComponents[i]->Notification(AComponent, Operation);
+    // Last first; the list may shrink while handlers run. Components that keep
+    // the base Notification and own nothing would do nothing with it.
+    for (size_t i = FListeners.size(); i-- > 0;) {
+        if (i >= FListeners.size()) continue;
+        FListeners[i]->Notification(AComponent, Operation);
     }
 }
 

@@ -92,6 +92,12 @@ public:
     // Called on the owner when an owned component is inserted or removed; the base
     // passes it on to every owned component (last first). Overrides call the base.
     virtual void Notification(TComponent* AComponent, TOperation Operation);
+    // Whether the broadcasts of this component's owner reach it. True by default;
+    // the factories of fw::RegisterClass clear it for classes that keep the base
+    // Notification, so that adding to a form of many components stays linear. A
+    // component that owns others is reached regardless, to pass broadcasts on.
+    void SetNotificationListener(bool Value);
+    bool IsNotificationListener() const { return FListener || !FComponents.empty(); }
     // Asks AComponent to notify this component when it is destroyed, for references
     // that cross owners. Removed again automatically when either side goes.
     void FreeNotification(TComponent* AComponent);
@@ -132,12 +138,17 @@ private:
     void Insert(TComponent* AComponent);
     void Remove(TComponent* AComponent);
     void ValidateRename(TComponent* AComponent, const QString& CurName, const QString& NewName) const;
+    // Adds or drops an owned component from FListeners as IsNotificationListener() says.
+    void UpdateListener(TComponent* AComponent);
 
     TComponent* FOwner = nullptr;
     QString FName;
     int FTag = 0;
     fw::TComponentState FState = 0;
     std::vector<TComponent*> FComponents;
+    std::vector<TComponent*> FListeners;  // the owned components broadcasts reach, in ownership order
+    bool FListener = true;
+    bool FInOwnerListeners = false;
     QHash<QString, TComponent*> FNameIndex;  // lower-case name -> owned component
     std::vector<TComponent*> FFreeNotifies;
 };

@@ -30,6 +30,28 @@ public:
     }
 };
 
+// Overrides Notification out of public reach.
+class TGuardedListener : public TComponent {
+    Q_OBJECT
+public:
+    using TComponent::TComponent;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override { TComponent::Notification(AComponent, Operation); }
+};
+
+class TListenerChild : public TListener {
+    Q_OBJECT
+public:
+    using TListener::TListener;
+};
+
+class TPlain : public TComponent {
+    Q_OBJECT
+public:
+    using TComponent::TComponent;
+};
+
 class TNamedItem : public TCollectionItem {
     Q_OBJECT
     Q_PROPERTY(QString Text READ getText WRITE setText)
@@ -64,6 +86,13 @@ protected:
 };
 
 namespace {
+
+const bool registered = [] {
+    fw::RegisterClasses<TListener, TGuardedListener, TListenerChild, TPlain>();
+    return true;
+}();
+
+TComponent* Create(const char* ClassName, TComponent* Owner) { return (*fw::FindClassFactory(QLatin1String(ClassName)))(Owner); }
 
 // ---------------------------------------------------------------- components
 
@@ -151,6 +180,15 @@ TEST(ComponentNotifications, ReachTheOwnerThenEveryOwnedComponentLastFirst) {
              delete x;
          },
          {"L3 remove X", "F remove X", "L2 remove X", "L1 remove X"}},
+        {"a component that skips broadcasts still passes them to what it owns",
+         [&](Fixture& f) {
+             TComponent* quiet = Create("TPlain", &f.F);
+             quiet->setName(QStringLiteral("Q"));
+             new TListener(quiet, QStringLiteral("L4"));
+             Log().clear();
+             f.F.InsertComponent(makeX());
+         },
+         {"F insert X", "L4 insert X", "L2 insert X", "L1 insert X"}},
         {"destroying the owner tells only those that asked",
          [](Fixture& f) {
              f.L3->FreeNotification(f.L1);
@@ -163,6 +201,18 @@ TEST(ComponentNotifications, ReachTheOwnerThenEveryOwnedComponentLastFirst) {
         Log().clear();
         c.Act(f);
         EXPECT_EQ(Log(), c.Expected) << c.Label;
+    }
+}
+
+TEST(ComponentNotifications, RegisteredClassesThatKeepTheBaseNotificationSkipBroadcasts) {
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"TListener", true}, {"TGuardedListener", true}, {"TListenerChild", true}, {"TPlain", false}};
+    for (const auto& [name, listens] : cases) {
+        TComponent form;
+        TComponent* c = Create(name, &form);
+        EXPECT_EQ(c->IsNotificationListener(), listens) << name;
+        new TComponent(c);
+        EXPECT_TRUE(c->IsNotificationListener()) << name << " owning a component";
     }
 }
 
