@@ -2,8 +2,13 @@
 
 #include <mutex>
 
+#include "framework/Buttons.h"
 #include "framework/ClassRegistry.h"
+#include "framework/ComCtrls.h"
+#include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
+#include "framework/Menus.h"
+#include "framework/StdCtrls.h"
 
 namespace fw {
 
@@ -13,7 +18,11 @@ void RegisterFrameworkClasses() {
         RegisterControlEventTypes();
         RegisterEventType<TObject*, TCloseAction&>();
         RegisterEventType<TObject*, bool&>();
-        RegisterClasses<TForm>();
+        RegisterEventType<TObject*, TUDBtnType>();
+        RegisterClasses<TForm, TGroupBox, TEdit, TMemo, TLabel, TButton, TCheckBox, TComboBox, TListBox>();
+        RegisterClasses<TPanel, TRadioGroup, TImage, TShape, TBevel, TSplitter, TScrollBox>();
+        RegisterClasses<TBitBtn, TSpeedButton, TPageControl, TTabSheet, TUpDown, TMenuItem, TPopupMenu>();
+        InstallPopupMenuHandler();
     });
 }
 
