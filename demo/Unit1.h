@@ -1,0 +1,28 @@
+#pragma once
+// The demonstration's main form.
+
+#include "framework/ExtCtrls.h"
+#include "framework/Forms.h"
+#include "framework/StdCtrls.h"
+
+class TForm1 : public TForm {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TForm1(TComponent* Owner = nullptr);
+
+    // The components of the stored form, found by name once it is read.
+    TPanel* PackagePanel1 = nullptr;
+    TGroupBox* GroupBox1 = nullptr;
+    TEdit* Edit1 = nullptr;
+    TButton* Button1 = nullptr;
+    TEdit* Edit2 = nullptr;
+    TButton* Button2 = nullptr;
+    TEdit* Edit3 = nullptr;
+    TButton* Button3 = nullptr;
+
+    Q_INVOKABLE void Button1Click(TObject* Sender);
+    Q_INVOKABLE void Button2Click(TObject* Sender);
+    Q_INVOKABLE void Button3Click(TObject* Sender);
+};
+
+extern TForm1* Form1;

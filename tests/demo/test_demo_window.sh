@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Real-window check of the demonstration: runs Project1 on a private Xvfb server,
+# checks the main window's title, position and size, types into an edit and clicks
+# a button with real X input, takes a screenshot, asks the window to close as a
+# window manager would, and checks that the program ends with status 0 and that
+# its recorded state shows the input.
+#
+#   test_demo_window.sh PROJECT1 WM_DELETE_WINDOW OUTPUT_DIR
+set -euo pipefail
+
+program=${1:?program}
+closer=${2:?wm_delete_window helper}
+outdir=${3:?output directory}
+mkdir -p "$outdir"
+state="$outdir/demo_window_state.txt"
+shot="$outdir/demo_window.png"
+rm -f "$state" "$shot"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+display=""
+for n in $(seq 150 250); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || fail "no free display number"
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start on $display"
+
+QT_QPA_PLATFORM=xcb "$program" --state "$state" &
+program_pid=$!
+
+window=""
+for _ in $(seq 200); do
+  window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$program_pid" 2>/dev/null || fail "the program ended before showing its window"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window titled Form1 within 20 s"
+sleep 0.5
+
+info=$(xwininfo -id "$window")
+field() { sed -n "s/^ *$1: *\([-0-9]*\).*/\1/p" <<<"$info"; }
+[ "$(field Width)" = 696 ] || fail "window width $(field Width), expected 696"
+[ "$(field Height)" = 480 ] || fail "window height $(field Height), expected 480"
+[ "$(field 'Absolute upper-left X')" = 192 ] || fail "window left $(field 'Absolute upper-left X'), expected 192"
+[ "$(field 'Absolute upper-left Y')" = 107 ] || fail "window top $(field 'Absolute upper-left Y'), expected 107"
+
+# Edit1 sits at 12+428+24, 8+28+24 inside the window; Button1 at 12+428+48, 8+28+48.
+xdotool mousemove --window "$window" 524 70 click 1
+sleep 0.2
+xdotool type --delay 20 'abc'
+xdotool mousemove --window "$window" 546 96 click 1
+sleep 0.5
+
+import -window root "$shot" || fail "screenshot failed"
+[ -s "$shot" ] || fail "empty screenshot"
+
+"$closer" "$window" >/dev/null || fail "the close request could not be sent"
+for _ in $(seq 50); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "the program still runs 5 s after the close request"
+status=0
+wait "$program_pid" || status=$?
+program_pid=""
+[ "$status" = 0 ] || fail "the program exited with status $status"
+
+[ -f "$state" ] || fail "no state record written"
+grep -qx 'Edit1=abc' "$state" || fail "Edit1 does not hold the typed text: $(cat "$state")"
+grep -qx 'ActiveControl=Button1' "$state" || fail "Button1 did not take the click: $(cat "$state")"
+echo "window check passed; screenshot $shot"
