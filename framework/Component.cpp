@@ -98,9 +98,11 @@ void TComponent::Remove(TComponent* AComponent) {
         if (li != FListeners.rend()) FListeners.erase(std::next(li).base());
         AComponent->FInOwnerListeners = false;
     }
-    if (!AComponent->FName.isEmpty()) {
-        auto idx = FNameIndex.find(AComponent->FName.toLower());
-        if (idx != FNameIndex.end() && idx.value() == AComponent) FNameIndex.erase(idx);
+    if (!AComponent->FName.isEmpty() && !FNameIndex.isEmpty()) {
+        // remove(key), not erase(iterator): erase looks for the next entry, which
+        // in a hash being emptied makes destroying a large form quadratic.
+        const QString key = AComponent->FName.toLower();
+        if (FNameIndex.value(key) == AComponent) FNameIndex.remove(key);
     }
     AComponent->FOwner = nullptr;
     if (FComponents.empty() && FOwner && !(FState & fw::csDestroying)) FOwner->UpdateListener(this);
@@ -146,6 +148,12 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 }
 
 void TComponent::DestroyComponents() {
+    if (FState & fw::csDestroying) {
+        // Nobody looks this component's names up or broadcasts through it any
+        // more: drop the index and the listeners at once, not one by one.
+        FNameIndex.clear();
+        FListeners.clear();
+    }
     while (!FComponents.empty()) {
         TComponent* last = FComponents.back();
         Remove(last);
