@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <vector>
 
 #include "framework/ClassRegistry.h"
 #include "framework/Component.h"
@@ -54,7 +55,7 @@ std::unique_ptr<TBenchForm> MakeForm(int Count) {
     form->setName(QStringLiteral("Form1"));
     TBenchItem* previous = nullptr;
     for (int i = 0; i < Count; ++i) {
-        auto* item = new TBenchItem(form.get());
+        auto* item = static_cast<TBenchItem*>((*fw::FindClassFactory(QStringLiteral("TBenchItem")))(form.get()));
         item->setName(QStringLiteral("Item%1").arg(i));
         item->setValue(i);
         item->setCaption(QStringLiteral("Item number %1").arg(i));
@@ -107,11 +108,31 @@ void BM_FormDestroy(benchmark::State& State) {
     PerComponent(State, count);
 }
 
+// Baseline for destroying: as many plain QObjects, each with a name of its own,
+// freed last first. Freeing a working set that outgrows the caches costs more per
+// object at the larger size whatever the framework does.
+void BM_DestroyBaseline(benchmark::State& State) {
+    const int count = static_cast<int>(State.range(0));
+    for (auto _ : State) {
+        State.PauseTiming();
+        std::vector<std::unique_ptr<QObject>> objects;
+        objects.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            objects.push_back(std::make_unique<QObject>());
+            objects.back()->setObjectName(QStringLiteral("Item%1").arg(i));
+        }
+        State.ResumeTiming();
+        while (!objects.empty()) objects.pop_back();
+    }
+    PerComponent(State, count);
+}
+
 }  // namespace
 
 BENCHMARK(BM_FormRead)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormWrite)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormDestroy)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyBaseline)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
 
