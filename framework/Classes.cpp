@@ -434,8 +434,7 @@ TCollectionItem* TCollection::NewItem() {
 TCollectionItem* TCollection::Add() { return Insert(Count()); }
 
 TCollectionItem* TCollection::Insert(int Index) {
-    if (Index < 0 || Index > Count())
-        throw fw::ERangeError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    if (Index < 0 || Index > Count()) throw fw::ERangeError(QStringLiteral("List index out of bounds (%1)").arg(Index));
     TCollectionItem* item = NewItem();
     if (item->FCollection) item->FCollection->RemoveItem(item);
     InsertItem(item, Index);
@@ -443,7 +442,8 @@ TCollectionItem* TCollection::Insert(int Index) {
 }
 
 void TCollection::CheckIndex(int Index) const {
-    if (Index < 0 || Index >= Count()) throw fw::ERangeError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    if (Index < 0 || Index >= Count())
+        throw fw::ERangeError(QStringLiteral("List index out of bounds (%1)").arg(Index));
 }
 
 void TCollection::Delete(int Index) {

@@ -201,7 +201,8 @@ private:
                 FTok.Float = Negative ? -d : d;
             } else {
                 const qulonglong u = digits.toULongLong(&ok);
-                const qulonglong limit = static_cast<qulonglong>(std::numeric_limits<qlonglong>::max()) + (Negative ? 1 : 0);
+                const qulonglong limit =
+                    static_cast<qulonglong>(std::numeric_limits<qlonglong>::max()) + (Negative ? 1 : 0);
                 if (!ok || u > limit) Fail(QStringLiteral("Integer out of range"), pos);
                 FTok.Type = Tok::Integer;
                 FTok.Int = Negative ? static_cast<qlonglong>(0 - u) : static_cast<qlonglong>(u);
@@ -271,7 +272,8 @@ public:
 
     Object ParseRoot() {
         Object root = ParseObject(0);
-        if (FLex.Peek().Type != Tok::End) Fail(QStringLiteral("Expected end of text after the root object's 'end'"), FLex.Peek().Pos);
+        if (FLex.Peek().Type != Tok::End)
+            Fail(QStringLiteral("Expected end of text after the root object's 'end'"), FLex.Peek().Pos);
         return root;
     }
 
@@ -279,7 +281,8 @@ public:
         std::vector<Property> out;
         while (FLex.Peek().Type != Tok::End) {
             if (FLex.Peek().Type != Tok::Ident)
-                Fail(QStringLiteral("Expected a property name but found %1").arg(Describe(FLex.Peek())), FLex.Peek().Pos);
+                Fail(QStringLiteral("Expected a property name but found %1").arg(Describe(FLex.Peek())),
+                     FLex.Peek().Pos);
             out.push_back(ParseProperty(0));
         }
         return out;
@@ -287,7 +290,8 @@ public:
 
     Value ParseLoneValue() {
         Value v = ParseValue(0);
-        if (FLex.Peek().Type != Tok::End) Fail(QStringLiteral("Expected end of value but found %1").arg(Describe(FLex.Peek())), FLex.Peek().Pos);
+        if (FLex.Peek().Type != Tok::End)
+            Fail(QStringLiteral("Expected end of value but found %1").arg(Describe(FLex.Peek())), FLex.Peek().Pos);
         return v;
     }
 
@@ -301,12 +305,14 @@ private:
         return t.Type == Tok::Symbol && t.Text[0] == S;
     }
     Token Expect(Tok Type, const QString& What) {
-        if (FLex.Peek().Type != Type) Fail(QStringLiteral("Expected %1 but found %2").arg(What, Describe(FLex.Peek())), FLex.Peek().Pos);
+        if (FLex.Peek().Type != Type)
+            Fail(QStringLiteral("Expected %1 but found %2").arg(What, Describe(FLex.Peek())), FLex.Peek().Pos);
         return FLex.Take();
     }
     void ExpectSymbol(char16_t S) {
         if (!PeekSymbol(S))
-            Fail(QStringLiteral("Expected '%1' but found %2").arg(QChar(S)).arg(Describe(FLex.Peek())), FLex.Peek().Pos);
+            Fail(QStringLiteral("Expected '%1' but found %2").arg(QChar(S)).arg(Describe(FLex.Peek())),
+                 FLex.Peek().Pos);
         FLex.Take();
     }
     Token ExpectPlainIdent(const QString& What) {
@@ -319,7 +325,8 @@ private:
     }
 
     void ParseObjectHeader(Object& O) {
-        if (!PeekKeyword("object")) Fail(QStringLiteral("Expected 'object' but found %1").arg(Describe(FLex.Peek())), FLex.Peek().Pos);
+        if (!PeekKeyword("object"))
+            Fail(QStringLiteral("Expected 'object' but found %1").arg(Describe(FLex.Peek())), FLex.Peek().Pos);
         O.Pos = FLex.Take().Pos;
         Token first = ExpectPlainIdent(QStringLiteral("a component name or class name"));
         if (PeekSymbol(u':')) {
@@ -350,7 +357,8 @@ private:
                 continue;
             }
             if (FLex.Peek().Type != Tok::Ident)
-                Fail(QStringLiteral("Expected a property name, 'object' or 'end' but found %1").arg(Describe(FLex.Peek())),
+                Fail(QStringLiteral("Expected a property name, 'object' or 'end' but found %1")
+                         .arg(Describe(FLex.Peek())),
                      FLex.Peek().Pos);
             o.Properties.push_back(ParseProperty(Depth));
         }
@@ -420,7 +428,8 @@ private:
             v.Kind = ValueKind::List;
             while (!PeekSymbol(u')')) {
                 if (FLex.Peek().Type == Tok::Symbol || FLex.Peek().Type == Tok::End)
-                    Fail(QStringLiteral("Expected a list member or ')' but found %1").arg(Describe(FLex.Peek())), FLex.Peek().Pos);
+                    Fail(QStringLiteral("Expected a list member or ')' but found %1").arg(Describe(FLex.Peek())),
+                         FLex.Peek().Pos);
                 v.Elements.push_back(ParseValue(Depth + 1));
             }
             FLex.Take();
@@ -431,13 +440,15 @@ private:
             v.Kind = ValueKind::Collection;
             while (!PeekSymbol(u'>')) {
                 if (!PeekKeyword("item"))
-                    Fail(QStringLiteral("Expected 'item' or '>' but found %1").arg(Describe(FLex.Peek())), FLex.Peek().Pos);
+                    Fail(QStringLiteral("Expected 'item' or '>' but found %1").arg(Describe(FLex.Peek())),
+                         FLex.Peek().Pos);
                 Item item;
                 item.Pos = FLex.Take().Pos;
                 while (!PeekKeyword("end")) {
                     if (FLex.Peek().Type != Tok::Ident)
-                        Fail(QStringLiteral("Expected a property name or 'end' but found %1").arg(Describe(FLex.Peek())),
-                             FLex.Peek().Pos);
+                        Fail(
+                            QStringLiteral("Expected a property name or 'end' but found %1").arg(Describe(FLex.Peek())),
+                            FLex.Peek().Pos);
                     item.Properties.push_back(ParseProperty(Depth + 1));
                 }
                 FLex.Take();
@@ -492,7 +503,8 @@ QByteArray DeclaredTypeName(const QMetaProperty& Prop) {
     const uint* data = mo->d.data;
     constexpr int revisionSlot = 0, propertyCountSlot = 6, propertyDataSlot = 7, entrySize = 5;
     const int local = Prop.propertyIndex() - mo->propertyOffset();
-    if (data[revisionSlot] < 10 || local < 0 || local >= static_cast<int>(data[propertyCountSlot])) return Prop.typeName();
+    if (data[revisionSlot] < 10 || local < 0 || local >= static_cast<int>(data[propertyCountSlot]))
+        return Prop.typeName();
     const uint* entry = data + data[propertyDataSlot] + local * entrySize;
     auto string = [mo](uint index) {
         const uint offset = mo->d.stringdata[2 * index];
@@ -672,18 +684,23 @@ QVariant ToPropertyValue(const Value& V, const QMetaProperty& Prop, PropertyKind
             return QVariant(static_cast<int>(*c));
         }
         if (V.Kind != ValueKind::Integer) WrongKind(V, Prop, QStringLiteral("a colour"));
-        if (!Fits32(V.Int)) Fail(QStringLiteral("Colour %1 out of range for property '%2'").arg(V.Int).arg(name), V.Pos);
+        if (!Fits32(V.Int))
+            Fail(QStringLiteral("Colour %1 out of range for property '%2'").arg(V.Int).arg(name), V.Pos);
         return QVariant(static_cast<int>(static_cast<quint32>(V.Int)));
     case PropertyKind::Enum: {
         const QMetaEnum e = Prop.enumerator();
         if (V.Kind == ValueKind::Integer) {
-            if (!Fits32(V.Int)) Fail(QStringLiteral("Integer %1 out of range for property '%2'").arg(V.Int).arg(name), V.Pos);
+            if (!Fits32(V.Int))
+                Fail(QStringLiteral("Integer %1 out of range for property '%2'").arg(V.Int).arg(name), V.Pos);
             return EnumVariant(Prop, V.Int);
         }
-        if (V.Kind != ValueKind::Ident) WrongKind(V, Prop, QStringLiteral("a value of %1").arg(QLatin1String(e.name())));
+        if (V.Kind != ValueKind::Ident)
+            WrongKind(V, Prop, QStringLiteral("a value of %1").arg(QLatin1String(e.name())));
         const auto value = FindKey(e, V.Text);
         if (!value)
-            Fail(QStringLiteral("Unknown value '%1' of %2 for property '%3'").arg(V.Text, QLatin1String(e.name()), name), V.Pos);
+            Fail(
+                QStringLiteral("Unknown value '%1' of %2 for property '%3'").arg(V.Text, QLatin1String(e.name()), name),
+                V.Pos);
         return EnumVariant(Prop, *value);
     }
     case PropertyKind::Set: {
@@ -693,7 +710,8 @@ QVariant ToPropertyValue(const Value& V, const QMetaProperty& Prop, PropertyKind
         for (const Value& m : V.Elements) {
             const auto value = FindKey(e, m.Text);
             if (!value)
-                Fail(QStringLiteral("Unknown member '%1' of %2 for property '%3'").arg(m.Text, QLatin1String(e.name()), name),
+                Fail(QStringLiteral("Unknown member '%1' of %2 for property '%3'")
+                         .arg(m.Text, QLatin1String(e.name()), name),
                      m.Pos);
             bits |= static_cast<quint32>(*value);
         }
@@ -733,7 +751,8 @@ QVariant ToFilerValue(const Value& V) {
     case ValueKind::List: {
         QStringList out;
         for (const Value& e : V.Elements) {
-            if (e.Kind != ValueKind::String) Fail(QStringLiteral("Expected a string but found %1").arg(DescribeKind(e.Kind)), e.Pos);
+            if (e.Kind != ValueKind::String)
+                Fail(QStringLiteral("Expected a string but found %1").arg(DescribeKind(e.Kind)), e.Pos);
             out << e.Text;
         }
         return QVariant(out);

@@ -77,8 +77,8 @@ QString DescribeKind(ValueKind Kind);
 // How a published property is stored.
 enum class PropertyKind {
     Unsupported,
-    Integer,     // int, uint, qlonglong, qulonglong, short, ushort
-    Float,       // double, float
+    Integer,  // int, uint, qlonglong, qulonglong, short, ushort
+    Float,    // double, float
     Bool,
     String,      // QString
     Color,       // declared with the type name TColor

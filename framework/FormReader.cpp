@@ -169,10 +169,12 @@ private:
             if (!FindProperty(target, segments[i], mp))
                 Fail(QStringLiteral("Unknown property '%1' of %2").arg(segments[i], ClassOf(target)), P.Pos);
             if (KindOf(mp) != PropertyKind::Persistent)
-                Fail(QStringLiteral("Property '%1' of %2 has no properties of its own").arg(segments[i], ClassOf(target)),
+                Fail(QStringLiteral("Property '%1' of %2 has no properties of its own")
+                         .arg(segments[i], ClassOf(target)),
                      P.Pos);
             QObject* sub = mp.read(target).value<QObject*>();
-            if (!sub) Fail(QStringLiteral("Property '%1' of %2 holds no object").arg(segments[i], ClassOf(target)), P.Pos);
+            if (!sub)
+                Fail(QStringLiteral("Property '%1' of %2 holds no object").arg(segments[i], ClassOf(target)), P.Pos);
             target = sub;
         }
         const QString& last = segments.last();
@@ -194,7 +196,8 @@ private:
         case PropertyKind::Event:
             if (V.Kind != ValueKind::Ident)
                 Fail(QStringLiteral("Expected %1 for property '%2' but found %3")
-                         .arg(kind == PropertyKind::Event ? QStringLiteral("a handler name") : QStringLiteral("a component name"),
+                         .arg(kind == PropertyKind::Event ? QStringLiteral("a handler name")
+                                                          : QStringLiteral("a component name"),
                               name, DescribeKind(V.Kind)),
                      V.Pos);
             if (!Prop.isWritable()) Fail(QStringLiteral("Property '%1' is read-only").arg(name), V.Pos);
@@ -202,10 +205,12 @@ private:
             return;
         case PropertyKind::Collection: {
             if (V.Kind != ValueKind::Collection)
-                Fail(QStringLiteral("Expected a collection for property '%1' but found %2").arg(name, DescribeKind(V.Kind)),
+                Fail(QStringLiteral("Expected a collection for property '%1' but found %2")
+                         .arg(name, DescribeKind(V.Kind)),
                      V.Pos);
             auto* coll = qobject_cast<TCollection*>(Prop.read(Target).value<QObject*>());
-            if (!coll) Fail(QStringLiteral("Property '%1' of %2 holds no collection").arg(name, ClassOf(Target)), V.Pos);
+            if (!coll)
+                Fail(QStringLiteral("Property '%1' of %2 holds no collection").arg(name, ClassOf(Target)), V.Pos);
             coll->BeginUpdate();
             try {
                 coll->Clear();
@@ -222,10 +227,12 @@ private:
             return;
         }
         case PropertyKind::Persistent:
-            Fail(QStringLiteral("Property '%1' of %2 holds an object: give its properties as %1.Name").arg(name, ClassOf(Target)),
+            Fail(QStringLiteral("Property '%1' of %2 holds an object: give its properties as %1.Name")
+                     .arg(name, ClassOf(Target)),
                  V.Pos);
         case PropertyKind::Unsupported:
-            Fail(QStringLiteral("Property '%1' of %2 has a type that stored forms cannot hold").arg(name, ClassOf(Target)),
+            Fail(QStringLiteral("Property '%1' of %2 has a type that stored forms cannot hold")
+                     .arg(name, ClassOf(Target)),
                  V.Pos);
         default: break;
         }

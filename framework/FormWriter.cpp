@@ -133,7 +133,7 @@ QString Format(const QVariant& V, const QMetaProperty& Prop, PropertyKind Kind, 
     switch (Kind) {
     case PropertyKind::Integer:
         return Prop.metaType().id() == QMetaType::ULongLong ? QString::number(V.toULongLong())
-                                                             : QString::number(V.toLongLong());
+                                                            : QString::number(V.toLongLong());
     case PropertyKind::Float: return FormatFloat(V.toDouble());
     case PropertyKind::Bool: return V.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case PropertyKind::String: return JoinStringLines(QuoteLines(V.toString()), Indent);
@@ -264,11 +264,13 @@ private:
     }
 
     void Line(int Indent, const QString& Name, const QString& Text) {
-        FOut += Spaces(Indent) + Name + (Text.startsWith(u'\n') ? QStringLiteral(" =") : QStringLiteral(" = ")) + Text + u'\n';
+        FOut += Spaces(Indent) + Name + (Text.startsWith(u'\n') ? QStringLiteral(" =") : QStringLiteral(" = ")) + Text +
+                u'\n';
     }
 
     QString ReferenceName(TComponent* Target) const {
-        if (Target == FRoot || Target->getOwner() == FRoot || !Target->getOwner() || Target->getOwner()->getName().isEmpty())
+        if (Target == FRoot || Target->getOwner() == FRoot || !Target->getOwner() ||
+            Target->getOwner()->getName().isEmpty())
             return Target->getName();
         return Target->getOwner()->getName() + u'.' + Target->getName();
     }

@@ -67,8 +67,8 @@ std::unique_ptr<TBenchForm> MakeForm(int Count) {
 
 void PerComponent(benchmark::State& State, int Count) {
     State.SetItemsProcessed(State.iterations() * Count);
-    State.counters["per_component"] =
-        benchmark::Counter(static_cast<double>(Count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    State.counters["per_component"] = benchmark::Counter(
+        static_cast<double>(Count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_FormRead(benchmark::State& State) {

@@ -177,8 +177,8 @@ public:
 
     void DefineProperties(fw::TFiler& Filer) override {
         Filer.DefineProperty(
-            QStringLiteral("Extra"), [this](const QVariant& V) { Extra = V.toInt(); }, [this] { return QVariant(Extra); },
-            Extra != 0);
+            QStringLiteral("Extra"), [this](const QVariant& V) { Extra = V.toInt(); },
+            [this] { return QVariant(Extra); }, Extra != 0);
     }
 
     void Loaded() override {
@@ -324,7 +324,8 @@ void ExpectSameState(QObject* A, QObject* B, const QString& Where) {
         case fw::stream::PropertyKind::Event:
             EXPECT_EQ(va.value<TNotifyEvent>().Name, vb.value<TNotifyEvent>().Name) << where;
             break;
-        default: EXPECT_EQ(va, vb) << where << ": " << va.toString().toStdString() << " vs " << vb.toString().toStdString();
+        default:
+            EXPECT_EQ(va, vb) << where << ": " << va.toString().toStdString() << " vs " << vb.toString().toStdString();
         }
     }
 }
@@ -429,10 +430,10 @@ TEST_F(StoredFormTest, EveryValueKindSurvivesARoundTrip) {
     a->getOnClick()(a);
     copy.getOnShow()(&copy);
     EXPECT_EQ(a->getOnClick().Data, &copy);
-    EXPECT_EQ(Log(), (std::vector<QString>{QStringLiteral("Loaded ThingA link=ThingB loading"),
-                                           QStringLiteral("Loaded ThingB link=ThingA loading"),
-                                           QStringLiteral("Loaded form"), QStringLiteral("ThingClick ThingA"),
-                                           QStringLiteral("FormShow")}));
+    EXPECT_EQ(Log(),
+              (std::vector<QString>{QStringLiteral("Loaded ThingA link=ThingB loading"),
+                                    QStringLiteral("Loaded ThingB link=ThingA loading"), QStringLiteral("Loaded form"),
+                                    QStringLiteral("ThingClick ThingA"), QStringLiteral("FormShow")}));
 
     EXPECT_EQ(fw::WriteForm(&copy), text) << "writing what was read gives the same text";
 }
@@ -445,24 +446,28 @@ TEST_F(StoredFormTest, WriterFollowsTheTextForm) {
         QString Expected;
     };
     const std::vector<Case> cases = {
-        {"quote doubled", [](TThing* t) { t->setCaption(QStringLiteral("it's")); }, QStringLiteral("Caption = 'it''s'")},
-        {"control codes", [](TThing* t) { t->setCaption(QStringLiteral("a\r\nb")); }, QStringLiteral("Caption = 'a'#13#10'b'")},
+        {"quote doubled", [](TThing* t) { t->setCaption(QStringLiteral("it's")); },
+         QStringLiteral("Caption = 'it''s'")},
+        {"control codes", [](TThing* t) { t->setCaption(QStringLiteral("a\r\nb")); },
+         QStringLiteral("Caption = 'a'#13#10'b'")},
         {"UTF-8 text", [](TThing* t) { t->setCaption(QStringLiteral("男")); }, QStringLiteral("Caption = '男'")},
-        {"long string split",
-         [](TThing* t) { t->setCaption(QString(100, u'z')); },
-         QStringLiteral("Caption =\n    '") + QString(64, u'z') + QStringLiteral("' +\n    '") + QString(36, u'z') + u'\''},
+        {"long string split", [](TThing* t) { t->setCaption(QString(100, u'z')); },
+         QStringLiteral("Caption =\n    '") + QString(64, u'z') + QStringLiteral("' +\n    '") + QString(36, u'z') +
+             u'\''},
         {"named colour", [](TThing* t) { t->setColor(clRed); }, QStringLiteral("Color = clRed")},
         {"unnamed colour", [](TThing* t) { t->setColor(0x123456); }, QStringLiteral("Color = 1193046")},
-        {"set", [](TThing* t) { t->setStyle(TThing::fsUnderline | TThing::fsBold); }, QStringLiteral("Style = [fsBold, fsUnderline]")},
+        {"set", [](TThing* t) { t->setStyle(TThing::fsUnderline | TThing::fsBold); },
+         QStringLiteral("Style = [fsBold, fsUnderline]")},
         {"whole float", [](TThing* t) { t->setRatio(2.0); }, QStringLiteral("Ratio = 2.0")},
         {"namespace enum", [](TThing* t) { t->setScope(tst::asPublic); }, QStringLiteral("Scope = asPublic")},
         {"sub-object", [](TThing* t) { t->getFont()->setHeight(-13); }, QStringLiteral("Font.Height = -13")},
         {"string list",
-         [](TThing* t) { t->getNotes()->setStrings({QStringLiteral("a"), QStringLiteral("b")}); },
+         [](TThing* t) {
+             t->getNotes()->setStrings({QStringLiteral("a"), QStringLiteral("b")});
+         },
          QStringLiteral("Notes.Strings = (\n    'a'\n    'b')")},
         {"binary", [](TThing* t) { t->setData(QByteArray("\x01\xAB", 2)); }, QStringLiteral("Data = {\n    01AB}")},
-        {"collection",
-         [](TThing* t) { static_cast<TThingItem*>(t->getItems()->Add())->setWeight(2); },
+        {"collection", [](TThing* t) { static_cast<TThingItem*>(t->getItems()->Add())->setWeight(2); },
          QStringLiteral("Items = <\n    item\n      Weight = 2\n    end>")},
         {"extra value after published ones", [](TThing* t) { t->Extra = 3; }, QStringLiteral("Big = 0\n  Extra = 3\n")},
     };
@@ -492,7 +497,8 @@ TEST_F(StoredFormTest, ValuesEqualToTheirDefaultsAreNotWritten) {
     thing->getFont()->setColor(clRed);
     thing->setEnabled(false);
     EXPECT_EQ(BlockLines(fw::WriteForm(&form), QStringLiteral("T")),
-              (QStringList{QStringLiteral("Big = 0"), QStringLiteral("Enabled = False"), QStringLiteral("Font.Color = clRed")}));
+              (QStringList{QStringLiteral("Big = 0"), QStringLiteral("Enabled = False"),
+                           QStringLiteral("Font.Color = clRed")}));
 }
 
 TEST_F(StoredFormTest, PropertiesThatCannotBeWrittenAreRefused) {
@@ -543,7 +549,8 @@ TEST_F(StoredFormTest, ReadsEveryValueSpelling) {
          QVariant::fromValue(TThing::TStyles(TThing::fsItalic | TThing::fsBold))},
         {QStringLiteral("Style = []"), QStringLiteral("Style"), QVariant::fromValue(TThing::TStyles())},
         {QStringLiteral("Scope = asProtected"), QStringLiteral("Scope"), QVariant::fromValue(tst::asProtected)},
-        {QStringLiteral("Lines = ('a' 'b'#9)"), QStringLiteral("Lines"), QStringList{QStringLiteral("a"), QStringLiteral("b\t")}},
+        {QStringLiteral("Lines = ('a' 'b'#9)"), QStringLiteral("Lines"),
+         QStringList{QStringLiteral("a"), QStringLiteral("b\t")}},
         {QStringLiteral("Data = {0aFF\n  10}"), QStringLiteral("Data"), QByteArray("\x0a\xff\x10", 3)},
         {QStringLiteral("Value = 12"), QStringLiteral("Value"), 12},
         {QStringLiteral("Value = '男'"), QStringLiteral("Value"), QStringLiteral("男")},
@@ -604,15 +611,16 @@ TEST_F(StoredFormTest, BlocksNestInTheirParentsAndEveryComponentIsOwnedByTheRoot
 
     // A component without a parent is written under the root; controls nest.
     const QString text = fw::WriteForm(&form);
-    EXPECT_TRUE(text.contains(QStringLiteral("\n  object Outer: TBox\n    object Inner: TBox\n      Left = 2\n    end\n  end\n")))
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("\n  object Outer: TBox\n    object Inner: TBox\n      Left = 2\n    end\n  end\n")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\n  object Plain: TThing\n"))) << text.toStdString();
 }
 
 TEST_F(StoredFormTest, ReadComponentCreatesTheRootByItsClassName) {
     TTestForm owner;
-    std::unique_ptr<TComponent> root(fw::ReadComponent(
-        QStringLiteral("object Made: TThing\n  Count = 3\n  Link = Made\nend\n"), &owner));
+    std::unique_ptr<TComponent> root(
+        fw::ReadComponent(QStringLiteral("object Made: TThing\n  Count = 3\n  Link = Made\nend\n"), &owner));
     ASSERT_TRUE(root->IsExactly<TThing>());
     auto* thing = static_cast<TThing*>(root.get());
     EXPECT_EQ(thing->getOwner(), &owner);
@@ -628,7 +636,9 @@ TEST_F(StoredFormTest, ReadComponentCreatesTheRootByItsClassName) {
 
 // ---------------------------------------------------------------- malformed forms
 
-QString Form(const QString& Body) { return QStringLiteral("object Form1: TTestForm\n") + Body + QStringLiteral("end\n"); }
+QString Form(const QString& Body) {
+    return QStringLiteral("object Form1: TTestForm\n") + Body + QStringLiteral("end\n");
+}
 
 QString DeepForm(int Depth) {
     QString text;
@@ -660,18 +670,20 @@ TEST_F(StoredFormTest, MalformedFormsAreRefusedWithTheirPositionAndLeaveNothingB
         {Form(thing + QStringLiteral("    Count = @\n  end\n")), 3, 13, "Unexpected character '@'"},
         {Form(thing + QStringLiteral("    Caption = 'abc\n  end\n")), 3, 15, "Unterminated string"},
         {Form(thing + QStringLiteral("    Data = {ABC}\n  end\n")), 3, 15, "Odd number of hex digits"},
-        {Form(thing + QStringLiteral("    Items = <\n      item\n        Weight = 'heavy'\n      end>\n  end\n")), 5, 18,
-         "Expected an integer for property 'Weight'"},
+        {Form(thing + QStringLiteral("    Items = <\n      item\n        Weight = 'heavy'\n      end>\n  end\n")), 5,
+         18, "Expected an integer for property 'Weight'"},
         {Form(thing + QStringLiteral("    Count = -1\n  end\n")), 3, 13, "Count cannot be negative"},
         {Form(thing + QStringLiteral("    Link = Nobody\n  end\n")), 3, 12, "Unknown component 'Nobody'"},
-        {Form(QStringLiteral("  object B: TBox\n  end\n") + thing + QStringLiteral("    Link = B\n  end\n")), 5, 12, "is a TBox"},
+        {Form(QStringLiteral("  object B: TBox\n  end\n") + thing + QStringLiteral("    Link = B\n  end\n")), 5, 12,
+         "is a TBox"},
         {Form(thing + QStringLiteral("    OnClick = NoHandler\n  end\n")), 3, 15, "Handler 'NoHandler'"},
         {Form(thing + QStringLiteral("  end\n  object a: TThing\n  end\n")), 4, 10, "already exists"},
         {Form(QStringLiteral("  object Existing: TThing\n  end\n")), 2, 10, "already exists"},
         {Form(QStringLiteral("  object A.B: TThing\n  end\n")), 2, 10, "Expected a component name"},
         {QStringLiteral("object Form1: TTestForm\nend\nend\n"), 3, 1, "Expected end of text"},
         {QStringLiteral("object Form1: TTestForm\n") + thing, 3, 1, "found end of text"},
-        {DeepForm(fw::stream::MaxNesting + 5).replace(QStringLiteral("object B0: TBox"), QStringLiteral("object Form1: TTestForm")),
+        {DeepForm(fw::stream::MaxNesting + 5)
+             .replace(QStringLiteral("object B0: TBox"), QStringLiteral("object Form1: TTestForm")),
          fw::stream::MaxNesting + 2, 2 * (fw::stream::MaxNesting + 1) + 1, "Nesting deeper"},
     };
     for (const Case& c : cases) {
@@ -688,7 +700,8 @@ TEST_F(StoredFormTest, MalformedFormsAreRefusedWithTheirPositionAndLeaveNothingB
             EXPECT_EQ(e.Line(), c.Line) << e.what();
             EXPECT_EQ(e.Column(), c.Column) << e.what();
             EXPECT_TRUE(e.Message().contains(QLatin1String(c.Fragment))) << e.what();
-            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Line %1, column %2: ").arg(c.Line).arg(c.Column))) << e.what();
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Line %1, column %2: ").arg(c.Line).arg(c.Column)))
+                << e.what();
         }
         EXPECT_EQ(form.ComponentCount(), 1);
         EXPECT_EQ(form.Components(0), existing);

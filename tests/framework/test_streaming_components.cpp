@@ -16,14 +16,18 @@ std::vector<QString>& Log() {
     static std::vector<QString> log;
     return log;
 }
-QString Op(TOperation Operation) { return Operation == TOperation::opInsert ? QStringLiteral("insert") : QStringLiteral("remove"); }
+QString Op(TOperation Operation) {
+    return Operation == TOperation::opInsert ? QStringLiteral("insert") : QStringLiteral("remove");
+}
 }  // namespace
 
 // Logs every notification it receives.
 class TListener : public TComponent {
     Q_OBJECT
 public:
-    explicit TListener(TComponent* AOwner = nullptr, const QString& Name = QString()) : TComponent(AOwner) { setName(Name); }
+    explicit TListener(TComponent* AOwner = nullptr, const QString& Name = QString()) : TComponent(AOwner) {
+        setName(Name);
+    }
     void Notification(TComponent* AComponent, TOperation Operation) override {
         Log().push_back(getName() + u' ' + Op(Operation) + u' ' + AComponent->getName());
         TComponent::Notification(AComponent, Operation);
@@ -37,7 +41,9 @@ public:
     using TComponent::TComponent;
 
 protected:
-    void Notification(TComponent* AComponent, TOperation Operation) override { TComponent::Notification(AComponent, Operation); }
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+        TComponent::Notification(AComponent, Operation);
+    }
 };
 
 class TListenerChild : public TListener {
@@ -92,7 +98,9 @@ const bool registered = [] {
     return true;
 }();
 
-TComponent* Create(const char* ClassName, TComponent* Owner) { return (*fw::FindClassFactory(QLatin1String(ClassName)))(Owner); }
+TComponent* Create(const char* ClassName, TComponent* Owner) {
+    return (*fw::FindClassFactory(QLatin1String(ClassName)))(Owner);
+}
 
 // ---------------------------------------------------------------- components
 
@@ -102,8 +110,8 @@ TEST(ComponentNames, FollowTheNamingRules) {
         bool Accepted;
     };
     const std::vector<Case> cases = {
-        {"Edit1", true}, {"_x9", true},   {"", true},        {"1abc", false},
-        {"a b", false},  {"a.b", false}, {"男", false},     {"BUTTON1", false},  // taken by Button1, case ignored
+        {"Edit1", true}, {"_x9", true},  {"", true},    {"1abc", false},
+        {"a b", false},  {"a.b", false}, {"男", false}, {"BUTTON1", false},  // taken by Button1, case ignored
     };
     for (const Case& c : cases) {
         TComponent form;
@@ -290,7 +298,10 @@ TEST(StringList, OnChangeFiresOncePerChangeOrUpdateBlock) {
     list.setOnChange(onChange);
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
         {"add", [&] { list.Add(QStringLiteral("a")); }},
-        {"setStrings", [&] { list.setStrings({"x", "y", "z"}); }},
+        {"setStrings",
+         [&] {
+             list.setStrings({"x", "y", "z"});
+         }},
         {"update block",
          [&] {
              list.BeginUpdate();
