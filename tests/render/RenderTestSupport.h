@@ -1,7 +1,7 @@
 #pragma once
-// A traced canvas over an image, and the GUI application the font metrics need.
+// A traced canvas over an image, and the application the font metrics and controls need.
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPoint>
 #include <QStringList>
@@ -12,12 +12,12 @@
 namespace rendertest {
 
 inline void EnsureApp() {
-    if (QGuiApplication::instance()) return;
+    if (QCoreApplication::instance()) return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int Argc = 1;
     static char Name[] = "test_render";
     static char* Argv[] = {Name, nullptr};
-    static QGuiApplication App(Argc, Argv);
+    static QApplication App(Argc, Argv);
 }
 
 struct TracedCanvas {
