@@ -3,10 +3,12 @@
 #include <QPointer>
 #include <algorithm>
 
+#include "datacontrols/TarvelDBEdit.h"
+#include "datacontrols/TarvelDBText.h"
 #include "filedata/TarvelVariant.h"
 
 namespace {
-[[maybe_unused]] bool IsBlank(const QString& S) { return S.trimmed().isEmpty(); }
+bool IsBlank(const QString& S) { return S.trimmed().isEmpty(); }
 }  // namespace
 
 TTarvelDataSource::TTarvelDataSource(TComponent* AOwner) : TComponent(AOwner) {}
@@ -76,7 +78,45 @@ void TTarvelDataSource::RefreshControls() { RefreshBound(Refresh::Full); }
 
 void TTarvelDataSource::RefreshEditsAndLabels() { RefreshBound(Refresh::EditsAndLabels); }
 
-void TTarvelDataSource::RefreshBound(Refresh) {}
+void TTarvelDataSource::RefreshBound(Refresh Mode) {
+    if (!FDataSet || !FDataSet->Engine()) return;
+    brindle::IFileDataSet* engine = FDataSet->Engine();
+    const QString state = engine->GetState();
+    // The user's typing is never overwritten while a record is being edited.
+    if (state == QLatin1String("Edit")) return;
+    const bool blankForInsert = Mode == Refresh::Full && state == QLatin1String("Insert");
+
+    // The count is taken once; handlers may shrink the list meanwhile.
+    const size_t count = FControls.size();
+    for (size_t i = 0; i < count && i < FControls.size(); ++i) {
+        TComponent* control = FControls[i].Control;
+        if (!control) continue;
+        if (control->IsExactly<TTarvelDBEdit>()) {
+            QPointer<TTarvelDBEdit> edit = static_cast<TTarvelDBEdit*>(control);
+            if (blankForInsert || !engine->IsActive()) {
+                edit->setText(QString());
+                continue;
+            }
+            const QString field = edit->getDataField();
+            if (IsBlank(field)) continue;
+            const QString text = tarvel::VarToStr(engine->GetFieldValue(field));
+            edit->OnBeforeGetData(edit.data(), text);
+            if (!edit) continue;
+            edit->setText(text);
+            edit->OnAfterGetData(edit.data(), text);
+        } else if (control->IsExactly<TTarvelDBText>()) {
+            auto* label = static_cast<TTarvelDBText*>(control);
+            if (blankForInsert) {
+                label->setCaption(QString());
+            } else if (!engine->IsActive()) {
+                label->setCaption(label->getName());
+            } else if (!IsBlank(label->getDataField())) {
+                label->setCaption(tarvel::VarToStr(engine->GetFieldValue(label->getDataField())));
+            }
+        }
+        // Navigators, grids and anything else: not refreshed here.
+    }
+}
 
 void TTarvelDataSource::RefreshNavigators() {
     if (!FDataSet) return;
@@ -92,4 +132,38 @@ void TTarvelDataSource::ResetGridViews() {
     // Grids join this broadcast with the grid control; edits and labels take no part.
 }
 
-void TTarvelDataSource::WriteBackControls() {}
+void TTarvelDataSource::WriteBackControls() {
+    if (!FDataSet || !FDataSet->Engine()) return;
+    brindle::IFileDataSet* engine = FDataSet->Engine();
+    const size_t count = FControls.size();
+
+    if (engine->GetState() == QLatin1String("Insert")) {
+        for (size_t i = 0; i < count && i < FControls.size(); ++i) {
+            TComponent* control = FControls[i].Control;
+            if (!control || !control->IsExactly<TTarvelDBEdit>()) continue;
+            QPointer<TTarvelDBEdit> edit = static_cast<TTarvelDBEdit*>(control);
+            const QString field = edit->getDataField();
+            if (IsBlank(field) || IsBlank(edit->getText())) continue;
+            QString value = edit->getText();
+            edit->OnBeforeSetData(edit.data(), QString(), value);
+            engine->SetFieldValue(field, value);
+            if (edit) edit->OnAfterSetData(edit.data(), value);
+        }
+    }
+
+    if (engine->GetState() == QLatin1String("Edit")) {
+        for (size_t i = 0; i < count && i < FControls.size(); ++i) {
+            TComponent* control = FControls[i].Control;
+            if (!control || !control->IsExactly<TTarvelDBEdit>()) continue;
+            QPointer<TTarvelDBEdit> edit = static_cast<TTarvelDBEdit*>(control);
+            const QString field = edit->getDataField();
+            // Key fields are never written while editing.
+            if (IsBlank(field) || engine->IsKeyField(field)) continue;
+            const QString oldValue = tarvel::VarToStr(engine->GetFieldValue(field));
+            QString value = edit->getText();
+            edit->OnBeforeSetData(edit.data(), oldValue, value);
+            engine->SetFieldValue(field, value);
+            if (edit) edit->OnAfterSetData(edit.data(), value);
+        }
+    }
+}

@@ -1,0 +1,66 @@
+#include "datacontrols/TarvelDBEdit.h"
+
+#include <vector>
+
+#include "filedata/TarvelVariant.h"
+
+TTarvelDBEdit::TTarvelDBEdit(TComponent* AOwner) : TEdit(AOwner) { setText(QString()); }
+
+TTarvelDBEdit::~TTarvelDBEdit() {
+    // A control that goes leaves its data source's list at once.
+    if (FDataSource) FDataSource->UnregisterControl(this);
+}
+
+void TTarvelDBEdit::setDataSource(TTarvelDataSource* Value) {
+    if (FDataSource) FDataSource->UnregisterControl(this);
+    FDataSource = Value;
+    if (FDataSource) FDataSource->RegisterControl(this);
+}
+
+void TTarvelDBEdit::setDataField(const TTarvelDbControlFieldStr& Value) {
+    FDataField = Value;
+    if (FDataField.trimmed().isEmpty() || !FDataSource) return;
+    TTarvelDataSet* ds = FDataSource->getDataSet();
+    if (!ds || !ds->getActive() || !ds->Engine()) return;
+    setText(tarvel::VarToStr(ds->Engine()->GetFieldValue(FDataField)));
+}
+
+void TTarvelDBEdit::Notification(TComponent* AComponent, TOperation Operation) {
+    TEdit::Notification(AComponent, Operation);
+    // The data source is going away: no need to unregister.
+    if (Operation == TOperation::opRemove && AComponent && AComponent == FDataSource) FDataSource = nullptr;
+}
+
+void TTarvelDBEdit::KeyPress(QChar& Key) {
+    TEdit::KeyPress(Key);
+    if (Key == QChar(13)) {
+        FocusNextControl();
+        return;
+    }
+    if (!FDataSource || !FDataSource->getDataSet() || !FDataSource->getDataSet()->Engine()) return;
+    // An edit bound to no field has nothing to edit.
+    if (FDataField.trimmed().isEmpty()) return;
+    brindle::IFileDataSet* engine = FDataSource->getDataSet()->Engine();
+    if (engine->IsActive() && engine->GetState() == QLatin1String("Browse") && !engine->IsKeyField(FDataField))
+        engine->Edit();
+}
+
+void TTarvelDBEdit::FocusNextControl() {
+    TWinControl* parent = Parent();
+    if (!parent) return;
+    std::vector<TWinControl*> list;
+    parent->GetTabOrderList(list);
+    const int position = getTabOrder();
+    if (list.empty() || position < 0) return;
+    const int last = static_cast<int>(list.size()) - 1;
+    if (position >= last) {
+        if (list.front()->CanFocus()) list.front()->SetFocus();
+        return;
+    }
+    for (int i = position + 1; i <= last; ++i) {
+        if (list[static_cast<size_t>(i)]->CanFocus()) {
+            list[static_cast<size_t>(i)]->SetFocus();
+            return;
+        }
+    }
+}

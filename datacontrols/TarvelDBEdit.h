@@ -1,0 +1,65 @@
+#pragma once
+// TTarvelDBEdit: a single-line edit bound to one field of its data source's
+// current record. The data source's broadcasts fill it; when the engine collects
+// the record's values its text is written back; typing into it while browsing
+// starts editing the record; Enter moves the focus on.
+
+#include <QString>
+
+#include "datacontrols/TarvelDataSource.h"
+#include "filedata/UTarvelDataSet.h"
+#include "framework/StdCtrls.h"
+
+// Sender, OldValue, NewValue (in/out: the handler may replace it).
+using TEditBeforeSetDataEvent = fw::Event<TObject*, QString, QString&>;
+// Sender, FieldValue.
+using TEditAfterSetDataEvent = fw::Event<TObject*, QString>;
+using TEditBeforeGetDataEvent = fw::Event<TObject*, QString>;
+using TEditAfterGetDataEvent = fw::Event<TObject*, QString>;
+
+class TTarvelDBEdit : public TEdit {
+    Q_OBJECT
+    Q_PROPERTY(TTarvelDataSource* DataSource READ getDataSource WRITE setDataSource)
+    Q_PROPERTY(QString DataField READ getDataField WRITE setDataField)
+    Q_PROPERTY(TEditBeforeSetDataEvent OnBeforeSetData READ getOnBeforeSetData WRITE setOnBeforeSetData)
+    Q_PROPERTY(TEditAfterSetDataEvent OnAfterSetData READ getOnAfterSetData WRITE setOnAfterSetData)
+    Q_PROPERTY(TEditBeforeGetDataEvent OnBeforeGetData READ getOnBeforeGetData WRITE setOnBeforeGetData)
+    Q_PROPERTY(TEditAfterGetDataEvent OnAfterGetData READ getOnAfterGetData WRITE setOnAfterGetData)
+    Q_CLASSINFO("default:DataField", "")
+
+public:
+    Q_INVOKABLE explicit TTarvelDBEdit(TComponent* AOwner = nullptr);
+    ~TTarvelDBEdit() override;
+
+    TTarvelDataSource* getDataSource() const { return FDataSource; }
+    // Moves the registration from the previous data source to the new one.
+    void setDataSource(TTarvelDataSource* Value);
+    TTarvelDbControlFieldStr getDataField() const { return FDataField; }
+    // Stores the name and, with an open dataset, shows the field's value (no event fires).
+    void setDataField(const TTarvelDbControlFieldStr& Value);
+
+    TEditBeforeSetDataEvent getOnBeforeSetData() const { return OnBeforeSetData; }
+    void setOnBeforeSetData(const TEditBeforeSetDataEvent& E) { OnBeforeSetData = E; }
+    TEditAfterSetDataEvent getOnAfterSetData() const { return OnAfterSetData; }
+    void setOnAfterSetData(const TEditAfterSetDataEvent& E) { OnAfterSetData = E; }
+    TEditBeforeGetDataEvent getOnBeforeGetData() const { return OnBeforeGetData; }
+    void setOnBeforeGetData(const TEditBeforeGetDataEvent& E) { OnBeforeGetData = E; }
+    TEditAfterGetDataEvent getOnAfterGetData() const { return OnAfterGetData; }
+    void setOnAfterGetData(const TEditAfterGetDataEvent& E) { OnAfterGetData = E; }
+
+    TEditBeforeSetDataEvent OnBeforeSetData;
+    TEditAfterSetDataEvent OnAfterSetData;
+    TEditBeforeGetDataEvent OnBeforeGetData;
+    TEditAfterGetDataEvent OnAfterGetData;
+
+    // The base handling first (OnKeyPress); then Enter moves the focus on and any
+    // other key puts a browsed record into "Edit".
+    void KeyPress(QChar& Key) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    void FocusNextControl();
+
+    TTarvelDataSource* FDataSource = nullptr;
+    TTarvelDbControlFieldStr FDataField;
+};

@@ -1,0 +1,20 @@
+#include "datacontrols/TarvelDBText.h"
+
+TTarvelDBText::TTarvelDBText(TComponent* AOwner) : TLabel(AOwner) {}
+
+TTarvelDBText::~TTarvelDBText() {
+    // A control that goes leaves its data source's list at once.
+    if (FDataSource) FDataSource->UnregisterControl(this);
+}
+
+void TTarvelDBText::setDataSource(TTarvelDataSource* Value) {
+    if (FDataSource) FDataSource->UnregisterControl(this);
+    FDataSource = Value;
+    if (FDataSource) FDataSource->RegisterControl(this);
+}
+
+void TTarvelDBText::Notification(TComponent* AComponent, TOperation Operation) {
+    TLabel::Notification(AComponent, Operation);
+    // The data source is going away: no need to unregister.
+    if (Operation == TOperation::opRemove && AComponent && AComponent == FDataSource) FDataSource = nullptr;
+}

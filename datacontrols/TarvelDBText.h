@@ -1,0 +1,33 @@
+#pragma once
+// TTarvelDBText: a label bound to one field of its data source's current
+// record; the data source's broadcasts set its caption.
+
+#include <QString>
+
+#include "datacontrols/TarvelDataSource.h"
+#include "filedata/UTarvelDataSet.h"
+#include "framework/StdCtrls.h"
+
+class TTarvelDBText : public TLabel {
+    Q_OBJECT
+    Q_PROPERTY(TTarvelDataSource* DataSource READ getDataSource WRITE setDataSource)
+    Q_PROPERTY(QString DataField READ getDataField WRITE setDataField)
+    Q_CLASSINFO("default:DataField", "")
+
+public:
+    Q_INVOKABLE explicit TTarvelDBText(TComponent* AOwner = nullptr);
+    ~TTarvelDBText() override;
+
+    TTarvelDataSource* getDataSource() const { return FDataSource; }
+    // Moves the registration from the previous data source to the new one.
+    void setDataSource(TTarvelDataSource* Value);
+    TTarvelDbControlFieldStr getDataField() const { return FDataField; }
+    // The new field shows at the next broadcast.
+    void setDataField(const TTarvelDbControlFieldStr& Value) { FDataField = Value; }
+
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    TTarvelDataSource* FDataSource = nullptr;
+    TTarvelDbControlFieldStr FDataField;
+};

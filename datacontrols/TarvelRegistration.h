@@ -1,0 +1,10 @@
+#pragma once
+// The data components of the Tarvel suite, registered for stored forms.
+
+namespace tarvel {
+
+// Registers the dataset, the data source, the bound edit and label by class
+// name, and the event types they publish. Safe to call more than once.
+void RegisterDataClasses();
+
+}  // namespace tarvel
