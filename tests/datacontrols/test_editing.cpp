@@ -174,16 +174,22 @@ TEST_F(DataControlsTest, AStoredFormOpensItsDataFileAndShowsTheFirstRecord) {
     EXPECT_EQ(item->getDisplayName(), "DB Trigger - [ BeforePost   ] : Check( )");
     ASSERT_EQ(item->getProcParams()->Count(), 1);
     EXPECT_EQ(item->getProcParams()->Items(0)->getDisplayName(), "( Result ) Param : Limit");
+}
 
-    // Written back, the form keeps what it read.
-    const QString text = fw::WriteForm(f);
+TEST_F(DataControlsTest, AStoredFormWritesBackWhatItRead) {
+    std::unique_ptr<TComponent> read(fw::ReadComponent(QString::fromLatin1(kForm).arg(file)));
+    const QString text = fw::WriteForm(read.get());
     for (const char* line : {"DataSource = DataSource1", "DataField = 'Name'", "Active = True", "'ID > 1'",
                              "InOutType = pmResult", "DataSet = DataSet1"})
         EXPECT_TRUE(text.contains(QLatin1String(line))) << line << "\n" << text.toStdString();
     std::unique_ptr<TComponent> again(fw::ReadComponent(text));
-    auto* edit2 = qobject_cast<TTarvelDBEdit*>(again->FindComponent("EdName"));
-    ASSERT_NE(edit2, nullptr);
-    EXPECT_EQ(edit2->getText(), "Bob");
+    auto* ds = qobject_cast<TTarvelDataSet*>(again->FindComponent("DataSet1"));
+    auto* label = qobject_cast<TTarvelDBText*>(again->FindComponent("LbCity"));
+    ASSERT_TRUE(ds && label);
+    EXPECT_TRUE(ds->getActive());
+    EXPECT_EQ(ds->getDBMethods()->Count(), 1);
+    ds->Engine()->Next();
+    EXPECT_EQ(label->getCaption(), "Lima");
 }
 
 TEST_F(DataControlsTest, ADatasetLastInItsFormStillOpens) {
