@@ -88,11 +88,13 @@ void TBitBtn::setNumGlyphs(int Value) {
     ApplyGlyph();
 }
 
-void TBitBtn::ButtonWidgetCreated(QWidget*) { ApplyGlyph(); }
+void TBitBtn::WidgetCreated() {
+    TButton::WidgetCreated();
+    ApplyGlyph();
+}
 
 void TBitBtn::ApplyGlyph() {
     auto* w = fw::ExistingWidget<QPushButton>(this);
-    if (!w && HandleAllocated()) return;
     if (!w) return;
     QIcon icon;
     if (!FGlyph->Empty()) {

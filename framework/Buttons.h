@@ -67,7 +67,7 @@ public:
     void Click() override;
 
 protected:
-    void ButtonWidgetCreated(QWidget* Widget) override;
+    void WidgetCreated() override;
 
 private:
     void ApplyGlyph();

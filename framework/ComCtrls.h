@@ -108,7 +108,7 @@ private:
 class TPageControl : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(TTabSheet* ActivePage READ getActivePage WRITE setActivePage)
-    Q_PROPERTY(TAlign Align READ getAlign WRITE setAlign)
+    Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
     Q_CLASSINFO("default:Align", "alNone")
     Q_PROPERTY(bool Enabled READ getEnabled WRITE setEnabled)
     Q_CLASSINFO("default:Enabled", "True")

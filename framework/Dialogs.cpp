@@ -310,14 +310,27 @@ TModalResult ScriptedDialogService::ShowModal(TForm* Form) {
     if (!Form) Fail(QStringLiteral("Scripted dialogs: ShowModal of no form"));
     const QString name = Form->getName().isEmpty() ? QString::fromLatin1(Form->ClassName()) : Form->getName();
     Scripted a = Next(kind, Form->getCaption(), name);
-    Form->setModalResult(mrNone);
-    if (std::holds_alternative<Cancel>(a)) return mrCancel;
-    if (const TModalResult* r = std::get_if<TModalResult>(&a)) return *r;
-    ModalScript* script = std::get_if<ModalScript>(&a);
-    if (!script) Fail(Mismatch(kind, name, "a modal result or script"));
-    TModalResult r = (*script)(Form);
-    if (r == mrNone) r = Form->getModalResult();
-    if (r == mrNone) Fail(QStringLiteral("Scripted dialogs: the script for %1 left it without a modal result").arg(name));
+    // The form is shown modally (OnShow runs) while the answer drives it.
+    Form->BeginModal();
+    TModalResult r = mrNone;
+    try {
+        if (std::holds_alternative<Cancel>(a)) {
+            r = mrCancel;
+        } else if (const TModalResult* fixed = std::get_if<TModalResult>(&a)) {
+            r = *fixed;
+        } else if (ModalScript* script = std::get_if<ModalScript>(&a)) {
+            r = (*script)(Form);
+            if (r == mrNone) r = Form->getModalResult();
+            if (r == mrNone)
+                Fail(QStringLiteral("Scripted dialogs: the script for %1 left it without a modal result").arg(name));
+        } else {
+            Fail(Mismatch(kind, name, "a modal result or script"));
+        }
+    } catch (...) {
+        Form->EndModal(mrCancel);
+        throw;
+    }
+    Form->EndModal(r);
     return r;
 }
 

@@ -46,7 +46,7 @@ void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, 
 
 class TPanel : public TCustomControl {
     Q_OBJECT
-    Q_PROPERTY(TAlign Align READ getAlign WRITE setAlign)
+    Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
     Q_CLASSINFO("default:Align", "alNone")
     Q_PROPERTY(fw::stdctrls::TAlignment Alignment READ getAlignment WRITE setAlignment)
     Q_CLASSINFO("default:Alignment", "taCenter")
@@ -123,7 +123,7 @@ private:
 
 class TRadioGroup : public TWinControl {
     Q_OBJECT
-    Q_PROPERTY(TAlign Align READ getAlign WRITE setAlign)
+    Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
     Q_CLASSINFO("default:Align", "alNone")
     Q_PROPERTY(QString Caption READ getCaption WRITE setCaption)
     Q_CLASSINFO("default:Caption", "")
@@ -193,7 +193,7 @@ private:
 
 class TImage : public TGraphicControl {
     Q_OBJECT
-    Q_PROPERTY(TAlign Align READ getAlign WRITE setAlign)
+    Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
     Q_CLASSINFO("default:Align", "alNone")
     Q_PROPERTY(bool AutoSize READ getAutoSize WRITE setAutoSize)
     Q_CLASSINFO("default:AutoSize", "False")
@@ -258,7 +258,7 @@ private:
 
 class TShape : public TGraphicControl {
     Q_OBJECT
-    Q_PROPERTY(TAlign Align READ getAlign WRITE setAlign)
+    Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
     Q_CLASSINFO("default:Align", "alNone")
     Q_PROPERTY(TBrush* Brush READ getBrush WRITE setBrush)
     Q_PROPERTY(bool Enabled READ getEnabled WRITE setEnabled)
@@ -295,7 +295,7 @@ private:
 
 class TBevel : public TGraphicControl {
     Q_OBJECT
-    Q_PROPERTY(TAlign Align READ getAlign WRITE setAlign)
+    Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
     Q_CLASSINFO("default:Align", "alNone")
     Q_PROPERTY(fw::extctrls::TBevelShape Shape READ getShape WRITE setShape)
     Q_CLASSINFO("default:Shape", "bsBox")
@@ -322,7 +322,7 @@ private:
 // Resizes the aligned control next to it when dragged.
 class TSplitter : public TGraphicControl {
     Q_OBJECT
-    Q_PROPERTY(TAlign Align READ getAlign WRITE setAlign)
+    Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
     Q_CLASSINFO("default:Align", "alLeft")
     Q_PROPERTY(bool Beveled READ getBeveled WRITE setBeveled)
     Q_CLASSINFO("default:Beveled", "False")
@@ -374,7 +374,7 @@ private:
 // moving them, so graphic children scroll with the windowed ones.
 class TScrollBox : public TWinControl {
     Q_OBJECT
-    Q_PROPERTY(TAlign Align READ getAlign WRITE setAlign)
+    Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
     Q_CLASSINFO("default:Align", "alNone")
     Q_PROPERTY(bool AutoScroll READ getAutoScroll WRITE setAutoScroll)
     Q_CLASSINFO("default:AutoScroll", "True")

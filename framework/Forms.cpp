@@ -54,6 +54,16 @@ TControl* FindFlagged(const TWinControl* Parent, const char* Name) {
     return nullptr;
 }
 
+// Raises and activates a window; the headless platform has no stacking to change.
+void BringWindowForward(QWidget* Window) {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        Window->activateWindow();
+        return;
+    }
+    Window->raise();
+    Window->activateWindow();
+}
+
 TApplication* ApplicationOf(const TForm* Form) {
     auto* app = qobject_cast<TApplication*>(Form->getOwner());
     return app ? app : fw::Application();
@@ -170,8 +180,7 @@ void TForm::VisibleChanged() {
         if (!getVisible()) return;  // OnShow hid it again
         w->show();
         setWindowState(FWindowState);
-        w->raise();
-        w->activateWindow();
+        BringWindowForward(w);
         if (FActiveControl && FActiveControl->CanFocus()) FActiveControl->SetFocus();
     } else {
         DoHide();
@@ -187,8 +196,7 @@ void TForm::Loaded() {
 void TForm::Show() {
     if (getVisible()) {
         if (HandleAllocated() && !Parent()) {
-            Handle()->raise();
-            Handle()->activateWindow();
+            BringWindowForward(Handle());
         }
         return;
     }

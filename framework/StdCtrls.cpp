@@ -420,7 +420,6 @@ QWidget* TButton::CreateWidget(QWidget* ParentWidget) {
     w->setAutoDefault(true);  // Return on a focused button presses it
     w->setDefault(FDefault);
     QObject::connect(w, &QPushButton::clicked, w, [this] { fw::CallGuarded([this] { Click(); }); });
-    ButtonWidgetCreated(w);
     return w;
 }
 

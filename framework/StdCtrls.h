@@ -68,7 +68,7 @@ QString StripAccelChars(const QString& Caption);
 
 class TGroupBox : public TWinControl {
     Q_OBJECT
-    Q_PROPERTY(TAlign Align READ getAlign WRITE setAlign)
+    Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
     Q_CLASSINFO("default:Align", "alNone")
     Q_PROPERTY(QString Caption READ getCaption WRITE setCaption)
     Q_CLASSINFO("default:Caption", "")
@@ -111,7 +111,7 @@ protected:
 
 class TEdit : public TWinControl {
     Q_OBJECT
-    Q_PROPERTY(TAlign Align READ getAlign WRITE setAlign)
+    Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
     Q_CLASSINFO("default:Align", "alNone")
     Q_PROPERTY(bool AutoSelect READ getAutoSelect WRITE setAutoSelect)
     Q_CLASSINFO("default:AutoSelect", "True")
@@ -202,7 +202,7 @@ private:
 
 class TMemo : public TWinControl {
     Q_OBJECT
-    Q_PROPERTY(TAlign Align READ getAlign WRITE setAlign)
+    Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
     Q_CLASSINFO("default:Align", "alNone")
     Q_PROPERTY(fw::stdctrls::TAlignment Alignment READ getAlignment WRITE setAlignment)
     Q_CLASSINFO("default:Alignment", "taLeftJustify")
@@ -303,7 +303,7 @@ private:
 
 class TLabel : public TGraphicControl {
     Q_OBJECT
-    Q_PROPERTY(TAlign Align READ getAlign WRITE setAlign)
+    Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
     Q_CLASSINFO("default:Align", "alNone")
     Q_PROPERTY(fw::stdctrls::TAlignment Alignment READ getAlignment WRITE setAlignment)
     Q_CLASSINFO("default:Alignment", "taLeftJustify")
@@ -435,8 +435,6 @@ public:
 protected:
     QWidget* CreateWidget(QWidget* ParentWidget) override;
     void TextChanged() override;
-    // The button widget after creation, for descendants that add to its look.
-    virtual void ButtonWidgetCreated(QWidget*) {}
 
 private:
     bool FCancel = false;
@@ -446,7 +444,7 @@ private:
 
 class TCheckBox : public TWinControl {
     Q_OBJECT
-    Q_PROPERTY(TAlign Align READ getAlign WRITE setAlign)
+    Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
     Q_CLASSINFO("default:Align", "alNone")
     Q_PROPERTY(bool AllowGrayed READ getAllowGrayed WRITE setAllowGrayed)
     Q_CLASSINFO("default:AllowGrayed", "False")
@@ -507,7 +505,7 @@ private:
 // whole form has been read (an index out of range then selects nothing).
 class TComboBox : public TWinControl {
     Q_OBJECT
-    Q_PROPERTY(TAlign Align READ getAlign WRITE setAlign)
+    Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
     Q_CLASSINFO("default:Align", "alNone")
     Q_PROPERTY(TColor Color READ getColor WRITE setColor)
     Q_CLASSINFO("default:Color", "clWindow")
@@ -610,7 +608,7 @@ private:
 
 class TListBox : public TWinControl {
     Q_OBJECT
-    Q_PROPERTY(TAlign Align READ getAlign WRITE setAlign)
+    Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
     Q_CLASSINFO("default:Align", "alNone")
     Q_PROPERTY(fw::forms::TFormBorderStyle BorderStyle READ getBorderStyle WRITE setBorderStyle)
     Q_CLASSINFO("default:BorderStyle", "bsSingle")
