@@ -19,6 +19,15 @@ bool IsValidIdent(const QString& Name) {
     if (!alpha(Name[0])) return false;
     return std::all_of(Name.begin() + 1, Name.end(), [&](QChar c) { return alpha(c) || (c >= u'0' && c <= u'9'); });
 }
+
+size_t qHash(const NameKey& Key, size_t Seed) noexcept {
+    size_t h = 14695981039346656037ull;  // FNV-1a over the case-folded characters
+    for (QChar c : *Key.Name) {
+        h ^= c.toCaseFolded().unicode();
+        h *= 1099511628211ull;
+    }
+    return ::qHash(h, Seed);
+}
 }  // namespace fw
 
 TComponent::TComponent(TComponent* AOwner) {
@@ -59,7 +68,7 @@ int TComponent::ComponentIndex() const {
 
 TComponent* TComponent::FindComponent(const QString& AName) const {
     if (AName.isEmpty()) return nullptr;
-    return FNameIndex.value(AName.toLower(), nullptr);
+    return FNameIndex.value(fw::NameKey{&AName}, nullptr);
 }
 
 void TComponent::ValidateRename(TComponent* AComponent, const QString& CurName, const QString& NewName) const {
@@ -74,15 +83,15 @@ void TComponent::setName(const QString& NewName) {
     if (!NewName.isEmpty() && !fw::IsValidIdent(NewName))
         throw fw::EComponentError(QStringLiteral("'%1' is not a valid component name").arg(NewName));
     if (FOwner) FOwner->ValidateRename(this, FName, NewName);
-    if (FOwner && !FName.isEmpty()) FOwner->FNameIndex.remove(FName.toLower());
+    if (FOwner && !FName.isEmpty()) FOwner->FNameIndex.remove(fw::NameKey{&FName});
     FName = NewName;
-    if (FOwner && !FName.isEmpty()) FOwner->FNameIndex.insert(FName.toLower(), this);
+    if (FOwner && !FName.isEmpty()) FOwner->FNameIndex.insert(fw::NameKey{&FName}, this);
 }
 
 void TComponent::Insert(TComponent* AComponent) {
     FComponents.push_back(AComponent);
     AComponent->FOwner = this;
-    if (!AComponent->FName.isEmpty()) FNameIndex.insert(AComponent->FName.toLower(), AComponent);
+    if (!AComponent->FName.isEmpty()) FNameIndex.insert(fw::NameKey{&AComponent->FName}, AComponent);
     if (AComponent->IsNotificationListener()) {
         FListeners.push_back(AComponent);
         AComponent->FInOwnerListeners = true;
@@ -101,7 +110,7 @@ void TComponent::Remove(TComponent* AComponent) {
     if (!AComponent->FName.isEmpty() && !FNameIndex.isEmpty()) {
         // remove(key), not erase(iterator): erase looks for the next entry, which
         // in a hash being emptied makes destroying a large form quadratic.
-        const QString key = AComponent->FName.toLower();
+        const fw::NameKey key{&AComponent->FName};
         if (FNameIndex.value(key) == AComponent) FNameIndex.remove(key);
     }
     AComponent->FOwner = nullptr;

@@ -55,6 +55,15 @@ using TComponentState = std::uint8_t;
 
 // True when Name is a valid component name: a letter or '_' first, then letters, digits, '_'.
 bool IsValidIdent(const QString& Name);
+
+// A component name as a hash key, compared and hashed without letter case. It
+// points at the component's own name (or, for a lookup, at the name sought), so
+// an index of names holds no strings and drops them without touching them.
+struct NameKey {
+    const QString* Name;
+    bool operator==(const NameKey& Other) const { return Name->compare(*Other.Name, Qt::CaseInsensitive) == 0; }
+};
+size_t qHash(const NameKey& Key, size_t Seed = 0) noexcept;
 }  // namespace fw
 
 class TComponent : public TPersistent {
@@ -149,7 +158,7 @@ private:
     std::vector<TComponent*> FListeners;  // the owned components broadcasts reach, in ownership order
     bool FListener = true;
     bool FInOwnerListeners = false;
-    QHash<QString, TComponent*> FNameIndex;  // lower-case name -> owned component
+    QHash<fw::NameKey, TComponent*> FNameIndex;  // name (letter case ignored) -> owned component
     std::vector<TComponent*> FFreeNotifies;
 };
 

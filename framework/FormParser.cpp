@@ -530,7 +530,11 @@ PropertyKind KindOf(const QMetaProperty& Prop) {
         return PropertyKind::Persistent;
     }
     switch (mt.id()) {
-    case QMetaType::Int: return DeclaredTypeName(Prop) == "TColor" ? PropertyKind::Color : PropertyKind::Integer;
+    case QMetaType::Int: {
+        const QByteArray declared = DeclaredTypeName(Prop);
+        const bool color = declared == "TColor" || declared == "::TColor";
+        return color ? PropertyKind::Color : PropertyKind::Integer;
+    }
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
