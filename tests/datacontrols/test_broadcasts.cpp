@@ -256,10 +256,12 @@ TEST_F(DataControlsTest, FormTeardownInAnyOrderIsClean) {
     edit->setDataField("Name");
     EXPECT_EQ(edit->getText(), "Ann");
     reversed.reset();
+    // And the fixture's form, whose dataset and data source come before its controls.
     AddEdit("EdName", "Name");
-    AddLabel("LbName", "City");
+    TTarvelDBText* city = AddLabel("LbCity", "City");
+    source->RefreshControls();
+    EXPECT_EQ(city->getCaption(), "Oslo");
     form.reset();
-    SUCCEED() << "clean under the sanitizers";
 }
 
 TEST_F(DataControlsTest, AnEngineErrorInABroadcastPropagatesWithItsMessage) {
