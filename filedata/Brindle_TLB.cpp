@@ -20,9 +20,15 @@ IFileDataSet::IFileDataSet(std::unique_ptr<rs::IFileDataSet> Engine) : FEngine(s
     if (!FEngine) throw EEngineError(QStringLiteral("No record store engine was created"));
 }
 
-void IFileDataSet::SetRecordChangedHandler(Callback Handler) noexcept { FEngine->SetRecordChangedHandler(std::move(Handler)); }
-void IFileDataSet::SetCollectValuesHandler(Callback Handler) noexcept { FEngine->SetCollectValuesHandler(std::move(Handler)); }
-void IFileDataSet::SetStateChangedHandler(Callback Handler) noexcept { FEngine->SetStateChangedHandler(std::move(Handler)); }
+void IFileDataSet::SetRecordChangedHandler(Callback Handler) noexcept {
+    FEngine->SetRecordChangedHandler(std::move(Handler));
+}
+void IFileDataSet::SetCollectValuesHandler(Callback Handler) noexcept {
+    FEngine->SetCollectValuesHandler(std::move(Handler));
+}
+void IFileDataSet::SetStateChangedHandler(Callback Handler) noexcept {
+    FEngine->SetStateChangedHandler(std::move(Handler));
+}
 void IFileDataSet::SetViewResetHandler(Callback Handler) noexcept { FEngine->SetViewResetHandler(std::move(Handler)); }
 void IFileDataSet::SetProcedureDefinitions(TDbMethods* Methods) noexcept { FEngine->SetProcedureDefinitions(Methods); }
 

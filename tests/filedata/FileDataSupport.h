@@ -63,14 +63,20 @@ public:
     void Open() override { Log("Open"), in_->Open(); }
     void Close() override { Log("Close"), in_->Close(); }
     bool IsActive() const override { return in_->IsActive(); }
-    void PutDataReadOnly(bool b) override { Log(std::string("PutDataReadOnly(") + Bool(b) + ")"), in_->PutDataReadOnly(b); }
+    void PutDataReadOnly(bool b) override {
+        Log(std::string("PutDataReadOnly(") + Bool(b) + ")"), in_->PutDataReadOnly(b);
+    }
     bool GetDataReadOnly() const override { return in_->GetDataReadOnly(); }
     void PutOrderDescending(bool b) override {
         Log(std::string("PutOrderDescending(") + Bool(b) + ")"), in_->PutOrderDescending(b);
     }
     bool GetOrderDescending() const override { return in_->GetOrderDescending(); }
-    void PutInitialOption1(bool b) override { Log(std::string("PutInitialOption1(") + Bool(b) + ")"), in_->PutInitialOption1(b); }
-    void PutInitialOption2(bool b) override { Log(std::string("PutInitialOption2(") + Bool(b) + ")"), in_->PutInitialOption2(b); }
+    void PutInitialOption1(bool b) override {
+        Log(std::string("PutInitialOption1(") + Bool(b) + ")"), in_->PutInitialOption1(b);
+    }
+    void PutInitialOption2(bool b) override {
+        Log(std::string("PutInitialOption2(") + Bool(b) + ")"), in_->PutInitialOption2(b);
+    }
 
     bool ResetFields() override { return in_->ResetFields(); }
     bool AddField(const std::string& n, std::int64_t s, bool k, bool m, bool f, rs::IFileDataSet* l,
