@@ -1,0 +1,84 @@
+#include "flow/ATomGraphicControls.h"
+
+#include "flow/PackagePanel.h"
+
+namespace uwf {
+
+TRect DragRect;
+
+void DrawDragRect(TPackagePanel* Panel) {
+    if (!Panel) return;
+    TCanvas* canvas = Panel->Canvas();
+    TPen* pen = canvas->Pen();
+    const TPenMode oldMode = pen->getMode();
+    const TColor oldColor = pen->getColor();
+    pen->setStyle(psDot);
+    pen->setMode(pmXor);
+    pen->setColor(clWhite);
+    const TRect r = DragRect;
+    canvas->MoveTo(r.Left, r.Top);
+    canvas->LineTo(r.Right, r.Top);
+    canvas->LineTo(r.Right, r.Bottom);
+    canvas->LineTo(r.Left, r.Bottom);
+    canvas->LineTo(r.Left, r.Top);
+    pen->setColor(oldColor);
+    pen->setStyle(psSolid);
+    pen->setMode(oldMode);
+}
+
+}  // namespace uwf
+
+ATomGraphicControls::ATomGraphicControls(TComponent* AOwner) : TGraphicControl(AOwner) { UpdateAnchorPoints(); }
+
+void ATomGraphicControls::UpdateAnchorPoints() {
+    const int l = getLeft(), t = getTop(), w = getWidth(), h = getHeight();
+    const TPoint center(l + w / 2, t + h / 2);
+    AnchorPoints.Center = center;
+    AnchorPoints.Top = TPoint(center.x(), t + 15);
+    AnchorPoints.Bottom = TPoint(center.x(), t + h - 15);
+    AnchorPoints.Left = TPoint(l + 15, center.y());
+    AnchorPoints.Right = TPoint(l + w - 15, center.y());
+}
+
+TPackagePanel* ATomGraphicControls::PackagePanel() const {
+    TWinControl* p = Parent();
+    return p && p->IsExactly<TPackagePanel>() ? static_cast<TPackagePanel*>(p) : nullptr;
+}
+
+void ATomGraphicControls::Resize() {
+    TGraphicControl::Resize();
+    UpdateAnchorPoints();
+    if (TPackagePanel* panel = PackagePanel()) {
+        panel->Repaint();
+        panel->RefreshSnapshot();
+    }
+}
+
+void ATomGraphicControls::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TGraphicControl::MouseDown(Button, Shift, X, Y);
+    if (!IsRunTime() || Button != mbLeft) return;
+    BringToFront();
+    uwf::DragRect = TRect(getLeft(), getTop(), getLeft() + getWidth(), getTop() + getHeight());
+    BeginDrag(true);
+}
+
+void ATomGraphicControls::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+    TGraphicControl::DragOver(Source, X, Y, State, Accept);
+    Accept = true;
+    auto* source = qobject_cast<TControl*>(Source);
+    const int hw = source ? source->getWidth() / 2 : 0;
+    const int hh = source ? source->getHeight() / 2 : 0;
+    const int cx = getLeft() + X, cy = getTop() + Y;
+    TPackagePanel* panel = PackagePanel();
+    if (panel) uwf::DrawDragRect(panel);
+    uwf::DragRect = TRect(cx - hw, cy - hh, cx + hw, cy + hh);
+    if (panel) uwf::DrawDragRect(panel);
+}
+
+void ATomGraphicControls::DragDrop(TObject* Source, int X, int Y) {
+    TGraphicControl::DragDrop(Source, X, Y);
+    auto* source = qobject_cast<TControl*>(Source);
+    if (!source) return;
+    source->setTop(getTop() + Y - source->getHeight() / 2);
+    source->setLeft(getLeft() + X - source->getWidth() / 2);
+}
