@@ -1,0 +1,21 @@
+#include "flow/FlowRegistration.h"
+
+#include <mutex>
+
+#include "flow/Operations.h"
+#include "flow/PackagePanel.h"
+#include "flow/Variable.h"
+#include "flow/WorkFlow.h"
+#include "framework/ClassRegistry.h"
+
+namespace uwf {
+
+void RegisterFlowClasses() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterFlowEventTypes();
+        fw::RegisterClasses<TWorkFlow, TWorkFlowOBJ, TPackagePanel, TVariable, TVisualOperation, TOperationsGroup>();
+    });
+}
+
+}  // namespace uwf

@@ -1,0 +1,251 @@
+#include "flow/PackagePanel.h"
+
+#include <QPointer>
+
+#include "flow/EditingTargets.h"
+#include "flow/PreviewPassword.h"
+#include "flow/Variable.h"
+#include "flow/WorkFlow.h"
+#include "framework/ExtCtrls.h"
+#include "framework/Forms.h"
+
+TPackagePanel::TPackagePanel(TComponent* AOwner) : TCustomControl(AOwner) {
+    FShowProcessPanelHeight = getHeight();
+    try {
+        setName(QStringLiteral("MASTERPANEL"));
+    } catch (const fw::Exception&) {
+        // A second panel on the form keeps the name it is given.
+    }
+    if (FShowProcessPanelHeight < 30) FShowProcessPanelHeight = 30;
+    SetControlStyle(ControlStyle() | csAcceptsControls);
+    FTitleColor = 15310221;
+    setColor(clSilver);
+    FDescNext = QStringLiteral("NEXT");
+    FDescTrue = QStringLiteral("TRUE");
+    FDescFalse = QStringLiteral("FALSE");
+    FDescExcept = QStringLiteral("EXCEPT");
+    FDescFinally = QStringLiteral("FINALLY");
+    FShowProcessFlow = true;
+    FShowProcessFlowText = true;
+    setWidth(300);
+    setHeight(230);
+    FDebugProcessFlow = false;
+    FFlowRunning = false;
+    // Owned by the panel rather than the form, so it is never stored.
+    FSnapshotImage = new TImage(this);
+    FSnapshotImage->setVisible(false);
+    FSnapshotImage->SetParent(this);
+}
+
+TPackagePanel::~TPackagePanel() {
+    TImage* image = FSnapshotImage;
+    FSnapshotImage = nullptr;
+    delete image;
+}
+
+void TPackagePanel::set_PreviewPassWord(const QString& Value) {
+    // The kept text is a one-way hash of the password (older stored forms hold
+    // its scrambled text instead; both are checked by uwf::CheckPreviewPassword).
+    // A form being read gives the kept text back, which is kept as it is, so the
+    // check also works in a panel read at run time.
+    if (IsReading()) {
+        FPreviewPassWord = Value;
+        return;
+    }
+    // Otherwise the password is set in the designer only; at run time writes are ignored.
+    if (!IsDesigning()) return;
+    if (Value.trimmed().isEmpty())
+        FPreviewPassWord.clear();
+    else
+        FPreviewPassWord = uwf::HashPreviewPassword(Value);
+}
+
+void TPackagePanel::set_AchieveStyle(uwf::TwfPanelAchieveStyle Value) {
+    FAchieveStyle = Value;
+    Invalidate();
+}
+
+namespace {
+// References to components of another owner ask to be told of their removal.
+void WatchFrom(TComponent* Self, TComponent* Target) {
+    if (Target && Target->getOwner() != Self->getOwner()) Self->FreeNotification(Target);
+}
+}  // namespace
+
+void TPackagePanel::set_STD_Error_Process(TWorkFlowOBJ* Value) {
+    FSTDErrorProcess = Value;
+    WatchFrom(this, Value);
+}
+
+void TPackagePanel::set_STD_Start_WorkFlowOBJ(TWorkFlowOBJ* Value) {
+    FSTDStartWorkFlowOBJ = Value;
+    WatchFrom(this, Value);
+}
+
+void TPackagePanel::set_STD_ErrorCode_Variable(TVariable* Value) {
+    FSTDErrorCodeVariable = Value;
+    WatchFrom(this, Value);
+}
+
+void TPackagePanel::set_STD_ErrorMsg_Variable(TVariable* Value) {
+    FSTDErrorMsgVariable = Value;
+    WatchFrom(this, Value);
+}
+
+void TPackagePanel::SetLinkLabel(QString& Field, const QString& Value, const QString& Default) {
+    if (Field == Value) return;
+    // A label is never empty.
+    Field = Value.isEmpty() ? Default : Value;
+    Invalidate();
+}
+
+void TPackagePanel::set_Title(const QString& Value) {
+    if (FTitle == Value) return;
+    FTitle = Value;
+    Invalidate();
+}
+
+void TPackagePanel::set_Title_Color(TColor Value) {
+    if (FTitleColor == Value) return;
+    FTitleColor = Value;
+    Invalidate();
+}
+
+void TPackagePanel::set_ShowProcessFlowText(bool Value) {
+    if (FShowProcessFlowText == Value) return;
+    FShowProcessFlowText = Value;
+    Invalidate();
+}
+
+void TPackagePanel::set_DebugProcessFlow(bool Value) {
+    if (FDebugProcessFlow == Value) return;
+    FDebugProcessFlow = Value;
+    if (Value) FTraceProcessFlow = false;
+}
+
+void TPackagePanel::set_TraceProcessFlow(bool Value) {
+    if (FTraceProcessFlow == Value) return;
+    FTraceProcessFlow = Value;
+    if (Value) FDebugProcessFlow = false;
+}
+
+void TPackagePanel::set_ShowProcessFlow(bool Value) {
+    if (FShowProcessFlow == Value) return;
+    FShowProcessFlow = Value;
+    if (Value) {
+        Expand();
+        return;
+    }
+    // Collapse to the title bar.
+    FShowProcessPanelHeight = getHeight();
+    TCanvas* canvas = Canvas();
+    canvas->SetFont(getFont());
+    setHeight(canvas->TextHeight(QStringLiteral("TEST")) + 9);
+    Invalidate();
+}
+
+void TPackagePanel::Expand() {
+    if (!FPreviewPassWord.trimmed().isEmpty()) {
+        QPointer<TPackagePanel> self(this);
+        const QString answer =
+            fw::InputBox(QStringLiteral("Input Prieview PassWord !!"), QStringLiteral("PassWord :"), QStringLiteral("EMPTY"));
+        // The preset confirmed or the box cancelled: nothing more happens. In both
+        // refusals _ShowProcessFlow keeps its stored true while the panel stays collapsed.
+        if (!self || answer == QLatin1String("EMPTY")) return;
+        if (!uwf::CheckPreviewPassword(FPreviewPassWord, answer)) {
+            fw::ShowMessage(QStringLiteral("PassWord Error !!"));
+            return;
+        }
+    }
+    BringToFront();
+    setHeight(FShowProcessPanelHeight);
+    Invalidate();
+}
+
+void TPackagePanel::RefreshSnapshot() {
+    if (!FSnapshotImage) return;
+    const int w = getWidth();
+    const int h = getHeight();
+    FSnapshotImage->SetBounds(FSnapshotImage->getLeft(), FSnapshotImage->getTop(), w, h);
+    TBitmap copy;
+    copy.SetSize(w, h);
+    copy.Canvas()->CopyRect(Rect(1, 1, w, h), Canvas(), Rect(1, 1, w, h));
+    FSnapshotImage->getPicture()->Assign(&copy);
+    // The image is hidden: repainting it would only repaint this panel again.
+    if (FSnapshotImage->getVisible()) FSnapshotImage->Invalidate();
+}
+
+void TPackagePanel::OpenPanelEditor() {
+    Repaint();
+    RefreshSnapshot();
+    TForm* dialog = uwf::CreatePanelEditor();
+    uwf::SetEditedPackagePanel(nullptr);
+    uwf::SetEditedPackagePanel(this);
+    auto finish = [&] {
+        uwf::SetEditedPackagePanel(nullptr);
+        delete dialog;
+    };
+    try {
+        if (dialog) {
+            if (auto* preview = qobject_cast<TImage*>(dialog->FindComponent(QStringLiteral("Image1")))) {
+                preview->getPicture()->Assign(FSnapshotImage->getPicture());
+                preview->Invalidate();
+            }
+            fw::ShowModal(dialog);
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TPackagePanel::Notification(TComponent* AComponent, TOperation Operation) {
+    TCustomControl::Notification(AComponent, Operation);
+    if (Operation != TOperation::opRemove || !AComponent) return;
+    if (static_cast<TComponent*>(FSTDErrorProcess) == AComponent) FSTDErrorProcess = nullptr;
+    if (static_cast<TComponent*>(FSTDStartWorkFlowOBJ) == AComponent) FSTDStartWorkFlowOBJ = nullptr;
+    if (static_cast<TComponent*>(FSTDErrorCodeVariable) == AComponent) FSTDErrorCodeVariable = nullptr;
+    if (static_cast<TComponent*>(FSTDErrorMsgVariable) == AComponent) FSTDErrorMsgVariable = nullptr;
+}
+
+void TPackagePanel::Resize() {
+    TCustomControl::Resize();
+    Invalidate();
+}
+
+void TPackagePanel::DblClick() {
+    TCustomControl::DblClick();
+    if (!IsDesigning()) set_ShowProcessFlow(!FShowProcessFlow);
+}
+
+void TPackagePanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+    if (IsDesigning()) {
+        Repaint();
+        RefreshSnapshot();
+    } else if (Button == mbRight) {
+        OpenPanelEditor();
+    }
+}
+
+void TPackagePanel::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+    TCustomControl::DragOver(Source, X, Y, State, Accept);
+    Accept = true;
+    auto* source = qobject_cast<TControl*>(Source);
+    const int w = source ? source->getWidth() : 0;
+    const int h = source ? source->getHeight() : 0;
+    uwf::DrawDragRect(this);
+    uwf::DragRect = TRect(X - w / 2, Y - h / 2, X + w / 2, Y + h / 2);
+    uwf::DrawDragRect(this);
+}
+
+void TPackagePanel::DragDrop(TObject* Source, int X, int Y) {
+    TCustomControl::DragDrop(Source, X, Y);
+    if (auto* source = qobject_cast<TControl*>(Source)) {
+        source->setTop(uwf::DragRect.Top);
+        source->setLeft(uwf::DragRect.Left);
+    }
+    Invalidate();
+    RefreshSnapshot();
+}
