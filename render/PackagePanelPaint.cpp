@@ -1,0 +1,18 @@
+// Painting of the package panel: its board and title bar (render/PanelPaint),
+// then a fresh snapshot of what was drawn.
+
+#include "flow/PackagePanel.h"
+#include "render/PanelPaint.h"
+
+void TPackagePanel::Paint() {
+    render::PanelParams params;
+    params.Width = getWidth();
+    params.Height = getHeight();
+    params.AchieveStyle = get_AchieveStyle();
+    params.ShowProcessFlow = get_ShowProcessFlow();
+    params.Title = get_Title();
+    params.TitleColor = get_Title_Color();
+    params.Font = getFont();
+    render::PaintPackagePanel(Canvas(), params);
+    RefreshSnapshot();
+}
