@@ -1,0 +1,129 @@
+#pragma once
+// Shared by the flow tests: the Qt application, a form with a package panel,
+// flow objects on it, and operations that record what ran.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QString>
+#include <functional>
+#include <ostream>
+#include <memory>
+#include <vector>
+
+#include "flow/UwfBasicOBJ.h"
+#include "framework/Forms.h"
+#include "framework/Registration.h"
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
+inline void PrintTo(const QStringList& L, std::ostream* Os) {
+    *Os << '(';
+    for (const QString& s : L) *Os << '"' << s.toStdString() << "\" ";
+    *Os << ')';
+}
+
+namespace flowtest {
+
+// The Qt application lives from before the first test to after the last one,
+// and goes before the program's static objects do.
+class QtApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "test_flow";
+        static char* argv[] = {name, nullptr};
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (!qApp) FApp = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { FApp.reset(); }
+
+private:
+    std::unique_ptr<QApplication> FApp;
+};
+
+inline const bool QtApplicationRegistered =
+    (::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment), true);
+
+inline void EnsureApp() {
+    fw::RegisterFrameworkClasses();
+    uwf::RegisterFlowClasses();
+}
+
+using Log = std::vector<QString>;
+
+// An operation that writes its tag into a log when executed, then runs Action.
+class TRecordingOperation : public TVisualOperation {
+public:
+    TRecordingOperation(TComponent* Owner, Log* Into, QString Tag)
+        : TVisualOperation(Owner), FLog(Into), FTag(std::move(Tag)) {}
+    std::function<void()> Action;
+    void Execute() override {
+        FLog->push_back(FTag);
+        if (Action) Action();
+    }
+
+private:
+    Log* FLog;
+    QString FTag;
+};
+
+// A form holding one package panel; everything created here is owned by the form.
+struct Board {
+    std::unique_ptr<TForm> Form;
+    TPackagePanel* Panel = nullptr;
+    Log Record;
+
+    Board() {
+        EnsureApp();
+        Form = std::make_unique<TForm>();
+        Form->setName(QStringLiteral("Form1"));
+        Panel = new TPackagePanel(Form.get());
+        Panel->SetParent(Form.get());
+        Panel->SetBounds(0, 0, 600, 400);
+    }
+
+    template <class T = TWorkFlowOBJ>
+    T* Node(const QString& Name, uwf::TWorkFlowStyle Style = uwf::wfProcess, int Left = 0, int Top = 0) {
+        auto* node = new T(Form.get());
+        node->setName(Name);
+        node->SetParent(Panel);
+        node->setLeft(Left);
+        node->setTop(Top);
+        node->set_WorkFlowType(Style);
+        return node;
+    }
+
+    // Every event of Node writes "<name>.<event>" into Record.
+    void RecordEvents(TWorkFlowOBJ* Node) {
+        const QString n = Node->getName();
+        auto bind = [this](TWorkFlowEvent& E, const QString& Tag) {
+            E.Code = [this, Tag](TObject*, bool) { Record.push_back(Tag); };
+        };
+        bind(Node->OnBeforeFocus, n + QStringLiteral(".before"));
+        bind(Node->OnFocus, n + QStringLiteral(".focus"));
+        bind(Node->OnAfterFocus, n + QStringLiteral(".after"));
+        bind(Node->OnExcept, n + QStringLiteral(".except"));
+        bind(Node->OnFinally, n + QStringLiteral(".finally"));
+    }
+
+    // An operation recording Tag; its component name is Tag with '.' and '-' as '_'.
+    TRecordingOperation* Operation(const QString& Tag, std::function<void()> Action = {}) {
+        auto* op = new TRecordingOperation(Form.get(), &Record, Tag);
+        op->setName(QString(Tag).replace(u'.', u'_').replace(u'-', u'_'));
+        op->SetParent(Panel);
+        op->Action = std::move(Action);
+        return op;
+    }
+
+    // Links the nodes one after the other through their Next links.
+    static void Chain(std::initializer_list<TWorkFlowOBJ*> Nodes) {
+        TWorkFlowOBJ* prev = nullptr;
+        for (TWorkFlowOBJ* n : Nodes) {
+            if (prev) prev->set_workflow_Next(n);
+            prev = n;
+        }
+    }
+};
+
+}  // namespace flowtest
