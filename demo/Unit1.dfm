@@ -10,12 +10,18 @@ object Form1: TForm1
   Font.Height = -11
   Font.Name = 'MS Sans Serif'
   Font.Style = []
-  object PackagePanel1: TPanel
+  object PackagePanel1: TPackagePanel
     Left = 12
     Top = 8
     Width = 629
     Height = 421
-    TabOrder = 0
+    _DescNext = 'NEXT'
+    _DescTrue = 'TRUE'
+    _DescFalse = 'FALSE'
+    _DescExcept = 'EXCEPT'
+    _DescFinally = 'FINALLY'
+    _ShowProcessPanelHeight = 421
+    _Title_Color = 15310221
     object GroupBox1: TGroupBox
       Left = 428
       Top = 28

@@ -1,6 +1,7 @@
 #pragma once
 // The demonstration's main form.
 
+#include "flow/PackagePanel.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
@@ -11,7 +12,7 @@ public:
     Q_INVOKABLE explicit TForm1(TComponent* Owner = nullptr);
 
     // The components of the stored form, found by name once it is read.
-    TPanel* PackagePanel1 = nullptr;
+    TPackagePanel* PackagePanel1 = nullptr;
     TGroupBox* GroupBox1 = nullptr;
     TEdit* Edit1 = nullptr;
     TButton* Button1 = nullptr;
