@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "demo/Unit1.h"
+#include "flow/FlowRegistration.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     TApplication* application = fw::Application();
     application->Initialize();
+    uwf::RegisterFlowClasses();
     try {
         Form1 = application->CreateForm<TForm1>();
     } catch (const std::exception& e) {
