@@ -17,7 +17,10 @@ inline void EnsureApp() {
     static int Argc = 1;
     static char Name[] = "test_render";
     static char* Argv[] = {Name, nullptr};
-    static QApplication App(Argc, Argv);
+    // Kept for the whole run: destroying it among the other statics at exit
+    // runs Qt's clean-up after parts of Qt are already gone.
+    static QApplication* App = new QApplication(Argc, Argv);
+    (void)App;
 }
 
 struct TracedCanvas {
