@@ -244,8 +244,9 @@ private:
 
     std::vector<TComponent*> ChildrenOf(TComponent* C) {
         std::vector<TComponent*> out;
-        C->GetChildren([&out](TComponent* child) { out.push_back(child); }, FRoot);
-        if (!out.empty()) return out;
+        // The root's blocks are every owned component that has no other parent, in
+        // ownership order: a form's own child list holds only its controls, and
+        // its non-visual components must be written too.
         if (C == FRoot) {
             for (TComponent* c : FRoot->ComponentList()) {
                 TComponent* parent = c->HasParent() ? c->GetParentComponent() : nullptr;
@@ -253,6 +254,8 @@ private:
             }
             return out;
         }
+        C->GetChildren([&out](TComponent* child) { out.push_back(child); }, FRoot);
+        if (!out.empty()) return out;
         if (!FByParentBuilt) {
             FByParentBuilt = true;
             for (TComponent* c : FRoot->ComponentList()) {
