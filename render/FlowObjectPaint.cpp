@@ -2,6 +2,8 @@
 // panel, then its symbol (render/FlowShapes, render/LinkLines).
 
 #include <QMetaObject>
+#include <QSize>
+#include <QVariant>
 
 #include "flow/PackagePanel.h"
 #include "flow/WorkFlow.h"
@@ -11,6 +13,9 @@
 namespace {
 
 render::Anchors ToAnchors(const TAnchorPoints& P) { return {P.Top, P.Bottom, P.Left, P.Right, P.Center}; }
+
+// The size a paint asked for, kept on the node (not stored) until it is applied.
+constexpr char PendingSizeKey[] = "PendingPaintSize";
 
 }  // namespace
 
@@ -32,11 +37,26 @@ void TWorkFlow::Paint() {
     params.PanelCanvas = panel ? panel->Canvas() : nullptr;
     const render::ShapeSize size = render::PaintFlowShape(Canvas(), params);
     if (!params.DrawPicture) UpdateAnchorPoints();
-    if (size.Width == getWidth() && size.Height == getHeight()) return;
     // Growing from inside a paint would repaint the panel inside its own paint:
     // the new size is taken once this paint is over, and the node paints again.
+    // Only the size the latest paint asked for is taken, so sizes wanted by
+    // earlier paints (before a caption change, say) cost no extra paint.
+    const bool queued = property(PendingSizeKey).isValid();
+    if (size.Width == getWidth() && size.Height == getHeight()) {
+        if (queued) setProperty(PendingSizeKey, QVariant());
+        return;
+    }
+    setProperty(PendingSizeKey, QSize(size.Width, size.Height));
+    if (queued) return;
     QMetaObject::invokeMethod(
-        this, [this, size] { SetBounds(getLeft(), getTop(), size.Width, size.Height); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            const QSize wanted = property(PendingSizeKey).toSize();
+            setProperty(PendingSizeKey, QVariant());
+            if (wanted.isValid() && (wanted.width() != getWidth() || wanted.height() != getHeight()))
+                SetBounds(getLeft(), getTop(), wanted.width(), wanted.height());
+        },
+        Qt::QueuedConnection);
 }
 
 void TWorkFlowOBJ::Paint() {
