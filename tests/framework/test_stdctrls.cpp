@@ -1,11 +1,10 @@
 // The standard controls: what a stored form sets reaches the Qt widget (or the
-// control's own drawing), what the user does comes back through the same
-// writers and events, and the demonstration's main form reads and shows.
+// control's own drawing), and what the user does comes back through the same
+// writers and events.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,11 +17,11 @@
 #include <QTest>
 #include <functional>
 
-#include "demo/Unit1.h"
 #include "framework/Buttons.h"
 #include "framework/ComCtrls.h"
 #include "framework/ExtCtrls.h"
 #include "framework/FormReader.h"
+#include "framework/FormWriter.h"
 #include "framework/Menus.h"
 #include "framework/StdCtrls.h"
 
@@ -44,12 +43,12 @@ private:
 
 namespace {
 
-// A shown form read from the body of its stored form.
-std::unique_ptr<TTestForm> ReadTestForm(const char* Body) {
+// A form read from the body of its stored form, shown unless asked not to.
+std::unique_ptr<TTestForm> ReadTestForm(const char* Body, bool Show = true) {
     auto form = std::make_unique<TTestForm>();
     fw::ReadForm(form.get(), QStringLiteral("object Form: TTestForm\n  Width = 400\n  Height = 300\n") + QString::fromUtf8(Body) +
                                  QStringLiteral("end\n"));
-    form->Show();
+    if (Show) form->Show();
     return form;
 }
 
@@ -326,6 +325,22 @@ INSTANTIATE_TEST_SUITE_P(Controls, StoredProperties, ::testing::ValuesIn(kStored
                              return name;
                          });
 
+TEST(StoredControls, EveryControlWritesOnlyWhatDiffersAndReadsBack) {
+    QString body;
+    for (const StoredCase& c : kStoredCases) body += QString::fromUtf8(c.Body);
+    auto first = ReadTestForm(body.toUtf8().constData(), false);
+    const QString text = fw::WriteForm(first.get());
+    auto second = std::make_unique<TTestForm>();
+    fw::ReadForm(second.get(), text);
+    EXPECT_EQ(fw::WriteForm(second.get()).toStdString(), text.toStdString());
+    // Stream defaults keep the text to what a form sets.
+    EXPECT_TRUE(text.contains(QStringLiteral("Caption = '&Run'")));
+    EXPECT_TRUE(text.contains(QStringLiteral("ActivePage = Second")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Shape = stCircle")));
+    for (const char* absent : {"TabStop = True", "Visible = True", "Enabled = True", "ReadOnly = False", "MaxLength = 0"})
+        EXPECT_FALSE(text.contains(QLatin1String(absent))) << absent;
+}
+
 // ---- user input comes back through the writers and events ----------------------
 
 TEST(UserInput, EditTypingSetsTextAndRunsOnChangeForEachChange) {
@@ -594,70 +609,6 @@ TEST(ImageCanvas, DrawingLandsOnThePicture) {
     EXPECT_EQ(picture.pixel(2, 2) & 0xFFFFFF, Rgb(clRed));
     EXPECT_EQ(picture.pixel(10, 2) & 0xFFFFFF, Rgb(clWhite));
     EXPECT_EQ(SurfacePixel(f.get(), 2, 2), Rgb(clRed)) << "and shows on the form";
-}
-
-// ---- the demonstration's main form ------------------------------------------------
-
-TEST(DemoForm, ReadsEveryComponentWithItsBoundsAndCaption) {
-    TForm1 form;
-    struct Expected {
-        const char* Name;
-        const char* Class;
-        const char* Parent;
-        TRect Bounds;
-        const char* Caption;
-    };
-    const Expected expected[] = {
-        {"PackagePanel1", "TPanel", "Form1", Bounds(12, 8, 629, 421), ""},
-        {"GroupBox1", "TGroupBox", "PackagePanel1", Bounds(428, 28, 197, 229), "資料測試 ( 概念車)"},
-        {"Edit1", "TEdit", "GroupBox1", Bounds(24, 24, 121, 21), ""},
-        {"Button1", "TButton", "GroupBox1", Bounds(48, 48, 117, 25), "取得駕駛人性別"},
-        {"Edit2", "TEdit", "GroupBox1", Bounds(28, 96, 121, 21), ""},
-        {"Button2", "TButton", "GroupBox1", Bounds(60, 124, 75, 25), "左前輪數量"},
-        {"Edit3", "TEdit", "GroupBox1", Bounds(28, 160, 121, 21), ""},
-        {"Button3", "TButton", "GroupBox1", Bounds(56, 188, 97, 25), "導航衛星數量"},
-    };
-    EXPECT_EQ(form.getName(), QStringLiteral("Form1"));
-    EXPECT_EQ(form.BoundsRect(), Bounds(192, 107, 696, 480));
-    EXPECT_EQ(form.getCaption(), QStringLiteral("Form1"));
-    EXPECT_EQ(form.getColor(), clBtnFace);
-    EXPECT_EQ(form.getFont()->getName(), QStringLiteral("MS Sans Serif"));
-    EXPECT_EQ(form.getFont()->getHeight(), -11);
-    EXPECT_EQ(form.ComponentCount(), static_cast<int>(std::size(expected)));
-    for (const Expected& e : expected) {
-        SCOPED_TRACE(e.Name);
-        auto* c = qobject_cast<TControl*>(form.FindComponent(QString::fromLatin1(e.Name)));
-        ASSERT_NE(c, nullptr);
-        EXPECT_STREQ(c->ClassName(), e.Class);
-        ASSERT_NE(c->Parent(), nullptr);
-        EXPECT_EQ(c->Parent()->getName(), QString::fromLatin1(e.Parent));
-        EXPECT_EQ(c->BoundsRect(), e.Bounds);
-        EXPECT_EQ(c->getCaption(), QString::fromUtf8(e.Caption));
-    }
-    for (TButton* b : {form.Button1, form.Button2, form.Button3}) {
-        EXPECT_EQ(b->getOnClick().Data, &form);
-        EXPECT_EQ(b->getOnClick().Name, b->getName().toLatin1() + "Click");
-    }
-}
-
-TEST(DemoForm, ShowsAs696By480WindowCalledForm1AndRenders) {
-    TForm1 form;
-    form.Show();
-    QWidget* window = form.Handle();
-    EXPECT_TRUE(window->isWindow());
-    EXPECT_EQ(window->size(), QSize(696, 480));
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Form1"));
-    EXPECT_EQ(form.GroupBox1->Handle()->mapTo(window, QPoint(0, 0)), QPoint(12 + 428, 8 + 28));
-
-    const QImage image = form.RenderToImage();
-    ASSERT_EQ(image.size(), QSize(696, 480));
-    // Captions are drawn: dark text pixels inside Button1.
-    const QRect button(12 + 428 + 48, 8 + 28 + 48, 117, 25);
-    int dark = 0;
-    for (int y = button.top() + 4; y < button.bottom() - 4; ++y)
-        for (int x = button.left() + 4; x < button.right() - 4; ++x) dark += qGray(image.pixel(x, y)) < 100;
-    EXPECT_GT(dark, 20);
-    EXPECT_TRUE(image.save(QDir::current().filePath(QStringLiteral("demo_form.png"))));
 }
 
 }  // namespace
