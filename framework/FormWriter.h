@@ -1,13 +1,12 @@
 #pragma once
 // Writing stored forms.
 //
-// Structure: the root's block holds its properties, then the blocks of the
-// components that Root->GetChildren(Proc, Root) yields; each block holds the
-// blocks that the component's GetChildren(Proc, Root) yields. When GetChildren
-// yields nothing, the root's children are its owned components that have no
-// parent component (or whose parent is the root), in ownership order, and a
-// component's children are the root's components whose GetParentComponent()
-// is that component. A component is written once.
+// Structure: the root's block holds its properties, then the blocks of its
+// owned components that have no parent component (or whose parent is the root),
+// in ownership order; each component's block holds the blocks that its
+// GetChildren(Proc, Root) yields or, when that yields nothing, the root's
+// components whose GetParentComponent() is that component. A component is
+// written once.
 //
 // Properties are written in Q_PROPERTY order, base class first; `Name` only in
 // the object header. A property is skipped when it is not STORED, when it is a
