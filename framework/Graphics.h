@@ -284,7 +284,7 @@ private:
 class TPicture : public TGraphicsObject {
     Q_OBJECT
     Q_PROPERTY(QByteArray Data READ getData WRITE setData)
-    Q_CLASSINFO("default:Data", "")
+    Q_CLASSINFO("default:Data", "{}")
 
 public:
     Q_INVOKABLE TPicture() = default;
