@@ -1,14 +1,20 @@
 // Painting a package panel with N flow objects, each linked to the next with
-// its label shown: our drawing through the canvas against the same primitives
-// drawn with QPainter directly.
+// its label shown: the panel's own paint (board, title, every object's line and
+// symbol, the snapshot) against the same primitives drawn with QPainter directly.
+// BM_PanelPaint_Drawing runs the drawing functions alone, without the controls.
 
 #include <benchmark/benchmark.h>
 
 #include <QFontMetrics>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <memory>
 #include <vector>
+
+#include "flow/UwfBasicOBJ.h"
+#include "framework/Forms.h"
+#include "framework/Registration.h"
 
 #include "framework/Canvas.h"
 #include "render/FlowShapes.h"
@@ -96,6 +102,39 @@ private:
     TFont FFont;
 };
 
+// A form with a package panel holding the N flow objects of the layout.
+class PanelScene {
+public:
+    explicit PanelScene(int N) : FLayout(N) {
+        FForm = std::make_unique<TForm>();
+        FPanel = new TPackagePanel(FForm.get());
+        FPanel->SetParent(FForm.get());
+        // Built at size 0, so the panel repaints nothing while it fills up.
+        FPanel->SetBounds(0, 0, 0, 0);
+        TWorkFlowOBJ* Prev = nullptr;
+        for (int I = 0; I < N; ++I) {
+            auto* Node = new TWorkFlowOBJ(FForm.get());
+            Node->setName(QStringLiteral("Node%1").arg(I));
+            Node->SetParent(FPanel);
+            Node->set_WorkFlowType(uwf::wfProcess);
+            const QRect& R = FLayout.Nodes[static_cast<std::size_t>(I)];
+            Node->SetBounds(R.x(), R.y(), R.width(), R.height());
+            Node->get_Descrip()->setStrings(FLayout.Captions[static_cast<std::size_t>(I)]);
+            if (Prev) Prev->set_workflow_Next(Node);
+            Prev = Node;
+        }
+        FPanel->set_Title(QStringLiteral("Bench"));
+        FPanel->SetBounds(0, 0, FLayout.Width, FLayout.Height);
+    }
+
+    void Paint() { FPanel->PaintSurface(); }
+
+private:
+    Layout FLayout;
+    std::unique_ptr<TForm> FForm;
+    TPackagePanel* FPanel = nullptr;
+};
+
 // The same primitives through one QPainter: board, title bar, then per node its
 // line, arrow head and label on the panel, and its filled rectangle and caption.
 class RawScene {
@@ -107,6 +146,7 @@ public:
 
     void Paint() {
         QPainter P(&FImage);
+        P.fillRect(FImage.rect(), QColor(192, 192, 192));
         P.setFont(FFont);
         const QFontMetrics FM(FFont);
         const int W = FLayout.Width;
@@ -157,11 +197,15 @@ public:
                        Caption);
             P.restore();
         }
+        P.end();
+        // The panel keeps a snapshot of what it drew.
+        FSnapshot = FImage.copy(1, 1, W - 1, H - 1);
     }
 
 private:
     Layout FLayout;
     QImage FImage;
+    QImage FSnapshot;
     QFont FFont;
 };
 
@@ -174,11 +218,19 @@ void PerObject(benchmark::State& State, int N) {
 
 void BM_PanelPaint(benchmark::State& State) {
     const int N = static_cast<int>(State.range(0));
-    CanvasScene Scene(N);
+    PanelScene Scene(N);
     for (auto _ : State) Scene.Paint();
     PerObject(State, N);
 }
 BENCHMARK(BM_PanelPaint)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_PanelPaint_Drawing(benchmark::State& State) {
+    const int N = static_cast<int>(State.range(0));
+    CanvasScene Scene(N);
+    for (auto _ : State) Scene.Paint();
+    PerObject(State, N);
+}
+BENCHMARK(BM_PanelPaint_Drawing)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_PanelPaint_RawQPainter(benchmark::State& State) {
     const int N = static_cast<int>(State.range(0));
@@ -192,7 +244,9 @@ BENCHMARK(BM_PanelPaint_RawQPainter)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication App(argc, argv);
+    QApplication App(argc, argv);
+    fw::RegisterFrameworkClasses();
+    uwf::RegisterFlowClasses();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
