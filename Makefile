@@ -21,7 +21,7 @@ demo: build-release
 	bash scripts/run-demo.sh build/release
 
 test: build-asan
-	cd build/asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd build/asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: build-release
 	bash scripts/run-bench.sh build/release
