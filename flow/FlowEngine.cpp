@@ -180,9 +180,8 @@ TWorkFlow* TWorkFlowOBJ::RunStep(bool FollowLinks) {
         const QString question = QStringLiteral("PackagePanel:") + panelName + QStringLiteral("\r\n\r\n") +
                                  QStringLiteral("Flow Object: ") + getName() + QStringLiteral("\r\n") +
                                  QStringLiteral("Continue Trace ?");
-        // The box should be titled "TraceFlow !!"; the dialog service's message box
-        // takes no title of its own and shows the confirmation's.
-        const TModalResult answer = fw::MessageDlg(question, mtConfirmation, TMsgDlgButtons(mbYes | mbNo));
+        const TModalResult answer = fw::MessageDlg(question, mtConfirmation, TMsgDlgButtons(mbYes | mbNo),
+                                                   QStringLiteral("TraceFlow !!"));
         if (!survival.Alive() || answer != mrYes) return nullptr;
         set_Color(savedColor);
     }

@@ -93,9 +93,10 @@ QString ToQtFilter(const QString& Filter) {
 
 // ---- the Qt service ----
 
-TModalResult QtDialogService::MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons) {
+TModalResult QtDialogService::MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                                         const QString& Caption) {
     QMessageBox box(DialogParent());
-    box.setWindowTitle(MsgDlgCaption(Type));
+    box.setWindowTitle(Caption.isEmpty() ? MsgDlgCaption(Type) : Caption);
     box.setText(Text);
     switch (Type) {
     case mtWarning: box.setIcon(QMessageBox::Warning); break;
@@ -226,9 +227,10 @@ QString Mismatch(const QString& Kind, const QString& AskText, const char* Wanted
 }
 }  // namespace
 
-TModalResult ScriptedDialogService::MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons) {
+TModalResult ScriptedDialogService::MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                                               const QString& Caption) {
     const QString kind = QStringLiteral("MessageDlg");
-    Scripted a = Next(kind, MsgDlgCaption(Type), Text);
+    Scripted a = Next(kind, Caption.isEmpty() ? MsgDlgCaption(Type) : Caption, Text);
     if (std::holds_alternative<Cancel>(a)) return mrCancel;
     const TModalResult* r = std::get_if<TModalResult>(&a);
     if (!r) Fail(Mismatch(kind, Text, "a button answer"));
@@ -363,8 +365,8 @@ ScriptedDialogs::ScriptedDialogs() {
 
 ScriptedDialogs::~ScriptedDialogs() { SetDialogService(std::move(FPrevious)); }
 
-TModalResult MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons) {
-    return Dialogs().MessageDlg(Text, Type, Buttons);
+TModalResult MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons, const QString& Caption) {
+    return Dialogs().MessageDlg(Text, Type, Buttons, Caption);
 }
 void ShowMessage(const QString& Text) { Dialogs().ShowMessage(Text); }
 QString InputBox(const QString& Caption, const QString& Prompt, const QString& Default) {

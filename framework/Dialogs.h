@@ -69,7 +69,9 @@ public:
     virtual ~DialogService() = default;
 
     // A message box with the given buttons; returns the modal result of the button pressed.
-    virtual TModalResult MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons) = 0;
+    // An empty Caption titles the box after its type ("Confirm", "Warning" ...).
+    virtual TModalResult MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                                    const QString& Caption) = 0;
     // A plain message with an OK button.
     virtual void ShowMessage(const QString& Text) = 0;
     // The unhandled-error box: an error message with an OK button.
@@ -93,7 +95,8 @@ public:
 // The service that shows Qt dialogs.
 class QtDialogService : public DialogService {
 public:
-    TModalResult MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons) override;
+    TModalResult MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                            const QString& Caption) override;
     void ShowMessage(const QString& Text) override;
     void ShowError(const QString& Text) override;
     QString InputBox(const QString& Caption, const QString& Prompt, const QString& Default) override;
@@ -139,7 +142,8 @@ public:
     // Messages of the asks that found no fitting answer.
     const QStringList& Failures() const { return FFailures; }
 
-    TModalResult MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons) override;
+    TModalResult MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                            const QString& Caption) override;
     void ShowMessage(const QString& Text) override;
     void ShowError(const QString& Text) override;
     QString InputBox(const QString& Caption, const QString& Prompt, const QString& Default) override;
@@ -194,7 +198,8 @@ private:
 };
 
 // The classic calls, through the installed service.
-TModalResult MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons);
+TModalResult MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                        const QString& Caption = QString());
 void ShowMessage(const QString& Text);
 QString InputBox(const QString& Caption, const QString& Prompt, const QString& Default);
 bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value);

@@ -131,6 +131,7 @@ TEST(FlowRun, TraceAsksBeforeEachObjectAndNoStopsWithTheObjectHighlighted) {
 
     ASSERT_EQ(dialogs->Asks().size(), 2u);
     EXPECT_EQ(dialogs->Asks()[0].Kind, "MessageDlg");
+    EXPECT_EQ(dialogs->Asks()[0].Caption, "TraceFlow !!");
     EXPECT_EQ(dialogs->Asks()[0].Text, "PackagePanel:Panel1\r\n\r\nFlow Object: A\r\nContinue Trace ?");
     EXPECT_EQ(Logged(b.Record), Events("A"));
     EXPECT_EQ(a->get_Color(), 14802045);
@@ -461,10 +462,11 @@ namespace {
 class HookedDialogs : public fw::ScriptedDialogService {
 public:
     std::function<void()> Hook;
-    TModalResult MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons) override {
+    TModalResult MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                            const QString& Caption) override {
         if (Hook) Hook();
         Answer(mrYes);
-        return ScriptedDialogService::MessageDlg(Text, Type, Buttons);
+        return ScriptedDialogService::MessageDlg(Text, Type, Buttons, Caption);
     }
 };
 
