@@ -1,0 +1,90 @@
+#pragma once
+// Shared by the class-model tests: the Qt application, a form with a package
+// panel, class boxes on it, and a temporary folder as the current directory.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <ostream>
+
+#include "classmodel/UVisualClass.h"
+#include "flow/UwfBasicOBJ.h"
+#include "framework/Forms.h"
+#include "framework/Registration.h"
+
+inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
+
+namespace classtest {
+
+class QtApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "test_classmodel";
+        static char* argv[] = {name, nullptr};
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (!qApp) FApp = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { FApp.reset(); }
+
+private:
+    std::unique_ptr<QApplication> FApp;
+};
+
+inline const bool QtApplicationRegistered =
+    (::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment), true);
+
+// A form holding one package panel; everything created here is owned by the form.
+struct Board {
+    std::unique_ptr<TForm> Form;
+    TPackagePanel* Panel = nullptr;
+
+    Board() {
+        fw::RegisterFrameworkClasses();
+        uwf::RegisterClassModelClasses();
+        Form = std::make_unique<TForm>();
+        Form->setName(QStringLiteral("Form1"));
+        Panel = new TPackagePanel(Form.get());
+        Panel->setName(QStringLiteral("PackagePanel1"));
+        Panel->SetParent(Form.get());
+        Panel->SetBounds(0, 0, 600, 400);
+    }
+
+    // A class box named Component with the class name ClassName.
+    TVisualClass* Class(const QString& Component, const QString& ClassName = QString(), int Left = 10, int Top = 30) {
+        auto* c = new TVisualClass(Form.get());
+        c->setName(Component);
+        c->SetParent(Panel);
+        c->SetBounds(Left, Top, 100, 100);
+        if (!ClassName.isEmpty()) c->set_Class_Name(ClassName);
+        return c;
+    }
+
+    // Adds properties named after Names (own, public, string).
+    static void Properties(TVisualClass* C, std::initializer_list<QString> Names) {
+        for (const QString& n : Names) C->AddProperty()->set_PropertyName(n);
+    }
+    static void Methods(TVisualClass* C, std::initializer_list<QString> Names) {
+        for (const QString& n : Names) C->AddMethod()->set_MethodName(n);
+    }
+
+    // Paints the box until its sizes settle (each paint may change them once).
+    static void Paint(TVisualClass* C) {
+        for (int i = 0; i < 3; ++i) C->PaintSurface();
+    }
+};
+
+// While alive, the current directory is a fresh temporary folder.
+struct TempFolder {
+    QTemporaryDir Dir;
+    QString Previous = QDir::currentPath();
+    TempFolder() { QDir::setCurrent(Dir.path()); }
+    ~TempFolder() { QDir::setCurrent(Previous); }
+    QString Path(const QString& Name) const { return Dir.filePath(Name); }
+};
+
+}  // namespace classtest
