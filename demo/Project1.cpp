@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "demo/Unit1.h"
+#include "editors/EditorsRegistration.h"
 #include "flow/FlowRegistration.h"
 
 namespace {
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     TApplication* application = fw::Application();
     application->Initialize();
     uwf::RegisterFlowClasses();
+    uwfed::RegisterEditors();
     try {
         Form1 = application->CreateForm<TForm1>();
     } catch (const std::exception& e) {

@@ -1,0 +1,47 @@
+#pragma once
+// What the editor dialogs share: reading a dialog's stored form, finding its
+// controls, the numeric fields' fallbacks, colour swatches and window options.
+
+#include <QString>
+
+#include "framework/Forms.h"
+
+class TComboBox;
+class TShape;
+
+namespace uwfed {
+
+// Reads the dialog's stored form Text into Form and runs its OnCreate.
+void ReadDialogForm(TForm* Form, const char* Text);
+
+// The control of the dialog called Name, of class T; a missing or different one
+// is a broken stored form and raises fw::Exception.
+template <class T>
+T* Control(TForm* Form, const char* Name) {
+    auto* c = qobject_cast<T*>(Form->FindComponent(QString::fromLatin1(Name)));
+    if (!c)
+        throw fw::Exception(
+            QStringLiteral("The stored form of %1 has no %2").arg(Form->getName(), QLatin1String(Name)));
+    return c;
+}
+
+// The text as a decimal integer (surrounding blanks allowed), or Default when
+// it is not one.
+int IntOr(const QString& Text, int Default);
+
+// The colour a swatch shows, and showing one.
+TColor SwatchColor(const TShape* Swatch);
+void SetSwatchColor(TShape* Swatch, TColor Color);
+
+// Selects Name in Combo (compared without letter case, as component names
+// are); an empty name or one not in the list selects nothing.
+void SelectName(TComboBox* Combo, const QString& Name);
+// The selected entry's text; empty when nothing or the empty entry is selected.
+QString SelectedName(const TComboBox* Combo);
+
+// Window options the framework's border styles leave out: a dialog without any
+// title-bar button, and one kept above other windows.
+void RemoveBorderIcons(TForm* Form);
+void KeepOnTop(TForm* Form);
+
+}  // namespace uwfed

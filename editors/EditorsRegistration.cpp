@@ -1,0 +1,14 @@
+#include "editors/EditorsRegistration.h"
+
+#include "editors/UwPanelEd.h"
+#include "flow/EditingTargets.h"
+#include "framework/Registration.h"
+
+namespace uwfed {
+
+void RegisterEditors() {
+    fw::RegisterFrameworkClasses();
+    uwf::SetPanelEditorFactory([]() -> TForm* { return new TwfPanelEditForm; });
+}
+
+}  // namespace uwfed

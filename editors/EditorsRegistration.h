@@ -1,0 +1,10 @@
+#pragma once
+
+namespace uwfed {
+
+// Installs the flow object, package panel and variable editor dialogs as the
+// ones the elements open on a right click at run time; also registers the
+// framework classes their stored forms use. Safe to call more than once.
+void RegisterEditors();
+
+}  // namespace uwfed

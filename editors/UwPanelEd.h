@@ -1,0 +1,56 @@
+#pragma once
+// The package panel editor: the modal dialog in which a package panel is edited
+// at run time (name, size, title, flow switches, link wording and the
+// interface-card members) and its drawing previewed and saved as a bitmap file.
+// It edits uwf::EditedPackagePanel(); the panel's opener puts its snapshot into
+// Image1 before showing it.
+
+#include "framework/Buttons.h"
+#include "framework/ComCtrls.h"
+#include "framework/ExtCtrls.h"
+#include "framework/Forms.h"
+#include "framework/StdCtrls.h"
+
+class TwfPanelEditForm : public TForm {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TwfPanelEditForm(TComponent* AOwner = nullptr);
+
+    TPageControl* PageControl1 = nullptr;
+    TTabSheet* TabSheet1 = nullptr;
+    TEdit* EdName = nullptr;
+    TEdit* EdWidth = nullptr;
+    TEdit* EdHeight = nullptr;
+    TEdit* EdTitle = nullptr;
+    TShape* TitleColor = nullptr;
+    TSpeedButton* spbtnSetTitleColor = nullptr;
+    TCheckBox* chkDebugFlow = nullptr;
+    TCheckBox* chkTraceFlow = nullptr;
+    TCheckBox* ChkShowFlow = nullptr;
+    TCheckBox* ChkShowFlowText = nullptr;
+    TGroupBox* GrpbWorkFlowDesc = nullptr;
+    TEdit* EdDescNext = nullptr;
+    TEdit* EdDescTrue = nullptr;
+    TEdit* EdDescFalse = nullptr;
+    TEdit* EdDescExcept = nullptr;
+    TEdit* EdDescFinally = nullptr;
+    TRadioGroup* RdGrpAchieveStyle = nullptr;
+    TPanel* AchieveStylePanel = nullptr;
+    TComboBox* CombStdErrorCodeVariable = nullptr;
+    TComboBox* CombStdErrorMsgVariable = nullptr;
+    TComboBox* CombStdStartWorkFlowOBJ = nullptr;
+    TComboBox* CombStdErrorProcess = nullptr;
+    TButton* BibtnApplyBasicProperty = nullptr;
+    TTabSheet* TabSheet2 = nullptr;
+    TScrollBox* ScrollBox1 = nullptr;
+    TImage* Image1 = nullptr;
+    TButton* BtnSavePic = nullptr;
+    TPanel* Panel1 = nullptr;
+    TBitBtn* BitBtn1 = nullptr;
+
+    Q_INVOKABLE void FormShow(TObject* Sender);
+    Q_INVOKABLE void spbtnSetTitleColorClick(TObject* Sender);
+    Q_INVOKABLE void RdGrpAchieveStyleClick(TObject* Sender);
+    Q_INVOKABLE void BibtnApplyBasicPropertyClick(TObject* Sender);
+    Q_INVOKABLE void BtnSavePicClick(TObject* Sender);
+};

@@ -1,0 +1,88 @@
+// The dialogs' layout: every control lies inside its parent's client area and
+// no two windowed controls of one parent overlap. With KV_EDITOR_SHOTS naming a
+// folder, each tab of each dialog is also saved there as a PNG to look at.
+
+#include <QDir>
+#include <QImage>
+
+#include "EditorsFixture.h"
+#include "editors/UwPanelEd.h"
+
+using namespace edtest;
+
+namespace {
+
+QString Describe(const TControl* C) {
+    return QStringLiteral("%1 (%2,%3 %4x%5)")
+        .arg(C->getName())
+        .arg(C->getLeft())
+        .arg(C->getTop())
+        .arg(C->getWidth())
+        .arg(C->getHeight());
+}
+
+// Problems of the layout under Parent, recursively.
+QStringList LayoutFaults(TWinControl* Parent) {
+    QStringList faults;
+    const QRect client(0, 0, Parent->ClientWidth(), Parent->ClientHeight());
+    std::vector<TWinControl*> windowed;
+    for (int i = 0; i < Parent->ControlCount(); ++i) {
+        TControl* c = Parent->Controls(i);
+        if (!c->getVisible()) continue;
+        // Only the page shown is laid out; a scroll box's content may be larger than it.
+        if (auto* sheet = qobject_cast<TTabSheet*>(c)) {
+            if (sheet->PageControl()->getActivePage() == sheet) faults << LayoutFaults(sheet);
+            continue;
+        }
+        const QRect r(c->getLeft(), c->getTop(), c->getWidth(), c->getHeight());
+        if (!qobject_cast<TScrollBox*>(Parent) && !client.contains(r))
+            faults << QStringLiteral("%1 leaves %2 (%3x%4)")
+                          .arg(Describe(c), Parent->getName())
+                          .arg(client.width())
+                          .arg(client.height());
+        if (auto* w = qobject_cast<TWinControl*>(c)) {
+            for (TWinControl* other : windowed) {
+                const QRect o(other->getLeft(), other->getTop(), other->getWidth(), other->getHeight());
+                if (o.intersects(r)) faults << QStringLiteral("%1 overlaps %2").arg(Describe(c), Describe(other));
+            }
+            windowed.push_back(w);
+            faults << LayoutFaults(w);
+        }
+    }
+    return faults;
+}
+
+void Shoot(TForm* Dialog, const QString& Name) {
+    const QString dir = qEnvironmentVariable("KV_EDITOR_SHOTS");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    Dialog->RenderToImage().save(dir + u'/' + Name + QStringLiteral(".png"));
+}
+
+// Shows each tab of Pages in turn, checks the layout and takes the pictures.
+void CheckEveryTab(TForm* Dialog, TPageControl* Pages, const QString& Name) {
+    for (int i = 0; i < Pages->PageCount(); ++i) {
+        Pages->setActivePage(Pages->Pages(i));
+        QApplication::processEvents();
+        EXPECT_EQ(LayoutFaults(Dialog), QStringList()) << Name.toStdString() << " tab " << i;
+        Shoot(Dialog, Name + QStringLiteral("_tab%1").arg(i + 1));
+    }
+}
+
+}  // namespace
+
+TEST(DialogLayout, PanelEditor) {
+    Board b;
+    b.Panel->set_Title(QStringLiteral("資料測試 ( 概念車)"));
+    b.Panel->set_AchieveStyle(uwf::AsInterFaceCard);
+    b.Node(QStringLiteral("Start1"), uwf::wfStart);
+    b.Variable(QStringLiteral("ErrCode"));
+    uwf::SetEditedPackagePanel(b.Panel);
+    b.Panel->Repaint();
+    b.Panel->RefreshSnapshot();
+    TwfPanelEditForm dialog;
+    dialog.Image1->getPicture()->Assign(b.Panel->SnapshotImage()->getPicture());
+    dialog.Show();
+    CheckEveryTab(&dialog, dialog.PageControl1, QStringLiteral("panel_editor"));
+    uwf::SetEditedPackagePanel(nullptr);
+}
