@@ -1,6 +1,7 @@
 #include "editors/EditorsRegistration.h"
 
 #include "editors/UwPanelEd.h"
+#include "editors/UwfOBJEd.h"
 #include "flow/EditingTargets.h"
 #include "framework/Registration.h"
 
@@ -8,6 +9,7 @@ namespace uwfed {
 
 void RegisterEditors() {
     fw::RegisterFrameworkClasses();
+    uwf::SetFlowObjectEditorFactory([]() -> TForm* { return new TWorkFlowOBJEdForm; });
     uwf::SetPanelEditorFactory([]() -> TForm* { return new TwfPanelEditForm; });
 }
 

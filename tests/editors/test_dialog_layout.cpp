@@ -7,6 +7,7 @@
 
 #include "EditorsFixture.h"
 #include "editors/UwPanelEd.h"
+#include "editors/UwfOBJEd.h"
 
 using namespace edtest;
 
@@ -85,4 +86,23 @@ TEST(DialogLayout, PanelEditor) {
     dialog.Show();
     CheckEveryTab(&dialog, dialog.PageControl1, QStringLiteral("panel_editor"));
     uwf::SetEditedPackagePanel(nullptr);
+}
+
+TEST(DialogLayout, FlowObjectEditor) {
+    Board b;
+    auto* node = b.Node(QStringLiteral("Decide"), uwf::wfDecision);
+    node->get_Descrip()->setText(QStringLiteral("判斷是否\t繼續"));
+    b.Node(QStringLiteral("Next1"));
+    b.Variable(QStringLiteral("Flag"));
+    b.Operation(QStringLiteral("Check"));
+    uwf::SetEditedFlowObject(node);
+    TWorkFlowOBJEdForm dialog;
+    dialog.Show();
+    CheckEveryTab(&dialog, dialog.PageControl1, QStringLiteral("flow_object_editor"));
+    dialog.PageControl1->setActivePage(dialog.TabSheet1);
+    dialog.PageControl2->setActivePage(dialog.TabSheet4);
+    QApplication::processEvents();
+    EXPECT_EQ(LayoutFaults(&dialog), QStringList());
+    Shoot(&dialog, QStringLiteral("flow_object_editor_pdl"));
+    uwf::SetEditedFlowObject(nullptr);
 }

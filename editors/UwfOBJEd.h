@@ -1,0 +1,115 @@
+#pragma once
+// The flow object editor: the modal dialog in which one flow object is edited
+// while the package runs (its look, behaviour and links, the look of each link
+// line and the operations it runs). Each tab's "Apply Changed" writes that tab
+// through the object's property writers at once; closing applies nothing. It
+// edits uwf::EditedFlowObject().
+
+#include "framework/Buttons.h"
+#include "framework/ComCtrls.h"
+#include "framework/ExtCtrls.h"
+#include "framework/Forms.h"
+#include "framework/StdCtrls.h"
+
+class TWorkFlowOBJEdForm : public TForm {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TWorkFlowOBJEdForm(TComponent* AOwner = nullptr);
+
+    TPageControl* PageControl1 = nullptr;
+    TPanel* Panel1 = nullptr;
+    TBitBtn* BitBtn3 = nullptr;
+
+    // "Basic Property"
+    TTabSheet* TabSheet1 = nullptr;
+    TEdit* EdName = nullptr;
+    TComboBox* CombFlowType = nullptr;
+    TEdit* EdWidth = nullptr;
+    TEdit* EdHeight = nullptr;
+    TShape* FlowColor = nullptr;
+    TSpeedButton* spbSetColor = nullptr;
+    TShape* FlowFocusColor = nullptr;
+    TSpeedButton* SpbSetFColor = nullptr;
+    TCheckBox* Chk_DrawPic = nullptr;
+    TImage* FlowPicture = nullptr;
+    TButton* BtLoadPic = nullptr;
+    TButton* BtClearPic = nullptr;
+    TPageControl* PageControl2 = nullptr;
+    TTabSheet* TabSheet3 = nullptr;
+    TMemo* MemoDescrip = nullptr;
+    TTabSheet* TabSheet4 = nullptr;
+    TMemo* MemoPDL = nullptr;
+    TButton* BtLoadFile = nullptr;
+    TButton* BtnApplyBasicProperty = nullptr;
+
+    // "Behavior Property"
+    TTabSheet* TabSheet2 = nullptr;
+    TEdit* EdDelayMSec = nullptr;
+    TCheckBox* ChkGoToExceptFlow = nullptr;
+    TCheckBox* chkWfEnable = nullptr;
+    TCheckBox* ChkPause = nullptr;
+    TCheckBox* ChkRunEvent = nullptr;
+    TCheckBox* ChkStopFlowIfExcept = nullptr;
+    TComboBox* CombNextFlow = nullptr;
+    TButton* BtnClrNextFlow = nullptr;
+    TComboBox* CombExceptFlow = nullptr;
+    TButton* BtnClrExceptFlow = nullptr;
+    TComboBox* CombFinallyFlow = nullptr;
+    TButton* BtnClrFinallyFlow = nullptr;
+    TGroupBox* GroupTDecision = nullptr;
+    TRadioGroup* RdGConditionState = nullptr;
+    TComboBox* CombConditionOperation = nullptr;
+    TComboBox* CombConditionVariable = nullptr;
+    TComboBox* CombTrueFlow = nullptr;
+    TButton* BtnClrTrueFlow = nullptr;
+    TComboBox* CombFalseFlow = nullptr;
+    TButton* BtnClrFalseFlow = nullptr;
+    TButton* BtnApplyBehaviorProperty = nullptr;
+
+    // "LinkLine Property"
+    TTabSheet* TabSheet5 = nullptr;
+    TRadioGroup* RdGLinkLineType = nullptr;
+    TPanel* Panel2 = nullptr;
+    TShape* LineColor = nullptr;
+    TSpeedButton* SpeedButton1 = nullptr;
+    TEdit* EdLineWidth = nullptr;
+    TEdit* EdOffsetX = nullptr;
+    TEdit* EdOffsetY = nullptr;
+    TComboBox* CombOblique = nullptr;
+    TButton* BtnApplyLinkLineProperty = nullptr;
+
+    // "Use Operations"
+    TTabSheet* TabSheet6 = nullptr;
+    TComboBox* CombOperationBeforeRunFocus = nullptr;
+    TRadioGroup* RdGOperationRunFocus = nullptr;
+    TComboBox* CombOperationRunFocus = nullptr;
+    TComboBox* CombOperationAfterRunFocus = nullptr;
+    TComboBox* CombOperationExcept = nullptr;
+    TComboBox* CombOperationFinally = nullptr;
+    TButton* BtnApplyUseOperationProperty = nullptr;
+
+    Q_INVOKABLE void FormShow(TObject* Sender);
+    Q_INVOKABLE void spbSetColorClick(TObject* Sender);
+    Q_INVOKABLE void SpbSetFColorClick(TObject* Sender);
+    Q_INVOKABLE void BtLoadFileClick(TObject* Sender);
+    Q_INVOKABLE void BtLoadPicClick(TObject* Sender);
+    Q_INVOKABLE void BtClearPicClick(TObject* Sender);
+    Q_INVOKABLE void BtnApplyBasicPropertyClick(TObject* Sender);
+    Q_INVOKABLE void BtnApplyBehaviorPropertyClick(TObject* Sender);
+    Q_INVOKABLE void RdGLinkLineTypeClick(TObject* Sender);
+    Q_INVOKABLE void BtnApplyLinkLinePropertyClick(TObject* Sender);
+    Q_INVOKABLE void SpeedButton1Click(TObject* Sender);
+    Q_INVOKABLE void BtnApplyUseOperationPropertyClick(TObject* Sender);
+    Q_INVOKABLE void BtnClrNextFlowClick(TObject* Sender);
+    Q_INVOKABLE void BtnClrTrueFlowClick(TObject* Sender);
+    Q_INVOKABLE void BtnClrFalseFlowClick(TObject* Sender);
+    Q_INVOKABLE void BtnClrExceptFlowClick(TObject* Sender);
+    Q_INVOKABLE void BtnClrFinallyFlowClick(TObject* Sender);
+    Q_INVOKABLE void RdGConditionStateClick(TObject* Sender);
+    Q_INVOKABLE void CombConditionOperationChange(TObject* Sender);
+    Q_INVOKABLE void CombConditionVariableChange(TObject* Sender);
+
+private:
+    // Shows the look of the link line of item Kind of RdGLinkLineType.
+    void ShowLinkLine(int Kind);
+};
