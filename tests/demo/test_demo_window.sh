@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Real-window check of the demonstration: runs Project1 on a private Xvfb server,
-# checks the main window's title, position and size, types into an edit and clicks
+# checks the main window's title, position and size, opens the editor dialogs with
+# right clicks and closes them again, types into an edit and clicks
 # a button with real X input, takes a screenshot, asks the window to close as a
 # window manager would, and checks that the program ends with status 0 and that
 # its recorded state shows the input.
@@ -57,6 +58,36 @@ field() { sed -n "s/^ *$1: *\([-0-9]*\).*/\1/p" <<<"$info"; }
 [ "$(field Height)" = 480 ] || fail "window height $(field Height), expected 480"
 [ "$(field 'Absolute upper-left X')" = 192 ] || fail "window left $(field 'Absolute upper-left X'), expected 192"
 [ "$(field 'Absolute upper-left Y')" = 107 ] || fail "window top $(field 'Absolute upper-left Y'), expected 107"
+
+# A right click at run time opens an element's editor dialog: right-click, wait for
+# the dialog titled Title, check its title, take its picture, then close it with a
+# real click on its Close button (at CloseX, CloseY inside the dialog).
+#   edit_by_right_click X Y TITLE CLOSE_X CLOSE_Y PICTURE
+edit_by_right_click() {
+  local x=$1 y=$2 title=$3 close_x=$4 close_y=$5 picture=$6 dialog="" name=""
+  xdotool mousemove --window "$window" "$x" "$y" click 3
+  for _ in $(seq 100); do
+    dialog=$(xdotool search --onlyvisible --name '^Kestrova' 2>/dev/null | head -n1 || true)
+    [ -n "$dialog" ] && break
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended after the right click at $x,$y"
+    sleep 0.1
+  done
+  [ -n "$dialog" ] || fail "no editor dialog within 10 s of the right click at $x,$y"
+  sleep 0.3
+  name=$(xdotool getwindowname "$dialog")
+  [ "$name" = "$title" ] || fail "the dialog is titled '$name', expected '$title'"
+  import -window root "$outdir/$picture" || fail "screenshot of '$title' failed"
+  xdotool mousemove --window "$dialog" "$close_x" "$close_y" click 1
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Kestrova' >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the dialog '$title' is still open 5 s after a click on its Close button"
+}
+
+# The panel's title bar, at 12+300, 8+8 inside the window: the package panel editor
+# (688 x 473, its Close button at 586+45, 433+8+12).
+edit_by_right_click 312 16 'Kestrova->PackagePanel EditForm [ PackagePanel1 ] ' 631 453 demo_panel_editor.png
 
 # Edit1 sits at 12+428+24, 8+28+24 inside the window; Button1 at 12+428+48, 8+28+48.
 xdotool mousemove --window "$window" 524 70 click 1
