@@ -1050,9 +1050,9 @@ void TWinControl::ApplyFontToWidget() {
     FHandle->setFont(getFont()->ToQFont());
     QPalette pal = FHandle->palette();
     const QColor c = fw::ToQColor(getFont()->getColor());
-    pal.setColor(QPalette::WindowText, c);
-    pal.setColor(QPalette::Text, c);
-    pal.setColor(QPalette::ButtonText, c);
+    // The disabled colours stay the style's, so a disabled control looks disabled.
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) pal.setColor(g, r, c);
     FHandle->setPalette(pal);
 }
 

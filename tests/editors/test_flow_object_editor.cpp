@@ -44,6 +44,14 @@ struct FlowBoard : Board {
 
 QStringList Items(TComboBox* C) { return C->getItems()->getStrings(); }
 
+int DarkestGray(TWinControl* Control) {
+    const QImage image = Control->RenderToImage();
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
 bool ErrorShown(const fw::ScriptedDialogService& S) {
     for (const fw::DialogAsk& a : S.Asks())
         if (a.Kind == "ShowError") return true;
@@ -144,6 +152,11 @@ TEST(FlowObjectEditor, EnablingFollowsTheStyleItOpensWith) {
         b.Edit(dialogs, b.Proc, [&](Dialog* d) {
             EXPECT_EQ(d->CombNextFlow->getEnabled(), !c.decision) << c.name;
             EXPECT_EQ(d->BtnClrNextFlow->getEnabled(), !c.decision) << c.name;
+            d->PageControl1->setActivePage(d->TabSheet2);
+            EXPECT_EQ(d->BtnClrNextFlow->Handle()->isEnabled(), !c.decision) << c.name << ": the user cannot click it";
+            // The darkest pixel is the caption's: black when enabled, grey when disabled.
+            EXPECT_EQ(DarkestGray(d->BtnClrNextFlow) > DarkestGray(d->BtnClrExceptFlow) + 40, c.decision)
+                << c.name << ": a disabled Clear Link looks disabled";
             for (TControl* ctl : std::initializer_list<TControl*>{d->GroupTDecision, d->RdGConditionState, d->CombTrueFlow,
                                                                   d->BtnClrTrueFlow, d->CombFalseFlow, d->BtnClrFalseFlow})
                 EXPECT_EQ(ctl->getEnabled(), c.decision) << c.name << ' ' << ctl->getName().toStdString();
