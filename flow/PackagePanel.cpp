@@ -167,10 +167,10 @@ void TPackagePanel::RefreshSnapshot() {
     const int w = getWidth();
     const int h = getHeight();
     FSnapshotImage->SetBounds(FSnapshotImage->getLeft(), FSnapshotImage->getTop(), w, h);
-    TBitmap copy;
-    copy.SetSize(w, h);
-    copy.Canvas()->CopyRect(Rect(1, 1, w, h), Canvas(), Rect(1, 1, w, h));
-    FSnapshotImage->getPicture()->Assign(&copy);
+    // From (1, 1) on the panel's surface; the first row and column stay white.
+    const QSize size(std::max(0, w), std::max(0, h));
+    TPicture* picture = FSnapshotImage->getPicture();
+    picture->SetImage(Canvas()->CopyToImage(size, Rect(1, 1, w, h), Rect(1, 1, w, h), picture->TakeImage()));
     // The image is hidden: repainting it would only repaint this panel again.
     if (FSnapshotImage->getVisible()) FSnapshotImage->Invalidate();
 }

@@ -156,18 +156,104 @@ QString TCanvasTraceEntry::ToString() const {
     return Op + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
-// An open painter on the device for one drawing call, shifted to the origin and
-// clipped; inactive when the canvas has nothing to draw on.
+namespace {
+
+// The painter shared by the canvases drawing on one device while a paint
+// session on it lives.
+struct SharedPainter {
+    QPaintDevice* Device = nullptr;
+    int Depth = 0;
+    std::unique_ptr<QPainter> Painter;
+};
+
+std::vector<SharedPainter>& SharedPainters() {
+    thread_local std::vector<SharedPainter> Shared;
+    return Shared;
+}
+
+SharedPainter* FindShared(QPaintDevice* Device) {
+    for (SharedPainter& s : SharedPainters())
+        if (s.Device == Device) return &s;
+    return nullptr;
+}
+
+}  // namespace
+
+namespace fw {
+
+TCanvasPaintSession::TCanvasPaintSession(QPaintDevice* Device) : FDevice(Device) {
+    if (!FDevice) return;
+    if (SharedPainter* s = FindShared(FDevice)) {
+        ++s->Depth;
+        return;
+    }
+    SharedPainters().push_back({FDevice, 1, nullptr});
+}
+
+TCanvasPaintSession::~TCanvasPaintSession() {
+    if (!FDevice) return;
+    auto& all = SharedPainters();
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (it->Device != FDevice) continue;
+        if (--it->Depth == 0) {
+            if (it->Painter && it->Painter->isActive()) it->Painter->end();
+            all.erase(it);
+        }
+        return;
+    }
+}
+
+void TCanvasPaintSession::EndPainter(QPaintDevice* Device) {
+    SharedPainter* s = FindShared(Device);
+    if (s && s->Painter && s->Painter->isActive()) s->Painter->end();
+}
+
+}  // namespace fw
+
+// The painter of one drawing call, opened on first use: the device's shared
+// painter during a paint session, else one of its own. Either way it starts
+// as a fresh painter would: shifted to the origin, clipped, default pen,
+// brush and composition, no antialiasing.
 struct TCanvas::PainterScope {
-    QPainter P;
-    bool Active = false;
-    explicit PainterScope(TCanvas* C) {
-        if (!C->CanDraw()) return;
-        if (!P.begin(C->FDevice)) return;
-        Active = true;
-        P.setRenderHint(QPainter::Antialiasing, false);
-        P.translate(C->FOrigin);
-        if (C->FClip) P.setClipRect(C->FClip->ToQRect());
+    TCanvas* C;
+    bool Ready = false;
+    std::optional<QPainter> Own;
+    QPainter* P = nullptr;
+
+    explicit PainterScope(TCanvas* Canvas) : C(Canvas), Ready(Canvas->CanDraw()) {}
+    ~PainterScope() { End(); }
+
+    // The painter, or null when the device cannot be painted on.
+    QPainter* Get() {
+        if (P || !Ready) return P;
+        if (SharedPainter* s = FindShared(C->FDevice)) {
+            if (!s->Painter) s->Painter = std::make_unique<QPainter>();
+            if (!s->Painter->isActive() && !s->Painter->begin(C->FDevice)) return nullptr;
+            P = s->Painter.get();
+            P->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            P->setPen(QPen());
+            P->setBrush(QBrush());
+            P->resetTransform();
+        } else {
+            Own.emplace();
+            if (!Own->begin(C->FDevice)) {
+                Own.reset();
+                return nullptr;
+            }
+            P = &*Own;
+        }
+        P->setRenderHint(QPainter::Antialiasing, false);
+        P->translate(C->FOrigin);
+        if (C->FClip)
+            P->setClipRect(C->FClip->ToQRect());
+        else
+            P->setClipping(false);
+        return P;
+    }
+
+    // Closes a painter of its own (a shared one stays open for the next call).
+    void End() {
+        if (Own && Own->isActive()) Own->end();
     }
 };
 
@@ -220,9 +306,10 @@ QStringList TCanvas::TraceStrings() const {
 void TCanvas::Changed() { OnChange(this); }
 
 // Draws one-pixel pen pixels with the pen's pattern and mode.
-void TCanvas::DrawLineRun(QPainter& P, const std::vector<QPoint>& Pixels, bool ContinuePattern) {
+void TCanvas::DrawLineRun(PainterScope& S, const std::vector<QPoint>& Pixels, bool ContinuePattern) {
     if (!ContinuePattern) FPatternPhase = 0;
     const std::vector<int> pattern = fw::ThinPenPattern(FPen->getStyle());
+    if (pattern.empty() && PlotDirect(Pixels)) return;
     QPolygon dots;
     dots.reserve(static_cast<int>(Pixels.size()));
     int period = 0;
@@ -243,20 +330,51 @@ void TCanvas::DrawLineRun(QPainter& P, const std::vector<QPoint>& Pixels, bool C
         if (on) dots << px;
     }
     if (dots.isEmpty()) return;
+    QPainter* P = S.Get();
+    if (!P) return;
     QPen pen(PenColorFor(FPen.get()), 1);
     pen.setCosmetic(true);
-    P.setPen(pen);
-    P.setCompositionMode(fw::PenCompositionMode(FPen->getMode()));
-    P.drawPoints(dots);
+    P->setPen(pen);
+    P->setCompositionMode(fw::PenCompositionMode(FPen->getMode()));
+    P->drawPoints(dots);
+}
+
+// Stores the pen colour straight into an image surface where that is all the
+// painter would do: an opaque pen copied onto 32-bit RGB or premultiplied
+// pixels, under a proper clip rectangle. False when the painter must draw.
+bool TCanvas::PlotDirect(const std::vector<QPoint>& Pixels) {
+    if (fw::PenCompositionMode(FPen->getMode()) != QPainter::CompositionMode_SourceOver) return false;
+    if (FDevice->devType() != QInternal::Image) return false;
+    auto* img = static_cast<QImage*>(FDevice);
+    if (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32_Premultiplied) return false;
+    QRect box = img->rect();
+    if (FClip) {
+        if (FClip->IsEmpty()) return false;
+        box &= FClip->ToQRect().translated(FOrigin);
+    }
+    if (box.isEmpty() || Pixels.empty()) return true;
+    const QRgb color = PenColorFor(FPen.get()).rgba();
+    uchar* bits = img->bits();
+    const qsizetype stride = img->bytesPerLine();
+    const int ox = FOrigin.x(), oy = FOrigin.y();
+    for (const QPoint& p : Pixels) {
+        const int x = p.x() + ox, y = p.y() + oy;
+        if (box.contains(x, y)) reinterpret_cast<QRgb*>(bits + y * stride)[x] = color;
+    }
+    return true;
 }
 
 // A one-pixel outline through the vertices; every pixel is drawn once, so an
 // XOR outline drawn twice leaves the surface as it was.
-void TCanvas::StrokeThin(QPainter& P, const std::vector<QPoint>& Vertices, bool Closed) {
+void TCanvas::StrokeThin(PainterScope& S, const std::vector<QPoint>& Vertices, bool Closed) {
     if (Vertices.empty()) return;
     // Segments are clipped to the surface (plus a margin) so huge coordinates
     // cannot make huge pixel runs.
     const QRectF box(-FOrigin.x() - 2.0, -FOrigin.y() - 2.0, FDevice->width() + 4.0, FDevice->height() + 4.0);
+    // A solid pen copying an opaque colour gives the same surface however often
+    // a pixel is drawn: only the other pens need the repeats taken out.
+    const bool repeatsHarmless = FPen->getStyle() == psSolid || FPen->getStyle() == psInsideFrame;
+    const bool once = !(repeatsHarmless && fw::PenCompositionMode(FPen->getMode()) == QPainter::CompositionMode_SourceOver);
     std::vector<QPoint> pixels;
     QSet<quint64> seen;
     auto add = [&](QPoint a, QPoint b) {
@@ -266,47 +384,55 @@ void TCanvas::StrokeThin(QPainter& P, const std::vector<QPoint>& Vertices, bool 
         const QPoint cb(static_cast<int>(std::lround(x1)), static_cast<int>(std::lround(y1)));
         // The end point stays out only when it was the segment's own end.
         const bool endClipped = cb != b;
-        std::vector<QPoint> run;
-        LinePixels(ca, cb, run);
-        if (endClipped) run.push_back(cb);
-        for (const QPoint& p : run) {
+        const size_t first = pixels.size();
+        LinePixels(ca, cb, pixels);
+        if (endClipped) pixels.push_back(cb);
+        if (!once) return;
+        size_t kept = first;
+        for (size_t i = first; i < pixels.size(); ++i) {
+            const QPoint p = pixels[i];
             const quint64 key = (static_cast<quint64>(static_cast<quint32>(p.x())) << 32) | static_cast<quint32>(p.y());
             if (seen.contains(key)) continue;
             seen.insert(key);
-            pixels.push_back(p);
+            pixels[kept++] = p;
         }
+        pixels.resize(kept);
     };
     for (size_t i = 0; i + 1 < Vertices.size(); ++i) add(Vertices[i], Vertices[i + 1]);
     if (Closed && Vertices.size() > 1) add(Vertices.back(), Vertices.front());
     if (Closed && Vertices.size() == 1) pixels.push_back(Vertices.front());
-    DrawLineRun(P, pixels, false);
+    DrawLineRun(S, pixels, false);
 }
 
-void TCanvas::StrokePath(QPainter& P, const QPainterPath& Path) {
+void TCanvas::StrokePath(PainterScope& S, const QPainterPath& Path) {
     if (!PenDraws(FPen.get())) return;
     if (FPen->getWidth() <= 1) {
         // Closed subpaths end where they began; the stroker closes them itself.
         std::vector<QPoint> pts = FlattenPath(Path);
         const bool closed = pts.size() > 2 && pts.front() == pts.back();
         if (closed) pts.pop_back();
-        StrokeThin(P, pts, closed);
+        StrokeThin(S, pts, closed);
         return;
     }
+    QPainter* P = S.Get();
+    if (!P) return;
     const bool solid = FPen->getStyle() == psSolid || FPen->getStyle() == psInsideFrame;
     QPen pen(PenColorFor(FPen.get()), FPen->getWidth(), QtPenStyle(FPen->getStyle()),
              solid ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin);
-    P.setPen(pen);
-    P.setBrush(Qt::NoBrush);
-    P.setCompositionMode(fw::PenCompositionMode(FPen->getMode()));
-    P.drawPath(Path);
+    P->setPen(pen);
+    P->setBrush(Qt::NoBrush);
+    P->setCompositionMode(fw::PenCompositionMode(FPen->getMode()));
+    P->drawPath(Path);
 }
 
-void TCanvas::FillPath(QPainter& P, const QPainterPath& Path) {
+void TCanvas::FillPath(PainterScope& S, const QPainterPath& Path) {
     if (FBrush->getStyle() == bsClear) return;
-    P.setPen(Qt::NoPen);
-    P.setBrush(QBrush(fw::ToQColor(FBrush->getColor()), QtBrushStyle(FBrush->getStyle())));
-    P.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    P.drawPath(Path);
+    QPainter* P = S.Get();
+    if (!P) return;
+    P->setPen(Qt::NoPen);
+    P->setBrush(QBrush(fw::ToQColor(FBrush->getColor()), QtBrushStyle(FBrush->getStyle())));
+    P->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    P->drawPath(Path);
 }
 
 void TCanvas::MoveTo(int X, int Y) {
@@ -319,15 +445,15 @@ void TCanvas::LineTo(int X, int Y) {
     const QPoint from = FPenPos;
     FPenPos = QPoint(X, Y);
     PainterScope s(this);
-    if (!s.Active || !PenDraws(FPen.get())) return;
+    if (!s.Ready || !PenDraws(FPen.get())) return;
     if (FPen->getWidth() <= 1) {
-        StrokeThin(s.P, {from, FPenPos}, false);
+        StrokeThin(s, {from, FPenPos}, false);
     } else {
         QPainterPath path(from);
         path.lineTo(FPenPos);
-        StrokePath(s.P, path);
+        StrokePath(s, path);
     }
-    s.P.end();
+    s.End();
     Changed();
 }
 
@@ -335,15 +461,15 @@ void TCanvas::Polyline(const std::vector<QPoint>& Points) {
     Record("Polyline", Points);
     if (Points.empty()) return;
     PainterScope s(this);
-    if (!s.Active || !PenDraws(FPen.get())) return;
+    if (!s.Ready || !PenDraws(FPen.get())) return;
     if (FPen->getWidth() <= 1) {
-        StrokeThin(s.P, Points, false);
+        StrokeThin(s, Points, false);
     } else {
         QPainterPath path(Points.front());
         for (size_t i = 1; i < Points.size(); ++i) path.lineTo(Points[i]);
-        StrokePath(s.P, path);
+        StrokePath(s, path);
     }
-    s.P.end();
+    s.End();
     Changed();
 }
 
@@ -351,21 +477,21 @@ void TCanvas::Polygon(const std::vector<QPoint>& Points) {
     Record("Polygon", Points);
     if (Points.empty()) return;
     PainterScope s(this);
-    if (!s.Active) return;
+    if (!s.Ready) return;
     QPolygon poly(static_cast<int>(Points.size()));
     for (size_t i = 0; i < Points.size(); ++i) poly[static_cast<int>(i)] = Points[i];
     QPainterPath path;
     path.addPolygon(poly);
     path.closeSubpath();
     path.setFillRule(Qt::OddEvenFill);
-    FillPath(s.P, path);
+    FillPath(s, path);
     if (PenDraws(FPen.get())) {
         if (FPen->getWidth() <= 1)
-            StrokeThin(s.P, Points, true);
+            StrokeThin(s, Points, true);
         else
-            StrokePath(s.P, path);
+            StrokePath(s, path);
     }
-    s.P.end();
+    s.End();
     Changed();
 }
 
@@ -374,14 +500,14 @@ void TCanvas::PolyBezier(const std::vector<QPoint>& Points) {
     if (Points.size() < 4 || (Points.size() - 1) % 3 != 0)
         throw fw::ERangeError(QStringLiteral("PolyBezier needs 3n+1 points, got %1").arg(Points.size()));
     PainterScope s(this);
-    if (!s.Active || !PenDraws(FPen.get())) return;
+    if (!s.Ready || !PenDraws(FPen.get())) return;
     QPainterPath path(Points.front());
     for (size_t i = 1; i + 2 < Points.size(); i += 3) path.cubicTo(Points[i], Points[i + 1], Points[i + 2]);
     if (FPen->getWidth() <= 1)
-        StrokeThin(s.P, FlattenPath(path), false);
+        StrokeThin(s, FlattenPath(path), false);
     else
-        StrokePath(s.P, path);
-    s.P.end();
+        StrokePath(s, path);
+    s.End();
     Changed();
 }
 
@@ -391,36 +517,37 @@ void TCanvas::Rectangle(int Left, int Top, int Right, int Bottom) {
     if (Bottom < Top) std::swap(Top, Bottom);
     if (Right == Left || Bottom == Top) return;
     PainterScope s(this);
-    if (!s.Active) return;
-    QPainter& p = s.P;
+    if (!s.Ready) return;
     const bool pen = PenDraws(FPen.get());
     const int w = pen ? std::min({FPen->getWidth(), (Right - Left + 1) / 2, (Bottom - Top + 1) / 2}) : 0;
     if (FBrush->getStyle() != bsClear && Right - Left > 2 * w && Bottom - Top > 2 * w) {
         QPainterPath inner;
         inner.addRect(QRectF(Left + w, Top + w, Right - Left - 2 * w, Bottom - Top - 2 * w));
-        FillPath(p, inner);
+        FillPath(s, inner);
     }
     if (pen) {
         const bool solid = FPen->getStyle() == psSolid || FPen->getStyle() == psInsideFrame;
         if (FPen->getWidth() <= 1) {
-            StrokeThin(p, {{Left, Top}, {Right - 1, Top}, {Right - 1, Bottom - 1}, {Left, Bottom - 1}}, true);
+            StrokeThin(s, {{Left, Top}, {Right - 1, Top}, {Right - 1, Bottom - 1}, {Left, Bottom - 1}}, true);
         } else if (solid) {
             // Four bands inside the box that never overlap.
-            p.setCompositionMode(fw::PenCompositionMode(FPen->getMode()));
-            const QColor c = PenColorFor(FPen.get());
-            const QRect bands[4] = {QRect(Left, Top, Right - Left, w), QRect(Left, Bottom - w, Right - Left, w),
-                                    QRect(Left, Top + w, w, Bottom - Top - 2 * w),
-                                    QRect(Right - w, Top + w, w, Bottom - Top - 2 * w)};
-            for (const QRect& b : bands)
-                if (b.width() > 0 && b.height() > 0) p.fillRect(b, c);
+            if (QPainter* p = s.Get()) {
+                p->setCompositionMode(fw::PenCompositionMode(FPen->getMode()));
+                const QColor c = PenColorFor(FPen.get());
+                const QRect bands[4] = {QRect(Left, Top, Right - Left, w), QRect(Left, Bottom - w, Right - Left, w),
+                                        QRect(Left, Top + w, w, Bottom - Top - 2 * w),
+                                        QRect(Right - w, Top + w, w, Bottom - Top - 2 * w)};
+                for (const QRect& b : bands)
+                    if (b.width() > 0 && b.height() > 0) p->fillRect(b, c);
+            }
         } else {
             QPainterPath outline;
             const double half = w / 2.0;
             outline.addRect(QRectF(Left + half, Top + half, Right - Left - w, Bottom - Top - w));
-            StrokePath(p, outline);
+            StrokePath(s, outline);
         }
     }
-    p.end();
+    s.End();
     Changed();
 }
 
@@ -430,13 +557,13 @@ void TCanvas::RoundRect(int Left, int Top, int Right, int Bottom, int CornerWidt
     if (Bottom < Top) std::swap(Top, Bottom);
     if (Right - Left < 1 || Bottom - Top < 1) return;
     PainterScope s(this);
-    if (!s.Active) return;
+    if (!s.Ready) return;
     const QRectF box(Left, Top, Right - Left - 1, Bottom - Top - 1);
     QPainterPath path;
     path.addRoundedRect(box, std::max(0, CornerWidth) / 2.0, std::max(0, CornerHeight) / 2.0);
-    FillPath(s.P, path);
-    StrokePath(s.P, path);
-    s.P.end();
+    FillPath(s, path);
+    StrokePath(s, path);
+    s.End();
     Changed();
 }
 
@@ -446,56 +573,52 @@ void TCanvas::Ellipse(int Left, int Top, int Right, int Bottom) {
     if (Bottom < Top) std::swap(Top, Bottom);
     if (Right - Left < 1 || Bottom - Top < 1) return;
     PainterScope s(this);
-    if (!s.Active) return;
+    if (!s.Ready) return;
     QPainterPath path;
     path.addEllipse(QRectF(Left, Top, Right - Left - 1, Bottom - Top - 1));
-    FillPath(s.P, path);
-    StrokePath(s.P, path);
-    s.P.end();
+    FillPath(s, path);
+    StrokePath(s, path);
+    s.End();
     Changed();
 }
 
-namespace {
-QFontMetrics MetricsFor(const TFont* Font, QPaintDevice* Device) {
-    return Device ? QFontMetrics(Font->ToQFont(), Device) : QFontMetrics(Font->ToQFont());
-}
-}  // namespace
-
-int TCanvas::TextWidth(const QString& Text) const { return MetricsFor(FFont.get(), FDevice).horizontalAdvance(Text); }
+int TCanvas::TextWidth(const QString& Text) const { return FFont->TextWidth(Text, FDevice); }
 
 int TCanvas::TextHeight(const QString& Text) const {
     (void)Text;  // every line of a font is equally tall
-    return MetricsFor(FFont.get(), FDevice).height();
+    return FFont->Metrics(FDevice).height();
 }
 
 QSize TCanvas::TextExtent(const QString& Text) const { return {TextWidth(Text), TextHeight(Text)}; }
 
 void TCanvas::TextOut(int X, int Y, const QString& Text) {
     Record("TextOut", {X, Y}, Text);
-    const QFontMetrics fm = MetricsFor(FFont.get(), FDevice);
-    const int w = fm.horizontalAdvance(Text);
+    const QFontMetrics fm = FFont->Metrics(FDevice);
+    const int w = FFont->TextWidth(Text, FDevice);
     FPenPos = QPoint(X + w, Y);
     PainterScope s(this);
-    if (!s.Active) return;
-    if (FBrush->getStyle() == bsSolid) s.P.fillRect(QRect(X, Y, w, fm.height()), fw::ToQColor(FBrush->getColor()));
-    s.P.setFont(FFont->ToQFont());
-    s.P.setPen(fw::ToQColor(FFont->getColor()));
-    s.P.drawText(X, Y + fm.ascent(), Text);
-    s.P.end();
+    QPainter* p = s.Get();
+    if (!p) return;
+    if (FBrush->getStyle() == bsSolid) p->fillRect(QRect(X, Y, w, fm.height()), fw::ToQColor(FBrush->getColor()));
+    p->setFont(FFont->ToQFont());
+    p->setPen(fw::ToQColor(FFont->getColor()));
+    p->drawText(X, Y + fm.ascent(), Text);
+    s.End();
     Changed();
 }
 
 void TCanvas::TextRect(const TRect& R, int X, int Y, const QString& Text) {
     Record("TextRect", {R.Left, R.Top, R.Right, R.Bottom, X, Y}, Text);
     PainterScope s(this);
-    if (!s.Active) return;
-    s.P.setClipRect(R.ToQRect(), Qt::IntersectClip);
-    if (FBrush->getStyle() == bsSolid) s.P.fillRect(R.ToQRect(), fw::ToQColor(FBrush->getColor()));
-    const QFontMetrics fm = MetricsFor(FFont.get(), FDevice);
-    s.P.setFont(FFont->ToQFont());
-    s.P.setPen(fw::ToQColor(FFont->getColor()));
-    s.P.drawText(X, Y + fm.ascent(), Text);
-    s.P.end();
+    QPainter* p = s.Get();
+    if (!p) return;
+    p->setClipRect(R.ToQRect(), Qt::IntersectClip);
+    if (FBrush->getStyle() == bsSolid) p->fillRect(R.ToQRect(), fw::ToQColor(FBrush->getColor()));
+    const QFontMetrics fm = FFont->Metrics(FDevice);
+    p->setFont(FFont->ToQFont());
+    p->setPen(fw::ToQColor(FFont->getColor()));
+    p->drawText(X, Y + fm.ascent(), Text);
+    s.End();
     Changed();
 }
 
@@ -503,11 +626,11 @@ void TCanvas::FillRect(const TRect& R) {
     Record("FillRect", {R.Left, R.Top, R.Right, R.Bottom});
     if (R.IsEmpty() || FBrush->getStyle() == bsClear) return;
     PainterScope s(this);
-    if (!s.Active) return;
+    if (!s.Get()) return;
     QPainterPath path;
     path.addRect(R.ToQRect());
-    FillPath(s.P, path);
-    s.P.end();
+    FillPath(s, path);
+    s.End();
     Changed();
 }
 
@@ -515,25 +638,27 @@ void TCanvas::FrameRect(const TRect& R) {
     Record("FrameRect", {R.Left, R.Top, R.Right, R.Bottom});
     if (R.IsEmpty()) return;
     PainterScope s(this);
-    if (!s.Active) return;
+    QPainter* p = s.Get();
+    if (!p) return;
     const QColor c = fw::ToQColor(FBrush->getColor());
     const int w = R.Width(), h = R.Height();
-    s.P.fillRect(QRect(R.Left, R.Top, w, 1), c);
-    if (h > 1) s.P.fillRect(QRect(R.Left, R.Bottom - 1, w, 1), c);
+    p->fillRect(QRect(R.Left, R.Top, w, 1), c);
+    if (h > 1) p->fillRect(QRect(R.Left, R.Bottom - 1, w, 1), c);
     if (h > 2) {
-        s.P.fillRect(QRect(R.Left, R.Top + 1, 1, h - 2), c);
-        if (w > 1) s.P.fillRect(QRect(R.Right - 1, R.Top + 1, 1, h - 2), c);
+        p->fillRect(QRect(R.Left, R.Top + 1, 1, h - 2), c);
+        if (w > 1) p->fillRect(QRect(R.Right - 1, R.Top + 1, 1, h - 2), c);
     }
-    s.P.end();
+    s.End();
     Changed();
 }
 
 void TCanvas::DrawImageRect(const TRect& Dest, const QImage& Image, const QRect& Source) {
     if (Image.isNull() || Dest.IsEmpty()) return;
     PainterScope s(this);
-    if (!s.Active) return;
-    s.P.drawImage(Dest.ToQRect(), Image, Source);
-    s.P.end();
+    QPainter* p = s.Get();
+    if (!p) return;
+    p->drawImage(Dest.ToQRect(), Image, Source);
+    s.End();
     Changed();
 }
 
@@ -570,11 +695,49 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRe
     const QImage part = img->copy(SourceRect.Translated(Source->FOrigin.x(), Source->FOrigin.y()).ToQRect());
     if (part.isNull()) return;
     PainterScope s(this);
-    if (!s.Active || Dest.IsEmpty()) return;
-    s.P.setCompositionMode(QPainter::CompositionMode_Source);
-    s.P.drawImage(Dest.ToQRect(), part);
-    s.P.end();
+    if (!s.Ready || Dest.IsEmpty()) return;
+    QPainter* p = s.Get();
+    if (!p) return;
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->drawImage(Dest.ToQRect(), part);
+    s.End();
     Changed();
+}
+
+QImage TCanvas::CopyToImage(const QSize& Size, const TRect& Dest, const TRect& SourceRect, QImage Reuse) {
+    if (Size.isEmpty()) return QImage();
+    // One pass when the copy is a plain block move: the same size, an RGB32
+    // surface, the whole source rectangle on it and the whole destination in Size.
+    if (CanDraw() && FDevice->devType() == QInternal::Image && !Dest.IsEmpty() &&
+        Dest.Width() == SourceRect.Width() && Dest.Height() == SourceRect.Height()) {
+        const QImage* img = static_cast<const QImage*>(FDevice);
+        const QRect from = SourceRect.Translated(FOrigin.x(), FOrigin.y()).ToQRect();
+        const QRect to = Dest.ToQRect();
+        if (img->format() == QImage::Format_RGB32 && img->rect().contains(from) &&
+            QRect(QPoint(0, 0), Size).contains(to)) {
+            QImage out = Reuse.size() == Size && Reuse.format() == QImage::Format_RGB32
+                             ? std::move(Reuse)
+                             : QImage(Size, QImage::Format_RGB32);
+            const QRgb white = qRgb(255, 255, 255);
+            const int w = Size.width();
+            for (int y = 0; y < Size.height(); ++y) {
+                QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+                if (y < to.top() || y > to.bottom()) {
+                    std::fill(row, row + w, white);
+                    continue;
+                }
+                std::fill(row, row + to.left(), white);
+                const QRgb* src = reinterpret_cast<const QRgb*>(img->constScanLine(from.top() + y - to.top()));
+                std::copy(src + from.left(), src + from.left() + to.width(), row + to.left());
+                std::fill(row + to.left() + to.width(), row + w, white);
+            }
+            return out;
+        }
+    }
+    TBitmap copy;
+    copy.SetSize(Size.width(), Size.height());
+    copy.Canvas()->CopyRect(Dest, this, SourceRect);
+    return copy.Image();
 }
 
 TColor TCanvas::Pixels(int X, int Y) const {
@@ -588,8 +751,9 @@ TColor TCanvas::Pixels(int X, int Y) const {
 void TCanvas::SetPixel(int X, int Y, TColor Color) {
     Record("SetPixel", {X, Y, Color});
     PainterScope s(this);
-    if (!s.Active) return;
-    s.P.fillRect(QRect(X, Y, 1, 1), fw::ToQColor(Color));
-    s.P.end();
+    QPainter* p = s.Get();
+    if (!p) return;
+    p->fillRect(QRect(X, Y, 1, 1), fw::ToQColor(Color));
+    s.End();
     Changed();
 }

@@ -91,6 +91,11 @@ public:
     void StretchDraw(const TRect& R, const TBitmap* Bitmap);
     // Copies SourceRect of Source's surface onto Dest of this canvas, stretching.
     void CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRect);
+    // A white RGB32 image of Size holding SourceRect of this canvas's surface at
+    // Dest: what a bitmap of that size holds after CopyRect(Dest, this,
+    // SourceRect) on its canvas, made in one pass where it can be. Reuse, when
+    // of that size and format and not shared, is overwritten instead of a new one.
+    QImage CopyToImage(const QSize& Size, const TRect& Dest, const TRect& SourceRect, QImage Reuse = QImage());
 
     // The colour of a pixel (canvas coordinates); clNone outside the surface or
     // when the surface is not an image.
@@ -112,10 +117,11 @@ private:
     void Record(const char* Op, std::initializer_list<int> Args, const QString& Text = QString());
     void Record(const char* Op, const std::vector<QPoint>& Points);
     void Changed();
-    void DrawLineRun(QPainter& P, const std::vector<QPoint>& Pixels, bool ContinuePattern);
-    void StrokeThin(QPainter& P, const std::vector<QPoint>& Vertices, bool Closed);
-    void StrokePath(QPainter& P, const QPainterPath& Path);
-    void FillPath(QPainter& P, const QPainterPath& Path);
+    void DrawLineRun(PainterScope& S, const std::vector<QPoint>& Pixels, bool ContinuePattern);
+    bool PlotDirect(const std::vector<QPoint>& Pixels);
+    void StrokeThin(PainterScope& S, const std::vector<QPoint>& Vertices, bool Closed);
+    void StrokePath(PainterScope& S, const QPainterPath& Path);
+    void FillPath(PainterScope& S, const QPainterPath& Path);
     void DrawImageRect(const TRect& Dest, const QImage& Image, const QRect& Source);
 
     QPaintDevice* FDevice = nullptr;
@@ -131,6 +137,25 @@ private:
 };
 
 namespace fw {
+// While a session lives, every canvas drawing on its device shares one painter,
+// opened at the first drawing call and closed when the outermost session on the
+// device ends, so a paint of many calls opens the device once. Sessions nest.
+// The surface must not be replaced, or copied and drawn on further, while its
+// painter is open: EndPainter closes it first (the next call opens a new one).
+class TCanvasPaintSession {
+public:
+    explicit TCanvasPaintSession(QPaintDevice* Device);
+    ~TCanvasPaintSession();
+    TCanvasPaintSession(const TCanvasPaintSession&) = delete;
+    TCanvasPaintSession& operator=(const TCanvasPaintSession&) = delete;
+
+    // Closes the shared painter of Device, if one is open.
+    static void EndPainter(QPaintDevice* Device);
+
+private:
+    QPaintDevice* FDevice;
+};
+
 // The Qt pen, brush and composition mode for the canvas attributes.
 QPainter::CompositionMode PenCompositionMode(TPenMode Mode);
 // The one-pixel on/off run lengths of a thin styled pen; empty for solid.

@@ -939,6 +939,7 @@ void TWinControl::EnsureSurface() {
     const QSize size(std::max(0, ClientWidth()), std::max(0, ClientHeight()));
     const QImage::Format format = FSelfPainted ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
     if (FSurface.size() == size && (FSurface.isNull() || FSurface.format() == format)) return;
+    fw::TCanvasPaintSession::EndPainter(&FSurface);
     if (size.isEmpty()) {
         FSurface = QImage();
     } else {
@@ -992,6 +993,7 @@ void TWinControl::PaintSurface() {
         bool& Flag;
         ~Reset() { Flag = false; }
     } reset{FPainting};
+    const fw::TCanvasPaintSession session(&FSurface);
     if (FSelfPainted)
         PaintWindow(Canvas());
     else

@@ -2,9 +2,12 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QImageWriter>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "framework/Canvas.h"
 
@@ -12,7 +15,22 @@ void TGraphicsObject::Changed() { OnChange(this); }
 
 // ---- TFont -----------------------------------------------------------------
 
+// The Qt font built from the attributes it was built for, with its metrics on
+// one resolution and the widths measured with them.
+struct TFont::TQtFontCache {
+    QString Name;
+    int Height = 0;
+    TFontPitch Pitch = fpDefault;
+    TFontStyles Style;
+    QFont Font;
+    int Dpi = 0;  // of the metrics; -1 for the screen's
+    std::optional<QFontMetrics> Metrics;
+    QHash<QString, int> Widths;
+};
+
 TFont::TFont() = default;
+
+TFont::~TFont() = default;
 
 void TFont::setCharset(TFontCharset Value) {
     if (FCharset == Value) return;
@@ -79,7 +97,15 @@ bool TFont::operator==(const TFont& O) const {
            FPitch == O.FPitch && FStyle == O.FStyle;
 }
 
-QFont TFont::ToQFont() const {
+TFont::TQtFontCache& TFont::QtCache() const {
+    if (FQtCache && FQtCache->Name == FName && FQtCache->Height == FHeight && FQtCache->Pitch == FPitch &&
+        FQtCache->Style == FStyle)
+        return *FQtCache;
+    auto cache = std::make_unique<TQtFontCache>();
+    cache->Name = FName;
+    cache->Height = FHeight;
+    cache->Pitch = FPitch;
+    cache->Style = FStyle;
     QFont f(FName);
     // Unknown families (the classic Windows faces) resolve through fontconfig's
     // substitution; a sans hint keeps the fallback a sans face.
@@ -99,7 +125,34 @@ QFont TFont::ToQFont() const {
     f.setUnderline(FStyle.testFlag(fsUnderline));
     f.setStrikeOut(FStyle.testFlag(fsStrikeOut));
     f.setHintingPreference(QFont::PreferFullHinting);
-    return f;
+    cache->Font = f;
+    FQtCache = std::move(cache);
+    return *FQtCache;
+}
+
+QFont TFont::ToQFont() const { return QtCache().Font; }
+
+TFont::TQtFontCache& TFont::QtCacheFor(const QPaintDevice* Device) const {
+    TQtFontCache& cache = QtCache();
+    const int dpi = Device ? Device->logicalDpiY() : -1;
+    if (!cache.Metrics || cache.Dpi != dpi) {
+        cache.Metrics.emplace(Device ? QFontMetrics(cache.Font, Device) : QFontMetrics(cache.Font));
+        cache.Dpi = dpi;
+        cache.Widths.clear();
+    }
+    return cache;
+}
+
+QFontMetrics TFont::Metrics(const QPaintDevice* Device) const { return *QtCacheFor(Device).Metrics; }
+
+int TFont::TextWidth(const QString& Text, const QPaintDevice* Device) const {
+    TQtFontCache& cache = QtCacheFor(Device);
+    if (auto it = cache.Widths.constFind(Text); it != cache.Widths.cend()) return *it;
+    // Captions and labels repeat; a bounded table keeps the ones seen lately.
+    if (cache.Widths.size() >= 512) cache.Widths.clear();
+    const int width = cache.Metrics->horizontalAdvance(Text);
+    cache.Widths.insert(Text, width);
+    return width;
 }
 
 // ---- TPen / TBrush ---------------------------------------------------------
@@ -267,6 +320,8 @@ void TPicture::SetImage(const QImage& Image) {
     FImage = Image;
     Changed();
 }
+
+QImage TPicture::TakeImage() { return std::exchange(FImage, QImage()); }
 
 void TPicture::Clear() {
     if (FImage.isNull()) return;

@@ -5,11 +5,13 @@
 #include <QByteArray>
 #include <QFlags>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <memory>
 
 #include "framework/Colors.h"
 #include "framework/Component.h"
@@ -157,6 +159,7 @@ public:
     static constexpr int PixelsPerInch = 96;
 
     Q_INVOKABLE TFont();
+    ~TFont() override;
 
     TFontCharset getCharset() const { return FCharset; }
     void setCharset(TFontCharset Value);
@@ -181,8 +184,18 @@ public:
     // The Qt font: the family goes through fontconfig's substitution (so
     // "MS Sans Serif" becomes the system sans font), the height is in pixels.
     QFont ToQFont() const;
+    // The metrics on Device (null: the screen) and the advance width of Text.
+    // The Qt font, its metrics and the widths measured are kept until an
+    // attribute that shapes the font changes.
+    QFontMetrics Metrics(const QPaintDevice* Device) const;
+    int TextWidth(const QString& Text, const QPaintDevice* Device) const;
 
 private:
+    struct TQtFontCache;
+    TQtFontCache& QtCache() const;
+    TQtFontCache& QtCacheFor(const QPaintDevice* Device) const;
+    mutable std::unique_ptr<TQtFontCache> FQtCache;
+
     TFontCharset FCharset = DEFAULT_CHARSET;
     TColor FColor = clWindowText;
     int FHeight = -11;
@@ -302,6 +315,9 @@ public:
     const QImage& Image() const { return FImage; }
     void SetImage(const QImage& Image);
     void Clear();
+    // Hands the image over, leaving the picture empty without a change notice:
+    // for a caller that sets the next image right after, reusing the pixels.
+    QImage TakeImage();
 
     void LoadFromFile(const QString& FileName);
     void SaveToFile(const QString& FileName) const;

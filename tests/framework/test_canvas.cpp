@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFontMetrics>
 #include <QMetaProperty>
 #include <QTemporaryDir>
 
@@ -266,6 +267,146 @@ TEST_F(CanvasTest, PicturesDrawStretchAndCopy) {
     target.Canvas()->CopyRect(Rect(0, 0, 4, 4), &C, Rect(10, 10, 14, 14));
     EXPECT_EQ(target.Canvas()->Pixels(3, 0), clLime);
     EXPECT_EQ(target.Canvas()->Pixels(4, 0), clWhite);
+}
+
+// The same drawing on each surface format: 32-bit surfaces take the pixel
+// plotter, the others the painter; the pixels must agree.
+TEST(CanvasSurfaces, ThinLinesMatchOnEveryImageFormat) {
+    auto draw = [](QImage::Format Format) {
+        QImage img(60, 50, Format);
+        img.fill(Qt::white);
+        TCanvas c(&img);
+        c.SetOrigin(QPoint(7, -3));
+        for (const TRect& clip : {Rect(-5, 0, 40, 30), Rect(2, 6, 58, 60)}) {
+            c.SetClipRect(clip);
+            c.Pen()->setColor(clNavy);
+            for (int i = 0; i < 24; ++i) {
+                c.MoveTo((i * 37) % 70 - 10, (i * 23) % 65 - 8);
+                c.LineTo((i * 53) % 75 - 12, (i * 31) % 60 - 5);
+            }
+            c.Pen()->setColor(clMaroon);
+            c.Brush()->setStyle(bsClear);
+            c.Polygon({{3, 3}, {40, 9}, {12, 44}, {35, 40}});
+            c.Rectangle(20, 12, 55, 30);
+        }
+        c.ClearClipRect();
+        c.Pen()->setStyle(psDot);
+        c.Polyline({{0, 48}, {50, 20}, {58, 52}});
+        return img.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage painted = draw(QImage::Format_RGB888);
+    EXPECT_TRUE(draw(QImage::Format_RGB32) == painted);
+    EXPECT_TRUE(draw(QImage::Format_ARGB32_Premultiplied) == painted);
+}
+
+TEST(CanvasSurfaces, APaintSessionDrawsWhatSeparateCallsDraw) {
+    // Two canvases on one surface (a panel and a child shifted and clipped to
+    // its box), every kind of call, pen modes and clips changing in between.
+    auto scene = [](QImage& Img) {
+        TCanvas panel(&Img), child(&Img);
+        child.SetOrigin(QPoint(30, 20));
+        child.SetClipRect(Rect(0, 0, 40, 30));
+        panel.Brush()->setColor(clSilver);
+        panel.Rectangle(0, 0, 100, 80);
+        child.Brush()->setColor(clAqua);
+        child.Ellipse(-5, -5, 45, 35);
+        panel.Pen()->setMode(pmXor);
+        panel.Pen()->setColor(clWhite);
+        panel.MoveTo(0, 25);
+        panel.LineTo(99, 40);
+        panel.Pen()->setMode(pmCopy);
+        panel.Pen()->setWidth(3);
+        panel.Polyline({{5, 70}, {50, 60}, {95, 75}});
+        panel.Pen()->setWidth(1);
+        child.Font()->setStyle(fsBold);
+        child.TextOut(2, 2, QStringLiteral("Clipped caption text"));
+        panel.TextRect(Rect(10, 50, 40, 60), 8, 48, QStringLiteral("Boxed"));
+        panel.TextOut(60, 5, QStringLiteral("Free"));
+        child.Brush()->setStyle(bsDiagCross);
+        child.Brush()->setColor(clRed);
+        child.FillRect(Rect(0, 0, 20, 20));
+        panel.CopyRect(Rect(70, 50, 90, 70), &child, Rect(0, 0, 20, 20));
+        child.Pen()->setStyle(psDash);
+        child.RoundRect(1, 1, 39, 29, 6, 6);
+    };
+    QImage separate(100, 80, QImage::Format_RGB32);
+    separate.fill(Qt::white);
+    scene(separate);
+
+    QImage shared(100, 80, QImage::Format_RGB32);
+    shared.fill(Qt::white);
+    {
+        const fw::TCanvasPaintSession session(&shared);
+        const fw::TCanvasPaintSession nested(&shared);
+        scene(shared);
+        EXPECT_TRUE(shared.paintingActive()) << "the painter stays open for the next call";
+    }
+    EXPECT_FALSE(shared.paintingActive());
+    EXPECT_TRUE(shared == separate);
+
+    // A surface replaced during a session: its painter is closed first, and
+    // drawing goes on on the new one.
+    const fw::TCanvasPaintSession session(&shared);
+    TCanvas c(&shared);
+    c.FillRect(Rect(0, 0, 5, 5));
+    fw::TCanvasPaintSession::EndPainter(&shared);
+    EXPECT_FALSE(shared.paintingActive());
+    shared = QImage(10, 10, QImage::Format_RGB32);
+    shared.fill(Qt::white);
+    c.Brush()->setColor(clBlue);
+    c.FillRect(Rect(0, 0, 5, 5));
+    EXPECT_EQ(c.Pixels(4, 4), clBlue);
+    EXPECT_EQ(c.Pixels(5, 5), clWhite);
+}
+
+TEST(CanvasSurfaces, CopyToImageHoldsWhatABitmapsCopyRectHolds) {
+    QImage surface(30, 20, QImage::Format_RGB32);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x) surface.setPixel(x, y, qRgb(x * 8, y * 12, 99));
+    TCanvas c(&surface);
+    struct Case {
+        QSize Size;
+        TRect Dest, Source;
+    };
+    for (const Case& k : {Case{{30, 20}, Rect(1, 1, 30, 20), Rect(1, 1, 30, 20)},
+                          Case{{12, 9}, Rect(3, 2, 10, 8), Rect(20, 10, 27, 16)},
+                          Case{{30, 20}, Rect(0, 0, 30, 20), Rect(5, 5, 35, 25)},     // beyond the surface
+                          Case{{8, 8}, Rect(2, 2, 12, 12), Rect(0, 0, 10, 10)},       // beyond the image
+                          Case{{16, 10}, Rect(0, 0, 16, 10), Rect(0, 0, 8, 5)}}) {    // stretched
+        SCOPED_TRACE(k.Source.Left * 100 + k.Dest.Left);
+        TBitmap expected;
+        expected.SetSize(k.Size.width(), k.Size.height());
+        expected.Canvas()->CopyRect(k.Dest, &c, k.Source);
+        EXPECT_TRUE(c.CopyToImage(k.Size, k.Dest, k.Source) == expected.Image());
+        // A previous image is reused, and one still held elsewhere is left alone.
+        QImage previous(k.Size, QImage::Format_RGB32);
+        previous.fill(Qt::black);
+        const QImage holder = previous;
+        EXPECT_TRUE(c.CopyToImage(k.Size, k.Dest, k.Source, previous) == expected.Image());
+        EXPECT_EQ(holder.pixel(0, 0), 0xFF000000u);
+    }
+    EXPECT_TRUE(c.CopyToImage(QSize(0, 5), Rect(0, 0, 1, 1), Rect(0, 0, 1, 1)).isNull());
+}
+
+TEST(Graphics, FontMeasuresFollowEveryChange) {
+    TFont f;
+    QImage device(4, 4, QImage::Format_RGB32);
+    const QString text = QStringLiteral("Measured caption");
+    const int base = f.TextWidth(text, &device);
+    const int baseHeight = f.Metrics(&device).height();
+    EXPECT_EQ(base, QFontMetrics(f.ToQFont(), &device).horizontalAdvance(text));
+    f.setHeight(-20);
+    EXPECT_GT(f.TextWidth(text, &device), base);
+    EXPECT_GT(f.Metrics(&device).height(), baseHeight);
+    f.setHeight(-11);
+    f.setStyle(fsBold);
+    EXPECT_EQ(f.TextWidth(text, &device), QFontMetrics(f.ToQFont(), &device).horizontalAdvance(text));
+    EXPECT_TRUE(f.ToQFont().bold());
+    TFont other;
+    f.Assign(&other);
+    EXPECT_EQ(f.TextWidth(text, &device), base);
+    EXPECT_FALSE(f.ToQFont().bold());
+    EXPECT_EQ(f.Metrics(&device).height(), baseHeight);
 }
 
 TEST(Graphics, FontSizeHeightAndChangeNotification) {
