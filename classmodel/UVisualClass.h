@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "flow/ATomGraphicControls.h"
@@ -175,7 +176,12 @@ public:
     void DetachAllProperties();
     void DetachAllMethods();
     void FitWidthToMembers();
-    void DrawInheritanceLink();
+    // The line to the parent class on the panel. In the designer the panel then
+    // repaints, unless RepaintInDesigner is false (the panel's own paint).
+    void DrawInheritanceLink(bool RepaintInDesigner = true);
+    // The inheritance link and the methods' trigger lines, drawn on the panel's
+    // canvas by the panel's own paint (the box is a window of its own).
+    void DrawPanelLines();
 
     // The anchor points with a one-pixel outset, in the panel's coordinates.
     TAnchorPoints AnchorPoints;
@@ -215,6 +221,18 @@ private:
     void ActivateInstance();
     void RecountLinkedMethods();
     static bool AcceptsDragged(TObject* Source);
+    // Bounds a paint asks for are taken once the paint is over (changing the
+    // box's size would replace the surface being painted); the box then paints
+    // again. Widths only grow.
+    void RequestPosition(std::optional<int> Left, std::optional<int> Top);
+    void RequestWidth(int Width);
+    void RequestHeight(int Height);
+    void QueuePendingBounds();
+    struct PendingBounds {
+        std::optional<int> Left, Top, Width, Height;
+    };
+    PendingBounds FPending;
+    bool FPendingQueued = false;
 
     bool FIsInherited = false;
     bool FShowProperties = true;
@@ -488,7 +506,9 @@ public:
     bool HasLineTarget() const { return FTriggerFlow || FTriggerEvent; }
 
     void RunMethod() override;
-    void DrawTriggerLine();
+    // Draws the line to the flow or event target on the panel; in the designer
+    // the panel repaints once, unless RepaintInDesigner is false.
+    void DrawTriggerLine(bool RepaintInDesigner = true);
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <utility>
 
 #include "classmodel/UVisualClass.h"
 #include "datacontrols/TarvelDataSource.h"
@@ -409,6 +410,37 @@ void TVisualClass::Loaded() {
         FInstancePending = false;
         ActivateInstance();
     }
+}
+
+void TVisualClass::RequestPosition(std::optional<int> Left, std::optional<int> Top) {
+    if (Left) FPending.Left = Left;
+    if (Top) FPending.Top = Top;
+    QueuePendingBounds();
+}
+
+void TVisualClass::RequestWidth(int Width) {
+    FPending.Width = std::max(FPending.Width.value_or(0), Width);
+    QueuePendingBounds();
+}
+
+void TVisualClass::RequestHeight(int Height) {
+    if (Height == getHeight() && !FPending.Height) return;
+    FPending.Height = Height;
+    QueuePendingBounds();
+}
+
+void TVisualClass::QueuePendingBounds() {
+    if (FPendingQueued) return;
+    FPendingQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FPendingQueued = false;
+            const PendingBounds p = std::exchange(FPending, PendingBounds{});
+            SetBounds(p.Left.value_or(getLeft()), p.Top.value_or(getTop()), p.Width.value_or(getWidth()),
+                      p.Height.value_or(getHeight()));
+        },
+        Qt::QueuedConnection);
 }
 
 void TVisualClass::DblClick() {

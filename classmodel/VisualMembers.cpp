@@ -82,7 +82,8 @@ void TVisualProperty::Delete() {
 }
 
 void TVisualProperty::FitClass() {
-    if (FClass) FClass->FitWidthToMembers();
+    // A form being read keeps the box's stored width.
+    if (FClass && !IsLoading()) FClass->FitWidthToMembers();
 }
 
 void TVisualProperty::ForEachChildNamed(const QString& Name, const std::function<void(TVisualProperty*)>& Apply) {

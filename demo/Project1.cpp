@@ -14,9 +14,9 @@
 #include <QWindow>
 #include <cstdio>
 
+#include "classmodel/UVisualClass.h"
 #include "demo/Unit1.h"
 #include "editors/EditorsRegistration.h"
-#include "flow/FlowRegistration.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     TApplication* application = fw::Application();
     application->Initialize();
-    uwf::RegisterFlowClasses();
+    uwf::RegisterClassModelClasses();
     uwfed::RegisterEditors();
     try {
         Form1 = application->CreateForm<TForm1>();

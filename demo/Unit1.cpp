@@ -22,11 +22,21 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     Button2 = Find<TButton>(this, "Button2");
     Edit3 = Find<TEdit>(this, "Edit3");
     Button3 = Find<TButton>(this, "Button3");
+    VisualClass1 = Find<TVisualClass>(this, "VisualClass1");
+    VisualClass2 = Find<TVisualClass>(this, "VisualClass2");
 }
 
-// The queries behind the three buttons come with the package panel's model.
-void TForm1::Button1Click(TObject*) {}
+// Each button shows one property value of the second class; the inherited ones
+// are read through the first class's data file.
+void TForm1::ShowPropertyValue(const QString& Name, TEdit* Target) {
+    if (!VisualClass2->get_WorkWithInstance()) return;
+    QVariant value;
+    TVisualProperty::ReadPropertyValue(VisualClass2->FindProperty(Name), value);
+    Target->setText(value.toString());
+}
 
-void TForm1::Button2Click(TObject*) {}
+void TForm1::Button1Click(TObject*) { ShowPropertyValue(QStringLiteral("駕駛人性別"), Edit1); }
 
-void TForm1::Button3Click(TObject*) {}
+void TForm1::Button2Click(TObject*) { ShowPropertyValue(QStringLiteral("左前輪"), Edit2); }
+
+void TForm1::Button3Click(TObject*) { ShowPropertyValue(QStringLiteral("導航衛星數量"), Edit3); }

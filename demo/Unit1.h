@@ -1,6 +1,7 @@
 #pragma once
 // The demonstration's main form.
 
+#include "classmodel/UVisualClass.h"
 #include "flow/PackagePanel.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
@@ -20,10 +21,16 @@ public:
     TButton* Button2 = nullptr;
     TEdit* Edit3 = nullptr;
     TButton* Button3 = nullptr;
+    TVisualClass* VisualClass1 = nullptr;
+    TVisualClass* VisualClass2 = nullptr;
 
     Q_INVOKABLE void Button1Click(TObject* Sender);
     Q_INVOKABLE void Button2Click(TObject* Sender);
     Q_INVOKABLE void Button3Click(TObject* Sender);
+
+private:
+    // Puts the value of VisualClass2's property Name into Target, as text.
+    void ShowPropertyValue(const QString& Name, TEdit* Target);
 };
 
 extern TForm1* Form1;

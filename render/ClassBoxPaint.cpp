@@ -37,11 +37,11 @@ void TakeFont(TControl* Member, TFont* Font) {
 }  // namespace
 
 void TVisualClass::Paint() {
-    if (getTop() < 0) setTop(1);
+    if (getTop() < 0) RequestPosition(std::nullopt, 1);
     if (getLeft() < 0)
-        setLeft(1);
+        RequestPosition(1, std::nullopt);
     else if (Parent() && getLeft() >= Parent()->getWidth())
-        setLeft(5);
+        RequestPosition(5, std::nullopt);
 
     TCanvas* canvas = Canvas();
     const int w = getWidth(), h = getHeight();
@@ -62,11 +62,11 @@ void TVisualClass::Paint() {
     FMetrics.MethodRowHeight = th + 7;
     FMetrics.PropertyAreaTop = th + 8;
     FMetrics.MethodAreaTop = FShowProperties ? th + 11 + (th + 5) * propertyCount : th + 11;
-    if (titleLeft < 1) setWidth(w + 2 * (1 - titleLeft) + 8);
+    if (titleLeft < 1) RequestWidth(w + 2 * (1 - titleLeft) + 8);
 
     canvas->Font()->Assign(getFont());
     if (!FShowProperties && !FShowMethods) {
-        setHeight(th + 8);
+        RequestHeight(th + 8);
         DrawInheritanceLink();
         return;
     }
@@ -80,10 +80,10 @@ void TVisualClass::Paint() {
             p->SetBounds(p->getLeft(), FMetrics.PropertyAreaTop + i * FMetrics.PropertyRowHeight, p->getWidth(),
                          FMetrics.PropertyRowHeight);
         }
-        setHeight(FMetrics.PropertyAreaTop + FMetrics.PropertyRowHeight * propertyCount + 3);
+        RequestHeight(FMetrics.PropertyAreaTop + FMetrics.PropertyRowHeight * propertyCount + 3);
     }
     if (FShowMethods) {
-        if (methodCount > 0) setHeight(FMetrics.MethodAreaTop + FMetrics.MethodRowHeight * methodCount + 3);
+        if (methodCount > 0) RequestHeight(FMetrics.MethodAreaTop + FMetrics.MethodRowHeight * methodCount + 3);
         for (int j = 0; j < methodCount; ++j) {
             if (j == 0 && FShowProperties) {
                 canvas->MoveTo(0, FMetrics.MethodAreaTop - 2);
@@ -111,7 +111,7 @@ void TVisualProperty::Paint() {
     if (th >= getHeight()) setHeight(th + 4);
     setWidth(canvas->TextWidth(label) + 6);
     canvas->TextOut(3, 3, label);
-    if (FClass->getWidth() < getWidth()) FClass->setWidth(getWidth() + 6);
+    if (FClass->getWidth() < getWidth()) FClass->RequestWidth(getWidth() + 6);
     setHint(label);
 }
 
@@ -133,10 +133,10 @@ void TVisualMethod::Paint() {
         canvas->Brush()->setColor(FClass->get_Area_Color());
     }
     canvas->TextOut(3, 3, label);
-    if (FClass->getWidth() < getWidth()) FClass->setWidth(getWidth() + 6);
+    if (FClass->getWidth() < getWidth()) FClass->RequestWidth(getWidth() + 6);
 }
 
-void TMethodOBJ::DrawTriggerLine() {
+void TMethodOBJ::DrawTriggerLine(bool RepaintInDesigner) {
     TVisualClass* cls = OwnerClass();
     TPackagePanel* panel = cls ? cls->PackagePanel() : nullptr;
     if (!panel) return;
@@ -175,7 +175,7 @@ void TMethodOBJ::DrawTriggerLine() {
     }
     canvas->Brush()->setColor(savedBrush);
 
-    if (!IsDesigning()) return;
+    if (!IsDesigning() || !RepaintInDesigner) return;
     // In the designer the panel repaints once, which paints this line again.
     if (FRepaintToggle) {
         FRepaintToggle = false;
@@ -185,7 +185,7 @@ void TMethodOBJ::DrawTriggerLine() {
     }
 }
 
-void TVisualClass::DrawInheritanceLink() {
+void TVisualClass::DrawInheritanceLink(bool RepaintInDesigner) {
     TPackagePanel* panel = PackagePanel();
     if (!panel || !FInheritClass) return;
     UpdateAnchorPoints();
@@ -206,5 +206,12 @@ void TVisualClass::DrawInheritanceLink() {
     link.Target = ToAnchors(FInheritClass->AnchorPoints);
     render::DrawLinkLine(SurfaceOf(panel), link);
     canvas->Brush()->setColor(savedBrush);
-    if (IsDesigning()) panel->Invalidate();
+    if (IsDesigning() && RepaintInDesigner) panel->Invalidate();
+}
+
+void TVisualClass::DrawPanelLines() {
+    DrawInheritanceLink(false);
+    if (!FShowMethods) return;
+    for (TVisualMethod* m : FMethods)
+        if (auto* obj = qobject_cast<TMethodOBJ*>(m)) obj->DrawTriggerLine(false);
 }

@@ -1,6 +1,7 @@
 // Painting of the package panel: its board and title bar (render/PanelPaint),
 // then a fresh snapshot of what was drawn.
 
+#include "classmodel/UVisualClass.h"
 #include "flow/PackagePanel.h"
 #include "render/PanelPaint.h"
 
@@ -14,5 +15,8 @@ void TPackagePanel::Paint() {
     params.TitleColor = get_Title_Color();
     params.Font = getFont();
     render::PaintPackagePanel(Canvas(), params);
+    // Class boxes are windows of their own: their lines go on the panel's fresh drawing.
+    for (TControl* c : ControlList())
+        if (auto* box = qobject_cast<TVisualClass*>(c)) box->DrawPanelLines();
     RefreshSnapshot();
 }

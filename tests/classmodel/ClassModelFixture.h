@@ -72,9 +72,13 @@ struct Board {
         for (const QString& n : Names) C->AddMethod()->set_MethodName(n);
     }
 
-    // Paints the box until its sizes settle (each paint may change them once).
+    // Paints the box until its sizes settle: the sizes a paint asks for are
+    // taken after it, and the next paint lays the rows out with them.
     static void Paint(TVisualClass* C) {
-        for (int i = 0; i < 3; ++i) C->PaintSurface();
+        for (int i = 0; i < 3; ++i) {
+            C->PaintSurface();
+            QCoreApplication::sendPostedEvents();
+        }
     }
 };
 

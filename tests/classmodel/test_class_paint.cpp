@@ -135,13 +135,15 @@ TEST(ClassPaint, KeepsTheBoxOnThePanelAndWidensForItsTitle) {
     };
     for (const Case& c : {Case{-5, -3, 1, 1}, Case{600, 10, 5, 10}, Case{599, 10, 599, 10}}) {
         b.Car->SetBounds(c.Left, c.Top, b.Car->getWidth(), b.Car->getHeight());
-        b.Car->PaintSurface();
+        Board::Paint(b.Car);
         EXPECT_EQ(b.Car->getLeft(), c.WantLeft);
         EXPECT_EQ(b.Car->getTop(), c.WantTop);
     }
     TVisualClass* narrow = b.Class(QStringLiteral("VisualClass2"), QStringLiteral("A rather long class title"));
     narrow->setWidth(20);
     narrow->PaintSurface();
+    EXPECT_EQ(narrow->getWidth(), 20);  // taken once the paint is over
+    QCoreApplication::sendPostedEvents();
     const int tw = narrow->Canvas()->TextWidth(narrow->Title());
     EXPECT_EQ(narrow->getWidth(), 20 + 2 * (1 - (10 - tw / 2)) + 8);
 }
@@ -212,4 +214,15 @@ TEST(ClassPaint, ARunningMethodPaintsItsRowInTheTriggerColour) {
     canvas->ClearTrace();
     b.Car->PaintSurface();
     for (const TCanvasTraceEntry& e : canvas->Trace()) EXPECT_NE(e.Op, QStringLiteral("FillRect"));
+}
+
+TEST(ClassPaint, ThePanelsOwnPaintDrawsTheLinksOfItsClassBoxes) {
+    PaintBoard b;
+    TVisualClass* conceptCar = b.Class(QStringLiteral("VisualClass2"), QStringLiteral("概念車"), 300, 64);
+    conceptCar->set_InheritClass(b.Car);
+    TCanvas* panel = b.Panel->Canvas();
+    panel->SetTraceEnabled(true);
+    panel->ClearTrace();
+    b.Panel->PaintSurface();
+    EXPECT_NE(FindText(panel, QStringLiteral("Inherited")), nullptr);
 }

@@ -4,11 +4,20 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
 
+#include "classmodel/UVisualClass.h"
 #include "demo/Unit1.h"
-#include "flow/FlowRegistration.h"
+#include "recordstore/IFileDataSet.h"
 
 namespace {
+
+// The folder the run started in; the tests themselves run in a temporary one,
+// where the form creates its classes' data files.
+QDir OutputDir;
 
 TEST(DemoForm, ReadsEveryComponentWithItsBoundsAndCaption) {
     TForm1 form;
@@ -71,7 +80,96 @@ TEST(DemoForm, ShowsAs696By480WindowCalledForm1AndRenders) {
     for (int y = button.top() + 4; y < button.bottom() - 4; ++y)
         for (int x = button.left() + 4; x < button.right() - 4; ++x) dark += qGray(image.pixel(x, y)) < 100;
     EXPECT_GT(dark, 20);
-    EXPECT_TRUE(image.save(QDir::current().filePath(QStringLiteral("demo_form.png"))));
+    EXPECT_TRUE(image.save(OutputDir.filePath(QStringLiteral("demo_form.png"))));
+}
+
+
+std::vector<std::string> FieldsOf(const QString& Path) {
+    auto engine = rs::CreateFileDataSet();
+    engine->PutAccessFile(Path.toStdString());
+    engine->Open();
+    std::vector<std::string> names;
+    for (int i = 0; i < engine->GetFieldCount(); ++i) names.push_back(engine->GetFieldName(i));
+    engine->Close();
+    return names;
+}
+
+void SetFirstRecord(const QString& Path, const std::string& Field, const std::string& Value) {
+    auto engine = rs::CreateFileDataSet();
+    engine->PutAccessFile(Path.toStdString());
+    engine->Open();
+    ASSERT_TRUE(engine->IsActive());
+    engine->First();
+    engine->Edit();
+    engine->SetFieldValue(Field, Value);
+    ASSERT_TRUE(engine->Post());
+    engine->Close();
+}
+
+QStringList Labels(TVisualClass* C) {
+    QStringList out;
+    for (int i = 0; i < C->PropertyCount(); ++i) out << C->PropertyByIndex(i)->Label();
+    for (int i = 0; i < C->MethodCount(); ++i) out << C->MethodByIndex(i)->Label();
+    return out;
+}
+
+TEST(DemoForm, TheTwoClassesAsStoredTheSecondInheritingFromTheFirst) {
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    TForm1 form;
+    EXPECT_EQ(form.VisualClass1->BoundsRect(), Bounds(8, 72, 189, 215));
+    EXPECT_EQ(form.VisualClass2->BoundsRect(), Bounds(204, 64, 195, 251));
+    EXPECT_EQ(form.VisualClass2->get_InheritClass(), form.VisualClass1);
+    EXPECT_EQ(form.VisualClass2->Title(), QStringLiteral("概念車 < Inherited : 汽車 > "));
+    EXPECT_EQ(form.VisualClass1->get_ChildClasses()->Items(0)->getComponentName(), QStringLiteral("VisualClass2"));
+    EXPECT_EQ(Labels(form.VisualClass1),
+              (QStringList{QStringLiteral("※◎車號:String"), QStringLiteral("  ◎左前輪:String"),
+                           QStringLiteral("  ◎右前輪:String"), QStringLiteral("  ◎左後輪:String"),
+                           QStringLiteral("  ◎右後輪:String"), QStringLiteral("  ◎駕駛人性別:Type(?)"),
+                           QStringLiteral("◇靜止 ( )"), QStringLiteral("◇行駛 ( )"), QStringLiteral("◇轉彎 ( )"),
+                           QStringLiteral("◇煞車 ( )")}));
+    EXPECT_EQ(Labels(form.VisualClass2),
+              (QStringList{QStringLiteral("※◎汽車::車號:String"), QStringLiteral("※◎概念車序號:String"),
+                           QStringLiteral("  ◎汽車::左前輪:String"), QStringLiteral("  ◎汽車::右前輪:String"),
+                           QStringLiteral("  ◎汽車::左後輪:String"), QStringLiteral("  ◎汽車::右後輪:String"),
+                           QStringLiteral("  ◎汽車::駕駛人性別:Type(?)"),
+                           QStringLiteral("  ◎導航衛星數量:Integer"), QStringLiteral("◇汽車::靜止 ( )"),
+                           QStringLiteral("◇汽車::行駛 ( )"), QStringLiteral("◇汽車::轉彎 ( )"),
+                           QStringLiteral("◇汽車::煞車 ( )")}));
+    QDir::setCurrent(previous);
+}
+
+TEST(DemoForm, ButtonsShowValuesFromDataFilesCreatedOnTheFirstRun) {
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    {
+        TForm1 form;
+        EXPECT_EQ(FieldsOf(QStringLiteral("CAR.XDB")),
+                  (std::vector<std::string>{"車號", "左前輪", "右前輪", "左後輪", "右後輪", "駕駛人性別"}));
+        EXPECT_EQ(FieldsOf(QStringLiteral("概念車.XDB")), (std::vector<std::string>{"車號", "概念車序號", "導航衛星數量"}));
+        for (TButton* b : {form.Button1, form.Button2, form.Button3}) b->Click();
+        EXPECT_EQ(form.Edit1->getText(), QStringLiteral("*"));
+        EXPECT_EQ(form.Edit2->getText(), QStringLiteral("*"));
+        EXPECT_EQ(form.Edit3->getText(), QStringLiteral("*"));
+    }
+    SetFirstRecord(QStringLiteral("CAR.XDB"), "駕駛人性別", "女");
+    SetFirstRecord(QStringLiteral("CAR.XDB"), "左前輪", "1");
+    SetFirstRecord(QStringLiteral("概念車.XDB"), "導航衛星數量", "24");
+    {
+        TForm1 form;
+        for (TButton* b : {form.Button1, form.Button2, form.Button3}) b->Click();
+        EXPECT_EQ(form.Edit1->getText(), QStringLiteral("女"));
+        EXPECT_EQ(form.Edit2->getText(), QStringLiteral("1"));
+        EXPECT_EQ(form.Edit3->getText(), QStringLiteral("24"));
+        // Without its instance the second class answers nothing.
+        form.Edit1->setText(QStringLiteral("kept"));
+        form.VisualClass2->set_WorkWithInstance(false);
+        form.Button1->Click();
+        EXPECT_EQ(form.Edit1->getText(), QStringLiteral("kept"));
+    }
+    QDir::setCurrent(previous);
 }
 
 }  // namespace
@@ -80,7 +178,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     fw::Application()->Initialize();
-    uwf::RegisterFlowClasses();
+    uwf::RegisterClassModelClasses();
+    OutputDir = QDir::current();
+    QTemporaryDir work;
+    if (!work.isValid() || !QDir::setCurrent(work.path())) return 1;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

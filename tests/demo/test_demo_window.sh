@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Real-window check of the demonstration: runs Project1 on a private Xvfb server,
-# checks the main window's title, position and size, opens the editor dialogs with
-# right clicks and closes them again, types into an edit and clicks
-# a button with real X input, takes a screenshot, asks the window to close as a
-# window manager would, and checks that the program ends with status 0 and that
-# its recorded state shows the input.
+# Real-window check of the demonstration: runs Project1 in a fresh folder on a
+# private Xvfb server, checks the main window's title, position and size, opens the
+# editor dialogs with right clicks and closes them again, clicks the three buttons
+# and types into an edit with real X input, takes a screenshot, asks the window to
+# close as a window manager would, and checks that the program ends with status 0,
+# that its recorded state shows the values the buttons read from the data files it
+# created, and that `--screenshot` on a fresh folder also creates both data files
+# and saves the window.
 #
 #   test_demo_window.sh PROJECT1 WM_DELETE_WINDOW OUTPUT_DIR
 set -euo pipefail
@@ -13,9 +15,12 @@ program=${1:?program}
 closer=${2:?wm_delete_window helper}
 outdir=${3:?output directory}
 mkdir -p "$outdir"
+outdir=$(cd "$outdir" && pwd)
 state="$outdir/demo_window_state.txt"
 shot="$outdir/demo_window.png"
-rm -f "$state" "$shot"
+rundir="$outdir/run"
+rm -rf "$state" "$shot" "$rundir"
+mkdir -p "$rundir"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -39,7 +44,7 @@ export DISPLAY=$display
 for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start on $display"
 
-QT_QPA_PLATFORM=xcb "$program" --state "$state" &
+(cd "$rundir" && exec env QT_QPA_PLATFORM=xcb "$program" --state "$state") &
 program_pid=$!
 
 window=""
@@ -89,12 +94,15 @@ edit_by_right_click() {
 # (688 x 473, its Close button at 586+45, 433+8+12).
 edit_by_right_click 312 16 'Kestrova->PackagePanel EditForm [ PackagePanel1 ] ' 631 453 demo_panel_editor.png
 
-# Edit1 sits at 12+428+24, 8+28+24 inside the window; Button1 at 12+428+48, 8+28+48.
-xdotool mousemove --window "$window" 524 70 click 1
-sleep 0.2
+# The group box lies at 12+428, 8+28 inside the window; each click goes to a
+# button's centre. The buttons read the second class's properties into the edits.
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+click $((440 + 48 + 58)) $((36 + 48 + 12))    # Button1 -> Edit1
+click $((440 + 60 + 37)) $((36 + 124 + 12))   # Button2 -> Edit2
+click $((440 + 28 + 100)) $((36 + 96 + 10))   # into Edit2, right of its text
 xdotool type --delay 20 'abc'
-xdotool mousemove --window "$window" 546 96 click 1
-sleep 0.5
+click $((440 + 56 + 48)) $((36 + 188 + 12))   # Button3 -> Edit3
+sleep 0.2
 
 import -window root "$shot" || fail "screenshot failed"
 [ -s "$shot" ] || fail "empty screenshot"
@@ -111,6 +119,19 @@ program_pid=""
 [ "$status" = 0 ] || fail "the program exited with status $status"
 
 [ -f "$state" ] || fail "no state record written"
-grep -qx 'Edit1=abc' "$state" || fail "Edit1 does not hold the typed text: $(cat "$state")"
-grep -qx 'ActiveControl=Button1' "$state" || fail "Button1 did not take the click: $(cat "$state")"
+grep -qx 'Edit1=\*' "$state" || fail "Button1 did not show the stored value: $(cat "$state")"
+grep -qx 'Edit2=\*abc' "$state" || fail "Button2 or the typing did not reach Edit2: $(cat "$state")"
+grep -qx 'Edit3=\*' "$state" || fail "Button3 did not show the stored value: $(cat "$state")"
+grep -qx 'ActiveControl=Button3' "$state" || fail "Button3 did not take the click: $(cat "$state")"
+[ -s "$rundir/CAR.XDB" ] || fail "no CAR.XDB in the program's folder"
+[ -s "$rundir/概念車.XDB" ] || fail "no 概念車.XDB in the program's folder"
+
+# A screenshot run on a fresh folder creates the data files too.
+shotdir="$outdir/screenshot_run"
+rm -rf "$shotdir"
+mkdir -p "$shotdir"
+(cd "$shotdir" && env QT_QPA_PLATFORM=offscreen "$program" --screenshot "$shotdir/window.png" >/dev/null) ||
+  fail "the screenshot run failed"
+[ -s "$shotdir/window.png" ] || fail "the screenshot run saved no picture"
+[ -s "$shotdir/CAR.XDB" ] && [ -s "$shotdir/概念車.XDB" ] || fail "the screenshot run did not create both data files"
 echo "window check passed; screenshot $shot"

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include "FlowFixture.h"
+#include "classmodel/UVisualClass.h"
 #include "framework/FormReader.h"
 #include "framework/StdCtrls.h"
 
@@ -25,6 +26,7 @@ public:
 
 TEST(MainForm, ThePanelAndItsGroupBoxAsStored) {
     EnsureApp();
+    uwf::RegisterClassModelClasses();
     QFile file(QStringLiteral(KV_SOURCE_DIR "/demo/Unit1.dfm"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     TForm1 form;
