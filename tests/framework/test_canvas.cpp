@@ -314,6 +314,7 @@ TEST(CanvasSurfaces, APaintSessionDrawsWhatSeparateCallsDraw) {
         panel.Pen()->setColor(clWhite);
         panel.MoveTo(0, 25);
         panel.LineTo(99, 40);
+        panel.TextOut(60, 5, QStringLiteral("Free"));
         panel.Pen()->setMode(pmCopy);
         panel.Pen()->setWidth(3);
         panel.Polyline({{5, 70}, {50, 60}, {95, 75}});
@@ -321,7 +322,6 @@ TEST(CanvasSurfaces, APaintSessionDrawsWhatSeparateCallsDraw) {
         child.Font()->setStyle(fsBold);
         child.TextOut(2, 2, QStringLiteral("Clipped caption text"));
         panel.TextRect(Rect(10, 50, 40, 60), 8, 48, QStringLiteral("Boxed"));
-        panel.TextOut(60, 5, QStringLiteral("Free"));
         child.Brush()->setStyle(bsDiagCross);
         child.Brush()->setColor(clRed);
         child.FillRect(Rect(0, 0, 20, 20));
