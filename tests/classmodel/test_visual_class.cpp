@@ -4,6 +4,7 @@
 #include "ClassModelFixture.h"
 #include "framework/FormReader.h"
 #include "framework/FormWriter.h"
+#include "framework/StdCtrls.h"
 
 using classtest::Board;
 
@@ -351,4 +352,35 @@ TEST(VisualClass, StoredFormCarriesTheCountAndIsReadBackInMemberNumberOrder) {
     EXPECT_EQ(c->PropertyByIndex(5)->get_PropertyName(), QStringLiteral("f"));
     EXPECT_EQ(c->MethodCount(), 1);
     EXPECT_EQ(fw::WriteForm(read.Form.get()), fw::WriteForm(read.Form.get()));
+}
+
+TEST(VisualClass, DropsCentreAcceptedElementsAtTheDropPoint) {
+    Board b;
+    TVisualClass* c = b.Class(QStringLiteral("VisualClass1"), QString(), 50, 40);
+    auto* variable = new TVariable(b.Form.get());
+    variable->setName(QStringLiteral("Variable1"));
+    variable->SetParent(b.Panel);
+    variable->SetBounds(0, 0, 40, 20);
+    TVisualClass* other = b.Class(QStringLiteral("VisualClass2"), QString(), 300, 40);
+    auto* edit = new TEdit(b.Form.get());
+    edit->setName(QStringLiteral("Edit1"));
+    edit->SetParent(b.Panel);
+    edit->SetBounds(0, 0, 60, 20);
+    struct Case {
+        TControl* Dragged;
+        bool Accepted;
+    };
+    for (const Case& k : {Case{variable, true}, Case{other, true}, Case{edit, false}}) {
+        SCOPED_TRACE(k.Dragged->getName().toStdString());
+        bool accept = !k.Accepted;
+        c->DragOver(k.Dragged, 10, 10, dsDragMove, accept);
+        EXPECT_EQ(accept, k.Accepted);
+        const TRect before = k.Dragged->BoundsRect();
+        c->DragDrop(k.Dragged, 10, 10);
+        if (k.Accepted)
+            EXPECT_EQ(k.Dragged->BoundsRect(), Bounds(50 + 10 - k.Dragged->getWidth() / 2, 40 + 10 - k.Dragged->getHeight() / 2,
+                                                      k.Dragged->getWidth(), k.Dragged->getHeight()));
+        else
+            EXPECT_EQ(k.Dragged->BoundsRect(), before);
+    }
 }
