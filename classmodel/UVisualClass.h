@@ -449,7 +449,9 @@ public:
     // The row text; refreshes the inherited class name first.
     QString Label();
 
-    virtual void RunMethod() {}
+    // Runs the method; the base does nothing. Invokable, so event operations
+    // can run it through the meta-object system.
+    Q_INVOKABLE virtual void RunMethod() {}
     // Deletes the method; a silent abort refuses it (see TVisualProperty::Delete).
     void Delete();
 

@@ -173,3 +173,12 @@ TEST(RunMethod, TheRowShowsItsHighlightOnlyWhileADelayedRunWaits) {
     EXPECT_FALSE(timerFired);  // no wait, so no messages were processed
     QCoreApplication::processEvents();
 }
+
+TEST(RunMethod, IsInvokableThroughTheMetaObjectAndRunsTheOverride) {
+    MethodBoard b;
+    TMethodOBJ* m = b.Method(QStringLiteral("m"));
+    b.Logging(m, QStringLiteral("invoked"));
+    TVisualMethod* base = m;
+    ASSERT_TRUE(QMetaObject::invokeMethod(base, "RunMethod", Qt::DirectConnection));
+    EXPECT_EQ(m->LastMessage(), QStringLiteral("invoked"));
+}
