@@ -15,6 +15,7 @@ T* Find(TForm* Form, const char* Name) {
 TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     fw::InitInheritedComponent(this, QStringLiteral(":/forms/Unit1.dfm"));
     PackagePanel1 = Find<TPackagePanel>(this, "PackagePanel1");
+    Variable1 = Find<TVariable>(this, "Variable1");
     GroupBox1 = Find<TGroupBox>(this, "GroupBox1");
     Edit1 = Find<TEdit>(this, "Edit1");
     Button1 = Find<TButton>(this, "Button1");

@@ -22,6 +22,30 @@ object Form1: TForm1
     _DescFinally = 'FINALLY'
     _ShowProcessPanelHeight = 421
     _Title_Color = 15310221
+    object Variable1: TVariable
+      Left = 5
+      Top = 28
+      Width = 133
+      Height = 32
+      _DataType = vdtString
+      _VarScope = asPrivate
+      _ArrayCount = 2
+      _Color = 8454143
+      _Desc = '駕駛人性別'
+      _Value_Index = 0
+      _Value = '男'
+      Value = <
+        item
+          VariableName = 'NewVariable'
+          VariableDesc = '性別一'
+          Value = '男'
+        end
+        item
+          VariableName = 'NewVariable'
+          VariableDesc = '性別二'
+          Value = '女'
+        end>
+    end
     object VisualClass1: TVisualClass
       Left = 8
       Top = 72

@@ -3,6 +3,7 @@
 
 #include "classmodel/UVisualClass.h"
 #include "flow/PackagePanel.h"
+#include "flow/Variable.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
@@ -14,6 +15,7 @@ public:
 
     // The components of the stored form, found by name once it is read.
     TPackagePanel* PackagePanel1 = nullptr;
+    TVariable* Variable1 = nullptr;
     TGroupBox* GroupBox1 = nullptr;
     TEdit* Edit1 = nullptr;
     TButton* Button1 = nullptr;

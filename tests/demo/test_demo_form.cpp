@@ -30,6 +30,7 @@ TEST(DemoForm, ReadsEveryComponentWithItsBoundsAndCaption) {
     };
     const Expected expected[] = {
         {"PackagePanel1", "TPackagePanel", "Form1", Bounds(12, 8, 629, 421), nullptr},
+        {"Variable1", "TVariable", "PackagePanel1", Bounds(5, 28, 133, 32), nullptr},
         {"GroupBox1", "TGroupBox", "PackagePanel1", Bounds(428, 28, 197, 229), "資料測試 ( 概念車)"},
         {"Edit1", "TEdit", "GroupBox1", Bounds(24, 24, 121, 21), ""},
         {"Button1", "TButton", "GroupBox1", Bounds(48, 48, 117, 25), "取得駕駛人性別"},
@@ -57,6 +58,7 @@ TEST(DemoForm, ReadsEveryComponentWithItsBoundsAndCaption) {
             EXPECT_EQ(c->getCaption(), QString::fromUtf8(e.Caption));
         }
     }
+    EXPECT_EQ(form.Variable1, form.FindComponent("Variable1"));
     for (TButton* b : {form.Button1, form.Button2, form.Button3}) {
         EXPECT_EQ(b->getOnClick().Data, &form);
         EXPECT_EQ(b->getOnClick().Name, b->getName().toLatin1() + "Click");

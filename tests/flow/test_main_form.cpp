@@ -1,6 +1,6 @@
 // The demonstration's main window as its stored form describes it: the package
-// panel with its settings, and on it the group box with three edits and three
-// buttons bound to the form's handlers.
+// panel with its settings, and on it the variable with its values and the group
+// box with three edits and three buttons bound to the form's handlers.
 
 #include <gtest/gtest.h>
 
@@ -42,6 +42,23 @@ TEST(MainForm, ThePanelAndItsGroupBoxAsStored) {
     EXPECT_EQ(panel->get_Title_Color(), 15310221);
     EXPECT_EQ(panel->get_DescNext(), "NEXT");
     EXPECT_EQ(panel->get_DescFinally(), "FINALLY");
+
+    auto* variable = qobject_cast<TVariable*>(form.FindComponent("Variable1"));
+    ASSERT_NE(variable, nullptr);
+    EXPECT_EQ(variable->Parent(), panel);
+    EXPECT_EQ(variable->BoundsRect(), Bounds(5, 28, 133, 32));
+    EXPECT_EQ(variable->get_DataType(), uwf::vdtString);
+    EXPECT_EQ(variable->get_VarScope(), uwf::asPrivate);
+    EXPECT_EQ(variable->get_ArrayCount(), 2);
+    EXPECT_EQ(variable->get_Color(), 8454143);
+    EXPECT_EQ(variable->get_Desc(), "駕駛人性別");
+    EXPECT_EQ(variable->get_Value_Index(), 0);
+    EXPECT_EQ(variable->get_Value(), "男");
+    ASSERT_EQ(variable->ValueCount(), 2);
+    EXPECT_EQ(variable->Values()->ValueItem(0)->GetDisplayName(), "NewVariable (性別一)");
+    EXPECT_EQ(variable->Values()->ValueItem(0)->getValue(), "男");
+    EXPECT_EQ(variable->Values()->ValueItem(1)->GetDisplayName(), "NewVariable (性別二)");
+    EXPECT_EQ(variable->Values()->ValueItem(1)->getValue(), "女");
 
     auto* group = qobject_cast<TGroupBox*>(form.FindComponent("GroupBox1"));
     ASSERT_NE(group, nullptr);
