@@ -14,7 +14,8 @@ void RegisterFlowClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterFlowEventTypes();
-        fw::RegisterClasses<TWorkFlow, TWorkFlowOBJ, TPackagePanel, TVariable, TVisualOperation, TOperationsGroup>();
+        fw::RegisterClasses<TWorkFlow, TWorkFlowOBJ, TPackagePanel, TVariable, TVisualOperation, TProgOperation,
+                            TEventOperation, TOperationsGroup>();
     });
 }
 
