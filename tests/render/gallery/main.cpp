@@ -2,18 +2,19 @@
 // route kind (right-angled and slanted), and each element kind onto one package
 // panel, and saves it as a PNG (default docs/gallery.png).
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <cstdio>
 #include <functional>
 
+#include "flow/UwfBasicOBJ.h"
 #include "framework/Canvas.h"
 #include "framework/Exception.h"
+#include "framework/Forms.h"
+#include "framework/Registration.h"
 #include "render/FlowShapes.h"
 #include "render/LinkLines.h"
-#include "render/OperationPaint.h"
 #include "render/PanelPaint.h"
-#include "render/VariablePaint.h"
 
 using namespace render;
 using namespace uwf;
@@ -95,6 +96,13 @@ public:
         return S;
     }
 
+    // Copies Part onto the panel's surface at At.
+    void Paste(const QImage& Part, QPoint At) {
+        TPicture Picture;
+        Picture.SetImage(Part);
+        FPanel.Draw(At.x(), At.y(), &Picture);
+    }
+
     TCanvas* Panel() { return &FPanel; }
     TFont* Font() { return &FFont; }
     const QImage& Image() const { return FImage; }
@@ -126,11 +134,76 @@ void RouteScene(Gallery& G, int X, int Y, const QString& Name, QPoint TargetAt, 
     G.Heading(X + 4, Y + SceneHeight - 17, Name);
 }
 
+// A strip of a real package panel, Height high below its title bar and from its
+// column 1 to its outline, holding a variable, an array variable and one of each
+// operation 4 pixels down, from column X on: painted, let settle at the sizes
+// their paints ask for, painted again.
+QImage ElementsRow(int X, int Width, int Height) {
+    constexpr int Top = 30;  // below the panel's title bar
+    TForm Form;
+    auto* Panel = new TPackagePanel(&Form);
+    Panel->SetParent(&Form);
+    Panel->SetBounds(0, 0, Width, Top + Height + 1);
+    auto Place = [&](TControl* C, const char* Name, int L, int W, int H) {
+        C->setName(QString::fromLatin1(Name));
+        C->SetParent(Panel);
+        C->SetBounds(X + L, Top + 4, W, H);
+    };
+
+    auto* Single = new TVariable(&Form);
+    Place(Single, "Variable1", 0, 78, 32);
+    Single->Values()->ValueItem(0)->setValue(QStringLiteral("男"));
+
+    auto* Wheels = new TVariable(&Form);
+    Place(Wheels, "Wheels", 100, 120, 40);
+    Wheels->set_Color(16777088);
+    Wheels->set_Desc(QStringLiteral("Wheels"));
+    Wheels->set_ArrayCount(4);
+    const char* const Places[] = {"FL", "FR", "RL", "RR"};
+    for (int I = 0; I < 4; ++I) {
+        TVariableItem* Item = Wheels->Values()->ValueItem(I);
+        Item->setVariableDesc(QString::fromLatin1(Places[I]));
+        Item->setValue(I < 2 ? QStringLiteral("17") : QStringLiteral("18"));
+    }
+    Wheels->set_Value_Index(1);
+
+    auto* Visual = new TVisualOperation(&Form);
+    Place(Visual, "VisualOperation1", 240, 140, 50);
+
+    auto* Assign = new TProgOperation(&Form);
+    Place(Assign, "ProgOperation1", 400, 140, 30);
+    Assign->set_Desc(QStringLiteral("Assign speed"));
+    Assign->set_Variable(Single);
+    Assign->set_Exp_Def_Value(2.5);
+
+    auto* Group = new TOperationsGroup(&Form);
+    Place(Group, "OperationsGroup1", 560, 100, 40 + 3 * 13);
+    Group->set_Desc(QStringLiteral("Steps"));
+    Group->get_Operations()->setStrings(
+        {QStringLiteral("VisualOperation1"), QStringLiteral("ProgOperation1"), QStringLiteral("Missing")});
+
+    for (int S = 0; S < 3; ++S) {
+        auto* Event = new TEventOperation(&Form);
+        Place(Event, QStringLiteral("EventOperation%1").arg(S + 1).toLatin1().constData(), 680 + S * 150, 82, 35);
+        Event->set_EventScope(static_cast<TArgumentScope>(S));
+        Event->set_Desc(S == 0 ? QStringLiteral("NewEvent") : QString());
+    }
+
+    for (int Pass = 0; Pass < 2; ++Pass) {
+        Panel->PaintSurface();
+        QCoreApplication::processEvents();
+    }
+    Panel->PaintSurface();
+    return Panel->Surface().copy(1, Top, Width - 2, Height);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication App(argc, argv);
+    QApplication App(argc, argv);
+    fw::RegisterFrameworkClasses();
+    RegisterFlowClasses();
     const QString Out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/gallery.png");
 
     Gallery G;
@@ -185,68 +258,13 @@ int main(int argc, char** argv) {
         }
     Y += 2 * SceneHeight + 8;
 
-    // A variable, an array variable, each operation kind and a flow object in picture mode.
+    // A variable, an array variable and each operation kind as the components
+    // paint themselves on a package panel, then a flow object in picture mode.
     G.Heading(8, Y, QStringLiteral("Variables and operations"));
     const int EX = 8;
     const int EY = Y + 20;
-    G.Element(EX, EY, 78, 32, [&](TCanvas* C, int W, int H) {
-        VariableParams P;
-        P.Width = W;
-        P.Height = H;
-        P.Name = QStringLiteral("Variable1");
-        P.Items = {{QString(), QStringLiteral("男")}};
-        P.Font = G.Font();
-        PaintVariable(C, P);
-        return QSize(W, H);
-    });
-    G.Element(EX + 100, EY, 120, 40, [&](TCanvas* C, int W, int H) {
-        VariableParams P;
-        P.Width = W;
-        P.Height = H;
-        P.Color = 16777088;
-        P.Name = QStringLiteral("Wheels");
-        P.Desc = QStringLiteral("Wheels");
-        P.ArrayCount = 4;
-        P.ValueIndex = 1;
-        P.Items = {{"FL", "17"}, {"FR", "17"}, {"RL", "18"}, {"RR", "18"}};
-        P.Font = G.Font();
-        PaintVariable(C, P);
-        return QSize(W, H);
-    });
-    G.Element(EX + 240, EY, 140, 50, [&](TCanvas* C, int W, int H) {
-        PaintVisualOperation(C, {W, H, QStringLiteral("VisualOperation1"), G.Font()});
-        return QSize(W, H);
-    });
-    G.Element(EX + 400, EY, 140, 30, [&](TCanvas* C, int W, int H) {
-        PaintProgOperation(C, {W, H, QStringLiteral("Assign speed"), G.Font()},
-                           {true, QStringLiteral("Speed"), QString(), -1, 0}, {false, QString(), QString(), -1, 2.5});
-        return QSize(W, H);
-    });
-    G.Element(EX + 560, EY, 100, 40 + 3 * 13, [&](TCanvas* C, int W, int H) {
-        C->Brush()->setColor(clWhite);
-        PaintOperationsGroup(C, {W, H, QStringLiteral("Steps"), G.Font()},
-                             {QStringLiteral("VisualOperation1"), QStringLiteral("ProgOperation1"),
-                              QStringLiteral("Missing")},
-                             [](const QString& Name) {
-                                 return Name == QLatin1String("ProgOperation1") ? QStringLiteral("Assign speed")
-                                                                                : QString();
-                             });
-        return QSize(W, H);
-    });
-    for (int S = 0; S < 3; ++S)
-        G.Element(EX + 680 + S * 150, EY, 82, 35, [&](TCanvas* C, int W, int H) {
-            EventOperationParams P;
-            P.Left = EX + 680 + S * 150;
-            P.Top = EY;
-            P.Width = W;
-            P.Height = H;
-            P.Desc = S == 0 ? QStringLiteral("NewEvent") : QString();
-            P.Name = QStringLiteral("EventOperation%1").arg(S + 1);
-            P.Scope = static_cast<TArgumentScope>(S);
-            P.Font = G.Font();
-            const EventOperationResult R = PaintEventOperation(C, P);
-            return QSize(R.Width, R.Height);
-        });
+    // The strip starts at the panel's column 1 and ends above its bottom outline.
+    G.Paste(ElementsRow(EX, 1130, PanelHeight - 1 - (EY - 4)), QPoint(1, EY - 4));
 
     // A flow object in picture mode, with its description under it on the panel.
     TPicture Picture;
