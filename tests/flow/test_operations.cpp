@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "FlowFixture.h"
+#include "framework/ClassRegistry.h"
 #include "framework/Dialogs.h"
 #include "framework/FormReader.h"
 #include "framework/FormWriter.h"
@@ -21,7 +22,7 @@ namespace {
 class TFakeMethod : public TGraphicControl {
     Q_OBJECT
 public:
-    using TGraphicControl::TGraphicControl;
+    Q_INVOKABLE explicit TFakeMethod(TComponent* AOwner = nullptr) : TGraphicControl(AOwner) {}
     int Runs = 0;
     Q_INVOKABLE void RunMethod() { ++Runs; }
 };
@@ -381,12 +382,19 @@ TEST(EventOperation, StoredFormKeepsTheTriggerScopeAndPicture) {
     TPicture picture;
     picture.SetImage(image);
     op->set_Picture(&picture);
+    fw::RegisterClasses<TFakeMethod>();
+    auto* method = new TFakeMethod(b.Form.get());
+    method->setName("Method1");
+    NewOperation<TEventOperation>(b, "Event2")->set_TriggerMethod(method);
     const QString text = fw::WriteForm(b.Form.get());
     TForm copy;
     fw::ReadForm(&copy, text);
     auto* read = qobject_cast<TEventOperation*>(copy.FindComponent("Event1"));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->get_TriggerFlow(), copy.FindComponent("A"));
+    auto* second = qobject_cast<TEventOperation*>(copy.FindComponent("Event2"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->get_TriggerMethod(), copy.FindComponent("Method1"));
     EXPECT_EQ(read->get_EventScope(), asPublic);
     EXPECT_EQ(read->get_Picture()->getWidth(), 4);
     EXPECT_EQ(fw::WriteForm(&copy), text);
