@@ -170,6 +170,7 @@ object Form1: TForm1
         _DataType = vdtString
         _DataSize = 5
         _WorkWithVariableOBJ = True
+        _VariableOBJ = Variable1
         _InheritClassName = ''
         _InheritPropertyID = -1
         _PropertyNo = 5

@@ -59,6 +59,9 @@ TEST(DemoForm, ReadsEveryComponentWithItsBoundsAndCaption) {
         }
     }
     EXPECT_EQ(form.Variable1, form.FindComponent("Variable1"));
+    auto* gender = qobject_cast<TVisualProperty*>(form.FindComponent("VisualClass1Prop5"));
+    ASSERT_NE(gender, nullptr);
+    EXPECT_EQ(gender->get_VariableOBJ(), form.Variable1);
     for (TButton* b : {form.Button1, form.Button2, form.Button3}) {
         EXPECT_EQ(b->getOnClick().Data, &form);
         EXPECT_EQ(b->getOnClick().Name, b->getName().toLatin1() + "Click");
@@ -128,14 +131,14 @@ TEST(DemoForm, TheTwoClassesAsStoredTheSecondInheritingFromTheFirst) {
     EXPECT_EQ(Labels(form.VisualClass1),
               (QStringList{QStringLiteral("※◎車號:String"), QStringLiteral("  ◎左前輪:String"),
                            QStringLiteral("  ◎右前輪:String"), QStringLiteral("  ◎左後輪:String"),
-                           QStringLiteral("  ◎右後輪:String"), QStringLiteral("  ◎駕駛人性別:Type(?)"),
+                           QStringLiteral("  ◎右後輪:String"), QStringLiteral("  ◎駕駛人性別:Type( 駕駛人性別 )"),
                            QStringLiteral("◇靜止 ( )"), QStringLiteral("◇行駛 ( )"), QStringLiteral("◇轉彎 ( )"),
                            QStringLiteral("◇煞車 ( )")}));
     EXPECT_EQ(Labels(form.VisualClass2),
               (QStringList{QStringLiteral("※◎汽車::車號:String"), QStringLiteral("※◎概念車序號:String"),
                            QStringLiteral("  ◎汽車::左前輪:String"), QStringLiteral("  ◎汽車::右前輪:String"),
                            QStringLiteral("  ◎汽車::左後輪:String"), QStringLiteral("  ◎汽車::右後輪:String"),
-                           QStringLiteral("  ◎汽車::駕駛人性別:Type(?)"),
+                           QStringLiteral("  ◎汽車::駕駛人性別:Type( 駕駛人性別 )"),
                            QStringLiteral("  ◎導航衛星數量:Integer"), QStringLiteral("◇汽車::靜止 ( )"),
                            QStringLiteral("◇汽車::行駛 ( )"), QStringLiteral("◇汽車::轉彎 ( )"),
                            QStringLiteral("◇汽車::煞車 ( )")}));
