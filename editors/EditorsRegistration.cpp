@@ -2,6 +2,7 @@
 
 #include "editors/UwPanelEd.h"
 #include "editors/UwfOBJEd.h"
+#include "editors/UwfVarEd.h"
 #include "flow/EditingTargets.h"
 #include "framework/Registration.h"
 
@@ -11,6 +12,7 @@ void RegisterEditors() {
     fw::RegisterFrameworkClasses();
     uwf::SetFlowObjectEditorFactory([]() -> TForm* { return new TWorkFlowOBJEdForm; });
     uwf::SetPanelEditorFactory([]() -> TForm* { return new TwfPanelEditForm; });
+    uwf::SetVariableEditorFactory([]() -> TForm* { return new TwfVarEdForm; });
 }
 
 }  // namespace uwfed

@@ -380,10 +380,9 @@ const char* const StoredForm = R"dfm(object wfPanelEditForm: TwfPanelEditForm
 end
 )dfm";
 
-// A component owned by Owner, found by name, if it is of class T.
-template <class T>
-T* OwnedAs(TComponent* Owner, const QString& Name) {
-    return Owner && !Name.isEmpty() ? qobject_cast<T*>(Owner->FindComponent(Name)) : nullptr;
+// The component named in Combo among Owner's; none for the empty entry.
+TComponent* Chosen(TComponent* Owner, const TComboBox* Combo) {
+    return uwf::FindOwnedComponent(Owner, uwfed::SelectedName(Combo));
 }
 
 // The names of the components Owner owns that Qualifies accepts, after one empty
@@ -546,10 +545,10 @@ void TwfPanelEditForm::BibtnApplyBasicPropertyClick(TObject*) {
         break;
     case 1:
         panel->set_AchieveStyle(uwf::AsInterFaceCard);
-        panel->set_STD_ErrorCode_Variable(OwnedAs<TVariable>(owner, uwfed::SelectedName(CombStdErrorCodeVariable)));
-        panel->set_STD_ErrorMsg_Variable(OwnedAs<TVariable>(owner, uwfed::SelectedName(CombStdErrorMsgVariable)));
-        panel->set_STD_Start_WorkFlowOBJ(OwnedAs<TWorkFlowOBJ>(owner, uwfed::SelectedName(CombStdStartWorkFlowOBJ)));
-        panel->set_STD_Error_Process(OwnedAs<TWorkFlowOBJ>(owner, uwfed::SelectedName(CombStdErrorProcess)));
+        panel->set_STD_ErrorCode_Variable(uwf::AsVariable(Chosen(owner, CombStdErrorCodeVariable)));
+        panel->set_STD_ErrorMsg_Variable(uwf::AsVariable(Chosen(owner, CombStdErrorMsgVariable)));
+        panel->set_STD_Start_WorkFlowOBJ(uwf::AsFlowObject(Chosen(owner, CombStdStartWorkFlowOBJ)));
+        panel->set_STD_Error_Process(uwf::AsFlowObject(Chosen(owner, CombStdErrorProcess)));
         break;
     default: break;
     }

@@ -1,6 +1,5 @@
 #include "editors/UwfOBJEd.h"
 
-#include <functional>
 #include <utility>
 
 #include "editors/EditorSupport.h"
@@ -770,40 +769,9 @@ const char* const StoredForm = R"dfm(object WorkFlowOBJEdForm: TWorkFlowOBJEdFor
 end
 )dfm";
 
-// The name lists the dialog offers, each starting with an empty entry that
-// stands for none, and the lookup of a chosen name among the owner's components.
-void ListNames(TStrings* List, TComponent* Owner, const std::function<bool(TComponent*)>& Qualifies) {
-    List->Clear();
-    List->Add(QString());
-    if (!Owner) return;
-    for (int i = 0; i < Owner->ComponentCount(); ++i)
-        if (TComponent* c = Owner->Components(i); Qualifies(c)) List->Add(c->getName());
-}
-
-bool ClassNamed(const QMetaObject* Meta, const char* Name) { return Meta && qstrcmp(Meta->className(), Name) == 0; }
-
-void FlowObjectNames(const QString& Exclude, TComponent* Owner, TStrings* List) {
-    ListNames(List, Owner, [&](TComponent* C) {
-        const QMetaObject* m = C->metaObject();
-        return (ClassNamed(m, "TWorkFlowOBJ") || ClassNamed(m->superClass(), "TWorkFlowOBJ")) && C->getName() != Exclude;
-    });
-}
-
-void OperationNames(TComponent* Owner, TStrings* List) {
-    ListNames(List, Owner, [](TComponent* C) {
-        const QMetaObject* base = C->metaObject()->superClass();
-        return ClassNamed(base, "TVisualOperation") || (base && ClassNamed(base->superClass(), "TVisualOperation"));
-    });
-}
-
-void VariableNames(TComponent* Owner, TStrings* List) {
-    ListNames(List, Owner, [](TComponent* C) { return ClassNamed(C->metaObject(), "TVariable"); });
-}
-
-template <class T>
-T* Chosen(TComponent* Owner, const TComboBox* Combo) {
-    const QString name = uwfed::SelectedName(Combo);
-    return Owner && !name.isEmpty() ? qobject_cast<T*>(Owner->FindComponent(name)) : nullptr;
+// The component named in Combo among Owner's; none for the empty entry.
+TComponent* Chosen(TComponent* Owner, const TComboBox* Combo) {
+    return uwf::FindOwnedComponent(Owner, uwfed::SelectedName(Combo));
 }
 
 QString NameOf(const TComponent* C) { return C ? C->getName() : QString(); }
@@ -923,7 +891,7 @@ void TWorkFlowOBJEdForm::FormShow(TObject*) {
     Chk_DrawPic->setChecked(obj->get_DrawPicture());
     FlowPicture->getPicture()->Assign(obj->get_Picture());
 
-    VariableNames(owner, CombConditionVariable->getItems());
+    uwf::ListVariableNames(owner, CombConditionVariable->getItems());
     EdDelayMSec->setText(QString::number(obj->get_DelayMSecs()));
     ChkGoToExceptFlow->setChecked(obj->get_GotoExceptFlow());
     chkWfEnable->setChecked(obj->get_FlowEnable());
@@ -955,7 +923,7 @@ void TWorkFlowOBJEdForm::FormShow(TObject*) {
         {CombFinallyFlow, TWorkFlowOBJ::lkFinally},
     };
     for (const auto& [combo, kind] : links) {
-        FlowObjectNames(name, owner, combo->getItems());
+        uwf::ListFlowObjectNames(name, owner, combo->getItems());
         uwfed::SelectName(combo, NameOf(obj->Link(kind)));
     }
 
@@ -963,7 +931,7 @@ void TWorkFlowOBJEdForm::FormShow(TObject*) {
 
     for (TComboBox* c : {CombOperationBeforeRunFocus, CombOperationRunFocus, CombOperationAfterRunFocus,
                          CombOperationExcept, CombOperationFinally, CombConditionOperation})
-        OperationNames(owner, c->getItems());
+        uwf::ListOperationNames(owner, c->getItems());
     uwfed::SelectName(CombOperationBeforeRunFocus, NameOf(obj->get_Operation_Before()));
     if (TComponent* group = obj->get_OperationsGroup()) {
         uwfed::SelectName(CombOperationRunFocus, group->getName());
@@ -1049,20 +1017,20 @@ void TWorkFlowOBJEdForm::BtnApplyBehaviorPropertyClick(TObject*) {
     obj->set_Pause(ChkPause->getChecked());
     obj->set_Run_Event(ChkRunEvent->getChecked());
     obj->set_Stop_flow_if_except(ChkStopFlowIfExcept->getChecked());
-    obj->set_workflow_Next(Chosen<TWorkFlow>(owner, CombNextFlow));
-    obj->set_workflow_True(Chosen<TWorkFlow>(owner, CombTrueFlow));
-    obj->set_workflow_False(Chosen<TWorkFlow>(owner, CombFalseFlow));
-    obj->set_workflow_Except(Chosen<TWorkFlow>(owner, CombExceptFlow));
-    obj->set_workflow_Finally(Chosen<TWorkFlow>(owner, CombFinallyFlow));
+    obj->set_workflow_Next(uwf::AsFlowNode(Chosen(owner, CombNextFlow)));
+    obj->set_workflow_True(uwf::AsFlowNode(Chosen(owner, CombTrueFlow)));
+    obj->set_workflow_False(uwf::AsFlowNode(Chosen(owner, CombFalseFlow)));
+    obj->set_workflow_Except(uwf::AsFlowNode(Chosen(owner, CombExceptFlow)));
+    obj->set_workflow_Finally(uwf::AsFlowNode(Chosen(owner, CombFinallyFlow)));
     switch (RdGConditionState->getItemIndex()) {
     case 0: obj->set_Condition_state(true); break;
     case 1: obj->set_Condition_state(false); break;
     case 2:
-        obj->set_Condition_Operation(Chosen<TVisualOperation>(owner, CombConditionOperation));
+        obj->set_Condition_Operation(uwf::AsOperation(Chosen(owner, CombConditionOperation)));
         obj->set_Condition_Variable(nullptr);
         break;
     case 3:
-        obj->set_Condition_Variable(Chosen<TVariable>(owner, CombConditionVariable));
+        obj->set_Condition_Variable(uwf::AsVariable(Chosen(owner, CombConditionVariable)));
         obj->set_Condition_Operation(nullptr);
         break;
     default: break;
@@ -1087,12 +1055,12 @@ void TWorkFlowOBJEdForm::BtnApplyUseOperationPropertyClick(TObject*) {
     TWorkFlowOBJ* obj = uwf::EditedFlowObject();
     if (!obj) return;
     TComponent* owner = obj->getOwner();
-    obj->set_Operation_Before(Chosen<TVisualOperation>(owner, CombOperationBeforeRunFocus));
-    obj->set_Operation_Focus(Chosen<TVisualOperation>(owner, CombOperationRunFocus));
-    obj->set_Operation_After(Chosen<TVisualOperation>(owner, CombOperationAfterRunFocus));
-    obj->set_Operation_Except(Chosen<TVisualOperation>(owner, CombOperationExcept));
-    obj->set_Operation_Finally(Chosen<TVisualOperation>(owner, CombOperationFinally));
-    obj->set_Condition_Operation(Chosen<TVisualOperation>(owner, CombConditionOperation));
+    obj->set_Operation_Before(uwf::AsOperation(Chosen(owner, CombOperationBeforeRunFocus)));
+    obj->set_Operation_Focus(uwf::AsOperation(Chosen(owner, CombOperationRunFocus)));
+    obj->set_Operation_After(uwf::AsOperation(Chosen(owner, CombOperationAfterRunFocus)));
+    obj->set_Operation_Except(uwf::AsOperation(Chosen(owner, CombOperationExcept)));
+    obj->set_Operation_Finally(uwf::AsOperation(Chosen(owner, CombOperationFinally)));
+    obj->set_Condition_Operation(uwf::AsOperation(Chosen(owner, CombConditionOperation)));
 }
 
 void TWorkFlowOBJEdForm::BtnClrNextFlowClick(TObject*) { CombNextFlow->setItemIndex(0); }

@@ -65,26 +65,27 @@ field() { sed -n "s/^ *$1: *\([-0-9]*\).*/\1/p" <<<"$info"; }
 [ "$(field 'Absolute upper-left Y')" = 107 ] || fail "window top $(field 'Absolute upper-left Y'), expected 107"
 
 # A right click at run time opens an element's editor dialog: right-click, wait for
-# the dialog titled Title, check its title, take its picture, then close it with a
-# real click on its Close button (at CloseX, CloseY inside the dialog).
+# the dialog titled TITLE (exactly), take its picture, then close it with a real
+# click on its Close button (at CLOSE_X, CLOSE_Y inside the dialog).
 #   edit_by_right_click X Y TITLE CLOSE_X CLOSE_Y PICTURE
 edit_by_right_click() {
-  local x=$1 y=$2 title=$3 close_x=$4 close_y=$5 picture=$6 dialog="" name=""
+  local x=$1 y=$2 title=$3 close_x=$4 close_y=$5 picture=$6 dialog="" name="" pattern
+  pattern="^$(printf '%s' "$title" | sed 's/[][\\.*^$()+?{}|]/\\&/g')\$"
   xdotool mousemove --window "$window" "$x" "$y" click 3
   for _ in $(seq 100); do
-    dialog=$(xdotool search --onlyvisible --name '^Kestrova' 2>/dev/null | head -n1 || true)
+    dialog=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n1 || true)
     [ -n "$dialog" ] && break
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended after the right click at $x,$y"
     sleep 0.1
   done
-  [ -n "$dialog" ] || fail "no editor dialog within 10 s of the right click at $x,$y"
+  [ -n "$dialog" ] || fail "no dialog titled '$title' within 10 s of the right click at $x,$y"
   sleep 0.3
   name=$(xdotool getwindowname "$dialog")
   [ "$name" = "$title" ] || fail "the dialog is titled '$name', expected '$title'"
   import -window root "$outdir/$picture" || fail "screenshot of '$title' failed"
   xdotool mousemove --window "$dialog" "$close_x" "$close_y" click 1
   for _ in $(seq 50); do
-    xdotool search --onlyvisible --name '^Kestrova' >/dev/null 2>&1 || return 0
+    xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1 || return 0
     sleep 0.1
   done
   fail "the dialog '$title' is still open 5 s after a click on its Close button"
@@ -93,6 +94,9 @@ edit_by_right_click() {
 # The panel's title bar, at 12+300, 8+8 inside the window: the package panel editor
 # (688 x 473, its Close button at 586+45, 433+8+12).
 edit_by_right_click 312 16 'Kestrova->PackagePanel EditForm [ PackagePanel1 ] ' 631 453 demo_panel_editor.png
+# Variable1, 133 x 32 at 12+5, 8+28 inside the window: the variable editor
+# (528 x 280, its Close button at 430+43, 248+12).
+edit_by_right_click 83 52 'Variable Editor [Variable1]' 473 260 demo_variable_editor.png
 
 # The group box lies at 12+428, 8+28 inside the window; each click goes to a
 # button's centre. The buttons read the second class's properties into the edits.

@@ -8,6 +8,7 @@
 #include "EditorsFixture.h"
 #include "editors/UwPanelEd.h"
 #include "editors/UwfOBJEd.h"
+#include "editors/UwfVarEd.h"
 
 using namespace edtest;
 
@@ -105,4 +106,18 @@ TEST(DialogLayout, FlowObjectEditor) {
     EXPECT_EQ(LayoutFaults(&dialog), QStringList());
     Shoot(&dialog, QStringLiteral("flow_object_editor_pdl"));
     uwf::SetEditedFlowObject(nullptr);
+}
+
+TEST(DialogLayout, VariableEditor) {
+    Board b;
+    TVariable* v = b.Variable(QStringLiteral("Variable1"));
+    v->set_Desc(QStringLiteral("駕駛人性別"));
+    v->set_Value(QStringLiteral("男"));
+    uwf::SetEditedVariable(v);
+    TwfVarEdForm dialog;
+    dialog.Show();
+    QApplication::processEvents();
+    EXPECT_EQ(LayoutFaults(&dialog), QStringList());
+    Shoot(&dialog, QStringLiteral("variable_editor"));
+    uwf::SetEditedVariable(nullptr);
 }

@@ -1,0 +1,370 @@
+#include "editors/UwfVarEd.h"
+
+#include "editors/EditorSupport.h"
+#include "flow/EditingTargets.h"
+#include "flow/Variable.h"
+#include "framework/Dialogs.h"
+
+namespace {
+
+const char* const StoredForm = R"dfm(object wfVarEdForm: TwfVarEdForm
+  Left = 0
+  Top = 0
+  BorderStyle = bsDialog
+  Caption = 'Kestrova->Variable Editor'
+  ClientWidth = 528
+  ClientHeight = 280
+  Color = clBtnFace
+  Font.Height = -11
+  Font.Name = 'MS Sans Serif'
+  Position = poDesktopCenter
+  OnShow = FormShow
+  object Label1: TLabel
+    Left = 12
+    Top = 12
+    Caption = 'Name'
+    Font.Color = clMaroon
+    Font.Style = [fsBold]
+    ParentFont = False
+  end
+  object EdName: TEdit
+    Left = 84
+    Top = 8
+    Width = 172
+    Height = 21
+    TabOrder = 0
+  end
+  object Label2: TLabel
+    Left = 12
+    Top = 40
+    Caption = 'Descrip'
+    Font.Color = clMaroon
+    Font.Style = [fsBold]
+    ParentFont = False
+  end
+  object EdDescrip: TEdit
+    Left = 84
+    Top = 36
+    Width = 172
+    Height = 21
+    TabOrder = 1
+  end
+  object Label3: TLabel
+    Left = 12
+    Top = 68
+    Caption = 'Width'
+    Font.Color = clMaroon
+    Font.Style = [fsBold]
+    ParentFont = False
+  end
+  object EdWidth: TEdit
+    Left = 84
+    Top = 64
+    Width = 56
+    Height = 21
+    TabOrder = 2
+  end
+  object Label4: TLabel
+    Left = 150
+    Top = 68
+    Caption = 'Height'
+    Font.Color = clMaroon
+    Font.Style = [fsBold]
+    ParentFont = False
+  end
+  object EdHeight: TEdit
+    Left = 200
+    Top = 64
+    Width = 56
+    Height = 21
+    TabOrder = 3
+  end
+  object Label5: TLabel
+    Left = 12
+    Top = 97
+    Caption = 'Color'
+    Font.Color = clMaroon
+    Font.Style = [fsBold]
+    ParentFont = False
+  end
+  object FlowColor: TShape
+    Left = 84
+    Top = 92
+    Width = 140
+    Height = 23
+    Brush.Color = 8454143
+  end
+  object spbSetColor: TSpeedButton
+    Left = 230
+    Top = 92
+    Width = 26
+    Height = 23
+    Caption = '...'
+    OnClick = spbSetColorClick
+  end
+  object RdScopGroup: TRadioGroup
+    Left = 12
+    Top = 124
+    Width = 244
+    Height = 44
+    Caption = 'Variable Scope'
+    Columns = 3
+    ItemIndex = 2
+    Items.Strings = (
+      'Private'
+      'Protected'
+      'Public')
+    TabOrder = 4
+  end
+  object RdAccessGroup: TRadioGroup
+    Left = 12
+    Top = 176
+    Width = 244
+    Height = 58
+    Caption = 'Variable Access Type'
+    ItemIndex = 0
+    Items.Strings = (
+      'ptfInput  (Input Value)'
+      'ptfResult (Result Value)')
+    TabOrder = 5
+  end
+  object Label6: TLabel
+    Left = 272
+    Top = 12
+    Caption = 'Data Type'
+    Font.Color = clMaroon
+    Font.Style = [fsBold]
+    ParentFont = False
+  end
+  object CombFlowType: TComboBox
+    Left = 360
+    Top = 8
+    Width = 156
+    Height = 21
+    Items.Strings = (
+      'vdtString'
+      'vdtInteger'
+      'vdtDouble')
+    Color = clSilver
+    Style = csDropDownList
+    TabOrder = 6
+  end
+  object Label7: TLabel
+    Left = 272
+    Top = 40
+    Caption = 'Array Count'
+    Font.Color = clMaroon
+    Font.Style = [fsBold]
+    ParentFont = False
+  end
+  object EdArrayCount: TEdit
+    Left = 360
+    Top = 36
+    Width = 40
+    Height = 21
+    MaxLength = 2
+    TabOrder = 7
+  end
+  object Bevel1: TBevel
+    Left = 268
+    Top = 66
+    Width = 248
+    Height = 2
+    Shape = bsTopLine
+  end
+  object Label8: TLabel
+    Left = 272
+    Top = 80
+    Caption = 'ValueIndex'
+    Font.Color = clMaroon
+    Font.Style = [fsBold]
+    ParentFont = False
+  end
+  object EdValueIndex: TEdit
+    Left = 360
+    Top = 76
+    Width = 40
+    Height = 21
+    ReadOnly = True
+    Color = clBtnFace
+    TabOrder = 8
+  end
+  object SpeedButton1: TSpeedButton
+    Left = 360
+    Top = 104
+    Width = 76
+    Height = 23
+    Caption = '↑( Prior )'
+    OnClick = SpeedButton1Click
+  end
+  object SpeedButton2: TSpeedButton
+    Left = 440
+    Top = 104
+    Width = 76
+    Height = 23
+    Caption = '↓( Next )'
+    OnClick = SpeedButton2Click
+  end
+  object Label9: TLabel
+    Left = 272
+    Top = 140
+    Caption = 'Value'
+    Font.Color = clMaroon
+    Font.Style = [fsBold]
+    ParentFont = False
+  end
+  object EdValue: TEdit
+    Left = 360
+    Top = 136
+    Width = 156
+    Height = 21
+    TabOrder = 9
+  end
+  object Label10: TLabel
+    Left = 272
+    Top = 168
+    Caption = 'Descrip'
+    Font.Color = clMaroon
+    Font.Style = [fsBold]
+    ParentFont = False
+  end
+  object EdIndexDesc: TEdit
+    Left = 360
+    Top = 164
+    Width = 156
+    Height = 21
+    TabOrder = 10
+  end
+  object Bevel2: TBevel
+    Left = 8
+    Top = 240
+    Width = 512
+    Height = 2
+    Shape = bsTopLine
+  end
+  object Button1: TButton
+    Left = 336
+    Top = 248
+    Width = 86
+    Height = 25
+    Caption = 'Apply'
+    TabOrder = 11
+    OnClick = Button1Click
+  end
+  object BitBtn1: TBitBtn
+    Left = 430
+    Top = 248
+    Width = 86
+    Height = 25
+    Kind = bkClose
+    Caption = 'Close'
+    TabOrder = 12
+  end
+end
+)dfm";
+
+// The description of the value item at Index; empty when there is no item there.
+QString ItemDesc(TVariable* Variable, int Index) {
+    if (Index < 0 || Index >= Variable->ValueCount()) return {};
+    TVariableItem* item = Variable->Values()->ValueItem(Index);
+    return item ? item->getVariableDesc() : QString();
+}
+
+}  // namespace
+
+TwfVarEdForm::TwfVarEdForm(TComponent* AOwner) : TForm(AOwner) {
+    using uwfed::Control;
+    uwfed::ReadDialogForm(this, StoredForm);
+    EdName = Control<TEdit>(this, "EdName");
+    EdDescrip = Control<TEdit>(this, "EdDescrip");
+    EdWidth = Control<TEdit>(this, "EdWidth");
+    EdHeight = Control<TEdit>(this, "EdHeight");
+    FlowColor = Control<TShape>(this, "FlowColor");
+    spbSetColor = Control<TSpeedButton>(this, "spbSetColor");
+    RdScopGroup = Control<TRadioGroup>(this, "RdScopGroup");
+    RdAccessGroup = Control<TRadioGroup>(this, "RdAccessGroup");
+    CombFlowType = Control<TComboBox>(this, "CombFlowType");
+    EdArrayCount = Control<TEdit>(this, "EdArrayCount");
+    EdValueIndex = Control<TEdit>(this, "EdValueIndex");
+    SpeedButton1 = Control<TSpeedButton>(this, "SpeedButton1");
+    SpeedButton2 = Control<TSpeedButton>(this, "SpeedButton2");
+    EdValue = Control<TEdit>(this, "EdValue");
+    EdIndexDesc = Control<TEdit>(this, "EdIndexDesc");
+    Button1 = Control<TButton>(this, "Button1");
+    BitBtn1 = Control<TBitBtn>(this, "BitBtn1");
+    uwfed::RemoveBorderIcons(this);
+    uwfed::KeepOnTop(this);
+}
+
+void TwfVarEdForm::FormShow(TObject*) {
+    TVariable* v = uwf::EditedVariable();
+    if (!v) return;
+    setCaption(QStringLiteral("Variable Editor [") + v->getName() + QStringLiteral("]"));
+    EdName->setText(v->getName());
+    EdDescrip->setText(v->get_Desc());
+    EdWidth->setText(QString::number(v->getWidth()));
+    EdHeight->setText(QString::number(v->getHeight()));
+    uwfed::SetSwatchColor(FlowColor, v->get_Color());
+    RdScopGroup->setItemIndex(v->get_VarScope());
+    // A Boolean variable is not offered: the selection stays as it was.
+    if (v->get_DataType() != uwf::vdtBoolean) CombFlowType->setItemIndex(v->get_DataType());
+    RdAccessGroup->setItemIndex(v->get_VarAccessType());
+    EdArrayCount->setText(QString::number(v->get_ArrayCount()));
+    ShowCurrentValue();
+}
+
+void TwfVarEdForm::ShowCurrentValue() {
+    TVariable* v = uwf::EditedVariable();
+    if (!v) return;
+    EdValueIndex->setText(QString::number(v->get_Value_Index()));
+    EdValue->setText(v->get_Value());
+    EdIndexDesc->setText(ItemDesc(v, v->get_Value_Index()));
+}
+
+void TwfVarEdForm::spbSetColorClick(TObject*) {
+    TColor color = uwfed::SwatchColor(FlowColor);
+    if (fw::ColorDialog(color)) uwfed::SetSwatchColor(FlowColor, color);
+}
+
+void TwfVarEdForm::SpeedButton1Click(TObject*) {
+    TVariable* v = uwf::EditedVariable();
+    if (!v) return;
+    v->PriorValue();
+    ShowCurrentValue();
+}
+
+void TwfVarEdForm::SpeedButton2Click(TObject*) {
+    TVariable* v = uwf::EditedVariable();
+    if (!v) return;
+    v->NextValue();
+    ShowCurrentValue();
+}
+
+void TwfVarEdForm::Button1Click(TObject*) {
+    TVariable* v = uwf::EditedVariable();
+    if (!v) return;
+    v->setName(EdName->getText());
+    v->set_Desc(EdDescrip->getText());
+    v->setWidth(uwfed::IntOr(EdWidth->getText(), 78));
+    v->setHeight(uwfed::IntOr(EdHeight->getText(), 32));
+    v->set_Color(uwfed::SwatchColor(FlowColor));
+    if (const int i = RdScopGroup->getItemIndex(); i >= 0) v->set_VarScope(static_cast<uwf::TArgumentScope>(i));
+    if (const int i = RdAccessGroup->getItemIndex(); i >= 0)
+        v->set_VarAccessType(static_cast<uwf::TPackageParamTransferType>(i));
+    if (const int i = CombFlowType->getItemIndex(); i >= 0) v->set_DataType(static_cast<uwf::TVariableDataType>(i));
+
+    const int count = uwfed::IntOr(EdArrayCount->getText(), -1);
+    const int index = uwfed::IntOr(EdValueIndex->getText(), -1);
+    if (count == -1 || count == v->get_ArrayCount()) {
+        v->set_Value_Index(index);
+        v->set_Value(EdValue->getText());
+        if (index >= 0 && index < v->ValueCount())
+            if (TVariableItem* item = v->Values()->ValueItem(index)) item->setVariableDesc(EdIndexDesc->getText());
+    } else {
+        // A new count: the value and its description wait for the next Apply.
+        v->set_ArrayCount(count);
+        v->set_Value_Index(index == -1 || index > count - 1 ? 0 : index);
+    }
+    uwfed::SetSwatchColor(FlowColor, v->get_Color());
+    v->Invalidate();
+}

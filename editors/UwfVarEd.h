@@ -1,0 +1,44 @@
+#pragma once
+// The variable editor: the modal dialog in which one variable is edited at run
+// time (name, description, size and colour, scope, access and data type, the
+// number of array values, and the current value with its own description,
+// stepping through the values of an array). It edits uwf::EditedVariable().
+
+#include "framework/Buttons.h"
+#include "framework/ExtCtrls.h"
+#include "framework/Forms.h"
+#include "framework/StdCtrls.h"
+
+class TwfVarEdForm : public TForm {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TwfVarEdForm(TComponent* AOwner = nullptr);
+
+    TEdit* EdName = nullptr;
+    TEdit* EdDescrip = nullptr;
+    TEdit* EdWidth = nullptr;
+    TEdit* EdHeight = nullptr;
+    TShape* FlowColor = nullptr;
+    TSpeedButton* spbSetColor = nullptr;
+    TRadioGroup* RdScopGroup = nullptr;
+    TRadioGroup* RdAccessGroup = nullptr;
+    TComboBox* CombFlowType = nullptr;
+    TEdit* EdArrayCount = nullptr;
+    TEdit* EdValueIndex = nullptr;
+    TSpeedButton* SpeedButton1 = nullptr;
+    TSpeedButton* SpeedButton2 = nullptr;
+    TEdit* EdValue = nullptr;
+    TEdit* EdIndexDesc = nullptr;
+    TButton* Button1 = nullptr;
+    TBitBtn* BitBtn1 = nullptr;
+
+    Q_INVOKABLE void FormShow(TObject* Sender);
+    Q_INVOKABLE void spbSetColorClick(TObject* Sender);
+    Q_INVOKABLE void SpeedButton1Click(TObject* Sender);
+    Q_INVOKABLE void SpeedButton2Click(TObject* Sender);
+    Q_INVOKABLE void Button1Click(TObject* Sender);
+
+private:
+    // Shows the variable's current index, value and that value's description.
+    void ShowCurrentValue();
+};
