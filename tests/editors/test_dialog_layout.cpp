@@ -1,6 +1,7 @@
-// The dialogs' layout: every control lies inside its parent's client area and
-// no two windowed controls of one parent overlap. With KV_EDITOR_SHOTS naming a
-// folder, each tab of each dialog is also saved there as a PNG to look at.
+// The dialogs' layout: every control lies inside its parent's client area, no
+// two windowed controls of one parent overlap and no label runs into one. With
+// KV_EDITOR_SHOTS naming a folder, each tab of each dialog is also saved there as
+// a PNG to look at.
 
 #include <QDir>
 #include <QImage>
@@ -28,6 +29,7 @@ QStringList LayoutFaults(TWinControl* Parent) {
     QStringList faults;
     const QRect client(0, 0, Parent->ClientWidth(), Parent->ClientHeight());
     std::vector<TWinControl*> windowed;
+    std::vector<TControl*> labels;
     for (int i = 0; i < Parent->ControlCount(); ++i) {
         TControl* c = Parent->Controls(i);
         if (!c->getVisible()) continue;
@@ -42,6 +44,7 @@ QStringList LayoutFaults(TWinControl* Parent) {
                           .arg(Describe(c), Parent->getName())
                           .arg(client.width())
                           .arg(client.height());
+        if (qobject_cast<TLabel*>(c)) labels.push_back(c);
         if (auto* w = qobject_cast<TWinControl*>(c)) {
             for (TWinControl* other : windowed) {
                 const QRect o(other->getLeft(), other->getTop(), other->getWidth(), other->getHeight());
@@ -50,6 +53,13 @@ QStringList LayoutFaults(TWinControl* Parent) {
             windowed.push_back(w);
             faults << LayoutFaults(w);
         }
+    }
+    // A label's text runs into no control beside it.
+    for (TControl* l : labels) {
+        const QRect r(l->getLeft(), l->getTop(), l->getWidth(), l->getHeight());
+        for (TWinControl* w : windowed)
+            if (QRect(w->getLeft(), w->getTop(), w->getWidth(), w->getHeight()).intersects(r))
+                faults << QStringLiteral("%1 runs into %2").arg(Describe(l), Describe(w));
     }
     return faults;
 }
