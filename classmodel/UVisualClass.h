@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "flow/ATomGraphicControls.h"
+#include "flow/Operations.h"
 #include "flow/UwfTypes.h"
 #include "framework/Classes.h"
 #include "framework/Controls.h"
@@ -26,11 +27,10 @@ class TVisualClassInstance;
 class TTarvelDataSet;
 class TTarvelDataSource;
 class TVariable;
-class TVisualOperation;
+class TEventOperation;
 class TWorkFlow;
 class TPackagePanel;
 Q_MOC_INCLUDE("datacontrols/TarvelDataSource.h")
-Q_MOC_INCLUDE("flow/Operations.h")
 Q_MOC_INCLUDE("flow/Variable.h")
 Q_MOC_INCLUDE("flow/WorkFlow.h")
 
@@ -38,8 +38,9 @@ namespace uwf {
 // The class box that newly created members join; cleared when it goes.
 extern TVisualClass* CurrentVisualClass;
 // How deeply method runs may nest (a method triggering another, or itself
-// through a flow): deeper runs raise fw::Exception.
-constexpr int MaxMethodNesting = 256;
+// through a flow): deeper runs raise fw::Exception. The same limit as for
+// event operations firing each other.
+constexpr int MaxMethodNesting = MaxEventNesting;
 }  // namespace uwf
 
 // One child class of a class box.
@@ -374,18 +375,18 @@ private:
 // The property rows class boxes create.
 class TPropertyOBJ : public TVisualProperty {
     Q_OBJECT
-    Q_PROPERTY(TVisualOperation* _TriggerEvent READ get_TriggerEvent WRITE set_TriggerEvent)
+    Q_PROPERTY(TEventOperation* _TriggerEvent READ get_TriggerEvent WRITE set_TriggerEvent)
 
 public:
     Q_INVOKABLE explicit TPropertyOBJ(TComponent* AOwner = nullptr) : TVisualProperty(AOwner) {}
 
-    TVisualOperation* get_TriggerEvent() const { return FTriggerEvent; }
-    void set_TriggerEvent(TVisualOperation* Value);
+    TEventOperation* get_TriggerEvent() const { return FTriggerEvent; }
+    void set_TriggerEvent(TEventOperation* Value);
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-    TVisualOperation* FTriggerEvent = nullptr;
+    TEventOperation* FTriggerEvent = nullptr;
 };
 
 // A method row of a class box.
@@ -483,7 +484,7 @@ class TMethodOBJ : public TVisualMethod {
     Q_CLASSINFO("default:_ObliqueLine", "False")
     Q_PROPERTY(TVisualMethod* _TriggerMethod READ get_TriggerMethod WRITE set_TriggerMethod)
     Q_PROPERTY(TWorkFlow* _TriggerFlow READ get_TriggerFlow WRITE set_TriggerFlow)
-    Q_PROPERTY(TVisualOperation* _TriggerEvent READ get_TriggerEvent WRITE set_TriggerEvent)
+    Q_PROPERTY(TEventOperation* _TriggerEvent READ get_TriggerEvent WRITE set_TriggerEvent)
     Q_PROPERTY(TMethodEvent OnRunMethod READ getOnRunMethod WRITE setOnRunMethod)
 
 public:
@@ -496,8 +497,8 @@ public:
     void set_TriggerMethod(TVisualMethod* Value);
     TWorkFlow* get_TriggerFlow() const { return FTriggerFlow; }
     void set_TriggerFlow(TWorkFlow* Value);
-    TVisualOperation* get_TriggerEvent() const { return FTriggerEvent; }
-    void set_TriggerEvent(TVisualOperation* Value);
+    TEventOperation* get_TriggerEvent() const { return FTriggerEvent; }
+    void set_TriggerEvent(TEventOperation* Value);
     TMethodEvent getOnRunMethod() const { return OnRunMethod; }
     void setOnRunMethod(const TMethodEvent& Value) { OnRunMethod = Value; }
 
@@ -520,7 +521,7 @@ private:
     bool FObliqueLine = false;
     TVisualMethod* FTriggerMethod = nullptr;
     TWorkFlow* FTriggerFlow = nullptr;
-    TVisualOperation* FTriggerEvent = nullptr;
+    TEventOperation* FTriggerEvent = nullptr;
     QString FLastMessage;
     bool FRepaintToggle = false;
 };

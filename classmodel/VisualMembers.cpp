@@ -231,7 +231,7 @@ void TVisualProperty::ReadPropertyValue(TVisualProperty* Property, QVariant& Res
     }
 }
 
-void TPropertyOBJ::set_TriggerEvent(TVisualOperation* Value) {
+void TPropertyOBJ::set_TriggerEvent(TEventOperation* Value) {
     FTriggerEvent = Value;
     if (Value) Value->FreeNotification(this);
 }
@@ -356,7 +356,7 @@ void TMethodOBJ::set_TriggerFlow(TWorkFlow* Value) {
         OwnerClass()->Invalidate();
 }
 
-void TMethodOBJ::set_TriggerEvent(TVisualOperation* Value) {
+void TMethodOBJ::set_TriggerEvent(TEventOperation* Value) {
     FTriggerEvent = Value;
     FTriggerFlow = nullptr;
     FTriggerMethod = nullptr;

@@ -13,9 +13,9 @@ namespace {
 using Log = std::vector<QString>;
 
 // An operation that logs its tag when executed and then runs Action.
-class TLoggingOperation : public TVisualOperation {
+class TLoggingOperation : public TEventOperation {
 public:
-    TLoggingOperation(TComponent* Owner, Log* Into) : TVisualOperation(Owner), FLog(Into) {}
+    TLoggingOperation(TComponent* Owner, Log* Into) : TEventOperation(Owner), FLog(Into) {}
     std::function<void()> Action;
     void Execute() override {
         FLog->push_back(getName());
@@ -181,4 +181,16 @@ TEST(RunMethod, IsInvokableThroughTheMetaObjectAndRunsTheOverride) {
     TVisualMethod* base = m;
     ASSERT_TRUE(QMetaObject::invokeMethod(base, "RunMethod", Qt::DirectConnection));
     EXPECT_EQ(m->LastMessage(), QStringLiteral("invoked"));
+}
+
+TEST(RunMethod, AnEventOperationRunsAClassMethodAsItsTrigger) {
+    MethodBoard b;
+    TMethodOBJ* m = b.Method(QStringLiteral("m"));
+    b.Logging(m, QStringLiteral("from the event"));
+    auto* op = new TEventOperation(b.Form.get());
+    op->setName(QStringLiteral("Event1"));
+    op->set_TriggerMethod(m);
+    op->Execute();
+    EXPECT_EQ(b.Record, (Log{QStringLiteral("m")}));
+    EXPECT_EQ(m->LastMessage(), QStringLiteral("from the event"));
 }
