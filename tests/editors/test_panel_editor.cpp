@@ -82,6 +82,10 @@ TEST(PanelEditor, ShowsThePanel) {
         EXPECT_EQ(d->CombStdStartWorkFlowOBJ->getText(), "Start1");
         EXPECT_EQ(d->CombStdErrorProcess->getText(), "OnError");
         EXPECT_EQ(d->Image1->getPicture()->Image().size(), QSize(600, 400)) << "the panel's snapshot";
+        const Qt::WindowFlags flags = d->Handle()->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint)) << "no border icons";
+        EXPECT_EQ(QSize(d->ClientWidth(), d->ClientHeight()), QSize(688, 473));
     });
     EXPECT_EQ(dialogs->Asks().at(0).Caption, "Kestrova->PackagePanel  EditForm") << "the design caption before the show";
 }

@@ -77,6 +77,10 @@ TEST(VariableEditor, ShowsTheVariable) {
         EXPECT_TRUE(d->EdValueIndex->getReadOnly());
         EXPECT_EQ(d->EdValue->getText(), "v1");
         EXPECT_EQ(d->EdIndexDesc->getText(), "第1");
+        const Qt::WindowFlags flags = d->Handle()->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint)) << "no border icons";
+        EXPECT_EQ(QSize(d->ClientWidth(), d->ClientHeight()), QSize(528, 280));
     });
     EXPECT_EQ(dialogs->Asks().at(0).Caption, "Kestrova->Variable Editor") << "the design caption before the show";
 }
