@@ -15,28 +15,13 @@
 #include "flow/UwfBasicOBJ.h"
 #include "framework/Forms.h"
 #include "framework/Registration.h"
+#include "tests/QtTestEnvironment.h"
 
 inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
 
 namespace classtest {
 
-class QtApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_classmodel";
-        static char* argv[] = {name, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (!qApp) FApp = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { FApp.reset(); }
-
-private:
-    std::unique_ptr<QApplication> FApp;
-};
-
-inline const bool QtApplicationRegistered =
-    (::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment), true);
+KV_QT_TEST_ENVIRONMENT("test_classmodel");
 
 // A form holding one package panel; everything created here is owned by the form.
 struct Board {

@@ -14,6 +14,7 @@
 #include "flow/UwfBasicOBJ.h"
 #include "framework/Forms.h"
 #include "framework/Registration.h"
+#include "tests/QtTestEnvironment.h"
 
 // Readable QString values in test failure messages.
 inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
@@ -25,25 +26,7 @@ inline void PrintTo(const QStringList& L, std::ostream* Os) {
 
 namespace flowtest {
 
-// The Qt application lives from before the first test to after the last one,
-// and goes before the program's static objects do.
-class QtApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_flow";
-        static char* argv[] = {name, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (!qApp) FApp = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { FApp.reset(); }
-
-private:
-    std::unique_ptr<QApplication> FApp;
-};
-
-inline const bool QtApplicationRegistered =
-    (::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment), true);
+KV_QT_TEST_ENVIRONMENT("test_flow");
 
 inline void EnsureApp() {
     fw::RegisterFrameworkClasses();
