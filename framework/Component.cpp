@@ -20,13 +20,11 @@ bool IsValidIdent(const QString& Name) {
     return std::all_of(Name.begin() + 1, Name.end(), [&](QChar c) { return alpha(c) || (c >= u'0' && c <= u'9'); });
 }
 
-size_t qHash(const NameKey& Key, size_t Seed) noexcept {
-    size_t h = 14695981039346656037ull;  // FNV-1a over the case-folded characters
-    for (QChar c : *Key.Name) {
-        h ^= c.toCaseFolded().unicode();
-        h *= 1099511628211ull;
+NameKey::NameKey(const QString& AName) : Name(&AName), Folded(14695981039346656037ull) {
+    for (QChar c : AName) {  // FNV-1a
+        Folded ^= c.toCaseFolded().unicode();
+        Folded *= 1099511628211ull;
     }
-    return ::qHash(h, Seed);
 }
 }  // namespace fw
 
@@ -68,7 +66,7 @@ int TComponent::ComponentIndex() const {
 
 TComponent* TComponent::FindComponent(const QString& AName) const {
     if (AName.isEmpty()) return nullptr;
-    return FNameIndex.value(fw::NameKey{&AName}, nullptr);
+    return FNameIndex.value(fw::NameKey(AName), nullptr);
 }
 
 void TComponent::ValidateRename(TComponent* AComponent, const QString& CurName, const QString& NewName) const {
@@ -83,15 +81,15 @@ void TComponent::setName(const QString& NewName) {
     if (!NewName.isEmpty() && !fw::IsValidIdent(NewName))
         throw fw::EComponentError(QStringLiteral("'%1' is not a valid component name").arg(NewName));
     if (FOwner) FOwner->ValidateRename(this, FName, NewName);
-    if (FOwner && !FName.isEmpty()) FOwner->FNameIndex.remove(fw::NameKey{&FName});
+    if (FOwner && !FName.isEmpty()) FOwner->FNameIndex.remove(fw::NameKey(FName));
     FName = NewName;
-    if (FOwner && !FName.isEmpty()) FOwner->FNameIndex.insert(fw::NameKey{&FName}, this);
+    if (FOwner && !FName.isEmpty()) FOwner->FNameIndex.insert(fw::NameKey(FName), this);
 }
 
 void TComponent::Insert(TComponent* AComponent) {
     FComponents.push_back(AComponent);
     AComponent->FOwner = this;
-    if (!AComponent->FName.isEmpty()) FNameIndex.insert(fw::NameKey{&AComponent->FName}, AComponent);
+    if (!AComponent->FName.isEmpty()) FNameIndex.insert(fw::NameKey(AComponent->FName), AComponent);
     if (AComponent->IsNotificationListener()) {
         FListeners.push_back(AComponent);
         AComponent->FInOwnerListeners = true;
@@ -110,7 +108,7 @@ void TComponent::Remove(TComponent* AComponent) {
     if (!AComponent->FName.isEmpty() && !FNameIndex.isEmpty()) {
         // remove(key), not erase(iterator): erase looks for the next entry, which
         // in a hash being emptied makes destroying a large form quadratic.
-        const fw::NameKey key{&AComponent->FName};
+        const fw::NameKey key(AComponent->FName);
         if (FNameIndex.value(key) == AComponent) FNameIndex.remove(key);
     }
     AComponent->FOwner = nullptr;
@@ -163,7 +161,22 @@ void TComponent::DestroyComponents() {
         FNameIndex.clear();
         FListeners.clear();
     }
+    // A large form outgrows the caches: fetch the components a few turns ahead
+    // (the object first, then its Qt private part and its name) so that
+    // destroying one does not wait on memory.
+    constexpr size_t objectsAhead = 16, partsAhead = 8;
     while (!FComponents.empty()) {
+        const size_t n = FComponents.size();
+        if (n > objectsAhead) {
+            const char* object = reinterpret_cast<const char*>(FComponents[n - 1 - objectsAhead]);
+            __builtin_prefetch(object);
+            __builtin_prefetch(object + 64);
+        }
+        if (n > partsAhead) {
+            const TComponent* next = FComponents[n - 1 - partsAhead];
+            __builtin_prefetch(next->d_ptr.data());
+            __builtin_prefetch(next->FName.constData());
+        }
         TComponent* last = FComponents.back();
         Remove(last);
         delete last;

@@ -58,12 +58,18 @@ bool IsValidIdent(const QString& Name);
 
 // A component name as a hash key, compared and hashed without letter case. It
 // points at the component's own name (or, for a lookup, at the name sought), so
-// an index of names holds no strings and drops them without touching them.
+// an index of names holds no strings and drops them without touching them. The
+// hash of the folded name is kept in the key: growing the index then rehashes
+// without reading every component's name again.
 struct NameKey {
+    explicit NameKey(const QString& AName);
     const QString* Name;
-    bool operator==(const NameKey& Other) const { return Name->compare(*Other.Name, Qt::CaseInsensitive) == 0; }
+    size_t Folded;  // hash of the case-folded characters
+    bool operator==(const NameKey& Other) const {
+        return Folded == Other.Folded && Name->compare(*Other.Name, Qt::CaseInsensitive) == 0;
+    }
 };
-size_t qHash(const NameKey& Key, size_t Seed = 0) noexcept;
+inline size_t qHash(const NameKey& Key, size_t Seed = 0) noexcept { return ::qHash(Key.Folded, Seed); }
 }  // namespace fw
 
 class TComponent : public TPersistent {
