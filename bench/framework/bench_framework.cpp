@@ -71,9 +71,18 @@ void PerComponent(benchmark::State& State, int Count) {
         static_cast<double>(Count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// One read and close before timing, so every timed iteration finds the heap as
+// the others do: a large form takes few iterations, and a first read that
+// faults fresh memory in would otherwise weigh on its figure alone.
+void WarmUp(const QString& Text) {
+    auto form = std::make_unique<TBenchForm>();
+    fw::ReadForm(form.get(), Text);
+}
+
 void BM_FormRead(benchmark::State& State) {
     const int count = static_cast<int>(State.range(0));
     const QString text = fw::WriteForm(MakeForm(count).get());
+    WarmUp(text);
     for (auto _ : State) {
         auto form = std::make_unique<TBenchForm>();
         fw::ReadForm(form.get(), text);
@@ -98,6 +107,7 @@ void BM_FormWrite(benchmark::State& State) {
 void BM_FormDestroy(benchmark::State& State) {
     const int count = static_cast<int>(State.range(0));
     const QString text = fw::WriteForm(MakeForm(count).get());
+    WarmUp(text);
     for (auto _ : State) {
         State.PauseTiming();
         auto form = std::make_unique<TBenchForm>();
