@@ -44,14 +44,23 @@ export DISPLAY=$display
 for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start on $display"
 
-(cd "$rundir" && exec env QT_QPA_PLATFORM=xcb "$program" --state "$state") &
+program_log="$outdir/demo_window_program.log"
+(cd "$rundir" && exec env QT_QPA_PLATFORM=xcb "$program" --state "$state") >"$program_log" 2>&1 &
 program_pid=$!
+# A program that ended early: its status and what it printed go with the failure.
+ended() {
+  local status=0
+  wait "$program_pid" || status=$?
+  program_pid=""
+  cat "$program_log" >&2
+  fail "$1 (status $status)"
+}
 
 window=""
 for _ in $(seq 200); do
   window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n1 || true)
   [ -n "$window" ] && break
-  kill -0 "$program_pid" 2>/dev/null || fail "the program ended before showing its window"
+  kill -0 "$program_pid" 2>/dev/null || ended "the program ended before showing its window"
   sleep 0.1
 done
 [ -n "$window" ] || fail "no window titled Form1 within 20 s"
@@ -75,7 +84,7 @@ edit_by_right_click() {
   for _ in $(seq 100); do
     dialog=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n1 || true)
     [ -n "$dialog" ] && break
-    kill -0 "$program_pid" 2>/dev/null || fail "the program ended after the right click at $x,$y"
+    kill -0 "$program_pid" 2>/dev/null || ended "the program ended after the right click at $x,$y"
     sleep 0.1
   done
   [ -n "$dialog" ] || fail "no dialog titled '$title' within 10 s of the right click at $x,$y"
@@ -120,7 +129,7 @@ kill -0 "$program_pid" 2>/dev/null && fail "the program still runs 5 s after the
 status=0
 wait "$program_pid" || status=$?
 program_pid=""
-[ "$status" = 0 ] || fail "the program exited with status $status"
+[ "$status" = 0 ] || { cat "$program_log" >&2; fail "the program exited with status $status"; }
 
 [ -f "$state" ] || fail "no state record written"
 grep -qx 'Edit1=\*' "$state" || fail "Button1 did not show the stored value: $(cat "$state")"
