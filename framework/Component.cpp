@@ -154,6 +154,12 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
     Remove(AComponent);
 }
 
+void TComponent::ReserveComponents(int Count) {
+    if (Count <= 0) return;
+    FComponents.reserve(FComponents.size() + static_cast<size_t>(Count));
+    FNameIndex.reserve(FNameIndex.size() + Count);
+}
+
 void TComponent::DestroyComponents() {
     if (FState & fw::csDestroying) {
         // Nobody looks this component's names up or broadcasts through it any

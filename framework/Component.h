@@ -103,6 +103,9 @@ public:
     void RemoveComponent(TComponent* AComponent);
     // Destroys every owned component, last first, without removal broadcasts.
     void DestroyComponents();
+    // Makes room for Count more owned components, so that adding many at once
+    // (reading a large form) does not grow the list and the name index step by step.
+    void ReserveComponents(int Count);
 
     // Called on the owner when an owned component is inserted or removed; the base
     // passes it on to every owned component (last first). Overrides call the base.

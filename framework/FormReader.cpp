@@ -61,6 +61,7 @@ public:
         FRoot->SetState(csReading, true);
         FRoot->SetState(csLoading, true);
         try {
+            FRoot->ReserveComponents(CountObjects(Tree) - 1);
             if (!Tree.Name.isEmpty()) SetName(FRoot, Tree.Name, Tree.NamePos);
             ApplyProperties(FRoot, Tree.Properties);
             for (const Object& child : Tree.Children) ReadObject(child, FRoot);
@@ -101,6 +102,12 @@ public:
     }
 
 private:
+    static int CountObjects(const Object& O) {
+        int count = 1;
+        for (const Object& child : O.Children) count += CountObjects(child);
+        return count;
+    }
+
     void SetName(TComponent* C, const QString& Name, Position Pos) {
         try {
             C->setName(Name);
