@@ -56,13 +56,23 @@ ended() {
   fail "$1 (status $status)"
 }
 
-window=""
-for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$program_pid" 2>/dev/null || ended "the program ended before showing its window"
-  sleep 0.1
-done
+# Waits up to TRIES tenths of a second for a visible window whose title matches
+# PATTERN and leaves its id in `found` (empty when none came); a program that ends
+# meanwhile fails the check with ENDED.
+#   wait_for_window PATTERN TRIES ENDED
+found=""
+wait_for_window() {
+  found=""
+  for _ in $(seq "$2"); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    [ -n "$found" ] && return 0
+    kill -0 "$program_pid" 2>/dev/null || ended "$3"
+    sleep 0.1
+  done
+}
+
+wait_for_window '^Form1$' 200 "the program ended before showing its window"
+window=$found
 [ -n "$window" ] || fail "no window titled Form1 within 20 s"
 sleep 0.5
 
@@ -81,12 +91,8 @@ edit_by_right_click() {
   local x=$1 y=$2 title=$3 close_x=$4 close_y=$5 picture=$6 dialog="" name="" pattern
   pattern="^$(printf '%s' "$title" | sed 's/[][\\.*^$()+?{}|]/\\&/g')\$"
   xdotool mousemove --window "$window" "$x" "$y" click 3
-  for _ in $(seq 100); do
-    dialog=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n1 || true)
-    [ -n "$dialog" ] && break
-    kill -0 "$program_pid" 2>/dev/null || ended "the program ended after the right click at $x,$y"
-    sleep 0.1
-  done
+  wait_for_window "$pattern" 100 "the program ended after the right click at $x,$y"
+  dialog=$found
   [ -n "$dialog" ] || fail "no dialog titled '$title' within 10 s of the right click at $x,$y"
   sleep 0.3
   name=$(xdotool getwindowname "$dialog")
