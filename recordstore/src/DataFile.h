@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Sqlite.h"
@@ -20,6 +21,17 @@ enum class FileKind { Missing, DataFile, SchemaFile, ForeignDatabase, Unknown };
 
 // Looks at the first bytes of a file with plain reads. `why` explains Unknown.
 FileKind Probe(const std::string& path, std::string& why);
+
+// One table or index of a data file: how the engine creates it and, for a
+// table, its columns with their declared types.
+struct SchemaObject {
+    std::string type, name, sql;
+    std::vector<std::pair<std::string, std::string>> columns;
+};
+
+// Everything a data file with `fieldCount` fields holds, in creation order.
+// A file holding anything else, or declaring any of these otherwise, is refused.
+std::vector<SchemaObject> ExpectedSchema(std::size_t fieldCount);
 
 // Creates a data file holding the fields and no records. The file appears
 // complete or not at all. Returns false when a file of that name appeared

@@ -245,6 +245,55 @@ TEST(DataFile, BadFilesAreRefusedAndLeftUntouched) {
          },
          "record table does not match its fields"},
         {"directory.XDB", [](const std::string& f) { std::filesystem::create_directory(f); }, "not a regular file"},
+        // Hostile files: anything the engine does not create is refused by name.
+        {"trigger.XDB",
+         [&](const std::string& f) {
+             WriteAll(f, goodBytes);
+             RawExec(f,
+                     "CREATE TRIGGER rs_evil AFTER UPDATE ON rs_records BEGIN"
+                     " DELETE FROM rs_records WHERE rs_rowid <> new.rs_rowid; END");
+         },
+         "it holds trigger \"rs_evil\""},
+        {"view.XDB",
+         [&](const std::string& f) {
+             WriteAll(f, goodBytes);
+             RawExec(f, "CREATE VIEW rs_peek AS SELECT f1 FROM rs_records");
+         },
+         "it holds view \"rs_peek\""},
+        {"table.XDB",
+         [&](const std::string& f) {
+             WriteAll(f, goodBytes);
+             RawExec(f, "CREATE TABLE rs_extra(a TEXT)");
+         },
+         "it holds table \"rs_extra\""},
+        {"index.XDB",
+         [&](const std::string& f) {
+             WriteAll(f, goodBytes);
+             RawExec(f, "CREATE INDEX rs_by_name ON rs_records(f2)");
+         },
+         "it holds index \"rs_by_name\""},
+        {"integer.XDB",
+         [&](const std::string& f) {
+             WriteAll(f, goodBytes);
+             RawExec(f,
+                     "CREATE TABLE r2(rs_rowid INTEGER PRIMARY KEY, rs_version INTEGER NOT NULL, rs_key BLOB,"
+                     " f1 INTEGER, f2 TEXT, f3 TEXT);"
+                     "INSERT INTO r2 SELECT * FROM rs_records; DROP TABLE rs_records;"
+                     "ALTER TABLE r2 RENAME TO rs_records;"
+                     "CREATE UNIQUE INDEX rs_records_key ON rs_records(rs_key)");
+         },
+         "column \"f1\" of \"rs_records\" is declared \"INTEGER\" instead of TEXT"},
+        {"collate.XDB",
+         [&](const std::string& f) {
+             WriteAll(f, goodBytes);
+             RawExec(f,
+                     "CREATE TABLE r2(rs_rowid INTEGER PRIMARY KEY, rs_version INTEGER NOT NULL, rs_key BLOB,"
+                     " f1 TEXT, f2 TEXT COLLATE NOCASE, f3 TEXT);"
+                     "INSERT INTO r2 SELECT * FROM rs_records; DROP TABLE rs_records;"
+                     "ALTER TABLE r2 RENAME TO rs_records;"
+                     "CREATE UNIQUE INDEX rs_records_key ON rs_records(rs_key)");
+         },
+         "its table \"rs_records\" is not declared as this record store declares it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,6 +315,31 @@ TEST(DataFile, BadFilesAreRefusedAndLeftUntouched) {
             EXPECT_EQ(ReadAll(file), bytes);
         }
     }
+}
+
+// Another program that follows FORMAT.md (its own spacing, comments and letter
+// case) writes a file the engine opens.
+TEST(DataFile, FileWrittenByAnotherProgramOpens) {
+    TempDir dir;
+    const std::string file = dir.File("other.XDB");
+    RawExec(file,
+            "PRAGMA application_id = 1381193796; PRAGMA journal_mode = WAL;"
+            "create table rs_layout(\n  format TEXT NOT NULL,  -- always 'rs-xdb'\n"
+            "  version INTEGER NOT NULL, change_count INTEGER NOT NULL);\n"
+            "CREATE TABLE \"rs_fields\"(position INTEGER PRIMARY KEY, name TEXT NOT NULL, size INTEGER NOT NULL,"
+            " is_key INTEGER NOT NULL, not_null INTEGER NOT NULL, flag INTEGER NOT NULL, /* kept */"
+            " text1 TEXT NOT NULL, text2 TEXT NOT NULL, text3 TEXT NOT NULL);"
+            "CREATE TABLE rs_records(rs_rowid INTEGER PRIMARY KEY, rs_version INTEGER NOT NULL,"
+            " rs_key BLOB, f1 text);"
+            "CREATE UNIQUE INDEX rs_records_key ON rs_records(rs_key);"
+            "INSERT INTO rs_layout VALUES('rs-xdb', 1, 1);"
+            "INSERT INTO rs_fields VALUES(1, 'Code', 5, 1, 1, 0, '', '', '');"
+            "INSERT INTO rs_records VALUES(1, 1, x'4B34320001', 'K42')");
+    auto ds = rs::CreateFileDataSet();
+    ds->PutAccessFile(file);
+    ds->Open();
+    ASSERT_TRUE(ds->IsActive()) << ds->GetLastError();
+    EXPECT_EQ(ViewCodes(*ds), std::vector<std::string>{"K42"});
 }
 
 TEST(DataFile, BadSchemaFileIsRefusedWithItsLine) {
