@@ -1,6 +1,7 @@
 #include "DataFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -169,6 +170,51 @@ void AppendKeyPart(std::string& key, std::string_view value) {
     }
     key += '\0';
     key += '\x01';
+}
+
+namespace {
+
+// The process id in a temporary name of our own making
+// ("<name>.tmp-<pid>-<n>", perhaps followed by "-wal", "-shm" or "-journal"), or 0.
+long TempNameOwner(std::string_view name) {
+    for (std::string_view suffix : {"-wal", "-shm", "-journal"}) {
+        if (name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix) {
+            name.remove_suffix(suffix.size());
+            break;
+        }
+    }
+    const std::size_t at = name.rfind(".tmp-");
+    if (at == std::string_view::npos || at == 0) return 0;
+    std::string_view rest = name.substr(at + 5);
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 9 || dash + 1 == rest.size()) return 0;
+    long pid = 0;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const char c = rest[i];
+        if (i == dash) continue;
+        if (c < '0' || c > '9') return 0;
+        if (i < dash) pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+}  // namespace
+
+void RemoveStaleTemporaries(const std::string& path) {
+    std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    if (dir.empty()) dir = ".";
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const long pid = TempNameOwner(it->path().filename().string());
+        if (pid <= 0 || pid == static_cast<long>(::getpid())) continue;
+        // Only a process that no longer runs leaves its temporaries behind for good.
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        std::error_code removeError;
+        std::filesystem::remove(it->path(), removeError);
+    }
 }
 
 std::string TempNameBeside(const std::string& path) {

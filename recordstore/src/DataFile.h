@@ -58,6 +58,11 @@ void WriteFileAtomically(const std::string& path, std::string_view content);
 // A unique temporary name beside `path`.
 std::string TempNameBeside(const std::string& path);
 
+// Removes, from the folder that holds `path`, the temporaries of this naming
+// left by processes that no longer run (killed while creating or copying a
+// file). Nothing else is touched.
+void RemoveStaleTemporaries(const std::string& path);
+
 // Flushes the directory that holds `path`, so a rename or a new name is durable.
 void SyncDirectoryOf(const std::string& path);
 

@@ -719,6 +719,7 @@ void FileDataSet::Open() {
 
 void FileDataSet::OpenImpl() {
     if (!accessFile_.empty()) {
+        datafile::RemoveStaleTemporaries(accessFile_);
         std::string why;
         switch (datafile::Probe(accessFile_, why)) {
         case datafile::FileKind::Missing: {
@@ -813,6 +814,7 @@ void FileDataSet::OpenDataFile(const std::string& path) {
 
 void FileDataSet::SaveToFile(const std::string& file) {
     if (file.empty()) throw Error("SaveToFile: no file name given");
+    datafile::RemoveStaleTemporaries(file);
     std::string why;
     const datafile::FileKind existing = datafile::Probe(file, why);
     if (EndsWithNoCase(file, ".SFD") || !db_) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -340,6 +343,40 @@ TEST(DataFile, FileWrittenByAnotherProgramOpens) {
     ds->Open();
     ASSERT_TRUE(ds->IsActive()) << ds->GetLastError();
     EXPECT_EQ(ViewCodes(*ds), std::vector<std::string>{"K42"});
+}
+
+// A process killed while creating or copying a file leaves its temporaries
+// behind; the next open in that folder removes those, and nothing else.
+TEST(DataFile, OpeningRemovesTemporariesOfProcessesThatNoLongerRun) {
+    TempDir dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child), parent = std::to_string(::getppid()),
+                      self = std::to_string(::getpid());
+    const std::vector<std::string> stale = {"people.XDB.tmp-" + dead + "-0", "people.XDB.tmp-" + dead + "-0-wal",
+                                            "people.XDB.tmp-" + dead + "-0-shm", "other.SFD.tmp-" + dead + "-7",
+                                            "copy.XDB.tmp-" + dead + "-12-journal"};
+    std::vector<std::string> kept = {"people.XDB.tmp-" + parent + "-0",  // its process still runs
+                                     "people.XDB.tmp-" + self + "-99",   // this process's own
+                                     "notes.tmp-" + dead,
+                                     "notes.tmp-" + dead + "-x",
+                                     "people.XDB.tmp-" + dead + "-0.bak",
+                                     "tmp-" + dead + "-0",
+                                     "people.XDB.tmp-" + dead + "-0-wal2"};
+    for (const std::string& name : kept) WriteAll(dir.File(name), "keep");
+    std::filesystem::create_directory(dir.File("folder.tmp-" + dead + "-0"));
+    kept.push_back("folder.tmp-" + dead + "-0");
+    kept.push_back("people.XDB");
+    std::sort(kept.begin(), kept.end());
+    for (int round = 0; round < 2; ++round) {  // creating the data file, then opening it
+        SCOPED_TRACE(round);
+        for (const std::string& name : stale) WriteAll(dir.File(name), "left behind");
+        auto ds = OpenPeople(dir.File("people.XDB"));
+        ds->Close();
+        EXPECT_EQ(Siblings(dir.Path()), kept);
+    }
 }
 
 TEST(DataFile, BadSchemaFileIsRefusedWithItsLine) {
