@@ -108,6 +108,9 @@ public:
     virtual void Open() = 0;
     virtual void Close() = 0;
     virtual bool IsActive() const = 0;
+    // Read-only data refuses every write. Set before Open, the connection is
+    // query-only as well: nothing of the file changes, its journal mode included,
+    // and it stays read-only until it is closed.
     virtual void PutDataReadOnly(bool readOnly) = 0;
     virtual bool GetDataReadOnly() const = 0;
     virtual void PutOrderDescending(bool descending) = 0;

@@ -767,9 +767,14 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     // Nothing is written before the layout has been checked.
     db_->Exec("PRAGMA query_only = 1");
     fields_ = datafile::CheckLayout(*db_, path);
-    db_->Exec("PRAGMA query_only = 0");
-    fileReadOnly_ = sqlite3_db_readonly(h, "main") == 1;
-    if (!fileReadOnly_) db_->Exec("PRAGMA journal_mode = WAL");
+    // Read-only data keeps the connection query-only: the file, its journal mode
+    // included, stays exactly as it was. (A connection opened read-only would
+    // leave the -wal and -shm files of a WAL file behind when it closes.)
+    fileReadOnly_ = readOnly_ || sqlite3_db_readonly(h, "main") == 1;
+    if (!fileReadOnly_) {
+        db_->Exec("PRAGMA query_only = 0");
+        db_->Exec("PRAGMA journal_mode = WAL");
+    }
     db_->Exec(relaxedDurability_ ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
     // The first 256 MB of the file are read through a memory map: no copy into
     // a private page cache, and engines in several processes share the

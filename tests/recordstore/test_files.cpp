@@ -438,6 +438,16 @@ TEST(Xdbtool, PrintsFieldsAndRecordsAndChangesNothing) {
     EXPECT_EQ(RunTool("'" + dir.File("車.SFD") + "'", out), 0) << out;
     EXPECT_NE(out.find("fields: 3"), std::string::npos) << out;
     EXPECT_EQ(ReadAll(file), bytes);
+    const auto files = Siblings(dir.Path());
+
+    // A file another program keeps with a rollback journal keeps it: the tool
+    // changes no byte of it and leaves nothing beside it.
+    RawExec(file, "PRAGMA journal_mode = DELETE");
+    const std::string rollbackBytes = ReadAll(file);
+    EXPECT_EQ(RunTool("'" + file + "'", out), 0) << out;
+    EXPECT_NE(out.find("records: 2\n"), std::string::npos) << out;
+    EXPECT_TRUE(ReadAll(file) == rollbackBytes) << "the file's bytes changed";
+    EXPECT_EQ(::testing::PrintToString(Siblings(dir.Path())), ::testing::PrintToString(files));
 
     EXPECT_EQ(RunTool("'" + dir.File("missing.XDB") + "'", out), 1);
     EXPECT_FALSE(std::filesystem::exists(dir.File("missing.XDB")));
