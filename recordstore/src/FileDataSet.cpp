@@ -7,12 +7,14 @@
 // needed. Reading a record is one primary-key lookup of a prepared statement;
 // the current record is read once per move.
 //
-// Reads run inside a read transaction that the engine keeps open between calls
-// (its snapshot): starting a transaction for every lookup would cost more than
-// the lookup. The snapshot ends before every write, when the view is rebuilt,
-// on Cancel, IsRecordChangedByOthers and GetPendingCount (which ask for the
-// latest state), on Close, and at the first read once it is older than
-// kSnapshotAge.
+// No read transaction stays open between calls, so other users' writes can
+// always be checkpointed and the write-ahead log stays small. Records are read
+// in windows of consecutive view positions, one short read transaction per
+// window; the window doubles (up to kWindowMax records) while the reader walks
+// on in one direction. What was read stands for the stored state until the
+// engine writes, rebuilds the view, on Cancel, IsRecordChangedByOthers and
+// GetPendingCount (which ask for the latest state), on Close, and until it is
+// kSnapshotAge old.
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +38,7 @@ constexpr std::int64_t kHeadSize = 256;
 constexpr int kBusyTimeoutMs = 5000;
 constexpr std::size_t kMaxSchemaBytes = 16 << 20;
 constexpr auto kSnapshotAge = std::chrono::seconds(1);
+constexpr std::int64_t kWindowMax = 64;
 
 bool EndsWithNoCase(const std::string& s, std::string_view suffix) {
     return s.size() >= suffix.size() && text::EqualsNoCase(std::string_view(s).substr(s.size() - suffix.size()), suffix);
@@ -183,7 +186,7 @@ public:
         const std::size_t i = FieldIndex(name);
         if (onPending_) return bufferNull_[i] ? Value() : Value(buffer_[i]);
         if (!LoadCurrent()) return Value();
-        return cacheNull_[i] ? Value() : Value(cache_[i]);
+        return CurrentSlot(i).null ? Value() : Value(CurrentText(i));
     }
 
     void SetFieldValue(const std::string& name, const Value& value) override;
@@ -303,6 +306,22 @@ private:
         sql::Stmt viewHead, viewRest, matchFilter;
     };
 
+    // Records read together, for consecutive view positions.
+    struct Slot {
+        std::size_t offset, length;
+        bool null;
+    };
+    struct Window {
+        std::int64_t first = 0;  // view position of the first record
+        std::vector<std::int64_t> rowids, versions;
+        std::vector<char> exists;
+        std::vector<Slot> slots;  // the fields of record k start at k * field count
+        std::string text;
+        std::chrono::steady_clock::time_point readAt;
+        bool valid = false;
+        std::size_t size() const { return rowids.size(); }
+    };
+
     class CallbackScope {
     public:
         explicit CallbackScope(int& depth) : depth_(depth) { ++depth_; }
@@ -395,49 +414,122 @@ private:
         return l.stmt;
     }
 
-    // Opens the read snapshot, or renews it when it is old.
-    void BeginRead() {
-        const auto now = std::chrono::steady_clock::now();
-        if (reading_ && now - readSince_ < kSnapshotAge) return;
-        EndRead();
-        st_->beginRead.Run();
-        reading_ = true;
-        readSince_ = now;
-    }
-    void EndRead() noexcept {
-        if (!reading_) return;
-        reading_ = false;
-        try {
-            st_->endRead.Run();
-        } catch (...) {
-            // Ending a read-only transaction cannot lose anything; SQLite ends it on close.
+    // Runs what follows in one read transaction (unless one is open already)
+    // and ends it when leaving the scope: between calls the engine holds none.
+    class ReadTx {
+    public:
+        ReadTx(FileDataSet& ds, bool wanted) {
+            if (wanted && sqlite3_get_autocommit(ds.db_->Handle())) {
+                ds.st_->beginRead.Run();
+                end_ = &ds.st_->endRead;
+            }
         }
+        ~ReadTx() {
+            if (!end_) return;
+            try {
+                end_->Run();
+            } catch (...) {
+                // Ending a read cannot lose anything; SQLite ends it on close at the latest.
+            }
+        }
+        ReadTx(const ReadTx&) = delete;
+        ReadTx& operator=(const ReadTx&) = delete;
+
+    private:
+        sql::Stmt* end_ = nullptr;
+    };
+
+    // Forgets the records read so far: what is read next is the latest stored
+    // state. The current record keeps the values it was read with.
+    void EndRead() noexcept { window_.valid = false; }
+
+    bool WindowHolds(std::int64_t index, std::int64_t rowid) {
+        if (!window_.valid || index < window_.first ||
+            index >= window_.first + static_cast<std::int64_t>(window_.size()) ||
+            window_.rowids[static_cast<std::size_t>(index - window_.first)] != rowid)
+            return false;
+        if (std::chrono::steady_clock::now() - window_.readAt >= kSnapshotAge) {
+            window_.valid = false;
+            return false;
+        }
+        return true;
     }
 
-    // Reads the current stored record into the cache; false when there is none.
+    // Reads the records around view position `index` into the window: the
+    // window doubles (up to kWindowMax) while the reader walks on in one
+    // direction, and is a single record after a jump.
+    void ReadWindow(std::int64_t index) {
+        const auto end = window_.first + static_cast<std::int64_t>(window_.size());
+        const auto loaded = static_cast<std::int64_t>(ids_.size());
+        std::int64_t lo = index, hi = index + 1;
+        if (!window_.rowids.empty() && (index == end || index + 1 == window_.first)) {
+            readAhead_ = std::min<std::int64_t>(readAhead_ * 2, kWindowMax);
+            if (index == end)
+                hi = std::min(index + readAhead_, loaded);
+            else
+                lo = std::max<std::int64_t>(0, index + 1 - readAhead_);
+        } else {
+            readAhead_ = 1;
+        }
+        Window& w = window_;
+        w.valid = false;
+        w.first = lo;
+        w.rowids.clear();
+        w.versions.clear();
+        w.exists.clear();
+        w.slots.clear();
+        w.text.clear();
+        const std::size_t n = fields_.size();
+        ReadTx tx(*this, hi - lo > 1);
+        sql::Stmt& s = st_->readRecord;
+        for (std::int64_t q = lo; q < hi; ++q) {
+            const std::int64_t rowid = ids_[static_cast<std::size_t>(q)];
+            sql::StmtScope scope(s);
+            s.Bind(1, rowid);
+            const bool found = s.Step();
+            w.rowids.push_back(rowid);
+            w.exists.push_back(found ? 1 : 0);
+            w.versions.push_back(found ? s.Int(0) : 0);
+            for (std::size_t i = 0; i < n; ++i) {
+                const int col = static_cast<int>(i) + 1;
+                if (!found || s.IsNull(col)) {
+                    w.slots.push_back({0, 0, true});
+                } else {
+                    const std::string_view t = s.Text(col);
+                    w.slots.push_back({w.text.size(), t.size(), false});
+                    w.text.append(t);
+                }
+            }
+            // Long records: the window stops at about a megabyte of text.
+            if (w.text.size() > (1u << 20) && q >= index) {
+                hi = q + 1;
+                break;
+            }
+        }
+        w.readAt = std::chrono::steady_clock::now();
+        w.valid = true;
+    }
+
+    // Makes the current stored record readable; false when there is none.
     bool LoadCurrent() {
         if (pos_ < 0 || !db_) return false;
         const std::int64_t rowid = ids_[static_cast<size_t>(pos_)];
         if (cacheLoaded_ && cacheRowid_ == rowid) return cacheExists_;
-        BeginRead();
-        sql::Stmt& s = st_->readRecord;
-        sql::StmtScope scope(s);
-        s.Bind(1, rowid);
+        if (!WindowHolds(pos_, rowid)) ReadWindow(pos_);
+        const auto k = static_cast<std::size_t>(pos_ - window_.first);
+        current_ = k * fields_.size();
         cacheRowid_ = rowid;
-        cacheExists_ = s.Step();
-        const std::size_t n = fields_.size();
-        cache_.resize(n);
-        cacheNull_.assign(n, 1);
-        if (cacheExists_) {
-            cacheVersion_ = s.Int(0);
-            for (std::size_t i = 0; i < n; ++i) {
-                const int col = static_cast<int>(i) + 1;
-                cacheNull_[i] = s.IsNull(col);
-                if (!cacheNull_[i]) cache_[i].assign(s.Text(col));
-            }
-        }
+        cacheExists_ = window_.exists[k] != 0;
+        cacheVersion_ = window_.versions[k];
         cacheLoaded_ = true;
         return cacheExists_;
+    }
+
+    // Field i of the current record (after LoadCurrent returned true).
+    const Slot& CurrentSlot(std::size_t i) const { return window_.slots[current_ + i]; }
+    std::string CurrentText(std::size_t i) const {
+        const Slot& s = CurrentSlot(i);
+        return std::string(window_.text, s.offset, s.length);
     }
 
     std::string EncodeKey(const std::vector<std::string>& values, const std::vector<char>& nulls) const {
@@ -505,7 +597,7 @@ private:
     void LoadHead() {
         ids_.clear();
         EndRead();
-        BeginRead();
+        ReadTx tx(*this, true);
         {
             sql::Stmt& dv = st_->dataVersion;
             sql::StmtScope scope(dv);
@@ -529,7 +621,6 @@ private:
 
     void LoadRest() {
         if (complete_) return;
-        BeginRead();
         sql::Stmt& s = st_->viewRest;
         sql::StmtScope scope(s);
         BindWhere(s, 1);
@@ -636,8 +727,8 @@ private:
     void OpenImpl();
     void OpenDataFile(const std::string& path);
     void CloseQuietly() noexcept {
-        if (st_) EndRead();
-        reading_ = false;
+        EndRead();
+        window_ = Window();
         st_.reset();
         if (db_) db_->Close();
         db_.reset();
@@ -668,8 +759,6 @@ private:
     std::unique_ptr<sql::Db> db_;
     std::unique_ptr<Statements> st_;
     std::string path_;
-    bool reading_ = false;  // the read snapshot is open
-    std::chrono::steady_clock::time_point readSince_;
 
     // filter
     bool filtered_ = false;
@@ -685,11 +774,12 @@ private:
     std::int64_t dataVersion_ = 0;
     std::int64_t pendingCount_ = 0;
 
-    // the current stored record, read once per move
+    // stored records read lately, and the current one among them
+    Window window_;
+    std::int64_t readAhead_ = 1;
     bool cacheLoaded_ = false, cacheExists_ = false;
     std::int64_t cacheRowid_ = 0, cacheVersion_ = 0;
-    std::vector<std::string> cache_;
-    std::vector<char> cacheNull_;
+    std::size_t current_ = 0;  // the current record's first slot in the window
 
     // the pending new or edited record
     bool onPending_ = false;
@@ -913,8 +1003,13 @@ void FileDataSet::Edit() {
     if (!LoadCurrent())
         throw Error(pos_ < 0 ? "Edit: there is no current record"
                              : "Edit: the current record was deleted by another user");
-    buffer_ = cache_;
-    bufferNull_ = cacheNull_;
+    buffer_.assign(fields_.size(), std::string());
+    bufferNull_.assign(fields_.size(), 1);
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (CurrentSlot(i).null) continue;
+        buffer_[i] = CurrentText(i);
+        bufferNull_[i] = 0;
+    }
     editRowid_ = cacheRowid_;
     editVersion_ = cacheVersion_;
     state_ = St::Edit;

@@ -187,3 +187,32 @@ TEST(KilledProcess, LosesNothingThatWasPosted) {
         next = acked.back() + 2;
     }
 }
+
+// An engine left idle holds no snapshot: another user's writes are checkpointed
+// and the write-ahead log stays small instead of growing by all they write.
+TEST(IdleEngine, LetsTheWriteAheadLogBeReused) {
+    TempDir dir;
+    const std::string file = dir.File("idle.XDB");
+    auto writer = rs::CreateFileDataSet();
+    writer->PutAccessFile(file);
+    writer->PutInitialOption1(true);
+    rstest::AddPeopleFields(*writer);
+    writer->Open();
+    ASSERT_TRUE(writer->IsActive()) << writer->GetLastError();
+    AddPerson(*writer, "0", "first");
+
+    auto idle = OpenPeople(file, "idle");
+    idle->First();
+    EXPECT_EQ(idle->GetFieldValue("Name").AsString(), "first");  // reads, then sits idle
+
+    std::uintmax_t largest = 0;
+    for (int i = 1; i <= 3000; ++i) {
+        AddPerson(*writer, std::to_string(i), std::string(20, 'n'));
+        if (i % 100 == 0) largest = std::max(largest, std::filesystem::file_size(file + "-wal"));
+    }
+    // SQLite checkpoints every 1000 pages (4 MB); 3000 records write about 36 MB of pages.
+    EXPECT_LT(largest, 8u << 20) << "the log grew to " << largest << " bytes";
+    EXPECT_EQ(idle->GetRecordCount(), 1);  // the idle view still shows what it read
+    idle->ProcessPending();
+    EXPECT_EQ(idle->GetRecordCount(), 3001);
+}
