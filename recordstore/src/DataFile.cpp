@@ -86,7 +86,11 @@ std::vector<SchemaObject> ExpectedSchema(std::size_t fieldCount) {
     records += ")";
     std::vector<std::pair<std::string, std::string>> recordColumns = {
         {"rs_rowid", "INTEGER"}, {"rs_version", "INTEGER"}, {"rs_key", "BLOB"}};
-    for (std::size_t i = 1; i <= fieldCount; ++i) recordColumns.emplace_back("f" + std::to_string(i), "TEXT");
+    for (std::size_t i = 1; i <= fieldCount; ++i) {
+        std::string name(1, 'f');
+        name.append(std::to_string(i));
+        recordColumns.emplace_back(std::move(name), "TEXT");
+    }
     return {
         {"table", "rs_layout",
          "CREATE TABLE rs_layout(format TEXT NOT NULL, version INTEGER NOT NULL, change_count INTEGER NOT NULL)",
