@@ -26,6 +26,7 @@
 #include <optional>
 
 #include "DataFile.h"
+#include "RowidList.h"
 #include "Sqlite.h"
 #include "Text.h"
 #include "recordstore/FilterLine.h"
@@ -631,7 +632,6 @@ private:
             s.BindBlob(p, continuation_);
         while (s.Step()) ids_.push_back(s.Int(0));
         complete_ = true;
-        if (ids_.capacity() > ids_.size() + ids_.size() / 4) ids_.shrink_to_fit();
     }
 
     void EnsureLoaded(std::int64_t index) {
@@ -641,9 +641,9 @@ private:
     std::optional<std::size_t> FindInView(std::int64_t rowid) {
         if (pos_ >= 0 && ids_[static_cast<size_t>(pos_)] == rowid) return static_cast<std::size_t>(pos_);
         LoadRest();
-        auto it = std::find(ids_.begin(), ids_.end(), rowid);
-        if (it == ids_.end()) return std::nullopt;
-        return static_cast<std::size_t>(it - ids_.begin());
+        const std::size_t at = ids_.find(rowid);
+        if (at == ids_.size()) return std::nullopt;
+        return at;
     }
 
     // Rebuilds the view from the file, staying on `keep` when it is still in
@@ -654,14 +654,12 @@ private:
         LoadHead();
         std::optional<std::size_t> at;
         if (keep) {
-            auto it = std::find(ids_.begin(), ids_.end(), *keep);
-            if (it != ids_.end()) {
-                at = static_cast<std::size_t>(it - ids_.begin());
-            } else if (!complete_) {
+            std::size_t found = ids_.find(*keep);
+            if (found == ids_.size() && !complete_) {
                 LoadRest();
-                it = std::find(ids_.begin(), ids_.end(), *keep);
-                if (it != ids_.end()) at = static_cast<std::size_t>(it - ids_.begin());
+                found = ids_.find(*keep);
             }
+            if (found != ids_.size()) at = found;
         }
         if (at)
             SetPosition(static_cast<std::int64_t>(*at));
@@ -719,7 +717,7 @@ private:
         if (ids_.empty() || before(ids_.back()))
             at = ids_.size();
         else
-            at = static_cast<std::size_t>(std::partition_point(ids_.begin(), ids_.end(), before) - ids_.begin());
+            at = ids_.partition_point(before);
         if (stale) return std::nullopt;
         return at;
     }
@@ -766,7 +764,7 @@ private:
     std::vector<FilterCondition> filterConditions_;
 
     // view
-    std::vector<std::int64_t> ids_;
+    RowidList ids_;
     bool complete_ = true;
     std::string continuation_;  // key of the last record of the head
     std::int64_t pos_ = -1;
@@ -1106,11 +1104,11 @@ bool FileDataSet::Post() {
                 newAt = oldAt;
             } else {
                 viewTouched = true;
-                if (oldAt) ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(*oldAt));
+                if (oldAt) ids_.erase(*oldAt);
                 if (MatchesFilter(rowid)) {
                     newAt = InsertPosition(key, rowid);
                     if (newAt)
-                        ids_.insert(ids_.begin() + static_cast<std::ptrdiff_t>(*newAt), rowid);
+                        ids_.insert(*newAt, rowid);
                     else
                         stale = true;
                 }
@@ -1200,7 +1198,7 @@ void FileDataSet::Delete() {
     }
     if (countBefore == viewChangeCount_) {
         viewChangeCount_ = countBefore + 1;
-        ids_.erase(ids_.begin() + pos_);
+        ids_.erase(static_cast<std::size_t>(pos_));
         MoveToIndex(pos_);
     } else {
         RebuildView(std::nullopt);
