@@ -52,7 +52,7 @@
 // version it had then: IsRecordChangedByOthers compares it with the stored one,
 // and a Post of an edit whose record was changed by another user since it was
 // read is refused. GetPendingCount counts the writes other users committed since
-// the view was built; ProcessPending rebuilds the view from the file.
+// the view was built; ProcessPending brings the view up to date with them.
 //
 // The engine holds no read transaction between calls, so an idle engine never
 // keeps other users' writes from being checkpointed. Records are read in short

@@ -110,6 +110,9 @@ std::vector<SchemaObject> ExpectedSchema(std::size_t fieldCount) {
           {"text3", "TEXT"}}},
         {"table", "rs_records", records, std::move(recordColumns)},
         {"index", "rs_records_key", "CREATE UNIQUE INDEX rs_records_key ON rs_records(rs_key)", {}},
+        {"table", kChangeLog,
+         "CREATE TABLE rs_changes(version INTEGER PRIMARY KEY, record INTEGER NOT NULL, old_key BLOB)",
+         {{"version", "INTEGER"}, {"record", "INTEGER"}, {"old_key", "BLOB"}}},
     };
 }
 
@@ -236,6 +239,27 @@ void SyncDirectoryOf(const std::string& path) {
     }
 }
 
+bool HasChangeLog(sql::Db& db) {
+    sql::Stmt s = db.Prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'rs_changes'");
+    return s.Step();
+}
+
+void AddChangeLog(sql::Db& db) {
+    const std::vector<SchemaObject> schema = ExpectedSchema(0);
+    db.Exec("BEGIN IMMEDIATE");
+    try {
+        if (!HasChangeLog(db)) db.Exec(schema.back().sql.c_str());
+        db.Exec("COMMIT");
+    } catch (...) {
+        try {
+            db.Exec("ROLLBACK");
+        } catch (...) {
+            // The error that stopped the change is the one to report.
+        }
+        throw;
+    }
+}
+
 bool Create(const std::string& path, const std::vector<FieldDef>& fields) {
     const std::string temp = TempNameBeside(path);
     struct Cleanup {
@@ -307,7 +331,10 @@ void CheckSchema(sql::Db& db, std::size_t fieldCount, const Damaged& damaged) {
     for (const SchemaObject& o : ExpectedSchema(fieldCount)) {
         sql::Stmt read = db.Prepare("SELECT sql FROM sqlite_schema WHERE type = ?1 AND name = ?2");
         read.BindText(1, o.type).BindText(2, o.name);
-        if (!read.Step()) throw damaged("it has no " + o.type + " " + text::Quote(o.name));
+        if (!read.Step()) {
+            if (o.name == kChangeLog) continue;  // files written before the log existed have none
+            throw damaged("it has no " + o.type + " " + text::Quote(o.name));
+        }
         const std::string found(read.Text(0));
         if (o.type == "table") {
             sql::Stmt cols = db.Prepare("SELECT name, type, hidden FROM pragma_table_xinfo(?1) ORDER BY cid");

@@ -16,6 +16,7 @@ namespace rs::datafile {
 inline constexpr std::uint32_t kApplicationId = 0x52535844;  // "RSXD"
 inline constexpr int kLayoutVersion = 1;
 inline constexpr const char* kFormatName = "rs-xdb";
+inline constexpr const char* kChangeLog = "rs_changes";  // optional: older files have none
 
 enum class FileKind { Missing, DataFile, SchemaFile, ForeignDatabase, Unknown };
 
@@ -32,6 +33,11 @@ struct SchemaObject {
 // Everything a data file with `fieldCount` fields holds, in creation order.
 // A file holding anything else, or declaring any of these otherwise, is refused.
 std::vector<SchemaObject> ExpectedSchema(std::size_t fieldCount);
+
+// Whether the file has the change log table, and adding it (one transaction)
+// to a file written before the log existed.
+bool HasChangeLog(sql::Db& db);
+void AddChangeLog(sql::Db& db);
 
 // Creates a data file holding the fields and no records. The file appears
 // complete or not at all. Returns false when a file of that name appeared

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <unordered_map>
 
 #include "DataFile.h"
 #include "RowidList.h"
@@ -40,6 +41,11 @@ constexpr int kBusyTimeoutMs = 5000;
 constexpr std::size_t kMaxSchemaBytes = 16 << 20;
 constexpr auto kSnapshotAge = std::chrono::seconds(1);
 constexpr std::int64_t kWindowMax = 64;
+// A view catches up with at most this many writes of others from the change
+// log; beyond that it is read again. The log keeps about as many entries.
+constexpr std::int64_t kCatchUpMax = 10000;
+constexpr std::int64_t kLogKeep = 10000;
+constexpr std::int64_t kLogPruneEvery = 1000;
 
 bool EndsWithNoCase(const std::string& s, std::string_view suffix) {
     return s.size() >= suffix.size() && text::EqualsNoCase(std::string_view(s).substr(s.size() - suffix.size()), suffix);
@@ -302,6 +308,7 @@ private:
             sql::Stmt stmt;
         };
         Lazy readVersion, readKey, findKey, insert, update, remove, bumpCount, begin, commit, rollback;
+        Lazy logChange, pruneLog, readLog;
         sql::Stmt readRecord, readCount, dataVersion, beginRead, endRead;
         // View statements depend on the filter and the order.
         sql::Stmt viewHead, viewRest, matchFilter;
@@ -614,7 +621,10 @@ private:
         std::int64_t n = 0;
         while (s.Step()) {
             ids_.push_back(s.Int(0));
-            if (++n == kHeadSize) continuation_.assign(s.Blob(1));
+            if (++n == kHeadSize) {
+                continuation_.assign(s.Blob(1));
+                contRowid_ = s.Int(0);
+            }
         }
         complete_ = n < kHeadSize;
         InvalidateCache();
@@ -627,7 +637,7 @@ private:
         BindWhere(s, 1);
         const int p = FilterParamCount() + 1;
         if (keyFields_.empty())
-            s.Bind(p, ids_.back());
+            s.Bind(p, contRowid_);
         else
             s.BindBlob(p, continuation_);
         while (s.Step()) ids_.push_back(s.Int(0));
@@ -694,6 +704,119 @@ private:
         s.Bind(1, rowid);
         BindWhere(s, 2);
         return s.Step();
+    }
+
+    // True when a record with this key and rowid sorts after the part of the
+    // view read so far: it comes with the rest.
+    bool BeyondLoaded(const std::string& key, std::int64_t rowid) const {
+        if (complete_) return false;
+        if (keyFields_.empty()) return orderDescending_ ? rowid < contRowid_ : rowid > contRowid_;
+        const int cmp = key.compare(continuation_);
+        return orderDescending_ ? cmp < 0 : cmp > 0;
+    }
+
+    // The key of a stored record; false when it does not exist.
+    bool ReadKey(std::int64_t rowid, std::string& key) {
+        sql::Stmt& s = S(st_->readKey);
+        sql::StmtScope scope(s);
+        s.Bind(1, rowid);
+        if (!s.Step()) return false;
+        key.assign(s.Blob(0));
+        return true;
+    }
+
+    // Adds one write to the change log (in the writing transaction), and now
+    // and then drops entries too old to be of use.
+    void LogChange(std::int64_t version, std::int64_t rowid, const std::optional<std::string>& keyBefore) {
+        if (!hasLog_) return;
+        sql::Stmt& s = S(st_->logChange);
+        sql::StmtScope scope(s);
+        s.Bind(1, version).Bind(2, rowid);
+        keyFields_.empty() || !keyBefore ? s.BindNull(3) : s.BindBlob(3, *keyBefore);
+        s.Run();
+        if (version % kLogPruneEvery == 0) {
+            sql::Stmt& d = S(st_->pruneLog);
+            sql::StmtScope ds(d);
+            d.Bind(1, version - kLogKeep);
+            d.Run();
+        }
+    }
+
+    // Applies the writes other users committed since the view was built, up
+    // to change number `now`, from the change log: each record they touched
+    // leaves its place and, when it still exists and passes the filter, takes
+    // its new one. The current record stays current while it is in the view.
+    // Runs inside a transaction. False when the log lacks some of the writes
+    // (a writer that keeps none), or holds too many: the caller then rebuilds
+    // the view, which may be half-updated.
+    bool CatchUp(std::int64_t now, bool& changed) {
+        if (now == viewChangeCount_) return true;
+        if (!hasLog_ || now < viewChangeCount_ || now - viewChangeCount_ > kCatchUpMax) return false;
+        struct Touched {
+            std::int64_t rowid;
+            std::optional<std::string> keyBefore;  // its key when the view was built
+        };
+        std::vector<Touched> touched;
+        std::unordered_map<std::int64_t, std::size_t> index;
+        {
+            sql::Stmt& s = S(st_->readLog);
+            sql::StmtScope scope(s);
+            s.Bind(1, viewChangeCount_).Bind(2, now);
+            std::int64_t expected = viewChangeCount_ + 1;
+            while (s.Step()) {
+                if (s.Int(0) != expected++) return false;
+                const std::int64_t r = s.Int(1);
+                if (!index.emplace(r, touched.size()).second) continue;  // its first change tells where it stood
+                std::optional<std::string> k;
+                if (!s.IsNull(2)) k.emplace(s.Blob(2));
+                touched.push_back({r, std::move(k)});
+            }
+            if (expected != now + 1) return false;
+        }
+        changed = true;
+        EndRead();
+        const bool keyed = !keyFields_.empty();
+        bool currentGone = pos_ < 0, stale = false;
+        // Out of their old places, found by the keys the view was built with.
+        for (const Touched& t : touched) {
+            if (keyed && !t.keyBefore) continue;  // inserted since: not in the view
+            const std::size_t at = ids_.partition_point([&](std::int64_t id) {
+                if (!keyed) return orderDescending_ ? id > t.rowid : id < t.rowid;
+                std::string k;
+                const auto it = index.find(id);
+                if (it != index.end() && touched[it->second].keyBefore) {
+                    k = *touched[it->second].keyBefore;
+                } else if (!ReadKey(id, k)) {
+                    stale = true;
+                    return false;
+                }
+                const int cmp = k.compare(*t.keyBefore);
+                return orderDescending_ ? cmp > 0 : cmp < 0;
+            });
+            if (stale) return false;
+            if (at < ids_.size() && ids_[at] == t.rowid) {
+                ids_.erase(at);
+                const auto a = static_cast<std::int64_t>(at);
+                if (a < pos_) --pos_;
+                else if (a == pos_) currentGone = true;
+            }
+        }
+        // Into their new places.
+        for (const Touched& t : touched) {
+            std::string key;
+            if (!ReadKey(t.rowid, key) || !MatchesFilter(t.rowid) || BeyondLoaded(key, t.rowid)) continue;
+            const std::optional<std::size_t> at = InsertPosition(key, t.rowid);
+            if (!at) return false;
+            ids_.insert(*at, t.rowid);
+            const auto a = static_cast<std::int64_t>(*at);
+            if (pos_ >= 0 && (a < pos_ || (a == pos_ && !currentGone))) ++pos_;
+        }
+        const auto size = static_cast<std::int64_t>(ids_.size());
+        pos_ = size == 0 ? -1 : std::min(std::max<std::int64_t>(pos_, 0), size - 1);
+        InvalidateCache();
+        viewChangeCount_ = now;
+        pendingCount_ = 0;
+        return true;
     }
 
     // Where a record with this key and rowid belongs in the complete view;
@@ -767,6 +890,8 @@ private:
     RowidList ids_;
     bool complete_ = true;
     std::string continuation_;  // key of the last record of the head
+    std::int64_t contRowid_ = 0;  // and its rowid
+    bool hasLog_ = false;  // the file keeps the change log
     std::int64_t pos_ = -1;
     std::int64_t viewChangeCount_ = 0;  // the file's change counter the view reflects
     std::int64_t dataVersion_ = 0;
@@ -862,7 +987,14 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     if (!fileReadOnly_) {
         db_->Exec("PRAGMA query_only = 0");
         db_->Exec("PRAGMA journal_mode = WAL");
+        // A file written before the change log existed gets one; when that
+        // fails (another user holds the file), views are rebuilt instead.
+        try {
+            if (!datafile::HasChangeLog(*db_)) datafile::AddChangeLog(*db_);
+        } catch (const Error&) {
+        }
     }
+    hasLog_ = datafile::HasChangeLog(*db_);
     db_->Exec(relaxedDurability_ ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
     // The first 256 MB of the file are read through a memory map: no copy into
     // a private page cache, and engines in several processes share the
@@ -897,6 +1029,9 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     st_->remove.text = "DELETE FROM rs_records WHERE rs_rowid = ?1";
     st_->readCount = db_->Prepare("SELECT change_count FROM rs_layout");
     st_->bumpCount.text = "UPDATE rs_layout SET change_count = change_count + 1";
+    st_->logChange.text = "INSERT INTO rs_changes(version, record, old_key) VALUES(?1, ?2, ?3)";
+    st_->pruneLog.text = "DELETE FROM rs_changes WHERE version <= ?1";
+    st_->readLog.text = "SELECT version, record, old_key FROM rs_changes WHERE version > ?1 AND version <= ?2 ORDER BY version";
     st_->dataVersion = db_->Prepare("PRAGMA data_version");
     st_->begin.text = "BEGIN IMMEDIATE";
     st_->commit.text = "COMMIT";
@@ -1030,9 +1165,8 @@ bool FileDataSet::Post() {
 
     const bool inserting = state_ == St::Insert;
     const std::string key = EncodeKey(buffer_, bufferNull_);
-    LoadRest();  // the view is updated in place below and must be whole
     std::int64_t rowid = editRowid_;
-    const std::optional<std::size_t> oldAt = inserting ? std::nullopt : FindInView(rowid);
+    std::optional<std::size_t> oldAt;
     EndRead();
 
     // The view is updated inside the write transaction, where reading keys
@@ -1043,6 +1177,14 @@ bool FileDataSet::Post() {
         sql::Transaction tx(S(st_->begin), S(st_->commit), S(st_->rollback));
         const std::int64_t countBefore = ReadChangeCount();
         const std::int64_t version = countBefore + 1;
+        // The view first takes in what others wrote since it was built.
+        incremental = countBefore == viewChangeCount_;
+        if (!incremental) {
+            viewTouched = true;  // a catch-up that stops half-way leaves the view to rebuild
+            incremental = CatchUp(countBefore, viewChanged);
+            viewTouched = !incremental;
+        }
+        if (incremental && !inserting) oldAt = FindInView(rowid);
         if (!keyFields_.empty()) {
             sql::Stmt& s = S(st_->findKey);
             sql::StmtScope scope(s);
@@ -1070,12 +1212,7 @@ bool FileDataSet::Post() {
             s.Run();
             rowid = sqlite3_last_insert_rowid(db_->Handle());
         } else {
-            {
-                sql::Stmt& k = S(st_->readKey);
-                sql::StmtScope scope(k);
-                k.Bind(1, rowid);
-                if (k.Step()) oldKey.assign(k.Blob(0));
-            }
+            ReadKey(rowid, oldKey);
             sql::Stmt& s = S(st_->update);
             sql::StmtScope scope(s);
             keyFields_.empty() ? s.BindNull(1) : s.BindBlob(1, key);
@@ -1094,10 +1231,9 @@ bool FileDataSet::Post() {
                                      : "Post refused: another user deleted this record after it was read");
             }
         }
+        LogChange(version, rowid, inserting ? std::nullopt : std::optional<std::string>(oldKey));
         S(st_->bumpCount).Run();
 
-        // In place only when nobody else wrote since the view was built.
-        incremental = countBefore == viewChangeCount_;
         if (incremental) {
             const bool moves = inserting || oldKey != key || FilterActive() || !oldAt;
             if (!moves) {
@@ -1106,13 +1242,15 @@ bool FileDataSet::Post() {
                 viewTouched = true;
                 if (oldAt) ids_.erase(*oldAt);
                 if (MatchesFilter(rowid)) {
+                    // Beyond the part read so far: read the rest, which brings the record along.
+                    if (BeyondLoaded(key, rowid)) LoadRest();
                     newAt = InsertPosition(key, rowid);
-                    if (newAt)
-                        ids_.insert(*newAt, rowid);
-                    else
+                    if (!newAt)
                         stale = true;
+                    else if (*newAt >= ids_.size() || ids_[*newAt] != rowid)
+                        ids_.insert(*newAt, rowid);
                 }
-                viewChanged = !oldAt || !newAt || *oldAt != *newAt;
+                viewChanged = viewChanged || !oldAt || !newAt || *oldAt != *newAt;
             }
         }
         tx.Commit();
@@ -1181,24 +1319,38 @@ void FileDataSet::Delete() {
     RequireWritable("Delete");
     if (pos_ < 0) throw Error("Delete: there is no current record");
     if (!RunTriggers(TriggerTiming::BeforeDelete)) return;
-    LoadRest();
     if (pos_ < 0) throw Error("Delete: there is no current record");
     const std::int64_t rowid = ids_[static_cast<size_t>(pos_)];
     EndRead();
     std::int64_t countBefore = 0;
-    {
+    bool inStep = false, changed = false;
+    try {
         sql::Transaction tx(S(st_->begin), S(st_->commit), S(st_->rollback));
         countBefore = ReadChangeCount();
+        // The view first takes in what others wrote since it was built.
+        inStep = countBefore == viewChangeCount_ || CatchUp(countBefore, changed);
+        std::string oldKey;
+        const bool existed = ReadKey(rowid, oldKey);
         sql::Stmt& s = S(st_->remove);
         sql::StmtScope scope(s);
         s.Bind(1, rowid);
         s.Run();
+        LogChange(countBefore + 1, rowid, existed ? std::optional<std::string>(oldKey) : std::nullopt);
         S(st_->bumpCount).Run();
         tx.Commit();
+    } catch (...) {
+        if (changed) {
+            try {
+                RebuildView(CurrentRowid());
+            } catch (...) {
+                // The original error is the one to report.
+            }
+        }
+        throw;
     }
-    if (countBefore == viewChangeCount_) {
+    if (inStep) {
         viewChangeCount_ = countBefore + 1;
-        ids_.erase(static_cast<std::size_t>(pos_));
+        if (pos_ >= 0 && ids_[static_cast<std::size_t>(pos_)] == rowid) ids_.erase(static_cast<std::size_t>(pos_));
         MoveToIndex(pos_);
     } else {
         RebuildView(std::nullopt);
@@ -1253,7 +1405,16 @@ void FileDataSet::ProcessPending() {
     RequireActive("ProcessPending");
     RequireOutsideCallback("ProcessPending");
     if (GetPendingCount() == 0) return;
-    RebuildView(CurrentRowid());
+    // Only the records others touched move; the whole view is read again
+    // only when the change log cannot tell what they touched.
+    bool inStep = false, changed = false;
+    try {
+        ReadTx tx(*this, true);
+        inStep = CatchUp(ReadChangeCount(), changed);
+    } catch (const Error&) {
+        inStep = false;
+    }
+    if (!inStep) RebuildView(CurrentRowid());
     Fire(onViewReset_);
 }
 
