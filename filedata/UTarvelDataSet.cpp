@@ -56,6 +56,8 @@ void TTarvelDataSet::setActive(bool Value) {
         if (FDataSource) {
             FDataSource->RefreshControls();
             FDataSource->ResetGridViews();
+            // The engine reports no state change on closing: the navigators' buttons go off here.
+            FDataSource->RefreshNavigators();
         }
         ReleaseFieldAccessors();
         return;
