@@ -5,6 +5,8 @@
 
 #include "datacontrols/TarvelDBEdit.h"
 #include "datacontrols/TarvelDBText.h"
+
+#include "datacontrols/TarvelDBNavigator.h"
 #include "filedata/TarvelVariant.h"
 
 namespace {
@@ -119,8 +121,45 @@ void TTarvelDataSource::RefreshBound(Refresh Mode) {
 }
 
 void TTarvelDataSource::RefreshNavigators() {
-    if (!FDataSet) return;
-    // Navigators join this broadcast with the navigator control; edits and labels take no part.
+    if (!FDataSet || !FDataSet->Engine()) return;
+    brindle::IFileDataSet* engine = FDataSet->Engine();
+    using Nav = TTarvelDBNavigator;
+    const size_t count = FControls.size();
+    for (size_t i = 0; i < count && i < FControls.size(); ++i) {
+        TComponent* control = FControls[i].Control;
+        if (!control || !control->IsExactly<Nav>()) continue;
+        auto* navigator = static_cast<Nav*>(control);
+        // The state is read afresh for each test; a state none of them names
+        // (such as "Cancel") leaves the buttons as they are.
+        std::array<bool, Nav::ButtonCount> on = navigator->ButtonsEnabled();
+        auto set = [&on](std::initializer_list<Nav::TNavButton> Buttons, bool Value) {
+            for (Nav::TNavButton b : Buttons) on[static_cast<size_t>(b)] = Value;
+        };
+        const auto all = {Nav::nbFirst, Nav::nbPrior,  Nav::nbNext,  Nav::nbLast, Nav::nbAdd,
+                          Nav::nbEdit,  Nav::nbDelete, Nav::nbQuery, Nav::nbSave, Nav::nbCancel};
+        if (engine->GetState() == QLatin1String("InActive")) set(all, false);
+        if (engine->GetState() == QLatin1String("Browse")) {
+            set(all, true);
+            set({Nav::nbSave, Nav::nbCancel}, false);
+            if (engine->GetDataReadOnly()) {
+                // A read-only dataset keeps navigation and Query.
+                set({Nav::nbAdd, Nav::nbEdit, Nav::nbDelete}, false);
+            } else if (engine->IsFirstRecord()) {
+                set({Nav::nbFirst}, false);
+            } else if (engine->IsLastRecord()) {
+                set({Nav::nbLast}, false);
+            }
+        }
+        if (engine->GetState() == QLatin1String("Insert")) {
+            set(all, false);
+            set({Nav::nbSave, Nav::nbCancel}, true);
+        }
+        if (engine->GetState() == QLatin1String("Edit")) {
+            set(all, false);
+            set({Nav::nbSave, Nav::nbCancel}, true);
+        }
+        navigator->SetButtonsEnabled(on);
+    }
 }
 
 void TTarvelDataSource::RefreshGridsForState() {
@@ -166,4 +205,12 @@ void TTarvelDataSource::WriteBackControls() {
             if (edit) edit->OnAfterSetData(edit.data(), value);
         }
     }
+}
+
+void TTarvelDataSource::PrepareGridsForMove(TGridMove) {
+    // Grids join this step with the grid control; navigators, edits and labels take no part.
+}
+
+void TTarvelDataSource::PrepareGridsForPost() {
+    // Grids join this step with the grid control; navigators, edits and labels take no part.
 }

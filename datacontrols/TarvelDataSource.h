@@ -14,6 +14,9 @@
 #include "filedata/UTarvelDataSet.h"
 #include "framework/Component.h"
 
+// Where a navigator is about to move the current record.
+enum class TGridMove { First, Prior, Next, Last };
+
 class TTarvelDataSource : public TComponent {
     Q_OBJECT
     Q_PROPERTY(TTarvelDataSet* DataSet READ getDataSet WRITE setDataSet)
@@ -40,8 +43,15 @@ public:
     void RefreshControls();
     // The same for edits and labels, showing the current record even while inserting.
     void RefreshEditsAndLabels();
-    // Sets the buttons of the bound navigators.
+    // Sets the ten buttons of every bound navigator from the dataset's state:
+    // all off while closed, only Post and Cancel while inserting or editing,
+    // navigation and Query (and the editing buttons unless read-only) while
+    // browsing, with First off on the first record and Last off on the last.
     void RefreshNavigators();
+    // Before a navigator's move: lets the bound grids re-anchor their windows.
+    void PrepareGridsForMove(TGridMove Direction);
+    // Before a navigator's post: lets the bound grids re-anchor their windows.
+    void PrepareGridsForPost();
     // Adapts the bound grids to the dataset's state.
     void RefreshGridsForState();
     // Copies the texts of the bound edits into the record about to be posted.

@@ -1,6 +1,7 @@
 #include "datacontrols/TarvelRegistration.h"
 
 #include "datacontrols/TarvelDBEdit.h"
+#include "datacontrols/TarvelDBNavigator.h"
 #include "datacontrols/TarvelDBText.h"
 #include "datacontrols/TarvelDataSource.h"
 #include "filedata/Brindle_TLB.h"
@@ -11,6 +12,7 @@ namespace tarvel {
 
 void RegisterDataClasses() {
     fw::RegisterClasses<TTarvelDataSet, TTarvelDataSource, TTarvelDBEdit, TTarvelDBText>();
+    fw::RegisterClasses<TNavBtn, TTarvelDBNavigator>();
     RegisterProcEventType();
     fw::RegisterEventType<TObject*, QString, QString&>();
     fw::RegisterEventType<TObject*, QString>();

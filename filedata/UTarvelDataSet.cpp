@@ -153,6 +153,8 @@ void TTarvelDataSet::CloseNow() {
     if (FDataSource) {
         FDataSource->RefreshControls();
         FDataSource->ResetGridViews();
+        // The engine reports no state change on closing: the navigators' buttons go off here.
+        FDataSource->RefreshNavigators();
     }
     ReleaseFieldAccessors();
 }
