@@ -1,6 +1,7 @@
 #include "datacontrols/TarvelRegistration.h"
 
 #include "datacontrols/TarvelDBEdit.h"
+#include "datacontrols/TarvelDBGrid.h"
 #include "datacontrols/TarvelDBText.h"
 #include "datacontrols/TarvelDataSource.h"
 #include "filedata/Brindle_TLB.h"
@@ -10,10 +11,12 @@
 namespace tarvel {
 
 void RegisterDataClasses() {
-    fw::RegisterClasses<TTarvelDataSet, TTarvelDataSource, TTarvelDBEdit, TTarvelDBText>();
+    fw::RegisterClasses<TTarvelDataSet, TTarvelDataSource, TTarvelDBEdit, TTarvelDBText, TTarvelDBGrid>();
     RegisterProcEventType();
     fw::RegisterEventType<TObject*, QString, QString&>();
-    fw::RegisterEventType<TObject*, QString>();
+    fw::RegisterEventType<TObject*, QString>();  // also the grid's popup menu click
+    fw::RegisterEventType<TColumnItem*, TGridCell*>();
+    fw::RegisterEventType<TColumnItem*>();
 }
 
 }  // namespace tarvel
