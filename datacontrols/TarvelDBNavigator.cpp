@@ -128,7 +128,7 @@ void TTarvelDBNavigator::PressButton(TNavButton Which) {
         if (!self || !source || !source->getDataSet()) return nullptr;
         return source->getDataSet()->Engine();
     };
-    auto move = [&](TGridMove Direction, void (brindle::IFileDataSet::*Op)()) {
+    auto move = [&](TTarvelDataSource::TGridMove Direction, void (brindle::IFileDataSet::*Op)()) {
         source->PrepareGridsForMove(Direction);
         before();
         if (brindle::IFileDataSet* e = engine()) (e->*Op)();
@@ -137,10 +137,10 @@ void TTarvelDBNavigator::PressButton(TNavButton Which) {
     };
 
     switch (Which) {
-    case nbFirst: move(TGridMove::First, &brindle::IFileDataSet::First); break;
-    case nbPrior: move(TGridMove::Prior, &brindle::IFileDataSet::Prior); break;
-    case nbNext: move(TGridMove::Next, &brindle::IFileDataSet::Next); break;
-    case nbLast: move(TGridMove::Last, &brindle::IFileDataSet::Last); break;
+    case nbFirst: move(TTarvelDataSource::TGridMove::First, &brindle::IFileDataSet::First); break;
+    case nbPrior: move(TTarvelDataSource::TGridMove::Prior, &brindle::IFileDataSet::Prior); break;
+    case nbNext: move(TTarvelDataSource::TGridMove::Next, &brindle::IFileDataSet::Next); break;
+    case nbLast: move(TTarvelDataSource::TGridMove::Last, &brindle::IFileDataSet::Last); break;
     case nbAdd:
         before();
         if (brindle::IFileDataSet* e = engine()) e->Append();

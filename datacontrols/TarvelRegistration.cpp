@@ -2,6 +2,7 @@
 
 #include "datacontrols/TarvelDBEdit.h"
 #include "datacontrols/TarvelDBNavigator.h"
+#include "datacontrols/TarvelDBGrid.h"
 #include "datacontrols/TarvelDBText.h"
 #include "datacontrols/TarvelDataSource.h"
 #include "filedata/Brindle_TLB.h"
@@ -11,11 +12,13 @@
 namespace tarvel {
 
 void RegisterDataClasses() {
-    fw::RegisterClasses<TTarvelDataSet, TTarvelDataSource, TTarvelDBEdit, TTarvelDBText>();
+    fw::RegisterClasses<TTarvelDataSet, TTarvelDataSource, TTarvelDBEdit, TTarvelDBText, TTarvelDBGrid>();
     fw::RegisterClasses<TNavBtn, TTarvelDBNavigator>();
     RegisterProcEventType();
     fw::RegisterEventType<TObject*, QString, QString&>();
-    fw::RegisterEventType<TObject*, QString>();
+    fw::RegisterEventType<TObject*, QString>();  // also the grid's popup menu click
+    fw::RegisterEventType<TColumnItem*, TGridCell*>();
+    fw::RegisterEventType<TColumnItem*>();
 }
 
 }  // namespace tarvel
