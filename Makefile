@@ -2,9 +2,10 @@
 #   make demo   installs what is missing, builds, and runs the demonstration
 #               (on a virtual display with a screenshot when there is no display)
 #   make test   installs what is missing, builds with the sanitizers, runs every test
+#   make studio builds and starts Kestrova Studio
 JOBS ?= $(shell nproc)
 
-.PHONY: demo test deps build-release build-asan bench clean
+.PHONY: demo studio test deps build-release build-asan bench clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -22,6 +23,10 @@ demo: build-release
 
 test: build-asan
 	cd build/asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Kestrova Studio, the designer (needs a display).
+studio: build-release
+	build/release/studio/KestrovaStudio
 
 bench: build-release
 	bash scripts/run-bench.sh build/release
