@@ -30,6 +30,7 @@
 #include "RowidList.h"
 #include "Sqlite.h"
 #include "Text.h"
+#include "recordstore/Diagnostics.h"
 #include "recordstore/FilterLine.h"
 #include "recordstore/IFileDataSet.h"
 
@@ -46,6 +47,7 @@ constexpr std::int64_t kWindowMax = 64;
 constexpr std::int64_t kCatchUpMax = 10000;
 constexpr std::int64_t kLogKeep = 10000;
 constexpr std::int64_t kLogPruneEvery = 1000;
+constexpr std::size_t kKeyCacheMax = 4096;
 
 bool EndsWithNoCase(const std::string& s, std::string_view suffix) {
     return s.size() >= suffix.size() && text::EqualsNoCase(std::string_view(s).substr(s.size() - suffix.size()), suffix);
@@ -297,6 +299,17 @@ public:
 
     std::string GetLastError() const override { return lastError_; }
 
+    // The view's record list, its cache of keys (each entry a hash node with
+    // its key, the key's text when it is longer than the string's own room)
+    // and the continuation key.
+    std::size_t ViewHeapBytes() const {
+        std::size_t keys = keyCache_.bucket_count() * sizeof(void*);
+        for (const auto& [rowid, key] : keyCache_)
+            keys += sizeof(void*) + sizeof(rowid) + sizeof(key) + sizeof(std::size_t) +
+                    (key.capacity() > 15 ? key.capacity() + 1 : 0);
+        return ids_.HeapBytes() + keys + continuation_.capacity();
+    }
+
 private:
     enum class St { Inactive, Browse, Insert, Edit, Cancel };
 
@@ -307,7 +320,7 @@ private:
             std::string text;
             sql::Stmt stmt;
         };
-        Lazy readVersion, readKey, findKey, insert, update, remove, bumpCount, begin, commit, rollback;
+        Lazy readVersion, readKey, insert, update, remove, bumpCount, begin, commit, rollback;
         Lazy logChange, pruneLog, readLog;
         sql::Stmt readRecord, readCount, dataVersion, beginRead, endRead;
         // View statements depend on the filter and the order.
@@ -498,14 +511,16 @@ private:
             w.rowids.push_back(rowid);
             w.exists.push_back(found ? 1 : 0);
             w.versions.push_back(found ? s.Int(0) : 0);
+            sqlite3_stmt* h = s.Handle();
             for (std::size_t i = 0; i < n; ++i) {
                 const int col = static_cast<int>(i) + 1;
-                if (!found || s.IsNull(col)) {
-                    w.slots.push_back({0, 0, true});
+                const auto* t = found ? reinterpret_cast<const char*>(sqlite3_column_text(h, col)) : nullptr;
+                if (!t) {
+                    w.slots.push_back({0, 0, true});  // NULL: a cleared field
                 } else {
-                    const std::string_view t = s.Text(col);
-                    w.slots.push_back({w.text.size(), t.size(), false});
-                    w.text.append(t);
+                    const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(h, col));
+                    w.slots.push_back({w.text.size(), bytes, false});
+                    w.text.append(t, bytes);
                 }
             }
             // Long records: the window stops at about a megabyte of text.
@@ -604,6 +619,7 @@ private:
     // Reads the head of the view and the counters it reflects.
     void LoadHead() {
         ids_.clear();
+        keyCache_.clear();
         EndRead();
         ReadTx tx(*this, true);
         {
@@ -690,6 +706,17 @@ private:
         Fire(onRecordChanged_);
     }
 
+    // Adds 1 to the file's change counter (in a write transaction) and gives the new count.
+    std::int64_t BumpChangeCount() {
+        sql::Stmt& s = S(st_->bumpCount);
+        sql::StmtScope scope(s);
+        if (!s.Step()) throw Error("the data file's layout table is empty");
+        const std::int64_t count = s.Int(0);
+        while (s.Step()) {
+        }
+        return count;
+    }
+
     std::int64_t ReadChangeCount() {
         sql::Stmt& s = st_->readCount;
         sql::StmtScope scope(s);
@@ -723,6 +750,19 @@ private:
         if (!s.Step()) return false;
         key.assign(s.Blob(0));
         return true;
+    }
+
+    // The key of a record of the view, from the cache of keys read lately (a
+    // binary search over the view reads the same records near its top again
+    // and again); nullptr when the record does not exist. Every write the
+    // view learns of drops the record's entry; a view rebuild drops them all.
+    const std::string* KeyOf(std::int64_t rowid) {
+        auto it = keyCache_.find(rowid);
+        if (it != keyCache_.end()) return &it->second;
+        std::string key;
+        if (!ReadKey(rowid, key)) return nullptr;
+        if (keyCache_.size() >= kKeyCacheMax) keyCache_.clear();
+        return &keyCache_.emplace(rowid, std::move(key)).first->second;
     }
 
     // Adds one write to the change log (in the writing transaction), and now
@@ -775,6 +815,7 @@ private:
         }
         changed = true;
         EndRead();
+        for (const Touched& t : touched) keyCache_.erase(t.rowid);
         const bool keyed = !keyFields_.empty();
         bool currentGone = pos_ < 0, stale = false;
         // Out of their old places, found by the keys the view was built with.
@@ -782,15 +823,15 @@ private:
             if (keyed && !t.keyBefore) continue;  // inserted since: not in the view
             const std::size_t at = ids_.partition_point([&](std::int64_t id) {
                 if (!keyed) return orderDescending_ ? id > t.rowid : id < t.rowid;
-                std::string k;
+                const std::string* k = nullptr;
                 const auto it = index.find(id);
                 if (it != index.end() && touched[it->second].keyBefore) {
-                    k = *touched[it->second].keyBefore;
-                } else if (!ReadKey(id, k)) {
+                    k = &*touched[it->second].keyBefore;
+                } else if (!(k = KeyOf(id))) {
                     stale = true;
                     return false;
                 }
-                const int cmp = k.compare(*t.keyBefore);
+                const int cmp = k->compare(*t.keyBefore);
                 return orderDescending_ ? cmp > 0 : cmp < 0;
             });
             if (stale) return false;
@@ -826,14 +867,12 @@ private:
         // True when the view record `id` comes before the new one.
         auto before = [&](std::int64_t id) {
             if (keyFields_.empty()) return orderDescending_ ? id > rowid : id < rowid;
-            sql::Stmt& s = S(st_->readKey);
-            sql::StmtScope scope(s);
-            s.Bind(1, id);
-            if (!s.Step()) {
+            const std::string* k = KeyOf(id);
+            if (!k) {
                 stale = true;
                 return false;
             }
-            const int cmp = s.Blob(0).compare(key);
+            const int cmp = k->compare(key);
             return orderDescending_ ? cmp > 0 : cmp < 0;
         };
         std::size_t at;
@@ -850,6 +889,7 @@ private:
     void CloseQuietly() noexcept {
         EndRead();
         window_ = Window();
+        keyCache_.clear();
         st_.reset();
         if (db_) db_->Close();
         db_.reset();
@@ -896,6 +936,8 @@ private:
     std::int64_t viewChangeCount_ = 0;  // the file's change counter the view reflects
     std::int64_t dataVersion_ = 0;
     std::int64_t pendingCount_ = 0;
+
+    std::unordered_map<std::int64_t, std::string> keyCache_;  // see KeyOf
 
     // stored records read lately, and the current one among them
     Window window_;
@@ -974,7 +1016,8 @@ void FileDataSet::OpenImpl() {
 }
 
 void FileDataSet::OpenDataFile(const std::string& path) {
-    db_ = std::make_unique<sql::Db>(path, SQLITE_OPEN_READWRITE);
+    // One engine is used from one thread at a time: its connection needs no mutex.
+    db_ = std::make_unique<sql::Db>(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     sqlite3* h = db_->Handle();
     sqlite3_busy_timeout(h, kBusyTimeoutMs);
     // Nothing is written before the layout has been checked.
@@ -996,11 +1039,10 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     }
     hasLog_ = datafile::HasChangeLog(*db_);
     db_->Exec(relaxedDurability_ ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
-    // The first 256 MB of the file are read through a memory map: no copy into
-    // a private page cache, and engines in several processes share the
-    // operating system's cache of the file. Beyond that, up to 16 MB of pages
-    // are cached, taken only as pages are read.
-    db_->Exec("PRAGMA mmap_size = 268435456");
+    // Up to 16 MB of pages are cached, taken only as pages are read. No memory
+    // map: SQLite maps the file anew whenever it grows, which every checkpoint
+    // after others' inserts may do, and the map's pages are then faulted in
+    // again; a view that follows others' writes was several times slower so.
     db_->Exec("PRAGMA cache_size = -16384");
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
     sqlite3_create_function_v2(h, "rs_match", 2, flags, nullptr, SqlMatch, nullptr, nullptr, nullptr);
@@ -1013,7 +1055,6 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     st_->readRecord = db_->Prepare("SELECT rs_version" + cols + " FROM rs_records WHERE rs_rowid = ?1");
     st_->readVersion.text = "SELECT rs_version FROM rs_records WHERE rs_rowid = ?1";
     st_->readKey.text = "SELECT rs_key FROM rs_records WHERE rs_rowid = ?1";
-    st_->findKey.text = "SELECT rs_rowid FROM rs_records WHERE rs_key = ?1";
     std::string values, sets;
     for (std::size_t i = 0; i < n; ++i) {
         values += ", ?" + std::to_string(i + 2);
@@ -1028,7 +1069,7 @@ void FileDataSet::OpenDataFile(const std::string& path) {
                        std::to_string(n + 3);
     st_->remove.text = "DELETE FROM rs_records WHERE rs_rowid = ?1";
     st_->readCount = db_->Prepare("SELECT change_count FROM rs_layout");
-    st_->bumpCount.text = "UPDATE rs_layout SET change_count = change_count + 1";
+    st_->bumpCount.text = "UPDATE rs_layout SET change_count = change_count + 1 RETURNING change_count";
     st_->logChange.text = "INSERT INTO rs_changes(version, record, old_key) VALUES(?1, ?2, ?3)";
     st_->pruneLog.text = "DELETE FROM rs_changes WHERE version <= ?1";
     st_->readLog.text = "SELECT version, record, old_key FROM rs_changes WHERE version > ?1 AND version <= ?2 ORDER BY version";
@@ -1038,6 +1079,14 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     st_->rollback.text = "ROLLBACK";
     st_->beginRead = db_->Prepare("BEGIN DEFERRED");
     st_->endRead = db_->Prepare("COMMIT");
+    // A writable engine prepares its writing statements now: its first save
+    // then costs what later saves cost.
+    if (!fileReadOnly_)
+        for (Statements::Lazy* l : {&st_->readVersion, &st_->readKey, &st_->insert, &st_->update, &st_->remove,
+                                    &st_->bumpCount, &st_->begin, &st_->commit, &st_->rollback})
+            S(*l);
+    if (!fileReadOnly_ && hasLog_)
+        for (Statements::Lazy* l : {&st_->logChange, &st_->pruneLog, &st_->readLog}) S(*l);
 }
 
 void FileDataSet::SaveToFile(const std::string& file) {
@@ -1175,8 +1224,8 @@ bool FileDataSet::Post() {
     std::optional<std::size_t> newAt;
     try {
         sql::Transaction tx(S(st_->begin), S(st_->commit), S(st_->rollback));
-        const std::int64_t countBefore = ReadChangeCount();
-        const std::int64_t version = countBefore + 1;
+        const std::int64_t version = BumpChangeCount();
+        const std::int64_t countBefore = version - 1;
         // The view first takes in what others wrote since it was built.
         incremental = countBefore == viewChangeCount_;
         if (!incremental) {
@@ -1185,19 +1234,23 @@ bool FileDataSet::Post() {
             viewTouched = !incremental;
         }
         if (incremental && !inserting) oldAt = FindInView(rowid);
-        if (!keyFields_.empty()) {
-            sql::Stmt& s = S(st_->findKey);
-            sql::StmtScope scope(s);
-            s.BindBlob(1, key);
-            if (s.Step() && (inserting || s.Int(0) != rowid)) {
-                std::string names, vals;
-                for (std::size_t k : keyFields_) {
-                    names += (names.empty() ? "" : ", ") + text::Quote(fields_[k].name);
-                    vals += (vals.empty() ? "'" : ", '") + buffer_[k] + "'";
-                }
-                throw Error("duplicate key: another record already has " + names + " = " + vals);
+        // The unique key index refuses a key another record has.
+        auto duplicateKey = [&] {
+            std::string names, vals;
+            for (std::size_t k : keyFields_) {
+                names += (names.empty() ? "" : ", ") + text::Quote(fields_[k].name);
+                vals += (vals.empty() ? "'" : ", '") + buffer_[k] + "'";
             }
-        }
+            return Error("duplicate key: another record already has " + names + " = " + vals);
+        };
+        auto run = [&](sql::Stmt& st) {
+            try {
+                st.Run();
+            } catch (const Error&) {
+                if (sqlite3_extended_errcode(db_->Handle()) == SQLITE_CONSTRAINT_UNIQUE) throw duplicateKey();
+                throw;
+            }
+        };
         std::string oldKey;
         const int n = static_cast<int>(fields_.size());
         if (inserting) {
@@ -1209,7 +1262,7 @@ bool FileDataSet::Post() {
                 bufferNull_[u] ? s.BindNull(i + 2) : s.BindText(i + 2, buffer_[u]);
             }
             s.Bind(n + 2, version);
-            s.Run();
+            run(s);
             rowid = sqlite3_last_insert_rowid(db_->Handle());
         } else {
             ReadKey(rowid, oldKey);
@@ -1221,7 +1274,7 @@ bool FileDataSet::Post() {
                 bufferNull_[u] ? s.BindNull(i + 2) : s.BindText(i + 2, buffer_[u]);
             }
             s.Bind(n + 2, rowid).Bind(n + 3, editVersion_).Bind(n + 4, version);
-            s.Run();
+            run(s);
             if (sqlite3_changes(db_->Handle()) == 0) {
                 sql::Stmt& v = S(st_->readVersion);
                 sql::StmtScope vs(v);
@@ -1232,7 +1285,7 @@ bool FileDataSet::Post() {
             }
         }
         LogChange(version, rowid, inserting ? std::nullopt : std::optional<std::string>(oldKey));
-        S(st_->bumpCount).Run();
+        keyCache_.erase(rowid);
 
         if (incremental) {
             const bool moves = inserting || oldKey != key || FilterActive() || !oldAt;
@@ -1326,7 +1379,7 @@ void FileDataSet::Delete() {
     bool inStep = false, changed = false;
     try {
         sql::Transaction tx(S(st_->begin), S(st_->commit), S(st_->rollback));
-        countBefore = ReadChangeCount();
+        countBefore = BumpChangeCount() - 1;
         // The view first takes in what others wrote since it was built.
         inStep = countBefore == viewChangeCount_ || CatchUp(countBefore, changed);
         std::string oldKey;
@@ -1336,7 +1389,7 @@ void FileDataSet::Delete() {
         s.Bind(1, rowid);
         s.Run();
         LogChange(countBefore + 1, rowid, existed ? std::optional<std::string>(oldKey) : std::nullopt);
-        S(st_->bumpCount).Run();
+        keyCache_.erase(rowid);
         tx.Commit();
     } catch (...) {
         if (changed) {
@@ -1421,5 +1474,10 @@ void FileDataSet::ProcessPending() {
 }  // namespace
 
 std::unique_ptr<IFileDataSet> CreateFileDataSet() { return std::make_unique<FileDataSet>(); }
+
+std::size_t ViewHeapBytes(const IFileDataSet& engine) {
+    const auto* ds = dynamic_cast<const FileDataSet*>(&engine);
+    return ds ? ds->ViewHeapBytes() : 0;
+}
 
 }  // namespace rs
