@@ -395,9 +395,12 @@ BENCHMARK(BM_OpenLastSave_RawSqlite)->Arg(1000000)->Unit(benchmark::kMillisecond
 // ---- the first save after opening against later saves ----------------------
 
 // Opens (untimed), then times the first save: an edit of the record the view
-// opens on. Only the head of the view has been read.
+// opens on. Only the head of the view has been read. Another engine keeps the
+// file open meanwhile, as another user would: otherwise each close removes the
+// WAL file and the first write of any program would create and sync it anew.
 void BM_FirstSave_Engine(benchmark::State& state) {
     const std::string file = WorkCopy(state.range(0)).engine;
+    auto keeper = NewEngine(file, false);
     std::int64_t i = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -47,7 +47,10 @@ constexpr std::int64_t kWindowMax = 64;
 constexpr std::int64_t kCatchUpMax = 10000;
 constexpr std::int64_t kLogKeep = 10000;
 constexpr std::int64_t kLogPruneEvery = 1000;
-constexpr std::size_t kKeyCacheMax = 4096;
+// The binary searches over a view keep the keys of their first 13 levels
+// (at most 8191 records while the view stands still).
+constexpr int kKeyCacheDepth = 13;
+constexpr std::size_t kKeyCacheMax = 4 << kKeyCacheDepth;
 
 bool EndsWithNoCase(const std::string& s, std::string_view suffix) {
     return s.size() >= suffix.size() && text::EqualsNoCase(std::string_view(s).substr(s.size() - suffix.size()), suffix);
@@ -324,7 +327,7 @@ private:
         Lazy logChange, pruneLog, readLog;
         sql::Stmt readRecord, readCount, dataVersion, beginRead, endRead;
         // View statements depend on the filter and the order.
-        sql::Stmt viewHead, viewRest, matchFilter;
+        sql::Stmt viewHead, viewRest, viewWindow, matchFilter;
     };
 
     // Records read together, for consecutive view positions.
@@ -501,19 +504,13 @@ private:
         w.slots.clear();
         w.text.clear();
         const std::size_t n = fields_.size();
-        ReadTx tx(*this, hi - lo > 1);
-        sql::Stmt& s = st_->readRecord;
-        for (std::int64_t q = lo; q < hi; ++q) {
-            const std::int64_t rowid = ids_[static_cast<std::size_t>(q)];
-            sql::StmtScope scope(s);
-            s.Bind(1, rowid);
-            const bool found = s.Step();
+        // One record of a statement's row: version in column `first`, fields after it.
+        auto take = [&](sqlite3_stmt* h, std::int64_t rowid, bool found, int first) {
             w.rowids.push_back(rowid);
             w.exists.push_back(found ? 1 : 0);
-            w.versions.push_back(found ? s.Int(0) : 0);
-            sqlite3_stmt* h = s.Handle();
+            w.versions.push_back(found ? sqlite3_column_int64(h, first) : 0);
             for (std::size_t i = 0; i < n; ++i) {
-                const int col = static_cast<int>(i) + 1;
+                const int col = first + 1 + static_cast<int>(i);
                 const auto* t = found ? reinterpret_cast<const char*>(sqlite3_column_text(h, col)) : nullptr;
                 if (!t) {
                     w.slots.push_back({0, 0, true});  // NULL: a cleared field
@@ -523,11 +520,37 @@ private:
                     w.text.append(t, bytes);
                 }
             }
-            // Long records: the window stops at about a megabyte of text.
-            if (w.text.size() > (1u << 20) && q >= index) {
-                hi = q + 1;
-                break;
+        };
+        ReadTx tx(*this, hi - lo > 1);
+        std::int64_t q = lo;
+        if (hi - lo > 1 && lo == index) {
+            // Walking forward: one ordered scan from this record, the way the
+            // view was read, as long as it meets the view's records in turn.
+            std::string start;
+            if (keyFields_.empty() || ReadKey(ids_[static_cast<std::size_t>(lo)], start)) {
+                sql::Stmt& sc = st_->viewWindow;
+                sql::StmtScope scope(sc);
+                BindWhere(sc, 1);
+                const int p = FilterParamCount() + 1;
+                keyFields_.empty() ? sc.Bind(p, ids_[static_cast<std::size_t>(lo)]) : sc.BindBlob(p, start);
+                sc.Bind(p + 1, hi - lo);
+                while (q < hi && w.text.size() <= (1u << 20) && sc.Step()) {
+                    const std::int64_t rowid = sc.Int(0);
+                    if (rowid != ids_[static_cast<std::size_t>(q)]) break;  // the file changed since
+                    take(sc.Handle(), rowid, true, 1);
+                    ++q;
+                }
             }
+        }
+        sql::Stmt& s = st_->readRecord;
+        for (; q < hi; ++q) {
+            // Long records: the window stops at about a megabyte of text.
+            if (w.text.size() > (1u << 20) && q > index) break;
+            const std::int64_t rowid = ids_[static_cast<std::size_t>(q)];
+            sql::StmtScope scope(s);
+            s.Bind(1, rowid);
+            const bool found = s.Step();
+            take(s.Handle(), rowid, found, 0);
         }
         w.readAt = std::chrono::steady_clock::now();
         w.valid = true;
@@ -605,6 +628,10 @@ private:
         const std::string next = std::to_string(FilterParamCount() + 1);
         st_->viewHead = db_->Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + " ORDER BY " + col + dir +
                                      " LIMIT ?" + next);
+        const std::string cols = fields_.empty() ? std::string() : ", " + datafile::ColumnList(fields_.size());
+        st_->viewWindow = db_->Prepare("SELECT rs_rowid, rs_version" + cols + " FROM rs_records" + where + " AND " + col +
+                                       (orderDescending_ ? " <= ?" : " >= ?") + next + " ORDER BY " + col + dir +
+                                       " LIMIT ?" + std::to_string(FilterParamCount() + 2));
         st_->viewRest = db_->Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + " AND " + col + cmp + "?" +
                                      next + " ORDER BY " + col + dir);
         if (FilterActive()) {
@@ -756,13 +783,30 @@ private:
     // binary search over the view reads the same records near its top again
     // and again); nullptr when the record does not exist. Every write the
     // view learns of drops the record's entry; a view rebuild drops them all.
-    const std::string* KeyOf(std::int64_t rowid) {
+    const std::string* KeyOf(std::int64_t rowid, bool keep) {
         auto it = keyCache_.find(rowid);
         if (it != keyCache_.end()) return &it->second;
-        std::string key;
-        if (!ReadKey(rowid, key)) return nullptr;
+        if (!ReadKey(rowid, probeKey_)) return nullptr;
+        if (!keep) return &probeKey_;
         if (keyCache_.size() >= kKeyCacheMax) keyCache_.clear();
-        return &keyCache_.emplace(rowid, std::move(key)).first->second;
+        return &keyCache_.emplace(rowid, probeKey_).first->second;
+    }
+
+    // The first view position whose record `before(rowid, keep)` is false for
+    // (the view is partitioned by it). The upper levels of the search, the
+    // same few records in every search, keep their keys in the cache.
+    template <class Pred>
+    std::size_t SearchView(Pred before) {
+        std::size_t lo = 0, hi = ids_.size();
+        int depth = 0;
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (before(ids_[mid], depth++ < kKeyCacheDepth))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
     }
 
     // Adds one write to the change log (in the writing transaction), and now
@@ -821,13 +865,13 @@ private:
         // Out of their old places, found by the keys the view was built with.
         for (const Touched& t : touched) {
             if (keyed && !t.keyBefore) continue;  // inserted since: not in the view
-            const std::size_t at = ids_.partition_point([&](std::int64_t id) {
+            const std::size_t at = SearchView([&](std::int64_t id, bool keep) {
                 if (!keyed) return orderDescending_ ? id > t.rowid : id < t.rowid;
                 const std::string* k = nullptr;
                 const auto it = index.find(id);
                 if (it != index.end() && touched[it->second].keyBefore) {
                     k = &*touched[it->second].keyBefore;
-                } else if (!(k = KeyOf(id))) {
+                } else if (!(k = KeyOf(id, keep))) {
                     stale = true;
                     return false;
                 }
@@ -865,9 +909,9 @@ private:
     std::optional<std::size_t> InsertPosition(const std::string& key, std::int64_t rowid) {
         bool stale = false;
         // True when the view record `id` comes before the new one.
-        auto before = [&](std::int64_t id) {
+        auto before = [&](std::int64_t id, bool keep) {
             if (keyFields_.empty()) return orderDescending_ ? id > rowid : id < rowid;
-            const std::string* k = KeyOf(id);
+            const std::string* k = KeyOf(id, keep);
             if (!k) {
                 stale = true;
                 return false;
@@ -876,10 +920,10 @@ private:
             return orderDescending_ ? cmp > 0 : cmp < 0;
         };
         std::size_t at;
-        if (ids_.empty() || before(ids_.back()))
+        if (ids_.empty() || before(ids_.back(), false))
             at = ids_.size();
         else
-            at = ids_.partition_point(before);
+            at = SearchView(before);
         if (stale) return std::nullopt;
         return at;
     }
@@ -938,6 +982,7 @@ private:
     std::int64_t pendingCount_ = 0;
 
     std::unordered_map<std::int64_t, std::string> keyCache_;  // see KeyOf
+    std::string probeKey_;
 
     // stored records read lately, and the current one among them
     Window window_;
