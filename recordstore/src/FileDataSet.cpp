@@ -1352,7 +1352,11 @@ bool FileDataSet::Post() {
             }
         }
         tx.Commit();
-        if (incremental && !stale) viewChangeCount_ = version;
+        if (incremental && !stale) {
+            viewChangeCount_ = version;
+            // The record's key is known; the next append at the end compares with it.
+            if (!keyFields_.empty() && keyCache_.size() < kKeyCacheMax) keyCache_[rowid] = key;
+        }
     } catch (...) {
         if (viewTouched) {
             try {
