@@ -354,13 +354,15 @@ void BM_OpenLastSave_Engine(benchmark::State& state) {
     }
 }
 
-// Raw SQLite doing the same: an ordered scan to the last row, reading it, one
+// Raw SQLite doing the same: an ordered scan to the last row (through the
+// memory map the engine uses for scans of a whole view), reading it, one
 // insert in its own transaction.
 void BM_OpenLastSave_RawSqlite(benchmark::State& state) {
     const std::string file = WorkCopy(state.range(0)).raw;
     std::int64_t i = 0;
     for (auto _ : state) {
         sqlite3* db = OpenRaw(file, false);
+        Exec(db, "PRAGMA mmap_size = 268435456");
         sqlite3_stmt *scan, *read, *ins;
         sqlite3_prepare_v2(db, "SELECT rowid FROM t ORDER BY code", -1, &scan, nullptr);
         std::int64_t last = 0;
@@ -478,9 +480,11 @@ void BM_Filter_Engine(benchmark::State& state) {
 }
 
 // Raw SQLite running the same condition, in the form the engine gives it to
-// SQLite, over the same rows in key order, keeping the rowids.
+// SQLite, over the same rows in key order, keeping the rowids; with the
+// memory map the engine uses for scans of a whole view.
 void BM_Filter_RawSqlite(benchmark::State& state) {
     sqlite3* db = OpenRaw(Files(state.range(0)).raw, false);
+    Exec(db, "PRAGMA mmap_size = 268435456");
     std::vector<std::int64_t> ids;
     for (auto _ : state) {
         ids.clear();

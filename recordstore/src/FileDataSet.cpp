@@ -42,6 +42,7 @@ constexpr int kBusyTimeoutMs = 5000;
 constexpr std::size_t kMaxSchemaBytes = 16 << 20;
 constexpr auto kSnapshotAge = std::chrono::seconds(1);
 constexpr std::int64_t kWindowMax = 64;
+constexpr sqlite3_int64 kMapBytes = sqlite3_int64(256) << 20;  // the memory map of a scan
 // A view catches up with at most this many writes of others from the change
 // log; beyond that it is read again. The log keeps about as many entries.
 constexpr std::int64_t kCatchUpMax = 10000;
@@ -463,6 +464,24 @@ private:
         sql::Stmt* end_ = nullptr;
     };
 
+    // Reads the file through a memory map while the scope lasts: a scan over
+    // the whole view (a filter reads every record) is much faster so. Outside
+    // such scans the engine reads without one, since SQLite drops the map
+    // whenever another user has written, and its pages are faulted in again.
+    class MapScope {
+    public:
+        explicit MapScope(FileDataSet& ds) : ds_(ds) { Set(kMapBytes); }
+        ~MapScope() { Set(0); }
+        MapScope(const MapScope&) = delete;
+        MapScope& operator=(const MapScope&) = delete;
+
+    private:
+        void Set(sqlite3_int64 bytes) noexcept {
+            sqlite3_file_control(ds_.db_->Handle(), "main", SQLITE_FCNTL_MMAP_SIZE, &bytes);
+        }
+        FileDataSet& ds_;
+    };
+
     // Forgets the records read so far: what is read next is the latest stored
     // state. The current record keeps the values it was read with.
     void EndRead() noexcept { window_.valid = false; }
@@ -675,6 +694,7 @@ private:
 
     void LoadRest() {
         if (complete_) return;
+        MapScope map(*this);
         sql::Stmt& s = st_->viewRest;
         sql::StmtScope scope(s);
         BindWhere(s, 1);
@@ -1084,11 +1104,14 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     }
     hasLog_ = datafile::HasChangeLog(*db_);
     db_->Exec(relaxedDurability_ ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
-    // Up to 16 MB of pages are cached, taken only as pages are read. No memory
-    // map: SQLite maps the file anew whenever it grows, which every checkpoint
-    // after others' inserts may do, and the map's pages are then faulted in
-    // again; a view that follows others' writes was several times slower so.
+    // Up to 16 MB of pages are cached, taken only as pages are read. The file
+    // is read through a memory map only during scans of the whole view (see
+    // MapScope): SQLite drops the map whenever another user has written, and a
+    // view that follows others' writes was several times slower with one.
+    db_->Exec("PRAGMA mmap_size = 268435456");  // the most a scan may map
     db_->Exec("PRAGMA cache_size = -16384");
+    sqlite3_int64 noMap = 0;
+    sqlite3_file_control(h, "main", SQLITE_FCNTL_MMAP_SIZE, &noMap);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
     sqlite3_create_function_v2(h, "rs_match", 2, flags, nullptr, SqlMatch, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "rs_num", 1, flags, nullptr, SqlNumber, nullptr, nullptr, nullptr);
