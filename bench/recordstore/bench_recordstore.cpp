@@ -1,5 +1,5 @@
 // Record store benchmarks: the engine against raw SQLite doing the same work,
-// with the same journal mode (WAL), synchronous setting, memory map and page cache, in
+// with the same journal mode (WAL), synchronous setting and page cache, in
 // one run.
 //
 // The data files are built once and kept in $RS_BENCH_DIR (default
@@ -9,7 +9,6 @@
 // At the end the program prints the ratios the engine is held to.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "recordstore/Diagnostics.h"
 #include "recordstore/IFileDataSet.h"
 
 namespace {
@@ -65,8 +65,7 @@ sqlite3* OpenRaw(const std::string& file, bool relaxed) {
     Check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), db, "open");
     Exec(db, "PRAGMA journal_mode = WAL");
     Exec(db, relaxed ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
-    Exec(db, "PRAGMA mmap_size = 268435456");  // the engine's memory map
-    Exec(db, "PRAGMA cache_size = -16384");     // and page cache
+    Exec(db, "PRAGMA cache_size = -16384");  // the engine's page cache
     return db;
 }
 
@@ -141,6 +140,23 @@ FilePair Files(std::int64_t count) {
     }
     fs::rename(tmpEngine, p.engine);
     fs::rename(tmpRaw, p.raw);
+    return p;
+}
+
+// A private copy of a data file pair for benchmarks that write, made once per
+// process, so the cached files stay as they were built.
+FilePair WorkCopy(std::int64_t count) {
+    static std::map<std::int64_t, FilePair> made;
+    auto it = made.find(count);
+    if (it != made.end()) return it->second;
+    const FilePair source = Files(count);
+    const std::string dir = DataDir();
+    FilePair p{dir + "/work_" + std::to_string(count) + ".XDB", dir + "/work_raw_" + std::to_string(count) + ".db"};
+    for (const std::string& f : {p.engine, p.raw})
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(f + suffix);
+    fs::copy_file(source.engine, p.engine);
+    fs::copy_file(source.raw, p.raw);
+    made.emplace(count, p);
     return p;
 }
 
@@ -310,61 +326,198 @@ void BM_RowidLookup_RawSqlite(benchmark::State& state) {
 }
 BENCHMARK(BM_RowidLookup_RawSqlite)->Arg(10000)->Arg(1000000)->Unit(benchmark::kNanosecond);
 
-// ---- open and stand on the first record in key order ------------------------
+// ---- what a user waits for: open, go to the last record, save one ----------
 
-void BM_Open_Engine(benchmark::State& state) {
-    const std::string file = Files(state.range(0)).engine;
+// The engine opens the file, goes to the last record in key order (which needs
+// the whole record list), reads it and appends one record (default
+// durability). The record is deleted again outside the timing.
+void BM_OpenLastSave_Engine(benchmark::State& state) {
+    const std::string file = WorkCopy(state.range(0)).engine;
+    std::int64_t i = 0;
     for (auto _ : state) {
-        auto ds = rs::CreateFileDataSet();
-        ds->PutAccessFile(file);
-        ds->Open();
-        if (!ds->IsActive()) {
-            state.SkipWithError(ds->GetLastError().c_str());
-            break;
-        }
-        benchmark::DoNotOptimize(ds->GetFieldValue("Code"));
+        auto ds = NewEngine(file, false);
+        ds->Last();
+        benchmark::DoNotOptimize(ds->GetFieldValue("Name"));
+        Row r = MakeRow(i++);
+        ds->Append();
+        r.code[0] = 'Z';  // after every other key
+        ds->SetFieldValue("Code", r.code);
+        ds->SetFieldValue("Name", r.name);
+        ds->SetFieldValue("City", r.city);
+        ds->SetFieldValue("Qty", r.qty);
+        ds->SetFieldValue("Note", r.note);
+        ds->Post();
+        state.PauseTiming();
+        ds->Delete();
+        ds->Close();
+        state.ResumeTiming();
     }
 }
 
-void BM_Open_RawSqlite(benchmark::State& state) {
-    const std::string file = Files(state.range(0)).raw;
+// Raw SQLite doing the same: an ordered scan to the last row (through the
+// memory map the engine uses for scans of a whole view), reading it, one
+// insert in its own transaction.
+void BM_OpenLastSave_RawSqlite(benchmark::State& state) {
+    const std::string file = WorkCopy(state.range(0)).raw;
+    std::int64_t i = 0;
     for (auto _ : state) {
         sqlite3* db = OpenRaw(file, false);
-        sqlite3_stmt* s;
-        sqlite3_prepare_v2(db, "SELECT code, name, city, qty, note FROM t ORDER BY code", -1, &s, nullptr);
-        sqlite3_step(s);
-        std::string v(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-        benchmark::DoNotOptimize(v);
-        sqlite3_finalize(s);
+        Exec(db, "PRAGMA mmap_size = 268435456");
+        sqlite3_stmt *scan, *read, *ins;
+        sqlite3_prepare_v2(db, "SELECT rowid FROM t ORDER BY code", -1, &scan, nullptr);
+        std::int64_t last = 0;
+        while (sqlite3_step(scan) == SQLITE_ROW) last = sqlite3_column_int64(scan, 0);
+        sqlite3_finalize(scan);
+        sqlite3_prepare_v2(db, "SELECT code, name, city, qty, note FROM t WHERE rowid = ?1", -1, &read, nullptr);
+        sqlite3_bind_int64(read, 1, last);
+        if (sqlite3_step(read) == SQLITE_ROW) {
+            std::string v(reinterpret_cast<const char*>(sqlite3_column_text(read, 1)));
+            benchmark::DoNotOptimize(v);
+        }
+        sqlite3_finalize(read);
+        Row r = MakeRow(i++);
+        r.code[0] = 'Z';
+        Exec(db, "BEGIN IMMEDIATE");
+        sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?1, ?2, ?3, ?4, ?5)", -1, &ins, nullptr);
+        const std::string* cols[] = {&r.code, &r.name, &r.city, &r.qty, &r.note};
+        for (int c = 0; c < 5; ++c)
+            sqlite3_bind_text(ins, c + 1, cols[c]->data(), static_cast<int>(cols[c]->size()), SQLITE_TRANSIENT);
+        Check(sqlite3_step(ins), db, "insert");
+        sqlite3_finalize(ins);
+        Exec(db, "COMMIT");
+        state.PauseTiming();
+        Exec(db, "DELETE FROM t WHERE code >= 'Z'");
         sqlite3_close(db);
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Open_Engine)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Open_RawSqlite)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenLastSave_Engine)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLastSave_RawSqlite)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// ---- the first save after opening against later saves ----------------------
+
+// Opens (untimed), then times the first save: an edit of the record the view
+// opens on. Only the head of the view has been read. Another engine keeps the
+// file open meanwhile, as another user would: otherwise each close removes the
+// WAL file and the first write of any program would create and sync it anew.
+void BM_FirstSave_Engine(benchmark::State& state) {
+    const std::string file = WorkCopy(state.range(0)).engine;
+    auto keeper = NewEngine(file, false);
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ds = NewEngine(file, false);
+        state.ResumeTiming();
+        ds->Edit();
+        ds->SetFieldValue("Note", "first save " + std::to_string(i++));
+        ds->Post();
+        state.PauseTiming();
+        ds->Close();
+        state.ResumeTiming();
+    }
+}
+
+// The same save, made again and again on one open engine.
+void BM_LaterSave_Engine(benchmark::State& state) {
+    auto ds = NewEngine(WorkCopy(state.range(0)).engine, false);
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        ds->Edit();
+        ds->SetFieldValue("Note", "later save " + std::to_string(i++));
+        ds->Post();
+    }
+}
+BENCHMARK(BM_FirstSave_Engine)->Arg(1000000)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_LaterSave_Engine)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// ---- bringing a view up to date after another engine's save -----------------
+
+// Another engine inserts a record at a random place or deletes the one it
+// inserted before (untimed); the view then takes that one change in.
+void BM_ForeignChange(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    const std::string file = WorkCopy(count).engine;
+    auto view = NewEngine(file, true);
+    auto other = NewEngine(file, true);
+    if (view->GetRecordCount() < count) state.SkipWithError("wrong record count");
+    std::mt19937_64 rng(3);
+    bool inserted = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (inserted) {
+            other->Delete();  // the record it posted last is its current record
+        } else {
+            Row r = MakeRow(static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(count)));
+            other->Append();
+            r.code[9] = 'x';  // between two keys
+            other->SetFieldValue("Code", r.code);
+            other->SetFieldValue("Name", r.name);
+            other->Post();
+        }
+        inserted = !inserted;
+        state.ResumeTiming();
+        view->ProcessPending();
+        benchmark::DoNotOptimize(view->GetRecordCount());
+    }
+    if (inserted) other->Delete();
+}
+BENCHMARK(BM_ForeignChange)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// ---- a filter over 1,000,000 records -----------------------------------------
+
+// The engine filters its whole view (key order) and counts the records.
+void BM_Filter_Engine(benchmark::State& state) {
+    auto ds = NewEngine(Files(state.range(0)).engine, false);
+    ds->AddFilterLine("City = 'Oslo'");
+    for (auto _ : state) {
+        ds->PutFiltered(true);
+        benchmark::DoNotOptimize(ds->GetRecordCount());
+        state.PauseTiming();
+        ds->First();
+        ds->PutFiltered(false);
+        state.ResumeTiming();
+    }
+}
+
+// Raw SQLite running the same condition, in the form the engine gives it to
+// SQLite, over the same rows in key order, keeping the rowids; with the
+// memory map the engine uses for scans of a whole view.
+void BM_Filter_RawSqlite(benchmark::State& state) {
+    sqlite3* db = OpenRaw(Files(state.range(0)).raw, false);
+    Exec(db, "PRAGMA mmap_size = 268435456");
+    std::vector<std::int64_t> ids;
+    for (auto _ : state) {
+        ids.clear();
+        sqlite3_stmt* s;
+        sqlite3_prepare_v2(db, "SELECT rowid FROM t WHERE IFNULL(city, '') = ?1 ORDER BY code", -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, "Oslo", 4, SQLITE_STATIC);
+        while (sqlite3_step(s) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(s, 0));
+        sqlite3_finalize(s);
+        benchmark::DoNotOptimize(ids.size());
+    }
+    sqlite3_close(db);
+}
+BENCHMARK(BM_Filter_Engine)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter_RawSqlite)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // ---- memory of an open view --------------------------------------------------
 
-// Heap bytes the engine holds for an open view of the whole file, beyond what
-// SQLite itself holds (its page cache, schema and statements).
+// Heap bytes of an open view of the whole file, counted from the view's own
+// containers (the programs allocate with mimalloc, which the C library's
+// statistics do not see).
 void BM_ViewMemory_Engine(benchmark::State& state) {
     const std::int64_t count = state.range(0);
     const std::string file = Files(count).engine;
-    double perRecord = 0, sqlitePerRecord = 0;
+    double perRecord = 0;
     for (auto _ : state) {
-        const auto heapBefore = static_cast<double>(mallinfo2().uordblks);
-        const auto sqliteBefore = static_cast<double>(sqlite3_memory_used());
         auto ds = rs::CreateFileDataSet();
         ds->PutAccessFile(file);
         ds->Open();
         ds->Last();
         if (ds->GetRecordCount() != count) state.SkipWithError("wrong record count");
-        const double heap = static_cast<double>(mallinfo2().uordblks) - heapBefore;
-        const double sqlite = static_cast<double>(sqlite3_memory_used()) - sqliteBefore;
-        perRecord = (heap - sqlite) / static_cast<double>(count);
-        sqlitePerRecord = sqlite / static_cast<double>(count);
+        perRecord = static_cast<double>(rs::ViewHeapBytes(*ds)) / static_cast<double>(count);
     }
     state.counters["bytes_per_record"] = perRecord;
-    state.counters["sqlite_bytes_per_record"] = sqlitePerRecord;
 }
 BENCHMARK(BM_ViewMemory_Engine)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -397,11 +550,14 @@ public:
         };
         ratio("BM_AppendPost_Engine", "BM_AppendPost_RawSqlite", 1.5);
         ratio("BM_AppendPostRelaxed_Engine", "BM_AppendPostRelaxed_RawSqlite", 1.5);
-        ratio("BM_NextRead_Engine", "BM_NextRead_RawSqlite", 3);
+        ratio("BM_NextRead_Engine", "BM_NextRead_RawSqlite", 2);
         ratio("BM_MoveTo_Engine/1000000", "BM_MoveTo_Engine/10000", 2);
         ratio("BM_MoveToOnly_Engine/1000000", "BM_MoveToOnly_Engine/10000", 0);
         ratio("BM_RowidLookup_RawSqlite/1000000", "BM_RowidLookup_RawSqlite/10000", 0);
-        ratio("BM_Open_Engine/1000000", "BM_Open_RawSqlite/1000000", 2);
+        ratio("BM_OpenLastSave_Engine/1000000", "BM_OpenLastSave_RawSqlite/1000000", 2);
+        ratio("BM_FirstSave_Engine/1000000/iterations:200", "BM_LaterSave_Engine/1000000", 2);
+        ratio("BM_ForeignChange/1000000", "BM_ForeignChange/10000", 2);
+        ratio("BM_Filter_Engine/1000000", "BM_Filter_RawSqlite/1000000", 2);
     }
 
 private:

@@ -30,6 +30,7 @@
 #include "RowidList.h"
 #include "Sqlite.h"
 #include "Text.h"
+#include "recordstore/Diagnostics.h"
 #include "recordstore/FilterLine.h"
 #include "recordstore/IFileDataSet.h"
 
@@ -41,11 +42,16 @@ constexpr int kBusyTimeoutMs = 5000;
 constexpr std::size_t kMaxSchemaBytes = 16 << 20;
 constexpr auto kSnapshotAge = std::chrono::seconds(1);
 constexpr std::int64_t kWindowMax = 64;
+constexpr sqlite3_int64 kMapBytes = sqlite3_int64(256) << 20;  // the memory map of a scan
 // A view catches up with at most this many writes of others from the change
 // log; beyond that it is read again. The log keeps about as many entries.
 constexpr std::int64_t kCatchUpMax = 10000;
 constexpr std::int64_t kLogKeep = 10000;
 constexpr std::int64_t kLogPruneEvery = 1000;
+// The binary searches over a view keep the keys of their first 13 levels
+// (at most 8191 records while the view stands still).
+constexpr int kKeyCacheDepth = 13;
+constexpr std::size_t kKeyCacheMax = 4 << kKeyCacheDepth;
 
 bool EndsWithNoCase(const std::string& s, std::string_view suffix) {
     return s.size() >= suffix.size() && text::EqualsNoCase(std::string_view(s).substr(s.size() - suffix.size()), suffix);
@@ -297,6 +303,17 @@ public:
 
     std::string GetLastError() const override { return lastError_; }
 
+    // The view's record list, its cache of keys (each entry a hash node with
+    // its key, the key's text when it is longer than the string's own room)
+    // and the continuation key.
+    std::size_t ViewHeapBytes() const {
+        std::size_t keys = keyCache_.bucket_count() * sizeof(void*);
+        for (const auto& [rowid, key] : keyCache_)
+            keys += sizeof(void*) + sizeof(rowid) + sizeof(key) + sizeof(std::size_t) +
+                    (key.capacity() > 15 ? key.capacity() + 1 : 0);
+        return ids_.HeapBytes() + keys + continuation_.capacity();
+    }
+
 private:
     enum class St { Inactive, Browse, Insert, Edit, Cancel };
 
@@ -307,11 +324,11 @@ private:
             std::string text;
             sql::Stmt stmt;
         };
-        Lazy readVersion, readKey, findKey, insert, update, remove, bumpCount, begin, commit, rollback;
+        Lazy readVersion, readKey, insert, update, remove, bumpCount, begin, commit, rollback;
         Lazy logChange, pruneLog, readLog;
         sql::Stmt readRecord, readCount, dataVersion, beginRead, endRead;
         // View statements depend on the filter and the order.
-        sql::Stmt viewHead, viewRest, matchFilter;
+        sql::Stmt viewHead, viewRest, viewWindow, matchFilter;
     };
 
     // Records read together, for consecutive view positions.
@@ -447,6 +464,24 @@ private:
         sql::Stmt* end_ = nullptr;
     };
 
+    // Reads the file through a memory map while the scope lasts: a scan over
+    // the whole view (a filter reads every record) is much faster so. Outside
+    // such scans the engine reads without one, since SQLite drops the map
+    // whenever another user has written, and its pages are faulted in again.
+    class MapScope {
+    public:
+        explicit MapScope(FileDataSet& ds) : ds_(ds) { Set(kMapBytes); }
+        ~MapScope() { Set(0); }
+        MapScope(const MapScope&) = delete;
+        MapScope& operator=(const MapScope&) = delete;
+
+    private:
+        void Set(sqlite3_int64 bytes) noexcept {
+            sqlite3_file_control(ds_.db_->Handle(), "main", SQLITE_FCNTL_MMAP_SIZE, &bytes);
+        }
+        FileDataSet& ds_;
+    };
+
     // Forgets the records read so far: what is read next is the latest stored
     // state. The current record keeps the values it was read with.
     void EndRead() noexcept { window_.valid = false; }
@@ -488,31 +523,53 @@ private:
         w.slots.clear();
         w.text.clear();
         const std::size_t n = fields_.size();
+        // One record of a statement's row: version in column `first`, fields after it.
+        auto take = [&](sqlite3_stmt* h, std::int64_t rowid, bool found, int first) {
+            w.rowids.push_back(rowid);
+            w.exists.push_back(found ? 1 : 0);
+            w.versions.push_back(found ? sqlite3_column_int64(h, first) : 0);
+            for (std::size_t i = 0; i < n; ++i) {
+                const int col = first + 1 + static_cast<int>(i);
+                const auto* t = found ? reinterpret_cast<const char*>(sqlite3_column_text(h, col)) : nullptr;
+                if (!t) {
+                    w.slots.push_back({0, 0, true});  // NULL: a cleared field
+                } else {
+                    const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(h, col));
+                    w.slots.push_back({w.text.size(), bytes, false});
+                    w.text.append(t, bytes);
+                }
+            }
+        };
         ReadTx tx(*this, hi - lo > 1);
+        std::int64_t q = lo;
+        if (hi - lo > 1 && lo == index) {
+            // Walking forward: one ordered scan from this record, the way the
+            // view was read, as long as it meets the view's records in turn.
+            std::string start;
+            if (keyFields_.empty() || ReadKey(ids_[static_cast<std::size_t>(lo)], start)) {
+                sql::Stmt& sc = st_->viewWindow;
+                sql::StmtScope scope(sc);
+                BindWhere(sc, 1);
+                const int p = FilterParamCount() + 1;
+                keyFields_.empty() ? sc.Bind(p, ids_[static_cast<std::size_t>(lo)]) : sc.BindBlob(p, start);
+                sc.Bind(p + 1, hi - lo);
+                while (q < hi && w.text.size() <= (1u << 20) && sc.Step()) {
+                    const std::int64_t rowid = sc.Int(0);
+                    if (rowid != ids_[static_cast<std::size_t>(q)]) break;  // the file changed since
+                    take(sc.Handle(), rowid, true, 1);
+                    ++q;
+                }
+            }
+        }
         sql::Stmt& s = st_->readRecord;
-        for (std::int64_t q = lo; q < hi; ++q) {
+        for (; q < hi; ++q) {
+            // Long records: the window stops at about a megabyte of text.
+            if (w.text.size() > (1u << 20) && q > index) break;
             const std::int64_t rowid = ids_[static_cast<std::size_t>(q)];
             sql::StmtScope scope(s);
             s.Bind(1, rowid);
             const bool found = s.Step();
-            w.rowids.push_back(rowid);
-            w.exists.push_back(found ? 1 : 0);
-            w.versions.push_back(found ? s.Int(0) : 0);
-            for (std::size_t i = 0; i < n; ++i) {
-                const int col = static_cast<int>(i) + 1;
-                if (!found || s.IsNull(col)) {
-                    w.slots.push_back({0, 0, true});
-                } else {
-                    const std::string_view t = s.Text(col);
-                    w.slots.push_back({w.text.size(), t.size(), false});
-                    w.text.append(t);
-                }
-            }
-            // Long records: the window stops at about a megabyte of text.
-            if (w.text.size() > (1u << 20) && q >= index) {
-                hi = q + 1;
-                break;
-            }
+            take(s.Handle(), rowid, found, 0);
         }
         w.readAt = std::chrono::steady_clock::now();
         w.valid = true;
@@ -590,6 +647,10 @@ private:
         const std::string next = std::to_string(FilterParamCount() + 1);
         st_->viewHead = db_->Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + " ORDER BY " + col + dir +
                                      " LIMIT ?" + next);
+        const std::string cols = fields_.empty() ? std::string() : ", " + datafile::ColumnList(fields_.size());
+        st_->viewWindow = db_->Prepare("SELECT rs_rowid, rs_version" + cols + " FROM rs_records" + where + " AND " + col +
+                                       (orderDescending_ ? " <= ?" : " >= ?") + next + " ORDER BY " + col + dir +
+                                       " LIMIT ?" + std::to_string(FilterParamCount() + 2));
         st_->viewRest = db_->Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + " AND " + col + cmp + "?" +
                                      next + " ORDER BY " + col + dir);
         if (FilterActive()) {
@@ -604,6 +665,7 @@ private:
     // Reads the head of the view and the counters it reflects.
     void LoadHead() {
         ids_.clear();
+        keyCache_.clear();
         EndRead();
         ReadTx tx(*this, true);
         {
@@ -632,6 +694,7 @@ private:
 
     void LoadRest() {
         if (complete_) return;
+        MapScope map(*this);
         sql::Stmt& s = st_->viewRest;
         sql::StmtScope scope(s);
         BindWhere(s, 1);
@@ -690,6 +753,17 @@ private:
         Fire(onRecordChanged_);
     }
 
+    // Adds 1 to the file's change counter (in a write transaction) and gives the new count.
+    std::int64_t BumpChangeCount() {
+        sql::Stmt& s = S(st_->bumpCount);
+        sql::StmtScope scope(s);
+        if (!s.Step()) throw Error("the data file's layout table is empty");
+        const std::int64_t count = s.Int(0);
+        while (s.Step()) {
+        }
+        return count;
+    }
+
     std::int64_t ReadChangeCount() {
         sql::Stmt& s = st_->readCount;
         sql::StmtScope scope(s);
@@ -723,6 +797,36 @@ private:
         if (!s.Step()) return false;
         key.assign(s.Blob(0));
         return true;
+    }
+
+    // The key of a record of the view, from the cache of keys read lately (a
+    // binary search over the view reads the same records near its top again
+    // and again); nullptr when the record does not exist. Every write the
+    // view learns of drops the record's entry; a view rebuild drops them all.
+    const std::string* KeyOf(std::int64_t rowid, bool keep) {
+        auto it = keyCache_.find(rowid);
+        if (it != keyCache_.end()) return &it->second;
+        if (!ReadKey(rowid, probeKey_)) return nullptr;
+        if (!keep) return &probeKey_;
+        if (keyCache_.size() >= kKeyCacheMax) keyCache_.clear();
+        return &keyCache_.emplace(rowid, probeKey_).first->second;
+    }
+
+    // The first view position whose record `before(rowid, keep)` is false for
+    // (the view is partitioned by it). The upper levels of the search, the
+    // same few records in every search, keep their keys in the cache.
+    template <class Pred>
+    std::size_t SearchView(Pred before) {
+        std::size_t lo = 0, hi = ids_.size();
+        int depth = 0;
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (before(ids_[mid], depth++ < kKeyCacheDepth))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
     }
 
     // Adds one write to the change log (in the writing transaction), and now
@@ -775,22 +879,23 @@ private:
         }
         changed = true;
         EndRead();
+        for (const Touched& t : touched) keyCache_.erase(t.rowid);
         const bool keyed = !keyFields_.empty();
         bool currentGone = pos_ < 0, stale = false;
         // Out of their old places, found by the keys the view was built with.
         for (const Touched& t : touched) {
             if (keyed && !t.keyBefore) continue;  // inserted since: not in the view
-            const std::size_t at = ids_.partition_point([&](std::int64_t id) {
+            const std::size_t at = SearchView([&](std::int64_t id, bool keep) {
                 if (!keyed) return orderDescending_ ? id > t.rowid : id < t.rowid;
-                std::string k;
+                const std::string* k = nullptr;
                 const auto it = index.find(id);
                 if (it != index.end() && touched[it->second].keyBefore) {
-                    k = *touched[it->second].keyBefore;
-                } else if (!ReadKey(id, k)) {
+                    k = &*touched[it->second].keyBefore;
+                } else if (!(k = KeyOf(id, keep))) {
                     stale = true;
                     return false;
                 }
-                const int cmp = k.compare(*t.keyBefore);
+                const int cmp = k->compare(*t.keyBefore);
                 return orderDescending_ ? cmp > 0 : cmp < 0;
             });
             if (stale) return false;
@@ -824,23 +929,21 @@ private:
     std::optional<std::size_t> InsertPosition(const std::string& key, std::int64_t rowid) {
         bool stale = false;
         // True when the view record `id` comes before the new one.
-        auto before = [&](std::int64_t id) {
+        auto before = [&](std::int64_t id, bool keep) {
             if (keyFields_.empty()) return orderDescending_ ? id > rowid : id < rowid;
-            sql::Stmt& s = S(st_->readKey);
-            sql::StmtScope scope(s);
-            s.Bind(1, id);
-            if (!s.Step()) {
+            const std::string* k = KeyOf(id, keep);
+            if (!k) {
                 stale = true;
                 return false;
             }
-            const int cmp = s.Blob(0).compare(key);
+            const int cmp = k->compare(key);
             return orderDescending_ ? cmp > 0 : cmp < 0;
         };
         std::size_t at;
-        if (ids_.empty() || before(ids_.back()))
+        if (ids_.empty() || before(ids_.back(), false))
             at = ids_.size();
         else
-            at = ids_.partition_point(before);
+            at = SearchView(before);
         if (stale) return std::nullopt;
         return at;
     }
@@ -850,6 +953,7 @@ private:
     void CloseQuietly() noexcept {
         EndRead();
         window_ = Window();
+        keyCache_.clear();
         st_.reset();
         if (db_) db_->Close();
         db_.reset();
@@ -896,6 +1000,9 @@ private:
     std::int64_t viewChangeCount_ = 0;  // the file's change counter the view reflects
     std::int64_t dataVersion_ = 0;
     std::int64_t pendingCount_ = 0;
+
+    std::unordered_map<std::int64_t, std::string> keyCache_;  // see KeyOf
+    std::string probeKey_;
 
     // stored records read lately, and the current one among them
     Window window_;
@@ -974,7 +1081,8 @@ void FileDataSet::OpenImpl() {
 }
 
 void FileDataSet::OpenDataFile(const std::string& path) {
-    db_ = std::make_unique<sql::Db>(path, SQLITE_OPEN_READWRITE);
+    // One engine is used from one thread at a time: its connection needs no mutex.
+    db_ = std::make_unique<sql::Db>(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     sqlite3* h = db_->Handle();
     sqlite3_busy_timeout(h, kBusyTimeoutMs);
     // Nothing is written before the layout has been checked.
@@ -996,12 +1104,14 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     }
     hasLog_ = datafile::HasChangeLog(*db_);
     db_->Exec(relaxedDurability_ ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
-    // The first 256 MB of the file are read through a memory map: no copy into
-    // a private page cache, and engines in several processes share the
-    // operating system's cache of the file. Beyond that, up to 16 MB of pages
-    // are cached, taken only as pages are read.
-    db_->Exec("PRAGMA mmap_size = 268435456");
+    // Up to 16 MB of pages are cached, taken only as pages are read. The file
+    // is read through a memory map only during scans of the whole view (see
+    // MapScope): SQLite drops the map whenever another user has written, and a
+    // view that follows others' writes was several times slower with one.
+    db_->Exec("PRAGMA mmap_size = 268435456");  // the most a scan may map
     db_->Exec("PRAGMA cache_size = -16384");
+    sqlite3_int64 noMap = 0;
+    sqlite3_file_control(h, "main", SQLITE_FCNTL_MMAP_SIZE, &noMap);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
     sqlite3_create_function_v2(h, "rs_match", 2, flags, nullptr, SqlMatch, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "rs_num", 1, flags, nullptr, SqlNumber, nullptr, nullptr, nullptr);
@@ -1013,7 +1123,6 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     st_->readRecord = db_->Prepare("SELECT rs_version" + cols + " FROM rs_records WHERE rs_rowid = ?1");
     st_->readVersion.text = "SELECT rs_version FROM rs_records WHERE rs_rowid = ?1";
     st_->readKey.text = "SELECT rs_key FROM rs_records WHERE rs_rowid = ?1";
-    st_->findKey.text = "SELECT rs_rowid FROM rs_records WHERE rs_key = ?1";
     std::string values, sets;
     for (std::size_t i = 0; i < n; ++i) {
         values += ", ?" + std::to_string(i + 2);
@@ -1028,7 +1137,7 @@ void FileDataSet::OpenDataFile(const std::string& path) {
                        std::to_string(n + 3);
     st_->remove.text = "DELETE FROM rs_records WHERE rs_rowid = ?1";
     st_->readCount = db_->Prepare("SELECT change_count FROM rs_layout");
-    st_->bumpCount.text = "UPDATE rs_layout SET change_count = change_count + 1";
+    st_->bumpCount.text = "UPDATE rs_layout SET change_count = change_count + 1 RETURNING change_count";
     st_->logChange.text = "INSERT INTO rs_changes(version, record, old_key) VALUES(?1, ?2, ?3)";
     st_->pruneLog.text = "DELETE FROM rs_changes WHERE version <= ?1";
     st_->readLog.text = "SELECT version, record, old_key FROM rs_changes WHERE version > ?1 AND version <= ?2 ORDER BY version";
@@ -1038,6 +1147,14 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     st_->rollback.text = "ROLLBACK";
     st_->beginRead = db_->Prepare("BEGIN DEFERRED");
     st_->endRead = db_->Prepare("COMMIT");
+    // A writable engine prepares its writing statements now: its first save
+    // then costs what later saves cost.
+    if (!fileReadOnly_)
+        for (Statements::Lazy* l : {&st_->readVersion, &st_->readKey, &st_->insert, &st_->update, &st_->remove,
+                                    &st_->bumpCount, &st_->begin, &st_->commit, &st_->rollback})
+            S(*l);
+    if (!fileReadOnly_ && hasLog_)
+        for (Statements::Lazy* l : {&st_->logChange, &st_->pruneLog, &st_->readLog}) S(*l);
 }
 
 void FileDataSet::SaveToFile(const std::string& file) {
@@ -1175,8 +1292,8 @@ bool FileDataSet::Post() {
     std::optional<std::size_t> newAt;
     try {
         sql::Transaction tx(S(st_->begin), S(st_->commit), S(st_->rollback));
-        const std::int64_t countBefore = ReadChangeCount();
-        const std::int64_t version = countBefore + 1;
+        const std::int64_t version = BumpChangeCount();
+        const std::int64_t countBefore = version - 1;
         // The view first takes in what others wrote since it was built.
         incremental = countBefore == viewChangeCount_;
         if (!incremental) {
@@ -1185,19 +1302,23 @@ bool FileDataSet::Post() {
             viewTouched = !incremental;
         }
         if (incremental && !inserting) oldAt = FindInView(rowid);
-        if (!keyFields_.empty()) {
-            sql::Stmt& s = S(st_->findKey);
-            sql::StmtScope scope(s);
-            s.BindBlob(1, key);
-            if (s.Step() && (inserting || s.Int(0) != rowid)) {
-                std::string names, vals;
-                for (std::size_t k : keyFields_) {
-                    names += (names.empty() ? "" : ", ") + text::Quote(fields_[k].name);
-                    vals += (vals.empty() ? "'" : ", '") + buffer_[k] + "'";
-                }
-                throw Error("duplicate key: another record already has " + names + " = " + vals);
+        // The unique key index refuses a key another record has.
+        auto duplicateKey = [&] {
+            std::string names, vals;
+            for (std::size_t k : keyFields_) {
+                names += (names.empty() ? "" : ", ") + text::Quote(fields_[k].name);
+                vals += (vals.empty() ? "'" : ", '") + buffer_[k] + "'";
             }
-        }
+            return Error("duplicate key: another record already has " + names + " = " + vals);
+        };
+        auto run = [&](sql::Stmt& st) {
+            try {
+                st.Run();
+            } catch (const Error&) {
+                if (sqlite3_extended_errcode(db_->Handle()) == SQLITE_CONSTRAINT_UNIQUE) throw duplicateKey();
+                throw;
+            }
+        };
         std::string oldKey;
         const int n = static_cast<int>(fields_.size());
         if (inserting) {
@@ -1209,7 +1330,7 @@ bool FileDataSet::Post() {
                 bufferNull_[u] ? s.BindNull(i + 2) : s.BindText(i + 2, buffer_[u]);
             }
             s.Bind(n + 2, version);
-            s.Run();
+            run(s);
             rowid = sqlite3_last_insert_rowid(db_->Handle());
         } else {
             ReadKey(rowid, oldKey);
@@ -1221,7 +1342,7 @@ bool FileDataSet::Post() {
                 bufferNull_[u] ? s.BindNull(i + 2) : s.BindText(i + 2, buffer_[u]);
             }
             s.Bind(n + 2, rowid).Bind(n + 3, editVersion_).Bind(n + 4, version);
-            s.Run();
+            run(s);
             if (sqlite3_changes(db_->Handle()) == 0) {
                 sql::Stmt& v = S(st_->readVersion);
                 sql::StmtScope vs(v);
@@ -1232,7 +1353,7 @@ bool FileDataSet::Post() {
             }
         }
         LogChange(version, rowid, inserting ? std::nullopt : std::optional<std::string>(oldKey));
-        S(st_->bumpCount).Run();
+        keyCache_.erase(rowid);
 
         if (incremental) {
             const bool moves = inserting || oldKey != key || FilterActive() || !oldAt;
@@ -1254,7 +1375,11 @@ bool FileDataSet::Post() {
             }
         }
         tx.Commit();
-        if (incremental && !stale) viewChangeCount_ = version;
+        if (incremental && !stale) {
+            viewChangeCount_ = version;
+            // The record's key is known; the next append at the end compares with it.
+            if (!keyFields_.empty() && keyCache_.size() < kKeyCacheMax) keyCache_[rowid] = key;
+        }
     } catch (...) {
         if (viewTouched) {
             try {
@@ -1326,7 +1451,7 @@ void FileDataSet::Delete() {
     bool inStep = false, changed = false;
     try {
         sql::Transaction tx(S(st_->begin), S(st_->commit), S(st_->rollback));
-        countBefore = ReadChangeCount();
+        countBefore = BumpChangeCount() - 1;
         // The view first takes in what others wrote since it was built.
         inStep = countBefore == viewChangeCount_ || CatchUp(countBefore, changed);
         std::string oldKey;
@@ -1336,7 +1461,7 @@ void FileDataSet::Delete() {
         s.Bind(1, rowid);
         s.Run();
         LogChange(countBefore + 1, rowid, existed ? std::optional<std::string>(oldKey) : std::nullopt);
-        S(st_->bumpCount).Run();
+        keyCache_.erase(rowid);
         tx.Commit();
     } catch (...) {
         if (changed) {
@@ -1421,5 +1546,10 @@ void FileDataSet::ProcessPending() {
 }  // namespace
 
 std::unique_ptr<IFileDataSet> CreateFileDataSet() { return std::make_unique<FileDataSet>(); }
+
+std::size_t ViewHeapBytes(const IFileDataSet& engine) {
+    const auto* ds = dynamic_cast<const FileDataSet*>(&engine);
+    return ds ? ds->ViewHeapBytes() : 0;
+}
 
 }  // namespace rs
