@@ -387,7 +387,8 @@ bool TControl::Showing() const {
 }
 
 void TControl::Invalidate() {
-    if (FParent) FParent->Invalidate();
+    // A hidden control covers nothing of its parent.
+    if (FParent && FVisible) FParent->Invalidate();
 }
 
 void TControl::Repaint() {
