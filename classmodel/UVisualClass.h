@@ -203,6 +203,7 @@ public:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Loaded() override;
     void Paint() override;
+    void Resize() override;
     void DblClick() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;

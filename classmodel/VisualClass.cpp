@@ -462,7 +462,17 @@ void TVisualClass::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
     if (IsDesigning() || Button != mbLeft || !FShowProperties || !FShowMethods) return;
     BringToFront();
     uwf::DragRect = TRect(getLeft(), getTop(), getLeft() + getWidth(), getTop() + getHeight());
-    BeginDrag(true);
+    // Armed until the mouse moves past the system's drag distance: a click moves
+    // nothing and a double click reaches the box.
+    BeginDrag(false);
+}
+
+void TVisualClass::Resize() {
+    TCustomControl::Resize();
+    // A moved box paints again, so its paint keeps it on the panel; the panel
+    // repaints what the box's lines covered there.
+    Invalidate();
+    if (TWinControl* parent = Parent()) parent->Invalidate();
 }
 
 bool TVisualClass::AcceptsDragged(TObject* Source) {

@@ -59,7 +59,9 @@ void ATomGraphicControls::MouseDown(TMouseButton Button, TShiftState Shift, int 
     if (!IsRunTime() || Button != mbLeft) return;
     BringToFront();
     uwf::DragRect = TRect(getLeft(), getTop(), getLeft() + getWidth(), getTop() + getHeight());
-    BeginDrag(true);
+    // The drag starts once the mouse has moved past the system's drag distance:
+    // a plain click moves nothing.
+    BeginDrag(false);
 }
 
 void ATomGraphicControls::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {

@@ -124,12 +124,14 @@ void TWorkFlowOBJ::ContinueFlow() {
 }
 
 bool TWorkFlowOBJ::ShowFocus() {
+    // The highlight is shown over the node; its _Color and _DrawPicture stay
+    // as they are, so a run that stops highlighted changes no setting.
     bool pictureHidden = false;
-    if (get_DrawPicture()) {
+    if (PictureShown()) {
         pictureHidden = true;
-        set_DrawPicture(false);
+        SetPictureHidden(true);
     } else {
-        set_Color(get_FocusColor());
+        SetHighlightColor(get_FocusColor());
     }
     uwf::DelayWithMessages(FDelayMSecs);
     return pictureHidden;
@@ -186,9 +188,9 @@ TWorkFlow* TWorkFlowOBJ::RunStep(bool FollowLinks) {
 
     // 2. Preparation. Events get GoToTrueFlow by value; it stays false.
     bool errorFlag = false;
-    bool pictureHidden = false;
     const bool goToTrueFlow = false;
-    const TColor savedColor = get_Color();
+    // A highlight an earlier run left on (it stopped here) goes now.
+    ClearHighlight();
     FResumeTarget = nullptr;
     if (TPackagePanel* panel = PackagePanel()) panel->SetFlowRunning(true);
 
@@ -196,7 +198,7 @@ TWorkFlow* TWorkFlowOBJ::RunStep(bool FollowLinks) {
     if (TPackagePanel* panel = PackagePanel(); panel && panel->get_TraceProcessFlow()) {
         const Survival survival(this);
         const QString panelName = panel->getName();
-        pictureHidden = ShowFocus();
+        ShowFocus();
         if (!survival.Alive()) return nullptr;
         const QString question = QStringLiteral("PackagePanel:") + panelName + QStringLiteral("\r\n\r\n") +
                                  QStringLiteral("Flow Object: ") + getName() + QStringLiteral("\r\n") +
@@ -204,7 +206,8 @@ TWorkFlow* TWorkFlowOBJ::RunStep(bool FollowLinks) {
         const TModalResult answer = fw::MessageDlg(question, mtConfirmation, TMsgDlgButtons(mbYes | mbNo),
                                                    QStringLiteral("TraceFlow !!"));
         if (!survival.Alive() || answer != mrYes) return nullptr;
-        set_Color(savedColor);
+        // The colour comes back; a picture the highlight hid stays hidden for now.
+        SetHighlightColor(std::nullopt);
     }
 
     // 4. - 7.
@@ -219,7 +222,7 @@ TWorkFlow* TWorkFlowOBJ::RunStep(bool FollowLinks) {
         }
         if (highlight) {
             const Survival survival(this);
-            pictureHidden = ShowFocus();
+            ShowFocus();
             if (!survival.Alive()) return nullptr;
         }
 
@@ -261,13 +264,9 @@ TWorkFlow* TWorkFlowOBJ::RunStep(bool FollowLinks) {
     // 9. Stop on error.
     if (FStopFlowIfExcept && errorFlag) return nullptr;
 
-    // 10. Undo the highlight.
-    if (FDelayMSecs > 0) {
-        if (pictureHidden)
-            set_DrawPicture(true);
-        else
-            set_Color(savedColor);
-    }
+    // 10. Undo the highlight, the picture too whenever this run hid it (also
+    //     by the trace question of a node without delay).
+    ClearHighlight();
     if (TPackagePanel* panel = PackagePanel()) panel->SetFlowRunning(false);
 
     // 11. The extra Except step.

@@ -67,8 +67,14 @@ void TProgOperation::set_Exp_Def_Value(const QVariant& Value) {
 void TProgOperation::Bind(TVariable*& Side, int& Index, TVariable* Value) {
     if (Value == Side) return;
     Side = Value;
+    if (Value) WatchFrom(this, Value);
+    // A form being read binds its variables after the plain values: the stored
+    // index stays what it is.
+    if (IsReading()) {
+        Invalidate();
+        return;
+    }
     if (Value) {
-        WatchFrom(this, Value);
         Index = Value->get_ArrayCount() > 0 ? Value->get_Value_Index() : -1;
     } else {
         Index = -1;

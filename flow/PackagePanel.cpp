@@ -1,6 +1,8 @@
 #include "flow/PackagePanel.h"
 
+#include <QPainter>
 #include <QPointer>
+#include <QWidget>
 
 #include "flow/EditingTargets.h"
 #include "flow/PreviewPassword.h"
@@ -170,7 +172,20 @@ void TPackagePanel::RefreshSnapshot() {
     // From (1, 1) on the panel's surface; the first row and column stay white.
     const QSize size(std::max(0, w), std::max(0, h));
     TPicture* picture = FSnapshotImage->getPicture();
-    picture->SetImage(Canvas()->CopyToImage(size, Rect(1, 1, w, h), Rect(1, 1, w, h), picture->TakeImage()));
+    QImage image = Canvas()->CopyToImage(size, Rect(1, 1, w, h), Rect(1, 1, w, h), picture->TakeImage());
+    // The windowed children (class boxes, group boxes) are windows of their own
+    // over the panel's drawing; the snapshot shows them as the screen does.
+    if (!image.isNull()) {
+        QPainter painter(&image);
+        painter.setClipRect(QRect(1, 1, w - 1, h - 1));
+        for (TControl* c : ControlList()) {
+            auto* win = qobject_cast<TWinControl*>(c);
+            if (!win || !win->getVisible() || !win->HandleAllocated()) continue;
+            win->Handle()->render(&painter, QPoint(win->getLeft(), win->getTop()), QRegion(),
+                                  QWidget::DrawChildren);
+        }
+    }
+    picture->SetImage(image);
     // The image is hidden: repainting it would only repaint this panel again.
     if (FSnapshotImage->getVisible()) FSnapshotImage->Invalidate();
 }

@@ -81,6 +81,27 @@ void TWorkFlow::set_PDL(TStrings* Value) {
         pdl->Clear();
 }
 
+void TWorkFlow::SetHighlightColor(std::optional<TColor> Value) {
+    if (FHighlightColor == Value) return;
+    FHighlightColor = Value;
+    Invalidate();
+}
+
+void TWorkFlow::SetPictureHidden(bool Value) {
+    if (FPictureHidden == Value) return;
+    FPictureHidden = Value;
+    // As for _DrawPicture: the description under the picture is on the panel.
+    if (TPackagePanel* panel = PackagePanel())
+        panel->Invalidate();
+    else
+        Invalidate();
+}
+
+void TWorkFlow::ClearHighlight() {
+    SetHighlightColor(std::nullopt);
+    SetPictureHidden(false);
+}
+
 void TWorkFlow::set_Color(TColor Value) {
     if (FColor == Value) return;
     FColor = Value;
@@ -246,6 +267,9 @@ void TWorkFlowOBJ::set_GotoExceptFlow(bool Value) {
 }
 
 void TWorkFlowOBJ::DescripFromOperation(TVisualOperation* Operation) {
+    // A form being read sets its operations after the plain values: the stored
+    // description is kept.
+    if (IsReading()) return;
     TStrings* lines = get_Descrip();
     lines->BeginUpdate();
     lines->Clear();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "flow/ATomGraphicControls.h"
 #include "flow/UwfTypes.h"
@@ -65,6 +66,17 @@ public:
     TColor get_FocusColor() const { return FFocusColor; }
     void set_FocusColor(TColor Value);
 
+    // A run's highlight is shown over the node's own look and leaves its
+    // settings alone: the colour the node is drawn in (the focus colour while
+    // highlighted, else _Color) and whether its picture is drawn (not while the
+    // highlight hides it).
+    TColor ShownColor() const { return FHighlightColor.value_or(FColor); }
+    bool PictureShown() const { return FDrawPicture && !FPictureHidden; }
+    bool Highlighted() const { return FHighlightColor.has_value() || FPictureHidden; }
+    void SetHighlightColor(std::optional<TColor> Value);
+    void SetPictureHidden(bool Value);
+    void ClearHighlight();
+
     // A plain node does nothing when run.
     virtual void RunFlow(bool FollowLinks);
     virtual void ContinueFlow();
@@ -91,6 +103,8 @@ private:
     mutable std::unique_ptr<TStringList> FPDL;
     TColor FColor = 14802045;
     uwf::TWorkFlowStyle FWorkFlowType = uwf::wfStart;
+    std::optional<TColor> FHighlightColor;
+    bool FPictureHidden = false;
 };
 
 class TWorkFlowOBJ : public TWorkFlow {

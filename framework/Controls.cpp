@@ -387,7 +387,8 @@ bool TControl::Showing() const {
 }
 
 void TControl::Invalidate() {
-    if (FParent) FParent->Invalidate();
+    // A hidden control covers nothing of its parent.
+    if (FParent && FVisible) FParent->Invalidate();
 }
 
 void TControl::Repaint() {
@@ -890,6 +891,9 @@ void TWinControl::HostMousePress(QMouseEvent* Event, bool Double, const std::fun
         Base();
         if (self) DispatchMouseDown(*button, shift, p.x(), p.y(), Double);
     });
+    // A windowed control keeps its mouse events: they never travel on to the
+    // parent's window (a right click on a child is not one on its parent).
+    Event->accept();
 }
 
 void TWinControl::HostMouseMove(QMouseEvent* Event, const std::function<void()>& Base) {
@@ -913,6 +917,7 @@ void TWinControl::HostMouseMove(QMouseEvent* Event, const std::function<void()>&
         Base();
         if (self) MouseMove(shift, p.x(), p.y());
     });
+    Event->accept();
 }
 
 void TWinControl::HostMouseRelease(QMouseEvent* Event, const std::function<void()>& Base) {
@@ -931,6 +936,7 @@ void TWinControl::HostMouseRelease(QMouseEvent* Event, const std::function<void(
         Base();
         if (self && button) DispatchMouseUp(*button, shift, p.x(), p.y());
     });
+    Event->accept();
 }
 
 // ---- painting ----------------------------------------------------------------

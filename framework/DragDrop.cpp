@@ -92,15 +92,23 @@ void Finish(bool Drop) {
 
 bool DragFilter::eventFilter(QObject* Watched, QEvent* Event) {
     (void)Watched;
+    // Until the mouse has moved past the threshold nothing is dragged yet: the
+    // controls get their mouse events as usual (a click stays a click and a
+    // double click reaches its control), and a release ends the armed drag.
+    const bool armed = !State().Active;
     switch (Event->type()) {
         case QEvent::MouseMove:
             DragMoveTo(static_cast<QMouseEvent*>(Event)->globalPosition().toPoint());
-            return true;
+            return !armed || DragActive();
         case QEvent::MouseButtonRelease:
+            if (armed) {
+                CancelDrag();
+                return false;
+            }
             DragDropAt(static_cast<QMouseEvent*>(Event)->globalPosition().toPoint());
             return true;
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: return true;
+        case QEvent::MouseButtonDblClick: return !armed;
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
                 CancelDrag();
@@ -178,7 +186,8 @@ void TControl::BeginDrag(bool Immediate, int Threshold) {
     auto& s = fw::State();
     if (s.Source == this) return;
     if (s.Source) fw::CancelDrag();
-    FClicked = false;
+    // An armed drag may still end as a click.
+    if (Immediate) FClicked = false;
     s.Source = this;
     s.Active = Immediate;
     s.Start = fw::LastMouseScreenPos();

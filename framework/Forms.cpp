@@ -121,6 +121,26 @@ void TForm::setBorderStyle(TFormBorderStyle Value) {
     if (FBorderStyle == Value) return;
     FBorderStyle = Value;
     ApplyWindowFlags();
+    ApplySizeHints();
+}
+
+void TForm::ApplySizeHints() {
+    if (!HandleAllocated() || Parent()) return;
+    QWidget* w = Handle();
+    const bool fixed = FBorderStyle == bsDialog || FBorderStyle == bsSingle || FBorderStyle == bsToolWindow;
+    if (fixed) {
+        w->setMinimumSize(getWidth(), getHeight());
+        w->setMaximumSize(getWidth(), getHeight());
+    } else {
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+void TForm::ApplyWidgetGeometry() {
+    // The size limits first, so they never hold the new size back.
+    ApplySizeHints();
+    TWinControl::ApplyWidgetGeometry();
 }
 
 void TForm::setWindowState(TWindowState Value) {

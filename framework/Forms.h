@@ -214,6 +214,7 @@ public:
 protected:
     QWidget* CreateWidget(QWidget* ParentWidget) override;
     void WidgetCreated() override;
+    void ApplyWidgetGeometry() override;
     void TextChanged() override;
     void VisibleChanged() override;
     void PaintWindow(TCanvas* ACanvas) override;
@@ -223,6 +224,8 @@ protected:
 
 private:
     void ApplyWindowFlags();
+    // A window with a fixed border tells the window manager its one size.
+    void ApplySizeHints();
     void PlaceWindow();
     // The modal close: CloseQuery and OnClose; false when the form stays open.
     bool CloseModal();

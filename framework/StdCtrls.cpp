@@ -587,6 +587,15 @@ void TComboBox::TextChanged() {
     ApplySelection();
 }
 
+void TComboBox::ApplyColorToWidget() {
+    TWinControl::ApplyColorToWidget();
+    if (!HandleAllocated()) return;
+    QWidget* w = Handle();
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Button, fw::ToQColor(getColor()));
+    w->setPalette(pal);
+}
+
 void TComboBox::Loaded() {
     TWinControl::Loaded();
     if (FItemIndex < -1 || FItemIndex >= FItems->Count()) FItemIndex = -1;

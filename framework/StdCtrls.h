@@ -591,6 +591,8 @@ public:
 protected:
     QWidget* CreateWidget(QWidget* ParentWidget) override;
     void TextChanged() override;
+    // A drop-down list's face is the style's button: it takes Color too.
+    void ApplyColorToWidget() override;
 
 private:
     void ItemsChanged();

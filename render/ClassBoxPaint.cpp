@@ -2,6 +2,8 @@
 // draws on its package panel: the trigger lines of its methods and the link to
 // the class it inherits from.
 
+#include <algorithm>
+
 #include "classmodel/UVisualClass.h"
 #include "flow/Operations.h"
 #include "flow/PackagePanel.h"
@@ -204,7 +206,19 @@ void TVisualClass::DrawInheritanceLink(bool RepaintInDesigner) {
     link.OffsetY = 0;
     link.Source = ToAnchors(AnchorPoints);
     link.Target = ToAnchors(FInheritClass->AnchorPoints);
-    render::DrawLinkLine(SurfaceOf(panel), link);
+    const render::LinkSurface surface = SurfaceOf(panel);
+    // The two boxes are windows over the panel: a link that lies wholly under
+    // them (or on their one-pixel anchor outset) is hidden, and nothing of it is
+    // drawn, so no stray end or label shows beside a box.
+    const QRect own = BoundsRect().ToQRect().adjusted(-2, -2, 2, 2);
+    const QRect parent = FInheritClass->BoundsRect().ToQRect().adjusted(-2, -2, 2, 2);
+    const auto covered = [&](const QPoint& P) { return own.contains(P) || parent.contains(P); };
+    const render::LinkFootprint footprint = render::LinkLineFootprint(surface, link);
+    bool hidden = std::all_of(footprint.Points.begin(), footprint.Points.end(), covered);
+    const QRect label = footprint.Label;
+    for (int y = label.top(); hidden && !label.isEmpty() && y <= label.bottom(); ++y)
+        for (int x = label.left(); hidden && x <= label.right(); ++x) hidden = covered(QPoint(x, y));
+    if (!hidden) render::DrawLinkLine(surface, link);
     canvas->Brush()->setColor(savedBrush);
     if (IsDesigning() && RepaintInDesigner) panel->Invalidate();
 }

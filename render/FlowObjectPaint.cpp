@@ -29,10 +29,10 @@ void TWorkFlow::Paint() {
     params.Height = getHeight();
     params.FlowEnable = get_FlowEnable();
     params.Pause = get_Pause();
-    params.Color = get_Color();
+    params.Color = ShownColor();
     params.Descrip = get_Descrip()->getStrings();
     params.Font = getFont();
-    params.DrawPicture = get_DrawPicture();
+    params.DrawPicture = PictureShown();
     params.Picture = get_Picture();
     params.PanelCanvas = panel ? panel->Canvas() : nullptr;
     const render::ShapeSize size = render::PaintFlowShape(Canvas(), params);

@@ -193,6 +193,38 @@ void DrawLinkLine(const LinkSurface& Surface, const LinkParams& Link) {
     Pen->setWidth(1);
 }
 
+LinkFootprint LinkLineFootprint(const LinkSurface& Surface, const LinkParams& Link) {
+    LinkFootprint Out;
+    TCanvas* Canvas = Surface.Canvas;
+    if (!Canvas || Link.Source.Center == Link.Target.Center) return Out;
+    const QString Label = LinkLabelText(Surface, Link.Kind);
+    const int TW = Canvas->TextWidth(Label);
+    const int TH = Canvas->TextHeight(Label);
+    Anchors S = Link.Source;
+    for (QPoint* P : {&S.Top, &S.Bottom, &S.Left, &S.Right}) *P += QPoint(Link.OffsetX, Link.OffsetY);
+    const Route R = ChooseRoute(S, Link.Source.Center, Link.Target, TW, TH);
+    std::vector<QPoint> Corners;
+    if (Link.Oblique && R.HasOblique) {
+        const QPoint A = R.ObliqueFrom, B = R.ObliqueTo;
+        const int Step = B.x() > A.x() ? 15 : -15;
+        Corners = {A, {A.x() + Step, A.y()}, {B.x() - Step, B.y()}, B};
+        if (Surface.ShowLabels)
+            Out.Label = QRect(QPoint((A.x() + B.x()) / 2 - TW / 2, std::min(A.y(), B.y())),
+                              QSize(TW, std::abs(B.y() - A.y()) + TH + 1));
+    } else {
+        Corners = R.Path;
+        if (!R.Path.empty() && Surface.ShowLabels && (Link.Arrows || !R.LabelNeedsArrows))
+            Out.Label = QRect(R.LabelAt, QSize(TW, TH));
+    }
+    for (std::size_t I = 1; I < Corners.size(); ++I) {
+        const QPoint A = Corners[I - 1], B = Corners[I];
+        const int N = std::max(std::abs(B.x() - A.x()), std::abs(B.y() - A.y()));
+        for (int K = 0; K <= N; ++K)
+            Out.Points.push_back(N == 0 ? A : A + (B - A) * K / N);
+    }
+    return Out;
+}
+
 QString LinkKindWord(LinkKind Kind) {
     switch (Kind) {
         case LinkKind::Next: return QStringLiteral("NEXT");

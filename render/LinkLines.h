@@ -4,6 +4,7 @@
 // label, and the choice of which links of a flow object are shown.
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <optional>
@@ -65,6 +66,14 @@ struct LinkParams {
 // centre. Afterwards the pen has its earlier colour and style and width 1; the
 // brush keeps the panel colour the labels were written on.
 void DrawLinkLine(const LinkSurface& Surface, const LinkParams& Link);
+
+// The pixels one line would cover: the points along its path (its arrow head
+// tip included) and the rectangle of its label (empty when none is written).
+struct LinkFootprint {
+    std::vector<QPoint> Points;
+    QRect Label;
+};
+LinkFootprint LinkLineFootprint(const LinkSurface& Surface, const LinkParams& Link);
 
 // A slanted line from (X1, Y1) to (X2, Y2): 15 pixels level at each end, a
 // 5-pixel arrow head at the end and the label centred on the midpoint.

@@ -1,5 +1,7 @@
 #include "render/VariablePaint.h"
 
+#include <algorithm>
+
 namespace render {
 
 QString VariableIndexCaption(int ArrayCount, int ValueIndex) {
@@ -37,12 +39,19 @@ VariablePaintResult PaintVariable(TCanvas* Canvas, const VariableParams& P) {
     Brush->setColor(OldBrush);
 
     const int TH = Canvas->TextHeight(QStringLiteral("TEST"));
+    int TitleRight = W;  // the title is cut off here, short of the index caption
     if (P.ArrayCount > 0) {
-        Canvas->TextOut(W - Canvas->TextWidth(Result.IndexCaption) - 3, 2, Result.IndexCaption);
+        const int CaptionLeft = W - Canvas->TextWidth(Result.IndexCaption) - 3;
+        Canvas->TextOut(CaptionLeft, 2, Result.IndexCaption);
         const QString Count = QString::number(P.ArrayCount);
         Canvas->TextOut(W - Canvas->TextWidth(Count) - 3, H - TH - 3, Count);
+        TitleRight = CaptionLeft - 2;
     }
-    Canvas->TextOut(3, 2, VariableTitle(P));
+    const QString Title = VariableTitle(P);
+    if (3 + Canvas->TextWidth(Title) > TitleRight)
+        Canvas->TextRect(TRect(3, 2, std::max(3, TitleRight), 2 + TH), 3, 2, Title);
+    else
+        Canvas->TextOut(3, 2, Title);
     Canvas->TextOut(4, TH + 4, Result.Value);
     return Result;
 }

@@ -226,3 +226,31 @@ TEST(ClassPaint, ThePanelsOwnPaintDrawsTheLinksOfItsClassBoxes) {
     b.Panel->PaintSurface();
     EXPECT_NE(FindText(panel, QStringLiteral("Inherited")), nullptr);
 }
+
+TEST(ClassPaint, AnInheritanceLinkHiddenUnderTheTwoBoxesDrawsNothing) {
+    PaintBoard b;
+    TVisualClass* conceptCar = b.Class(QStringLiteral("VisualClass2"), QStringLiteral("概念車"), 204, 64);
+    conceptCar->set_InheritClass(b.Car);
+    TCanvas* panel = b.Panel->Canvas();
+    struct Case {
+        const char* What;
+        TRect Child;
+        bool Drawn;
+    };
+    // Side by side as in the demonstration the link runs under the parent box
+    // and ends on its outset: nothing of it would show but a speck.
+    for (const Case& c : {Case{"side by side", Bounds(204, 64, 215, 251), false},
+                          Case{"apart", Bounds(320, 64, 215, 251), true},
+                          Case{"below", Bounds(30, 320, 215, 60), true}}) {
+        SCOPED_TRACE(c.What);
+        b.Car->SetBounds(8, 72, 189, 215);
+        conceptCar->SetBoundsRect(c.Child);
+        panel->SetTraceEnabled(true);
+        panel->ClearTrace();
+        conceptCar->DrawInheritanceLink(false);
+        bool drawn = false;
+        for (const TCanvasTraceEntry& e : panel->Trace())
+            drawn |= e.Op == QLatin1String("LineTo") || e.Op == QLatin1String("TextOut");
+        EXPECT_EQ(drawn, c.Drawn) << panel->TraceStrings().join(u' ').toStdString();
+    }
+}

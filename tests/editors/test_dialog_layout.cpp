@@ -5,6 +5,10 @@
 
 #include <QDir>
 #include <QImage>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "EditorsFixture.h"
 #include "editors/UwPanelEd.h"
@@ -129,5 +133,60 @@ TEST(DialogLayout, VariableEditor) {
     QApplication::processEvents();
     EXPECT_EQ(LayoutFaults(&dialog), QStringList());
     Shoot(&dialog, QStringLiteral("variable_editor"));
+    uwf::SetEditedVariable(nullptr);
+}
+
+namespace {
+
+// The colour most of Image's pixels inside R have.
+QColor MostFrequentColour(const QImage& Image, const QRect& R) {
+    std::map<QRgb, int> counts;
+    for (int y = R.top(); y <= R.bottom(); ++y)
+        for (int x = R.left(); x <= R.right(); ++x) ++counts[Image.pixel(x, y) & 0xFFFFFF];
+    auto best = std::max_element(counts.begin(), counts.end(),
+                                 [](const auto& A, const auto& B) { return A.second < B.second; });
+    return QColor(best->first);
+}
+
+}  // namespace
+
+// The dialogs' border is fixed: the window tells the window manager its one
+// size. Their drop-down lists stored as silver are painted silver.
+TEST(DialogLayout, DialogsHaveOneSizeAndSilverListsAreSilver) {
+    Board b;
+    auto* node = b.Node(QStringLiteral("Decide"), uwf::wfDecision);
+    TVariable* v = b.Variable(QStringLiteral("Variable1"));
+    uwf::SetEditedPackagePanel(b.Panel);
+    uwf::SetEditedFlowObject(node);
+    uwf::SetEditedVariable(v);
+    std::vector<std::unique_ptr<TForm>> dialogs;
+    dialogs.push_back(std::make_unique<TwfPanelEditForm>());
+    dialogs.push_back(std::make_unique<TWorkFlowOBJEdForm>());
+    dialogs.push_back(std::make_unique<TwfVarEdForm>());
+    for (auto& dialog : dialogs) {
+        SCOPED_TRACE(dialog->ClassName());
+        dialog->Show();
+        QApplication::processEvents();
+        QWidget* w = dialog->Handle();
+        EXPECT_EQ(w->size(), QSize(dialog->getWidth(), dialog->getHeight()));
+        EXPECT_EQ(w->minimumSize(), w->size());
+        EXPECT_EQ(w->maximumSize(), w->size());
+        int silverLists = 0;
+        for (TComponent* c : dialog->ComponentList()) {
+            auto* combo = qobject_cast<TComboBox*>(c);
+            if (!combo || combo->getColor() != clSilver) continue;
+            ++silverLists;
+            const QImage face = combo->Handle()->grab().toImage();
+            // The face left of the arrow, inside the frame.
+            const QColor colour = MostFrequentColour(face, QRect(3, 3, face.width() - 30, face.height() - 6));
+            EXPECT_NEAR(colour.red(), 192, 12) << combo->getName().toStdString();
+            EXPECT_NEAR(colour.green(), 192, 12) << combo->getName().toStdString();
+            EXPECT_NEAR(colour.blue(), 192, 12) << combo->getName().toStdString();
+        }
+        if (dialog->IsExactly<TWorkFlowOBJEdForm>() || dialog->IsExactly<TwfVarEdForm>()) EXPECT_GT(silverLists, 0);
+    }
+    dialogs.clear();
+    uwf::SetEditedPackagePanel(nullptr);
+    uwf::SetEditedFlowObject(nullptr);
     uwf::SetEditedVariable(nullptr);
 }

@@ -134,8 +134,9 @@ TEST(FlowRun, TraceAsksBeforeEachObjectAndNoStopsWithTheObjectHighlighted) {
     EXPECT_EQ(dialogs->Asks()[0].Caption, "TraceFlow !!");
     EXPECT_EQ(dialogs->Asks()[0].Text, "PackagePanel:Panel1\r\n\r\nFlow Object: A\r\nContinue Trace ?");
     EXPECT_EQ(Logged(b.Record), Events("A"));
-    EXPECT_EQ(a->get_Color(), 14802045);
-    EXPECT_EQ(n2->get_Color(), n2->get_FocusColor());
+    EXPECT_EQ(a->ShownColor(), 14802045);
+    EXPECT_EQ(n2->ShownColor(), n2->get_FocusColor());
+    EXPECT_EQ(n2->get_Color(), 14802045) << "the highlight shows; the node's own colour stays";
     EXPECT_TRUE(b.Panel->FlowRunning());
 }
 
@@ -210,7 +211,8 @@ TEST(FlowRun, EveryWayARunEnds) {
             EXPECT_THROW(a->RunFlow(true), fw::Exception) << c.name;
         else
             EXPECT_NO_THROW(a->RunFlow(true)) << c.name;
-        EXPECT_EQ(a->get_Color() == 14802045, c.highlightUndone) << c.name;
+        EXPECT_EQ(a->ShownColor() == 14802045, c.highlightUndone) << c.name;
+        EXPECT_EQ(a->get_Color(), 14802045) << c.name;
         EXPECT_EQ(b.Panel->FlowRunning(), c.flowRunning) << c.name;
         EXPECT_EQ(a->ResumeTarget() == n2, c.resumeIsB) << c.name;
         EXPECT_EQ(a->ResumeTarget() == nullptr, !c.resumeIsB) << c.name;
@@ -415,8 +417,8 @@ TEST(FlowRun, DebugHighlightShowsTheFocusColourOrHidesThePicture) {
         TColor seenColour = 0;
         bool seenPicture = true;
         a->OnFocus.Code = [&](TObject*, bool) {
-            seenColour = a->get_Color();
-            seenPicture = a->get_DrawPicture();
+            seenColour = a->ShownColor();
+            seenPicture = a->PictureShown();
         };
         a->RunFlow(true);
         EXPECT_EQ(seenColour, c.colourDuringWork) << c.delay << c.picture;

@@ -151,7 +151,7 @@ TEST(ProgOperation, ExecutingChangesNothingAndRemovalClearsTheVariables) {
     EXPECT_EQ(op->get_Expression(), nullptr);
 }
 
-TEST(ProgOperation, StoredFormEndsWithTheVariablesCurrentIndexes) {
+TEST(ProgOperation, StoredFormKeepsItsIndexesAndDefaultValues) {
     Board b;
     TVariable* v = NewVariable(b, "V", 3, 2);
     TVariable* w = NewVariable(b, "W", 0, 0);
@@ -167,7 +167,7 @@ TEST(ProgOperation, StoredFormEndsWithTheVariablesCurrentIndexes) {
     auto* read = qobject_cast<TProgOperation*>(copy.FindComponent("Assign1"));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->get_Variable(), copy.FindComponent("V"));
-    EXPECT_EQ(read->get_VariableIndex(), 2);  // the variable's index, not the stored 0
+    EXPECT_EQ(read->get_VariableIndex(), 0);  // the stored index, not the variable's current 2
     EXPECT_EQ(read->get_Expression(), copy.FindComponent("W"));
     EXPECT_EQ(read->get_ExpressionIndex(), -1);
     EXPECT_EQ(read->get_Var_Def_Value(), QVariant(QStringLiteral("x")));

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QWidget>
 
 #include "FlowFixture.h"
 #include "flow/PreviewPassword.h"
 #include "framework/ExtCtrls.h"
+#include "framework/StdCtrls.h"
 #include "framework/FormReader.h"
 #include "framework/FormWriter.h"
 
@@ -227,6 +231,45 @@ TEST(PackagePanel, TheSnapshotCopiesThePanelsDrawing) {
     for (int y = 1; y < 400; y += 7)
         for (int x = 1; x < 600; x += 7) ASSERT_EQ(shot.pixel(x, y), surface.pixel(x, y)) << x << "," << y;
     EXPECT_EQ(QColor(shot.pixel(0, 0)), QColor(Qt::white));
+}
+
+// Counts the paint events of a widget and of its child widgets.
+class PaintCounter : public QObject {
+public:
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint) ++Paints;
+        return false;
+    }
+};
+
+TEST(PackagePanel, ShownAndSettledItPaintsNoMoreWhileIdle) {
+    Board b;
+    b.Node("A", wfProcess, 20, 40);
+    auto* var = new TVariable(b.Form.get());
+    var->SetParent(b.Panel);
+    var->SetBounds(200, 40, 78, 32);
+    auto* group = new TGroupBox(b.Form.get());
+    group->SetParent(b.Panel);
+    group->SetBounds(300, 100, 150, 100);
+    b.Form->SetBounds(0, 0, 640, 480);
+    b.Form->Show();
+    PaintCounter counter;
+    for (QWidget* w : b.Form->Handle()->findChildren<QWidget*>()) w->installEventFilter(&counter);
+    b.Form->Handle()->installEventFilter(&counter);
+    auto idle = [](int MSecs) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < MSecs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::sendPostedEvents();
+        }
+    };
+    idle(300);  // settles: the first paints, sizes the paints asked for
+    ASSERT_GT(counter.Paints, 0) << "the window was painted";
+    counter.Paints = 0;
+    idle(500);
+    EXPECT_EQ(counter.Paints, 0);
 }
 
 TEST(PackagePanel, DoubleClickTogglesAtRunTimeOnly) {

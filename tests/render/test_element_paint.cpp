@@ -128,6 +128,21 @@ TEST(VariablePaint, ArrayShowsIndexCaptionCountAndCurrentItem) {
                            Text(3, 2, "Sex - second"), Text(4, TH + 4, QStringLiteral("女"))}));
 }
 
+TEST(VariablePaint, AtTheFallbackWidthTheTitleStopsShortOfTheIndexCaption) {
+    TracedCanvas C;
+    VariableParams P = Variable(2, 1);
+    P.Width = 78;
+    P.Desc = QStringLiteral("駕駛人性別");
+    PaintVariable(C.get(), P);
+    const int captionLeft = 78 - C.Tw("[ 1 ]") - 3;
+    ASSERT_GT(3 + C.Tw(QStringLiteral("駕駛人性別 - second")), captionLeft) << "the title is too long to fit";
+    const std::vector<TCanvasTraceEntry> Rects = C.Entries("TextRect");
+    ASSERT_EQ(Rects.size(), 1u) << C.Calls().join(u' ').toStdString();
+    EXPECT_EQ(Rects[0].Text, QStringLiteral("駕駛人性別 - second"));
+    EXPECT_EQ(Rects[0].Args, (std::vector<int>{3, 2, captionLeft - 2, 2 + C.Th(), 3, 2}));
+    for (const TCanvasTraceEntry& E : C.Entries("TextOut")) EXPECT_NE(E.Text, QStringLiteral("駕駛人性別 - second"));
+}
+
 TEST(VariablePaint, TitleAndCurrentItemRules) {
     struct Row {
         const char* Desc;
