@@ -1,13 +1,13 @@
 // The Tarvel demonstration program: a customer file (CUSTOMER.XDB, created with
 // 25 sample customers in the current folder on the first run) browsed and edited
-// through a navigator, bound edits and a bound label.
+// through a navigator, a grid with in-place editing, bound edits and a bound label.
 //
 //   TarvelDemo                     runs the window until it is closed
 //   TarvelDemo --screenshot FILE   shows the window, saves it as a PNG once it
 //                                  has been painted, and ends
 //   TarvelDemo --state FILE        on the way out, writes where the form stands
 //                                  (dataset state, record number, current key,
-//                                  the bound controls' texts)
+//                                  the bound controls' texts, the messages shown)
 
 #include <QApplication>
 #include <QFile>
@@ -16,20 +16,41 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <memory>
 
 #include "datacontrols/TarvelRegistration.h"
 #include "demo/tarvel/SampleData.h"
 #include "demo/tarvel/TarvelMain.h"
 #include "filedata/TarvelVariant.h"
+#include "framework/Dialogs.h"
 
 namespace {
+
+// The Qt dialogs, keeping the text of every message shown for the state record.
+class RecordingDialogService : public fw::QtDialogService {
+public:
+    TModalResult MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                            const QString& Caption) override {
+        Shown << Text;
+        return QtDialogService::MessageDlg(Text, Type, Buttons, Caption);
+    }
+    void ShowMessage(const QString& Text) override {
+        Shown << Text;
+        QtDialogService::ShowMessage(Text);
+    }
+    void ShowError(const QString& Text) override {
+        Shown << Text;
+        QtDialogService::ShowError(Text);
+    }
+    QStringList Shown;
+};
 
 QString OptionValue(const QStringList& Args, const QString& Name) {
     const qsizetype i = Args.indexOf(Name);
     return i >= 0 && i + 1 < Args.size() ? Args[i + 1] : QString();
 }
 
-bool WriteState(const QString& Path, TTarvelMainForm* Form) {
+bool WriteState(const QString& Path, TTarvelMainForm* Form, const QStringList& Messages) {
     QFile file(Path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
     QTextStream out(&file);
@@ -46,6 +67,8 @@ bool WriteState(const QString& Path, TTarvelMainForm* Form) {
     QString buttons;
     for (bool on : Form->Navigator1->ButtonsEnabled()) buttons += on ? u'1' : u'0';
     out << "Buttons=" << buttons << '\n';
+    // One line per message; its line breaks become blanks.
+    for (QString text : Messages) out << "Message=" << text.replace(u'\n', u' ').replace(u'\r', u' ') << '\n';
     return out.status() == QTextStream::Ok;
 }
 
@@ -64,6 +87,9 @@ int main(int argc, char** argv) {
     TApplication* application = fw::Application();
     application->Initialize();
     tarvel::RegisterDataClasses();
+    auto recorder = std::make_unique<RecordingDialogService>();
+    RecordingDialogService* dialogs = recorder.get();
+    fw::SetDialogService(std::move(recorder));
     TTarvelMainForm* form = nullptr;
     try {
         tarveldemo::EnsureSampleData(QString::fromLatin1(tarveldemo::SampleFileName()));
@@ -95,7 +121,7 @@ int main(int argc, char** argv) {
         });
     }
     application->Run();
-    if (!state.isEmpty() && !WriteState(state, form)) {
+    if (!state.isEmpty() && !WriteState(state, form, dialogs->Shown)) {
         std::fprintf(stderr, "TarvelDemo: cannot write the state to %s\n", qPrintable(state));
         status = 1;
     }

@@ -21,6 +21,7 @@ TTarvelMainForm::TTarvelMainForm(TComponent* Owner) : TForm(Owner) {
     LbCustNo = Find<TTarvelDBText>(this, "LbCustNo");
     EdName = Find<TTarvelDBEdit>(this, "EdName");
     EdCity = Find<TTarvelDBEdit>(this, "EdCity");
+    Grid1 = Find<TTarvelDBGrid>(this, "Grid1");
 }
 
 void TTarvelMainForm::Navigator1BeforeNavBtnClick(TObject*, QString BtnName) {

@@ -2,7 +2,7 @@ object TarvelMainForm: TTarvelMainForm
   Left = 160
   Top = 90
   Width = 656
-  Height = 364
+  Height = 380
   Caption = 'Tarvel 客戶資料'
   Color = clBtnFace
   Font.Charset = DEFAULT_CHARSET
@@ -13,6 +13,7 @@ object TarvelMainForm: TTarvelMainForm
   object DataSet1: TTarvelDataSet
     Active = True
     AccessFile = 'CUSTOMER.XDB'
+    AccessUser = 'Clerk'
   end
   object DataSource1: TTarvelDataSource
     DataSet = DataSet1
@@ -71,5 +72,14 @@ object TarvelMainForm: TTarvelMainForm
     TabOrder = 2
     DataSource = DataSource1
     DataField = 'City'
+  end
+  object Grid1: TTarvelDBGrid
+    Left = 8
+    Top = 80
+    Width = 640
+    Height = 292
+    TabOrder = 3
+    DataSource = DataSource1
+    UseIntervalColor = True
   end
 end

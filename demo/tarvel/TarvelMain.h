@@ -1,8 +1,10 @@
 #pragma once
 // The Tarvel demonstration's main form: a customer file browsed and edited
-// through a navigator, two bound edits and a bound label.
+// through a navigator, a grid with in-place editing, two bound edits and a
+// bound label.
 
 #include "datacontrols/TarvelDBEdit.h"
+#include "datacontrols/TarvelDBGrid.h"
 #include "datacontrols/TarvelDBNavigator.h"
 #include "datacontrols/TarvelDBText.h"
 #include "datacontrols/TarvelDataSource.h"
@@ -22,6 +24,7 @@ public:
     TTarvelDBText* LbCustNo = nullptr;
     TTarvelDBEdit* EdName = nullptr;
     TTarvelDBEdit* EdCity = nullptr;
+    TTarvelDBGrid* Grid1 = nullptr;
 
     // Query asks for a customer number and goes to that customer.
     Q_INVOKABLE void Navigator1BeforeNavBtnClick(TObject* Sender, QString BtnName);

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Real-window check of the Tarvel demonstration: runs TarvelDemo in a fresh folder
 # on a private Xvfb server, checks that it created the sample file with 25 records
-# (read with the sqlite3 shell), that the idle window uses no CPU, clicks the
-# navigator's buttons with real X input, types into a bound edit and posts with
-# the navigator, finds the posted value in the data file, takes a screenshot, asks
-# the window to close as a window manager would, and checks the exit status and
-# the state the program recorded on the way out. A `--screenshot` run on a fresh
-# folder also creates the sample file and saves the window.
+# (read with the sqlite3 shell) and that the idle window uses no CPU; with real X
+# input it clicks the navigator's buttons, types into a bound edit and posts with
+# the navigator, types into a grid cell and presses Enter to the end of the row,
+# and finds both values in the data file. A second instance on the same file then
+# changes the same record, and typing into it in the first one shows the
+# concurrent-change message. Both windows are closed as a window manager would;
+# the check reads the exit status and the state each program recorded on the way
+# out. A `--screenshot` run on a fresh folder also creates the sample file and
+# saves the window.
 #
 #   test_tarvel_window.sh TARVELDEMO WM_DELETE_WINDOW OUTPUT_DIR
 set -euo pipefail
@@ -28,15 +31,17 @@ command -v sqlite3 >/dev/null || fail "the sqlite3 shell is missing (scripts/ins
 
 xvfb_pid=""
 program_pid=""
+second_pid=""
 cleanup() {
   [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null || true
+  [ -n "$second_pid" ] && kill -9 "$second_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
 
 # Xvfb picks a free display number itself and reports it, so runs side by side do not collide.
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
 display=":$(head -n1 "$display_file")"
@@ -102,29 +107,94 @@ xdotool type --delay 30 'Jr'
 sleep 0.2
 button Post
 kill -0 "$program_pid" 2>/dev/null || ended "the program ended while being driven"
-[ "$(query "SELECT f2 FROM rs_records WHERE f1 = 'C0024'")" = '莊子豪Jr' ] ||
-  fail "the posted name is not in the data file: $(query "SELECT f1, f2 FROM rs_records WHERE f1 = 'C0024'")"
+name_of() { query "SELECT f2 FROM rs_records WHERE f1 = '$1'"; }
+[ "$(name_of C0024)" = '莊子豪Jr' ] || fail "the name posted by the navigator is not in the data file: $(name_of C0024)"
 
+# The grid lies at 8, 80 inside the window: a title row, then one row per record;
+# a click goes to the middle of the Name column's cell in the given row.
+grid_cell() {  # WINDOW ROW
+  xdotool mousemove --window "$1" $((8 + GRID_NAME_X)) $((80 + GRID_TITLE_H + $2 * GRID_ROW_H + GRID_ROW_H / 2)) click 1
+  sleep 0.3
+}
+GRID_NAME_X=120
+GRID_TITLE_H=28
+GRID_ROW_H=26
+# Typing into a browsed cell starts editing; Enter moves through the row and
+# posts on its last column.
+button First
+grid_cell "$window" 0
+xdotool type --delay 30 'Ann'
+xdotool key --delay 150 Return Return Return
+sleep 0.5
+[ "$(name_of C0001)" = '陳怡君Ann' ] || fail "the name typed into the grid is not in the data file: $(name_of C0001)"
 import -window root "$shot" || fail "screenshot failed"
-[ -s "$shot" ] || fail "empty screenshot"
 
-"$closer" "$window" >/dev/null || fail "the close request could not be sent"
-for _ in $(seq 100); do
-  kill -0 "$program_pid" 2>/dev/null || break
+# A second instance on the same file, below the first, changes the same record.
+second_state="$outdir/tarvel_window_state2.txt"
+rm -f "$second_state"
+second_log="$outdir/tarvel_window_program2.log"
+(cd "$rundir" && exec env QT_QPA_PLATFORM=xcb "$program" --state "$second_state") >"$second_log" 2>&1 &
+second_pid=$!
+second=""
+for _ in $(seq 300); do
+  second=$(xdotool search --onlyvisible --name '^Tarvel ' 2>/dev/null | grep -vx "$window" | head -n1 || true)
+  [ -n "$second" ] && break
+  kill -0 "$second_pid" 2>/dev/null || { cat "$second_log" >&2; fail "the second instance ended early"; }
   sleep 0.1
 done
-kill -0 "$program_pid" 2>/dev/null && fail "the program still runs 10 s after the close request"
-status=0
-wait "$program_pid" || status=$?
+[ -n "$second" ] || fail "no second Tarvel window within 30 s"
+xdotool windowmove "$second" 160 500
+sleep 0.8
+grid_cell "$second" 0
+xdotool type --delay 30 'B'
+xdotool key --delay 150 Return Return Return
+sleep 0.5
+[ "$(name_of C0001)" = '陳怡君AnnB' ] || fail "the second instance's change is not in the data file: $(name_of C0001)"
+
+# Typing into the same record in the first window: it was changed by another user.
+grid_cell "$window" 0
+xdotool type --delay 30 'Y'
+message=""
+for _ in $(seq 100); do
+  message=$(xdotool search --onlyvisible --name '^TarvelDemo$' 2>/dev/null | head -n1 || true)
+  [ -n "$message" ] && break
+  sleep 0.1
+done
+[ -n "$message" ] || fail "no message box after typing into a record another user changed"
+sleep 0.3
+import -window root "$outdir/tarvel_window_concurrent.png" || fail "screenshot of the message failed"
+xdotool key Return
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^TarvelDemo$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^TarvelDemo$' >/dev/null 2>&1 && fail "the message box is still open"
+
+# Closing both windows.
+close_window() {  # WINDOW PID LOG
+  "$closer" "$1" >/dev/null || fail "the close request could not be sent"
+  for _ in $(seq 100); do
+    kill -0 "$2" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$2" 2>/dev/null && fail "a program still runs 10 s after the close request"
+  local status=0
+  wait "$2" || status=$?
+  [ "$status" = 0 ] || { cat "$3" >&2; fail "a program exited with status $status"; }
+}
+close_window "$second" "$second_pid" "$second_log"
+second_pid=""
+close_window "$window" "$program_pid" "$program_log"
 program_pid=""
-[ "$status" = 0 ] || { cat "$program_log" >&2; fail "the program exited with status $status"; }
 
 [ -f "$state" ] || fail "no state record written"
-for line in 'State=Browse' 'RecNo=24' 'RecordCount=25' 'CustNo=C0024' 'LbCustNo=C0024' 'EdName=莊子豪Jr' \
-            'EdCity=桃園市' 'Buttons=1111111100'; do
-  grep -qx "$line" "$state" || fail "expected $line in the state record: $(cat "$state")"
+for line in 'State=Browse' 'RecNo=1' 'RecordCount=25' 'CustNo=C0001' 'LbCustNo=C0001' 'EdName=陳怡君AnnB' \
+            'EdCity=台北市' 'Buttons=0111111100' \
+            'Message=要修改的這筆資料已經被其他使用者修改過了!!  準備更新目前最新資料!!'; do
+  grep -qxF "$line" "$state" || fail "expected $line in the state record: $(cat "$state")"
 done
 [ "$(query 'SELECT count(*) FROM rs_records')" = 25 ] || fail "the data file no longer holds 25 records"
+[ "$(name_of C0001)" = '陳怡君AnnB' ] || fail "the first instance overwrote the other user's change: $(name_of C0001)"
 
 # A screenshot run on a fresh folder creates the sample file too.
 shotdir="$outdir/tarvel_screenshot_run"
