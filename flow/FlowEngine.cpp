@@ -34,11 +34,28 @@ void DelayWithMessages(int MSecs) {
     }
 }
 
+namespace {
+FlowRunObserver& Observer() {
+    static FlowRunObserver observer;
+    return observer;
+}
+}  // namespace
+
+FlowRunObserver SetFlowRunObserver(FlowRunObserver Value) {
+    FlowRunObserver previous = std::move(Observer());
+    Observer() = std::move(Value);
+    return previous;
+}
+
 }  // namespace uwf
 
 namespace {
 
 int RunNesting = 0;
+
+void Notify(TWorkFlowOBJ* Node, uwf::FlowRunNotice Notice, const QString& Message = QString()) {
+    if (const uwf::FlowRunObserver& observer = uwf::Observer()) observer(Node, Notice, Message);
+}
 
 // Whether a node, its package panel and its form still exist.
 class Survival {
@@ -161,7 +178,11 @@ TWorkFlow* TWorkFlowOBJ::MoveOn() {
 TWorkFlow* TWorkFlowOBJ::RunStep(bool FollowLinks) {
     // 1. A disabled node is passed over: no work, nothing shown; a disabled
     //    decision still evaluates its condition and branches.
-    if (!get_FlowEnable() && FollowLinks) return MoveOn();
+    if (!get_FlowEnable() && FollowLinks) {
+        Notify(this, uwf::FlowRunNotice::PassOver);
+        return MoveOn();
+    }
+    Notify(this, uwf::FlowRunNotice::Enter);
 
     // 2. Preparation. Events get GoToTrueFlow by value; it stays false.
     bool errorFlag = false;
@@ -211,6 +232,7 @@ TWorkFlow* TWorkFlowOBJ::RunStep(bool FollowLinks) {
             if (!self) throw;
             FLastErrorMsg = e.Message();
             errorFlag = true;
+            Notify(this, uwf::FlowRunNotice::Error, FLastErrorMsg);
             try {
                 DoExcept(goToTrueFlow);
             } catch (...) {

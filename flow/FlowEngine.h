@@ -1,6 +1,11 @@
 #pragma once
 // Helpers of the flow engine (the run itself is TWorkFlowOBJ::RunFlow).
 
+#include <functional>
+
+class QString;
+class TWorkFlowOBJ;
+
 namespace uwf {
 
 // Waits MSecs milliseconds while the application keeps processing its pending
@@ -13,5 +18,14 @@ void DelayWithMessages(int MSecs);
 // exhausting the stack; the continuation along Next/True/False links does not
 // nest and has no limit.
 constexpr int MaxFlowNesting = 256;
+
+// Following a run node by node, for a host that shows or logs it. Enter: a node
+// starts its part of a run (before the trace question); PassOver: a disabled
+// node is passed over; Error: a node caught an error of its work (Message is its
+// LastErrorMsg). An observer may raise fw::EAbort to end the run.
+enum class FlowRunNotice { Enter, PassOver, Error };
+using FlowRunObserver = std::function<void(TWorkFlowOBJ* Node, FlowRunNotice Notice, const QString& Message)>;
+// Installs Observer (an empty one removes it) and returns the one installed before.
+FlowRunObserver SetFlowRunObserver(FlowRunObserver Observer);
 
 }  // namespace uwf

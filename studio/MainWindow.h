@@ -1,0 +1,146 @@
+#pragma once
+// The studio's main window: the open document (a stored form, shown as it runs),
+// the palette of elements, the property inspector, the run controls and the
+// output pane.
+//
+// Editing. Elements move by dragging them, as on any package panel at run time;
+// a right click opens their editor dialog. Every change to the document (an
+// added, deleted, moved or resized element, a link, a property, an editor's
+// work) becomes one undo step: the studio compares the document's stored form
+// after each user action with the one before and keeps both texts, so undo and
+// redo restore exactly what was there, references and links included.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "flow/WorkFlow.h"
+#include "studio/FlowRun.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QScrollArea;
+class QUndoStack;
+class TComponent;
+class TControl;
+class TForm;
+class TPackagePanel;
+class TWinControl;
+
+namespace studio {
+
+class Inspector;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* Parent = nullptr);
+    ~MainWindow() override;
+
+    // Documents.
+    TForm* Document() const { return FDocument; }
+    const QString& FileName() const { return FFileName; }
+    bool IsModified() const;
+    void NewDocument();
+    // Opens a file; a file that cannot be read or is malformed is refused with a
+    // message box (the reader's line and column) and the open document stays.
+    bool OpenFile(const QString& FileName);
+    bool Open();  // asks for the file
+    bool Save();
+    bool SaveAs();
+    bool SaveTo(const QString& FileName);
+    // The unsaved-changes prompt; false when the user cancels.
+    bool MaybeSave();
+    QStringList RecentFiles() const;
+    // The examples the Help menu offers.
+    static QString ExamplesDir();
+
+    // Editing.
+    TControl* AddFromPalette(int Entry, TWinControl* Panel = nullptr, QPoint Pos = QPoint(-1, -1));
+    void Select(TControl* Control);
+    TControl* Selected() const { return FSelected; }
+    void DeleteSelected();
+    void SetLinkKind(TWorkFlowOBJ::LinkKind Kind);
+    TWorkFlowOBJ::LinkKind LinkKind() const { return FLinkKind; }
+    // Links From to To with the chosen kind; the reason when refused (also shown in the status bar).
+    QString LinkElements(TControl* From, TControl* To);
+    // Sets a property from stored-form text; the error when refused.
+    QString SetProperty(TComponent* Component, const QString& Property, const QString& Text);
+    // Records one undo step when the document differs from the last recorded state.
+    void Commit(const QString& Label);
+    QUndoStack* UndoStack() const { return FUndo; }
+    // The element under a point of the document's window, or the panel there.
+    TControl* ElementAt(const QPoint& GlobalPos) const;
+    // The panel new elements go to: the selected element's, else the first one.
+    TPackagePanel* CurrentPanel() const;
+
+    // Running.
+    void RunSelected(RunMode Mode);
+    void PauseRun();
+    void StepRun();
+    void ContinueRun();
+    bool Running() const;
+
+    QPlainTextEdit* Output() const { return FOutput; }
+    Inspector* PropertyInspector() const { return FInspector; }
+    QListWidget* Palette() const { return FPalette; }
+    QAction* Action(const QString& Name) const;
+    // The status bar's current message.
+    QString StatusText() const;
+    // Where things are on the screen, one per line, for scripts that drive the
+    // window with real input: "palette <caption> X Y", "action <name> X Y" (centres)
+    // and "panel <name> X Y" (top-left corner), in screen coordinates.
+    QStringList ScreenLayout() const;
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    friend class SnapshotCommand;
+    void BuildActions();
+    void BuildPalette();
+    void ShowDocument(TForm* Form, const QString& FileName);
+    // Replaces the document by the one in Text (undo and redo); the selection follows by name.
+    void Restore(const QString& Text);
+    void Rebaseline();
+    void UpdateTitle();
+    void UpdateSelectionFrame();
+    void AddRecent(const QString& FileName);
+    void RebuildRecentMenu();
+    void Status(const QString& Text);
+    void OutputLine(const QString& Line);
+    void EndRun(FlowRun& Run, TWorkFlowOBJ* Start);
+    void UpdateRunActions();
+    bool InDocument(QObject* Object) const;
+
+    TForm* FDocument = nullptr;
+    QString FFileName;
+    QString FBaseline;  // the stored form as last recorded
+    QWidget* FHolder = nullptr;
+    QScrollArea* FScroll = nullptr;
+    QFrame* FSelectionFrame = nullptr;
+    QListWidget* FPalette = nullptr;
+    Inspector* FInspector = nullptr;
+    QPlainTextEdit* FOutput = nullptr;
+    QComboBox* FLinkKindBox = nullptr;
+    QUndoStack* FUndo = nullptr;
+    QMenu* FRecentMenu = nullptr;
+    QMenu* FExamplesMenu = nullptr;
+    QPointer<TControl> FSelected;
+    TWorkFlowOBJ::LinkKind FLinkKind = TWorkFlowOBJ::lkNext;
+    QPointer<TControl> FLinkFrom;
+    // Runs.
+    FlowRun* FRun = nullptr;
+    QPointer<TWorkFlowOBJ> FResumeFrom;  // the node a paused or stepped run goes on from
+    QPointer<TWorkFlowOBJ> FPausedByUser;
+    bool FRestoring = false;
+};
+
+}  // namespace studio

@@ -1,0 +1,35 @@
+#pragma once
+// Shared by the studio tests: the Qt application, the examples folder, and
+// readable QString values in failure messages.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <ostream>
+
+#include "editors/EditorsRegistration.h"
+#include "framework/Forms.h"
+#include "studio/StudioForm.h"
+#include "tests/QtTestEnvironment.h"
+
+inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
+inline void PrintTo(const QStringList& L, std::ostream* Os) {
+    *Os << '(';
+    for (const QString& s : L) *Os << '"' << s.toStdString() << "\" ";
+    *Os << ')';
+}
+
+namespace studiotest {
+
+KV_QT_TEST_ENVIRONMENT("test_studio");
+
+inline void EnsureStudio() {
+    fw::Application()->Initialize();
+    studio::RegisterStudioClasses();
+    uwfed::RegisterEditors();
+}
+
+inline QString Example(const QString& Name) { return QStringLiteral(KV_SOURCE_DIR "/examples/") + Name; }
+
+}  // namespace studiotest

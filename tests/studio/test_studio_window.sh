@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Real-window check of Kestrova Studio on a private Xvfb server, with real X
+# input: drags a Start and a Process flow object from the palette onto the
+# package panel, links them (Link mode, a drag from one to the other), runs the
+# flow with Trace on and answers each trace question with the Return key, saves
+# the document through the save dialog, and checks that the saved file reopens
+# to the same form and runs headless through both nodes. Also checks that the
+# idle program uses next to no CPU, and quits with Ctrl+Q.
+#
+#   test_studio_window.sh KESTROVA_STUDIO OUTPUT_DIR
+set -euo pipefail
+
+program=${1:?program}
+outdir=${2:?output directory}
+mkdir -p "$outdir"
+outdir=$(cd "$outdir" && pwd)
+layout="$outdir/studio_layout.txt"
+saved="$outdir/two_nodes.dfm"
+shot="$outdir/studio_window.png"
+home="$outdir/home"
+rm -rf "$layout" "$saved" "$shot" "$home"
+mkdir -p "$home"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+display=":$(head -n1 "$display_file")"
+rm -f "$display_file"
+[ "$display" != ":" ] || fail "Xvfb did not start"
+export DISPLAY=$display
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+program_log="$outdir/studio_window_program.log"
+# A private home keeps the recent-files list out of the user's settings.
+(exec env HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=xcb KV_STUDIO_LAYOUT="$layout" "$program") \
+  >"$program_log" 2>&1 &
+program_pid=$!
+ended() {
+  local status=0
+  wait "$program_pid" || status=$?
+  program_pid=""
+  cat "$program_log" >&2
+  fail "$1 (status $status)"
+}
+found=""
+wait_for_window() {
+  found=""
+  for _ in $(seq "$2"); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    [ -n "$found" ] && return 0
+    kill -0 "$program_pid" 2>/dev/null || ended "$3"
+    sleep 0.1
+  done
+}
+
+wait_for_window 'Kestrova Studio$' 300 "the program ended before showing its window"
+window=$found
+[ -n "$window" ] || fail "no studio window within 30 s"
+for _ in $(seq 100); do [ -s "$layout" ] && break; sleep 0.1; done
+[ -s "$layout" ] || fail "the window did not write its layout"
+at() { awk -v k="$1" -v n="$2" '$1 == k && $2 == n { print $3, $4 }' "$layout"; }
+read -r px py <<<"$(awk '$1 == "panel" { print $3, $4; exit }' "$layout")"
+[ -n "$px" ] || fail "no panel in the layout"
+
+# A drag with real button and motion events, in small steps so the drag starts.
+drag() {
+  local x0=$1 y0=$2 x1=$3 y1=$4 i
+  xdotool mousemove "$x0" "$y0"; sleep 0.2
+  xdotool mousedown 1; sleep 0.2
+  for i in $(seq 1 12); do
+    xdotool mousemove $((x0 + (x1 - x0) * i / 12)) $((y0 + (y1 - y0) * i / 12)); sleep 0.05
+  done
+  sleep 0.3
+  xdotool mouseup 1; sleep 0.6
+}
+read -r sx sy <<<"$(at palette Start)"
+read -r qx qy <<<"$(at palette Process)"
+drag "$sx" "$sy" $((px + 60)) $((py + 80))
+drag "$qx" "$qy" $((px + 300)) $((py + 80))
+
+# Link mode on (its tool button), then a drag from Start1 to Process1; the
+# dropped elements' top-left corners are where the drops were.
+read -r lx ly <<<"$(at action LinkMode)"
+xdotool mousemove "$lx" "$ly" click 1; sleep 0.3
+drag $((px + 100)) $((py + 110)) $((px + 340)) $((py + 110))
+xdotool mousemove "$lx" "$ly" click 1; sleep 0.3
+
+# Trace: a question before each flow object, answered with the Return key (Yes).
+read -r tx ty <<<"$(at action Trace)"
+xdotool mousemove "$tx" "$ty" click 1
+for n in 1 2; do
+  wait_for_window '^TraceFlow !!$' 100 "the program ended during the trace"
+  [ -n "$found" ] || fail "trace question $n did not come"
+  sleep 0.3
+  xdotool windowactivate --sync "$found" 2>/dev/null || true
+  xdotool key --window "$found" Return
+  for _ in $(seq 50); do xdotool search --onlyvisible --name '^TraceFlow !!$' >/dev/null 2>&1 || break; sleep 0.1; done
+  sleep 0.3
+done
+import -window root "$shot" || fail "screenshot failed"
+
+# Save: Ctrl+S asks for a name in the save dialog.
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key --window "$window" ctrl+s
+dialog=""
+for _ in $(seq 100); do
+  dialog=$(xdotool search --onlyvisible --name 'Save' 2>/dev/null | grep -v "^$window\$" | head -n1 || true)
+  [ -n "$dialog" ] && break
+  sleep 0.1
+done
+[ -n "$dialog" ] || fail "no save dialog"
+sleep 0.5
+xdotool type --delay 20 "$saved"
+xdotool key Return
+for _ in $(seq 100); do [ -s "$saved" ] && break; sleep 0.1; done
+[ -s "$saved" ] || { cat "$program_log" >&2; fail "the document was not saved to $saved"; }
+
+# The saved form: both flow objects, the Next link, and it reopens to the same form.
+grep -q 'object Start1: TWorkFlowOBJ' "$saved" || fail "no Start1 in the saved form"
+grep -q 'object Process1: TWorkFlowOBJ' "$saved" || fail "no Process1 in the saved form"
+grep -q '_workflow_Next = Process1' "$saved" || fail "no Next link from Start1 to Process1"
+"$program" --print "$saved" >"$outdir/reopened.dfm" || fail "the saved form does not reopen"
+cmp -s "$saved" "$outdir/reopened.dfm" || { diff "$saved" "$outdir/reopened.dfm" >&2; fail "the reopened form differs"; }
+run=$("$program" --run "$saved") || fail "the saved flow does not run"
+[ "$run" = $'Start1\nProcess1' ] || fail "the saved flow ran '$run'"
+
+# Idle: over three seconds the program may use at most 5 % of a core.
+ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/stat"; }
+hz=$(getconf CLK_TCK)
+t0=$(ticks); sleep 3; t1=$(ticks)
+used=$((t1 - t0))
+echo "idle CPU: $used ticks of $((3 * hz)) in 3 s"
+[ "$used" -le $((3 * hz * 5 / 100)) ] || fail "the idle program used $used ticks in 3 s"
+
+xdotool key --window "$window" ctrl+q
+status=0
+for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+wait "$program_pid" || status=$?
+program_pid=""
+[ "$status" = 0 ] || { cat "$program_log" >&2; fail "the program ended with status $status"; }
+echo "PASS"
