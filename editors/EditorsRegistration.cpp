@@ -1,5 +1,6 @@
 #include "editors/EditorsRegistration.h"
 
+#include "editors/UStdFdEditor.h"
 #include "editors/UwPanelEd.h"
 #include "editors/UwfOBJEd.h"
 #include "editors/UwfVarEd.h"
@@ -13,6 +14,7 @@ void RegisterEditors() {
     uwf::SetFlowObjectEditorFactory([]() -> TForm* { return new TWorkFlowOBJEdForm; });
     uwf::SetPanelEditorFactory([]() -> TForm* { return new TwfPanelEditForm; });
     uwf::SetVariableEditorFactory([]() -> TForm* { return new TwfVarEdForm; });
+    InstallFieldsEditor();
 }
 
 }  // namespace uwfed

@@ -55,6 +55,10 @@ QString MessageTypeName(TMsgDlgType Type) {
 
 }  // namespace
 
+QString ReplaceQuestion(const QString& FileName) {
+    return QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(FileName).fileName());
+}
+
 TModalResult ButtonResult(TMsgDlgBtn Button) {
     for (const ButtonMap& b : kButtons)
         if (b.Button == Button) return b.Result;
@@ -159,13 +163,15 @@ bool QtDialogService::OpenPictureDialog(QString& FileName) {
 }
 
 bool QtDialogService::SaveDialog(const QString& Filter, const QString& DefaultExt, QString& FileName) {
-    QString picked = QFileDialog::getSaveFileName(DialogParent(), QStringLiteral("Save as"), FileName, ToQtFilter(Filter));
+    QFileDialog dialog(DialogParent(), QStringLiteral("Save as"), FileName, ToQtFilter(Filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The extension is added before the dialog asks about replacing a file, so
+    // the question names the file that would be replaced.
+    if (!DefaultExt.isEmpty()) dialog.setDefaultSuffix(DefaultExt.startsWith(u'.') ? DefaultExt.mid(1) : DefaultExt);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    const QString picked = dialog.selectedFiles().constFirst();
     if (picked.isEmpty()) return false;
-    if (!DefaultExt.isEmpty() && QFileInfo(picked).suffix().isEmpty()) {
-        QString ext = DefaultExt;
-        if (ext.startsWith(u'.')) ext.remove(0, 1);
-        picked += u'.' + ext;
-    }
     FileName = picked;
     return true;
 }
@@ -301,9 +307,15 @@ bool ScriptedDialogService::OpenPictureDialog(QString& FileName) {
 }
 
 bool ScriptedDialogService::SaveDialog(const QString& Filter, const QString& DefaultExt, QString& FileName) {
-    if (!AnswerFileAsk(QStringLiteral("SaveDialog"), Filter, FileName)) return false;
-    if (!DefaultExt.isEmpty() && QFileInfo(FileName).suffix().isEmpty())
-        FileName += u'.' + (DefaultExt.startsWith(u'.') ? DefaultExt.mid(1) : DefaultExt);
+    QString picked = FileName;
+    if (!AnswerFileAsk(QStringLiteral("SaveDialog"), Filter, picked)) return false;
+    if (!DefaultExt.isEmpty() && QFileInfo(picked).suffix().isEmpty())
+        picked += u'.' + (DefaultExt.startsWith(u'.') ? DefaultExt.mid(1) : DefaultExt);
+    // As a save dialog does, it asks before a file is replaced.
+    if (QFileInfo::exists(picked) &&
+        MessageDlg(ReplaceQuestion(picked), mtConfirmation, mbYes | mbNo, QStringLiteral("Confirm Save As")) != mrYes)
+        return false;
+    FileName = picked;
     return true;
 }
 

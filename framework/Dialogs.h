@@ -63,6 +63,8 @@ QString MsgDlgCaption(TMsgDlgType Type);
 // A classic filter ("Text (*.txt)|*.txt|All files|*.*") as a Qt file dialog filter
 // ("Text (*.txt);;All files (*.*)"); a description without its patterns gets them appended.
 QString ToQtFilter(const QString& Filter);
+// The question a save dialog asks before it replaces FileName.
+QString ReplaceQuestion(const QString& FileName);
 
 class DialogService {
 public:
@@ -87,6 +89,9 @@ public:
     // Picks an existing picture file.
     virtual bool OpenPictureDialog(QString& FileName) = 0;
     // Picks a file name to save to; DefaultExt ("bmp") is added to a name without one.
+    // A file that exists is chosen only once the user agreed to replace it (the
+    // scripted service asks that as a MessageDlg with Yes and No, caption
+    // "Confirm Save As"); answering No cancels the dialog.
     virtual bool SaveDialog(const QString& Filter, const QString& DefaultExt, QString& FileName) = 0;
     // Shows Form modally; returns its modal result.
     virtual TModalResult ShowModal(TForm* Form) = 0;

@@ -6,6 +6,7 @@
 #include "framework/ClassRegistry.h"
 #include "framework/ComCtrls.h"
 #include "framework/ExtCtrls.h"
+#include "framework/FileCtrl.h"
 #include "framework/Forms.h"
 #include "framework/Menus.h"
 #include "framework/StdCtrls.h"
@@ -22,6 +23,7 @@ void RegisterFrameworkClasses() {
         RegisterClasses<TForm, TGroupBox, TEdit, TMemo, TLabel, TButton, TCheckBox, TComboBox, TListBox>();
         RegisterClasses<TPanel, TRadioGroup, TImage, TShape, TBevel, TSplitter, TScrollBox>();
         RegisterClasses<TBitBtn, TSpeedButton, TPageControl, TTabSheet, TUpDown, TMenuItem, TPopupMenu>();
+        RegisterClasses<TDriveComboBox, TDirectoryListBox, TFileListBox>();
         InstallPopupMenuHandler();
     });
 }

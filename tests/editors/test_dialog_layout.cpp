@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EditorsFixture.h"
+#include "editors/UStdFdEditor.h"
 #include "editors/UwPanelEd.h"
 #include "editors/UwfOBJEd.h"
 #include "editors/UwfVarEd.h"
@@ -189,4 +190,17 @@ TEST(DialogLayout, DialogsHaveOneSizeAndSilverListsAreSilver) {
     uwf::SetEditedPackagePanel(nullptr);
     uwf::SetEditedFlowObject(nullptr);
     uwf::SetEditedVariable(nullptr);
+}
+
+TEST(DialogLayout, FieldsEditor) {
+    EnsureRegistered();
+    TfFdEditor dialog;
+    for (const char* name : {"Code", "車種", "Price"}) dialog.AddFieldRow({QString::fromUtf8(name), "VARCHAR", 10, false, true});
+    dialog.Show();
+    QApplication::processEvents();
+    EXPECT_EQ(LayoutFaults(&dialog), QStringList());
+    // The splitter lies between the browser and the rest.
+    EXPECT_EQ(dialog.Splitter1->getLeft(), dialog.GroupBox1->getWidth());
+    EXPECT_EQ(dialog.Panel1->getLeft(), dialog.Splitter1->getLeft() + dialog.Splitter1->getWidth());
+    Shoot(&dialog, QStringLiteral("fields_editor"));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 
@@ -188,6 +190,42 @@ TEST(ScriptedDialogs, SaveDialogAddsTheDefaultExtensionToANameWithoutOne) {
         QString file;
         ASSERT_TRUE(fw::SaveDialog(QStringLiteral("Bitmap|*.bmp"), QString::fromLatin1(c.DefaultExt), file));
         EXPECT_EQ(file, QString::fromLatin1(c.Expected)) << c.Answer << " + " << c.DefaultExt;
+    }
+}
+
+TEST(ScriptedDialogs, SaveDialogAsksBeforeReplacingAFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString existing = dir.filePath("pic.bmp");
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        QString Answer;
+        std::optional<TModalResult> Replace;  // none: no question is expected
+        bool Chosen;
+    };
+    const Case cases[] = {
+        {dir.filePath("new.bmp"), std::nullopt, true},
+        {dir.filePath("pic"), mrNo, false},  // the default extension names the existing file
+        {existing, mrYes, true},
+    };
+    for (const Case& c : cases) {
+        fw::ScriptedDialogs dialogs;
+        dialogs->AnswerFile(c.Answer);
+        if (c.Replace) dialogs->Answer(*c.Replace);
+        QString file = QStringLiteral("untouched");
+        EXPECT_EQ(fw::SaveDialog(QStringLiteral("Bitmap|*.bmp"), QStringLiteral("bmp"), file), c.Chosen);
+        EXPECT_EQ(file, c.Chosen ? QFileInfo(c.Answer).suffix().isEmpty() ? c.Answer + ".bmp" : c.Answer
+                                 : QStringLiteral("untouched"));
+        ASSERT_EQ(dialogs->Asks().size(), c.Replace ? 2u : 1u) << c.Answer.toStdString();
+        if (c.Replace) {
+            EXPECT_EQ(dialogs->Asks()[1].Kind, "MessageDlg");
+            EXPECT_EQ(dialogs->Asks()[1].Caption, "Confirm Save As");
+            EXPECT_EQ(dialogs->Asks()[1].Text, "pic.bmp already exists.\nDo you want to replace it?");
+        }
+        EXPECT_EQ(dialogs->Pending(), 0);
     }
 }
 

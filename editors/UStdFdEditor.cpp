@@ -1,0 +1,714 @@
+#include "editors/UStdFdEditor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "editors/EditorSupport.h"
+#include "filedata/WarpField.h"
+#include "framework/Dialogs.h"
+
+namespace {
+
+const char* const StoredForm = R"dfm(object fFdEditor: TfFdEditor
+  Left = 0
+  Top = 0
+  BorderStyle = bsDialog
+  Caption = 'Fields Editor ( TarvelDB Suit  V.1.2.1 )'
+  ClientWidth = 715
+  ClientHeight = 355
+  Color = clBtnFace
+  Font.Height = -11
+  Font.Name = 'MS Sans Serif'
+  Position = poDesktopCenter
+  object GroupBox1: TGroupBox
+    Left = 0
+    Top = 0
+    Width = 181
+    Height = 355
+    Align = alLeft
+    Caption = 'Directories'
+    TabOrder = 0
+    object DriveComboBox1: TDriveComboBox
+      Left = 8
+      Top = 18
+      Width = 165
+      Height = 21
+      DirList = DirectoryListBox1
+      TabOrder = 0
+    end
+    object DirectoryListBox1: TDirectoryListBox
+      Left = 8
+      Top = 44
+      Width = 165
+      Height = 118
+      FileList = FileListBox1
+      TabOrder = 1
+    end
+    object GroupBox2: TGroupBox
+      Left = 0
+      Top = 166
+      Width = 181
+      Height = 189
+      Align = alBottom
+      TabOrder = 2
+      object RadioGroup2: TRadioGroup
+        Left = 4
+        Top = 6
+        Width = 173
+        Height = 40
+        Caption = 'File Type'
+        Columns = 2
+        ItemIndex = 0
+        Items.Strings = (
+          'Data File'
+          'Schema File')
+        TabOrder = 0
+        OnClick = RadioGroup2Click
+      end
+      object FileListBox1: TFileListBox
+        Left = 8
+        Top = 50
+        Width = 165
+        Height = 100
+        Mask = '*.XDB'
+        TabOrder = 1
+        OnClick = FileListBox1Click
+      end
+      object Button8: TButton
+        Left = 8
+        Top = 156
+        Width = 165
+        Height = 25
+        Caption = 'Use Selected File To DataSet'
+        TabOrder = 2
+        OnClick = Button8Click
+      end
+    end
+  end
+  object Splitter1: TSplitter
+    Left = 181
+    Top = 0
+    Width = 3
+    Height = 355
+    Align = alLeft
+  end
+  object Panel1: TPanel
+    Left = 184
+    Top = 0
+    Width = 531
+    Height = 355
+    Align = alClient
+    BevelOuter = bvNone
+    TabOrder = 1
+    object GroupBox3: TGroupBox
+      Left = 0
+      Top = 0
+      Width = 221
+      Height = 355
+      Align = alLeft
+      Caption = 'Fields List'
+      TabOrder = 0
+      object Panel2: TPanel
+        Left = 6
+        Top = 16
+        Width = 209
+        Height = 28
+        Alignment = taLeftJustify
+        BevelOuter = bvLowered
+        Caption = ' Field Count : 0'
+        Color = 15310221
+        TabOrder = 0
+        object SpeedButton1: TSpeedButton
+          Left = 154
+          Top = 3
+          Width = 24
+          Height = 22
+          Hint = 'Move the field up'
+          NumGlyphs = 2
+          OnClick = SpeedButton1Click
+        end
+        object SpeedButton2: TSpeedButton
+          Left = 180
+          Top = 3
+          Width = 24
+          Height = 22
+          Hint = 'Move the field down'
+          NumGlyphs = 2
+          OnClick = SpeedButton2Click
+        end
+      end
+      object fdList: TListBox
+        Left = 6
+        Top = 46
+        Width = 209
+        Height = 192
+        TabOrder = 1
+        OnClick = fdListClick
+      end
+      object Button1: TButton
+        Left = 6
+        Top = 244
+        Width = 102
+        Height = 25
+        Caption = 'Load Data File'
+        TabOrder = 2
+        OnClick = Button1Click
+      end
+      object Button4: TButton
+        Left = 113
+        Top = 244
+        Width = 102
+        Height = 25
+        Caption = 'Load Schema File'
+        TabOrder = 3
+        OnClick = Button4Click
+      end
+      object Button5: TButton
+        Left = 6
+        Top = 273
+        Width = 102
+        Height = 25
+        Caption = 'Remove'
+        Enabled = False
+        TabOrder = 4
+        OnClick = Button5Click
+      end
+      object Button7: TButton
+        Left = 113
+        Top = 273
+        Width = 102
+        Height = 25
+        Caption = 'Save Schema'
+        TabOrder = 5
+        OnClick = Button7Click
+      end
+      object Button6: TButton
+        Left = 6
+        Top = 302
+        Width = 209
+        Height = 25
+        Caption = 'Create *.XDB / Data File '
+        TabOrder = 6
+        OnClick = Button6Click
+      end
+    end
+    object Label1: TLabel
+      Left = 236
+      Top = 10
+      Caption = 'Field Properties'
+      Font.Color = clMaroon
+      Font.Style = [fsBold]
+      ParentFont = False
+    end
+    object Bevel1: TBevel
+      Left = 232
+      Top = 28
+      Width = 290
+      Height = 2
+      Shape = bsTopLine
+    end
+    object Label2: TLabel
+      Left = 240
+      Top = 46
+      Caption = 'Name'
+    end
+    object Edit1: TEdit
+      Left = 310
+      Top = 42
+      Width = 150
+      Height = 21
+      MaxLength = 20
+      TabOrder = 1
+    end
+    object Label4: TLabel
+      Left = 310
+      Top = 66
+      Caption = '( 20 characters )'
+    end
+    object Label3: TLabel
+      Left = 240
+      Top = 92
+      Caption = 'DataType'
+    end
+    object ComboBox1: TComboBox
+      Left = 310
+      Top = 88
+      Width = 150
+      Height = 21
+      Style = csDropDownList
+      ItemIndex = 0
+      Items.Strings = (
+        'VARCHAR')
+      TabOrder = 2
+    end
+    object Label5: TLabel
+      Left = 240
+      Top = 122
+      Caption = 'Size'
+    end
+    object Edit2: TEdit
+      Left = 310
+      Top = 118
+      Width = 60
+      Height = 21
+      TabOrder = 3
+      Text = '1'
+    end
+    object UpDown1: TUpDown
+      Left = 370
+      Top = 118
+      Width = 16
+      Height = 21
+      Associate = Edit2
+      Min = 1
+      Max = 2048
+      Position = 1
+      TabOrder = 4
+    end
+    object Label6: TLabel
+      Left = 240
+      Top = 150
+      Caption = 'Key Field'
+    end
+    object CheckBox1: TCheckBox
+      Left = 310
+      Top = 149
+      Width = 17
+      Height = 17
+      TabOrder = 5
+      OnClick = CheckBox1Click
+    end
+    object RadioGroup1: TRadioGroup
+      Left = 236
+      Top = 176
+      Width = 286
+      Height = 42
+      Caption = 'Data Option'
+      Columns = 2
+      ItemIndex = 0
+      Items.Strings = (
+        'NULL'
+        'NOT NULL')
+      TabOrder = 6
+    end
+    object Button9: TButton
+      Left = 236
+      Top = 228
+      Width = 286
+      Height = 25
+      Caption = '<-- Update Field Properties'
+      TabOrder = 7
+      OnClick = Button9Click
+    end
+    object Button2: TButton
+      Left = 236
+      Top = 258
+      Width = 286
+      Height = 25
+      Caption = '<-- Add New Field '
+      TabOrder = 8
+      OnClick = Button2Click
+    end
+    object Button3: TButton
+      Left = 442
+      Top = 320
+      Width = 80
+      Height = 25
+      Caption = 'Close'
+      TabOrder = 9
+      OnClick = Button3Click
+    end
+  end
+end
+)dfm";
+
+const QString kDataFilter = QStringLiteral("Data File(*.XDB)|*.XDB");
+const QString kSchemaFilter = QStringLiteral("Schema Data File(*.SFD)|*.SFD");
+
+// A two-image glyph: an arrow pointing up or down, then the same arrow greyed
+// for the disabled button.
+QImage ArrowGlyph(bool Up) {
+    QImage image(32, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    for (int i = 0; i < 2; ++i) {
+        const int x = i * 16;
+        const QPolygon arrow = Up ? QPolygon({QPoint(x + 8, 3), QPoint(x + 13, 9), QPoint(x + 10, 9), QPoint(x + 10, 13),
+                                              QPoint(x + 6, 13), QPoint(x + 6, 9), QPoint(x + 3, 9)})
+                                  : QPolygon({QPoint(x + 8, 13), QPoint(x + 13, 7), QPoint(x + 10, 7), QPoint(x + 10, 3),
+                                              QPoint(x + 6, 3), QPoint(x + 6, 7), QPoint(x + 3, 7)});
+        p.setPen(Qt::NoPen);
+        p.setBrush(i == 0 ? QColor(0, 0, 128) : QColor(128, 128, 128));
+        p.drawPolygon(arrow);
+    }
+    return image;
+}
+
+std::unique_ptr<TTarvelDataSet> TemporaryDataSet() {
+    auto ds = std::make_unique<TTarvelDataSet>(nullptr);
+    ds->setAccessUser(QString::fromLatin1(uwfed::FieldEditorUser));
+    return ds;
+}
+
+// Opens the dataset; a file the engine cannot open raises the engine's reason.
+void OpenOrRaise(TTarvelDataSet* DataSet) {
+    DataSet->setActive(true);
+    if (!DataSet->getActive()) {
+        const QString why = DataSet->Engine()->GetLastError();
+        throw fw::Exception(why.isEmpty() ? QStringLiteral("The file could not be opened") : why);
+    }
+}
+
+// Closes the dataset when it is open; used on the way out of an operation,
+// also when an error interrupts it, so it must not raise again.
+void CloseQuietly(TTarvelDataSet* DataSet) noexcept {
+    try {
+        if (DataSet->getActive()) DataSet->setActive(false);
+    } catch (...) {
+    }
+}
+
+// Runs Work on a temporary dataset that is closed and destroyed afterwards,
+// also when Work raises.
+template <class Fn>
+void WithTemporaryDataSet(std::unique_ptr<TTarvelDataSet> DataSet, Fn&& Work) {
+    try {
+        Work(DataSet.get());
+    } catch (...) {
+        CloseQuietly(DataSet.get());
+        throw;
+    }
+    CloseQuietly(DataSet.get());
+}
+
+QString FreeNameBeside(const QString& File) {
+    const QFileInfo info(File);
+    for (;;) {
+        const QString name = QStringLiteral(".%1.new-%2")
+                                 .arg(info.fileName())
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QString path = info.dir().filePath(name);
+        if (!QFileInfo::exists(path)) return path;
+    }
+}
+
+void RemoveDataFile(const QString& Path) {
+    QFile::remove(Path);
+    QFile::remove(Path + QStringLiteral("-wal"));
+    QFile::remove(Path + QStringLiteral("-shm"));
+}
+
+}  // namespace
+
+TfFdEditor::TfFdEditor(TComponent* AOwner) : TForm(AOwner) {
+    using uwfed::Control;
+    uwfed::ReadDialogForm(this, StoredForm);
+    GroupBox1 = Control<TGroupBox>(this, "GroupBox1");
+    DriveComboBox1 = Control<TDriveComboBox>(this, "DriveComboBox1");
+    DirectoryListBox1 = Control<TDirectoryListBox>(this, "DirectoryListBox1");
+    GroupBox2 = Control<TGroupBox>(this, "GroupBox2");
+    RadioGroup2 = Control<TRadioGroup>(this, "RadioGroup2");
+    FileListBox1 = Control<TFileListBox>(this, "FileListBox1");
+    Button8 = Control<TButton>(this, "Button8");
+    Splitter1 = Control<TSplitter>(this, "Splitter1");
+    Panel1 = Control<TPanel>(this, "Panel1");
+    GroupBox3 = Control<TGroupBox>(this, "GroupBox3");
+    Panel2 = Control<TPanel>(this, "Panel2");
+    SpeedButton1 = Control<TSpeedButton>(this, "SpeedButton1");
+    SpeedButton2 = Control<TSpeedButton>(this, "SpeedButton2");
+    fdList = Control<TListBox>(this, "fdList");
+    Button1 = Control<TButton>(this, "Button1");
+    Button4 = Control<TButton>(this, "Button4");
+    Button5 = Control<TButton>(this, "Button5");
+    Button7 = Control<TButton>(this, "Button7");
+    Button6 = Control<TButton>(this, "Button6");
+    Label1 = Control<TLabel>(this, "Label1");
+    Bevel1 = Control<TBevel>(this, "Bevel1");
+    Label2 = Control<TLabel>(this, "Label2");
+    Edit1 = Control<TEdit>(this, "Edit1");
+    Label4 = Control<TLabel>(this, "Label4");
+    Label3 = Control<TLabel>(this, "Label3");
+    ComboBox1 = Control<TComboBox>(this, "ComboBox1");
+    Label5 = Control<TLabel>(this, "Label5");
+    Edit2 = Control<TEdit>(this, "Edit2");
+    UpDown1 = Control<TUpDown>(this, "UpDown1");
+    Label6 = Control<TLabel>(this, "Label6");
+    CheckBox1 = Control<TCheckBox>(this, "CheckBox1");
+    RadioGroup1 = Control<TRadioGroup>(this, "RadioGroup1");
+    Button9 = Control<TButton>(this, "Button9");
+    Button2 = Control<TButton>(this, "Button2");
+    Button3 = Control<TButton>(this, "Button3");
+    SpeedButton1->getGlyph()->SetImage(ArrowGlyph(true));
+    SpeedButton2->getGlyph()->SetImage(ArrowGlyph(false));
+    uwfed::RemoveBorderIcons(this);
+}
+
+// ---------------------------------------------------------------- filling
+
+void TfFdEditor::ClearFields() {
+    fdList->Clear();
+    FTable.clear();
+}
+
+void TfFdEditor::AddFieldRow(const TFieldRow& Row) {
+    fdList->getItems()->Add(Row.Name);
+    TFieldRow row = Row;
+    row.Name = row.Name.left(20);
+    FTable.push_back(row);
+}
+
+void TfFdEditor::SetEditingEnabled(bool Enabled) {
+    SpeedButton1->setEnabled(Enabled);
+    SpeedButton2->setEnabled(Enabled);
+    Button1->setEnabled(Enabled);
+    Button2->setEnabled(Enabled);
+    Button4->setEnabled(Enabled);
+    Button5->setEnabled(Enabled);
+}
+
+void TfFdEditor::ClearResult() {
+    FResultFile.clear();
+    FResultIsData = false;
+    FResultIsSchema = false;
+}
+
+void TfFdEditor::LoadFields(TTarvelDataSet* DataSet) {
+    const int count = DataSet->FieldCount();
+    if (count <= 0) return;
+    std::vector<TFieldRow> table;
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        const QString name = DataSet->FieldName(i);
+        names << name;
+        table.push_back({name.left(20), QStringLiteral("VARCHAR"), DataSet->FieldSize(name), DataSet->IsKeyField(name),
+                         !DataSet->Engine()->IsFieldNotNull(name)});
+    }
+    fdList->getItems()->setStrings(names);
+    FTable = std::move(table);
+    ShowFieldCount();
+}
+
+void TfFdEditor::ShowFieldCount() {
+    Panel2->setCaption(QStringLiteral(" Field Count : %1").arg(fdList->getItems()->Count()));
+}
+
+TfFdEditor::TFieldRow TfFdEditor::RowFromControls() const {
+    TFieldRow row;
+    row.Name = Edit1->getText().left(20);
+    row.DataType = QStringLiteral("VARCHAR");
+    row.Size = uwfed::IntOr(Edit2->getText(), 5);
+    row.IsKey = CheckBox1->getChecked();
+    row.CanNull = RadioGroup1->getItemIndex() == 0;
+    return row;
+}
+
+std::unique_ptr<TTarvelDataSet> TfFdEditor::DataSetWithFields() const {
+    auto ds = TemporaryDataSet();
+    const int count = std::min<int>(fdList->getItems()->Count(), static_cast<int>(FTable.size()));
+    for (int i = 0; i < count; ++i) {
+        const TFieldRow& row = FTable[static_cast<size_t>(i)];
+        if (!ds->AddField(row.Name, row.Size, row.IsKey, row.CanNull, false, nullptr, QString(), QString(), QString()))
+            throw fw::Exception(ds->Engine()->GetLastError());
+    }
+    return ds;
+}
+
+// ---------------------------------------------------------------- handlers
+
+void TfFdEditor::RadioGroup2Click(TObject*) {
+    FileListBox1->setMask(RadioGroup2->getItemIndex() == 1 ? QStringLiteral("*.SFD") : QStringLiteral("*.XDB"));
+}
+
+void TfFdEditor::FileListBox1Click(TObject*) {
+    if (FileListBox1->getItemIndex() < 0) return;
+    const QString file = FileListBox1->getFileName();
+    WithTemporaryDataSet(TemporaryDataSet(), [&](TTarvelDataSet* ds) {
+        ds->setAccessFile(QString());
+        ds->setSchemaFileName(QString());
+        if (RadioGroup2->getItemIndex() == 1)
+            ds->setSchemaFileName(file);
+        else
+            ds->setAccessFile(file);
+        OpenOrRaise(ds);
+        LoadFields(ds);
+    });
+}
+
+void TfFdEditor::Button1Click(TObject*) {
+    QString file;
+    if (!fw::OpenDialog(kDataFilter, QString(), file)) return;
+    WithTemporaryDataSet(TemporaryDataSet(), [&](TTarvelDataSet* ds) {
+        ds->setAccessFile(file);
+        OpenOrRaise(ds);
+        LoadFields(ds);
+    });
+}
+
+void TfFdEditor::Button4Click(TObject*) {
+    QString file;
+    if (!fw::OpenDialog(kSchemaFilter, QString(), file)) return;
+    WithTemporaryDataSet(TemporaryDataSet(), [&](TTarvelDataSet* ds) {
+        ds->Engine()->LoadSchemaFile(file);
+        LoadFields(ds);
+    });
+}
+
+void TfFdEditor::fdListClick(TObject*) {
+    const int i = fdList->getItemIndex();
+    if (i < 0 || i >= static_cast<int>(FTable.size())) return;
+    const TFieldRow& row = FTable[static_cast<size_t>(i)];
+    Edit1->setText(row.Name);
+    // The name the field had when it was selected: Update finds it by this name.
+    Edit1->setHint(row.Name);
+    Edit2->setText(QString::number(row.Size));
+    // The key flag first: its click chooses a null option, the field's own follows.
+    CheckBox1->setChecked(row.IsKey);
+    RadioGroup1->setItemIndex(row.CanNull ? 0 : 1);
+    Button5->setEnabled(true);
+}
+
+void TfFdEditor::CheckBox1Click(TObject*) { RadioGroup1->setItemIndex(CheckBox1->getChecked() ? 1 : 0); }
+
+void TfFdEditor::Button2Click(TObject*) {
+    const TFieldRow row = RowFromControls();
+    fdList->getItems()->Add(Edit1->getText());
+    FTable.resize(static_cast<size_t>(fdList->getItems()->Count() - 1));
+    FTable.push_back(row);
+    ShowFieldCount();
+    CheckBox1->setChecked(false);
+    RadioGroup1->setItemIndex(0);
+}
+
+void TfFdEditor::Button9Click(TObject*) {
+    if (Edit1->getText().trimmed().isEmpty()) return;
+    const int i = fdList->getItems()->IndexOf(Edit1->getHint());
+    if (i < 0 || i >= static_cast<int>(FTable.size())) return;
+    const TFieldRow row = RowFromControls();
+    fdList->getItems()->Put(i, Edit1->getText());
+    FTable[static_cast<size_t>(i)] = row;
+}
+
+void TfFdEditor::Button5Click(TObject*) {
+    const int i = fdList->getItemIndex();
+    if (i < 0) return;
+    fdList->getItems()->Delete(i);
+    if (i < static_cast<int>(FTable.size())) FTable.erase(FTable.begin() + i);
+    ShowFieldCount();
+    Button5->setEnabled(false);
+}
+
+void TfFdEditor::SpeedButton1Click(TObject*) {
+    const int i = fdList->getItemIndex();
+    if (i <= 0 || i >= static_cast<int>(FTable.size())) return;
+    fdList->getItems()->Exchange(i - 1, i);
+    std::swap(FTable[static_cast<size_t>(i - 1)], FTable[static_cast<size_t>(i)]);
+    fdList->setItemIndex(i - 1);
+}
+
+void TfFdEditor::SpeedButton2Click(TObject*) {
+    const int i = fdList->getItemIndex();
+    if (i < 0 || i >= fdList->getItems()->Count() - 1 || i + 1 >= static_cast<int>(FTable.size())) return;
+    fdList->getItems()->Exchange(i, i + 1);
+    std::swap(FTable[static_cast<size_t>(i)], FTable[static_cast<size_t>(i + 1)]);
+    fdList->setItemIndex(i + 1);
+}
+
+void TfFdEditor::Button7Click(TObject*) {
+    if (fdList->getItems()->Count() == 0) return;
+    WithTemporaryDataSet(DataSetWithFields(), [&](TTarvelDataSet* ds) {
+        QString file;
+        if (ds->FieldCount() > 0 && fw::SaveDialog(kSchemaFilter, QStringLiteral("SFD"), file)) ds->SaveToFile(file);
+    });
+}
+
+void TfFdEditor::Button6Click(TObject*) {
+    if (fdList->getItems()->Count() == 0) return;
+    WithTemporaryDataSet(DataSetWithFields(), [&](TTarvelDataSet* ds) {
+        QString file;
+        if (ds->FieldCount() > 0 && fw::SaveDialog(kDataFilter, QStringLiteral("XDB"), file)) {
+            CreateDataFile(ds, file);
+            fw::ShowMessage(QStringLiteral("Creating '*.XDB' file is success!!"));
+        }
+    });
+}
+
+void TfFdEditor::CreateDataFile(TTarvelDataSet* DataSet, const QString& File) {
+    // A file with changes still in its log beside it is in use (or was left so);
+    // replacing it would mix the old log into the new file.
+    if (QFileInfo(File + QStringLiteral("-wal")).size() > 0)
+        throw fw::Exception(QStringLiteral("The data file \"%1\" is in use; close it before replacing it").arg(File));
+    // The file is built beside its place and moved there in one step once it
+    // is complete: a failure leaves no file behind and an older file whole.
+    const QString temp = FreeNameBeside(File);
+    try {
+        DataSet->setAccessFile(temp);
+        OpenOrRaise(DataSet);
+        DataSet->Append();
+        for (int i = 0; i < DataSet->FieldCount(); ++i)
+            if (TWarpField* field = DataSet->FieldByName(DataSet->FieldName(i))) field->setAsString(QStringLiteral("*"));
+        if (!DataSet->Post()) throw fw::Exception(QStringLiteral("The first record of \"%1\" was not stored").arg(File));
+        DataSet->setActive(false);
+        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(File).constData()) != 0)
+            throw fw::Exception(
+                QStringLiteral("Cannot write \"%1\": %2").arg(File, QString::fromLocal8Bit(std::strerror(errno))));
+    } catch (...) {
+        CloseQuietly(DataSet);
+        RemoveDataFile(temp);
+        throw;
+    }
+}
+
+void TfFdEditor::Button8Click(TObject*) {
+    if (FileListBox1->getItemIndex() < 0) return;
+    FResultFile = FileListBox1->getFileName();
+    FResultIsSchema = RadioGroup2->getItemIndex() == 1;
+    FResultIsData = !FResultIsSchema;
+    Button3->Click();
+}
+
+void TfFdEditor::Button3Click(TObject*) { Close(); }
+
+// ---------------------------------------------------------------- the dataset's opener
+
+namespace {
+
+// The dialog as the dataset's DefineFields action drives it.
+class FieldsEditorOpener final : public tarvel::IFieldsEditor {
+public:
+    FieldsEditorOpener() : FDialog(std::make_unique<TfFdEditor>()) {}
+
+    void ClearResult() override { FDialog->ClearResult(); }
+    void ClearFields() override { FDialog->ClearFields(); }
+    void SetFieldCount(int) override {}
+    void AddField(const FieldRow& Row) override { FDialog->AddFieldRow(Row); }
+    void SetEditingEnabled(bool Enabled) override { FDialog->SetEditingEnabled(Enabled); }
+    void SetCountCaption(const QString& Caption) override { FDialog->Panel2->setCaption(Caption); }
+    void ShowModal() override { FDialog->ShowModal(); }
+    QString ChosenFile() const override { return FDialog->ResultFile(); }
+    bool ChoseDataFile() const override { return FDialog->ResultIsDataFile(); }
+    bool ChoseSchemaFile() const override { return FDialog->ResultIsSchemaFile(); }
+
+private:
+    std::unique_ptr<TfFdEditor> FDialog;
+};
+
+}  // namespace
+
+namespace uwfed {
+
+void InstallFieldsEditor() {
+    tarvel::SetFieldsEditorFactory([]() -> std::unique_ptr<tarvel::IFieldsEditor> {
+        return std::make_unique<FieldsEditorOpener>();
+    });
+}
+
+}  // namespace uwfed

@@ -1,0 +1,126 @@
+#pragma once
+// The fields editor: the modal dialog in which a developer defines the fields
+// of a data file: the field list and table, each field's name, size, key flag
+// and null option; loading the fields of a data file (*.XDB) or schema file
+// (*.SFD), saving them as a schema file, creating a data file from them, and
+// handing a file chosen in its browser back to the dataset being designed.
+// Every file operation goes through a temporary dataset opened as the access
+// user "FieldEditor". A dataset opens it from its DefineFields action; the
+// opener is installed by InstallFieldsEditor().
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "filedata/UTarvelDataSet.h"
+#include "framework/Buttons.h"
+#include "framework/ComCtrls.h"
+#include "framework/ExtCtrls.h"
+#include "framework/FileCtrl.h"
+#include "framework/Forms.h"
+#include "framework/StdCtrls.h"
+
+class TfFdEditor : public TForm {
+    Q_OBJECT
+public:
+    // One field definition; entry i belongs to item i of fdList.
+    using TFieldRow = tarvel::IFieldsEditor::FieldRow;
+
+    Q_INVOKABLE explicit TfFdEditor(TComponent* AOwner = nullptr);
+
+    TGroupBox* GroupBox1 = nullptr;
+    TDriveComboBox* DriveComboBox1 = nullptr;
+    TDirectoryListBox* DirectoryListBox1 = nullptr;
+    TGroupBox* GroupBox2 = nullptr;
+    TRadioGroup* RadioGroup2 = nullptr;
+    TFileListBox* FileListBox1 = nullptr;
+    TButton* Button8 = nullptr;
+    TSplitter* Splitter1 = nullptr;
+    TPanel* Panel1 = nullptr;
+    TGroupBox* GroupBox3 = nullptr;
+    TPanel* Panel2 = nullptr;
+    TSpeedButton* SpeedButton1 = nullptr;
+    TSpeedButton* SpeedButton2 = nullptr;
+    TListBox* fdList = nullptr;
+    TButton* Button1 = nullptr;
+    TButton* Button4 = nullptr;
+    TButton* Button5 = nullptr;
+    TButton* Button7 = nullptr;
+    TButton* Button6 = nullptr;
+    TLabel* Label1 = nullptr;
+    TBevel* Bevel1 = nullptr;
+    TLabel* Label2 = nullptr;
+    TEdit* Edit1 = nullptr;
+    TLabel* Label4 = nullptr;
+    TLabel* Label3 = nullptr;
+    TComboBox* ComboBox1 = nullptr;
+    TLabel* Label5 = nullptr;
+    TEdit* Edit2 = nullptr;
+    TUpDown* UpDown1 = nullptr;
+    TLabel* Label6 = nullptr;
+    TCheckBox* CheckBox1 = nullptr;
+    TRadioGroup* RadioGroup1 = nullptr;
+    TButton* Button9 = nullptr;
+    TButton* Button2 = nullptr;
+    TButton* Button3 = nullptr;
+
+    Q_INVOKABLE void RadioGroup2Click(TObject* Sender);
+    Q_INVOKABLE void FileListBox1Click(TObject* Sender);
+    Q_INVOKABLE void Button8Click(TObject* Sender);
+    Q_INVOKABLE void Button1Click(TObject* Sender);
+    Q_INVOKABLE void Button4Click(TObject* Sender);
+    Q_INVOKABLE void Button5Click(TObject* Sender);
+    Q_INVOKABLE void SpeedButton1Click(TObject* Sender);
+    Q_INVOKABLE void SpeedButton2Click(TObject* Sender);
+    Q_INVOKABLE void fdListClick(TObject* Sender);
+    Q_INVOKABLE void Button7Click(TObject* Sender);
+    Q_INVOKABLE void Button6Click(TObject* Sender);
+    Q_INVOKABLE void Button2Click(TObject* Sender);
+    Q_INVOKABLE void Button3Click(TObject* Sender);
+    Q_INVOKABLE void CheckBox1Click(TObject* Sender);
+    Q_INVOKABLE void Button9Click(TObject* Sender);
+
+    // The field table, in list order.
+    const std::vector<TFieldRow>& FieldTable() const { return FTable; }
+
+    // Filling from a dataset's definition (the DefineFields action).
+    void ClearFields();
+    void AddFieldRow(const TFieldRow& Row);
+    // The speed buttons, "Load Data File", "<-- Add New Field ", "Load Schema File" and "Remove".
+    void SetEditingEnabled(bool Enabled);
+
+    // The result the dataset reads once the dialog has closed.
+    void ClearResult();
+    QString ResultFile() const { return FResultFile; }
+    bool ResultIsDataFile() const { return FResultIsData; }
+    bool ResultIsSchemaFile() const { return FResultIsSchema; }
+
+private:
+    // Fills the list and the table from the definition the dataset holds; with
+    // no fields, both stay as they were.
+    void LoadFields(TTarvelDataSet* DataSet);
+    // The definition the controls show.
+    TFieldRow RowFromControls() const;
+    void ShowFieldCount();
+    // A temporary dataset holding the field table's definitions; a definition
+    // the engine refuses raises its error.
+    std::unique_ptr<TTarvelDataSet> DataSetWithFields() const;
+    // Creates the data file File from DataSet's definitions, with one record of
+    // "*" in every field.
+    void CreateDataFile(TTarvelDataSet* DataSet, const QString& File);
+
+    std::vector<TFieldRow> FTable;
+    QString FResultFile;
+    bool FResultIsData = false;
+    bool FResultIsSchema = false;
+};
+
+namespace uwfed {
+
+// The access user of the fields editor's temporary datasets.
+inline constexpr const char* FieldEditorUser = "FieldEditor";
+
+// Makes the fields editor the dialog datasets open from their DefineFields action.
+void InstallFieldsEditor();
+
+}  // namespace uwfed
