@@ -2,10 +2,11 @@
 #   make demo   installs what is missing, builds, and runs the demonstration
 #               (on a virtual display with a screenshot when there is no display)
 #   make test   installs what is missing, builds with the sanitizers, runs every test
+#   make tarvel-demo   builds and runs the Tarvel demonstration
 #   make studio builds and starts Kestrova Studio
 JOBS ?= $(shell nproc)
 
-.PHONY: demo studio test deps build-release build-asan bench clean
+.PHONY: demo tarvel-demo studio test deps build-release build-asan bench clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -20,6 +21,9 @@ build-asan: deps
 
 demo: build-release
 	bash scripts/run-demo.sh build/release
+
+tarvel-demo: build-release
+	bash scripts/run-tarvel-demo.sh build/release
 
 test: build-asan
 	cd build/asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

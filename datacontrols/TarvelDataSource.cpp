@@ -4,7 +4,10 @@
 #include <algorithm>
 
 #include "datacontrols/TarvelDBEdit.h"
+#include "datacontrols/TarvelDBGrid.h"
 #include "datacontrols/TarvelDBText.h"
+
+#include "datacontrols/TarvelDBNavigator.h"
 #include "filedata/TarvelVariant.h"
 
 namespace {
@@ -113,23 +116,141 @@ void TTarvelDataSource::RefreshBound(Refresh Mode) {
             } else if (!IsBlank(label->getDataField())) {
                 label->setCaption(tarvel::VarToStr(engine->GetFieldValue(label->getDataField())));
             }
+        } else if (Mode == Refresh::Full && control->IsExactly<TTarvelDBGrid>()) {
+            static_cast<TTarvelDBGrid*>(control)->RefillRows(state);
         }
-        // Navigators, grids and anything else: not refreshed here.
+        // Navigators and anything else: not refreshed here.
     }
 }
 
 void TTarvelDataSource::RefreshNavigators() {
-    if (!FDataSet) return;
-    // Navigators join this broadcast with the navigator control; edits and labels take no part.
+    if (!FDataSet || !FDataSet->Engine()) return;
+    brindle::IFileDataSet* engine = FDataSet->Engine();
+    using Nav = TTarvelDBNavigator;
+    const size_t count = FControls.size();
+    for (size_t i = 0; i < count && i < FControls.size(); ++i) {
+        TComponent* control = FControls[i].Control;
+        if (!control || !control->IsExactly<Nav>()) continue;
+        auto* navigator = static_cast<Nav*>(control);
+        // The state is read afresh for each test; a state none of them names
+        // (such as "Cancel") leaves the buttons as they are.
+        std::array<bool, Nav::ButtonCount> on = navigator->ButtonsEnabled();
+        auto set = [&on](std::initializer_list<Nav::TNavButton> Buttons, bool Value) {
+            for (Nav::TNavButton b : Buttons) on[static_cast<size_t>(b)] = Value;
+        };
+        const auto all = {Nav::nbFirst, Nav::nbPrior,  Nav::nbNext,  Nav::nbLast, Nav::nbAdd,
+                          Nav::nbEdit,  Nav::nbDelete, Nav::nbQuery, Nav::nbSave, Nav::nbCancel};
+        if (engine->GetState() == QLatin1String("InActive")) set(all, false);
+        if (engine->GetState() == QLatin1String("Browse")) {
+            set(all, true);
+            set({Nav::nbSave, Nav::nbCancel}, false);
+            if (engine->GetDataReadOnly()) {
+                // A read-only dataset keeps navigation and Query.
+                set({Nav::nbAdd, Nav::nbEdit, Nav::nbDelete}, false);
+            } else if (engine->IsFirstRecord()) {
+                set({Nav::nbFirst}, false);
+            } else if (engine->IsLastRecord()) {
+                set({Nav::nbLast}, false);
+            }
+        }
+        if (engine->GetState() == QLatin1String("Insert")) {
+            set(all, false);
+            set({Nav::nbSave, Nav::nbCancel}, true);
+        }
+        if (engine->GetState() == QLatin1String("Edit")) {
+            set(all, false);
+            set({Nav::nbSave, Nav::nbCancel}, true);
+        }
+        navigator->SetButtonsEnabled(on);
+    }
 }
 
 void TTarvelDataSource::RefreshGridsForState() {
-    if (!FDataSet) return;
-    // Grids join this broadcast with the grid control; edits and labels take no part.
+    if (!FDataSet || !FDataSet->Engine()) return;
+    brindle::IFileDataSet* engine = FDataSet->Engine();
+    ForEachGrid([&](TTarvelDBGrid* grid) {
+        QPointer<TTarvelDBGrid> guard(grid);
+        if (engine->GetState() == QLatin1String("Browse") && grid->getColumns()->Count() == 0) grid->BuildColumns();
+        if (!guard) return;
+        if (engine->GetState() == QLatin1String("Browse")) grid->SetInsertRowShown(false);
+        if (engine->GetState() == QLatin1String("Insert") && !grid->getIsReadOnly()) {
+            grid->SetInsertRowShown(true);
+            grid->AddRow();
+            grid->ClearFirstRow();
+            grid->SetEditRow(0);
+            if (TGridCell* first = grid->CellAt(0, 0)) first->ActivateCell(false);
+            if (!guard) return;
+            grid->SetTopRecNo(-1);
+        }
+        if (engine->GetState() == QLatin1String("Cancel")) {
+            grid->ReleaseEditors();
+            // Only an abandoned insert gives its row back; an abandoned edit
+            // keeps every row it shows.
+            if (grid->InsertRowShown()) grid->RemoveLastRow();
+            grid->SetInsertRowShown(false);
+        }
+    });
 }
 
 void TTarvelDataSource::ResetGridViews() {
-    // Grids join this broadcast with the grid control; edits and labels take no part.
+    ForEachGrid([](TTarvelDBGrid* grid) { grid->SetTopRecNo(-1); });
+}
+
+void TTarvelDataSource::PrepareGridsForMove(TGridMove Direction) {
+    ForEachGrid([&](TTarvelDBGrid* grid) {
+        TGridCell* focus = grid->FocusCell();
+        switch (Direction) {
+        case TGridMove::First:
+        case TGridMove::Last: grid->MarkForRelocation(true); break;
+        case TGridMove::Next: grid->MarkForRelocation(!focus || focus->getRow() == TTarvelDBGrid::kWindowRows - 1); break;
+        case TGridMove::Prior: grid->MarkForRelocation(!focus || focus->getRow() == 0); break;
+        }
+    });
+}
+
+void TTarvelDataSource::PrepareGridsForPost() {
+    ForEachGrid([](TTarvelDBGrid* grid) { grid->MarkForRelocation(true); });
+}
+
+void TTarvelDataSource::AnchorGridsAtTopRow() {
+    ForEachGrid([](TTarvelDBGrid* grid) {
+        if (TGridCell* first = grid->CellAt(0, 0)) grid->SetTopRecNo(first->RecNo());
+    });
+}
+
+void TTarvelDataSource::SyncGridFocus(TComponent* Origin, int Col, int Row) {
+    ForEachGrid([&](TTarvelDBGrid* grid) {
+        if (grid == Origin) return;
+        grid->HideEditors();
+        const int r = grid->FocusCell() ? grid->FocusCell()->getRow() : 0;
+        TGridCell* target = grid->CellAt(Col, Row);
+        if (r >= 1 && r <= TTarvelDBGrid::kWindowRows - 2) {
+            grid->SetFocusCell(target);
+            grid->RepaintRow(r);
+            if (target) grid->RepaintRow(Row);
+            return;
+        }
+        grid->SetTopRecNo(-1);
+        grid->MarkEdgeScroll();
+        if (r == TTarvelDBGrid::kWindowRows - 1) {
+            grid->SetEdges(false, true);
+            grid->RepaintRow(r);
+        } else if (r == 0) {
+            grid->SetEdges(true, false);
+            grid->RepaintRow(r);
+        }
+        grid->SetFocusCell(target);
+        if (target) grid->RepaintRow(Row);
+    });
+}
+
+void TTarvelDataSource::ForEachGrid(const std::function<void(TTarvelDBGrid*)>& Fn) {
+    // The count is taken once; a handler may shrink the list meanwhile.
+    const size_t count = FControls.size();
+    for (size_t i = 0; i < count && i < FControls.size(); ++i) {
+        TComponent* control = FControls[i].Control;
+        if (control && control->IsExactly<TTarvelDBGrid>()) Fn(static_cast<TTarvelDBGrid*>(control));
+    }
 }
 
 void TTarvelDataSource::WriteBackControls() {
@@ -137,10 +258,35 @@ void TTarvelDataSource::WriteBackControls() {
     brindle::IFileDataSet* engine = FDataSet->Engine();
     const size_t count = FControls.size();
 
+    // A grid writes the cells of its editing row; while editing only the modified
+    // ones, never a key field, also when blank; while inserting only non-blank ones.
+    auto writeGrid = [&](TTarvelDBGrid* grid, bool Editing) {
+        if (grid->getIsReadOnly() || grid->EditRow() < 0) return;
+        const int row = grid->EditRow();
+        for (TCollectionItem* item : grid->getColumns()->ItemList()) {
+            auto* column = static_cast<TColumnItem*>(item);
+            TGridCell* cell = column->CellAt(row);
+            const QString field = column->getDataField();
+            if (!cell || IsBlank(field)) continue;
+            if (Editing) {
+                if (!cell->getIsModify() || engine->IsKeyField(field)) continue;
+            } else if (IsBlank(cell->CellText())) {
+                continue;
+            }
+            engine->SetFieldValue(field, cell->CellText());
+        }
+        grid->SetEditRow(-1);
+    };
+
     if (engine->GetState() == QLatin1String("Insert")) {
         for (size_t i = 0; i < count && i < FControls.size(); ++i) {
             TComponent* control = FControls[i].Control;
-            if (!control || !control->IsExactly<TTarvelDBEdit>()) continue;
+            if (!control) continue;
+            if (control->IsExactly<TTarvelDBGrid>()) {
+                writeGrid(static_cast<TTarvelDBGrid*>(control), false);
+                continue;
+            }
+            if (!control->IsExactly<TTarvelDBEdit>()) continue;
             QPointer<TTarvelDBEdit> edit = static_cast<TTarvelDBEdit*>(control);
             const QString field = edit->getDataField();
             if (IsBlank(field) || IsBlank(edit->getText())) continue;
@@ -154,7 +300,12 @@ void TTarvelDataSource::WriteBackControls() {
     if (engine->GetState() == QLatin1String("Edit")) {
         for (size_t i = 0; i < count && i < FControls.size(); ++i) {
             TComponent* control = FControls[i].Control;
-            if (!control || !control->IsExactly<TTarvelDBEdit>()) continue;
+            if (!control) continue;
+            if (control->IsExactly<TTarvelDBGrid>()) {
+                writeGrid(static_cast<TTarvelDBGrid*>(control), true);
+                continue;
+            }
+            if (!control->IsExactly<TTarvelDBEdit>()) continue;
             QPointer<TTarvelDBEdit> edit = static_cast<TTarvelDBEdit*>(control);
             const QString field = edit->getDataField();
             // Key fields are never written while editing.

@@ -9,10 +9,13 @@
 // data-aware control is skipped by every broadcast.
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "filedata/UTarvelDataSet.h"
 #include "framework/Component.h"
+
+class TTarvelDBGrid;
 
 class TTarvelDataSource : public TComponent {
     Q_OBJECT
@@ -35,25 +38,44 @@ public:
     // The component name a control had when it registered.
     QString ControlName(int Index) const;
 
-    // Refreshes every bound edit and label from the current record; nothing
+    // Refreshes every bound edit, label and grid from the current record; nothing
     // while a record is being edited, blanks while one is being inserted.
     void RefreshControls();
     // The same for edits and labels, showing the current record even while inserting.
     void RefreshEditsAndLabels();
-    // Sets the buttons of the bound navigators.
+    // Sets the ten buttons of every bound navigator from the dataset's state:
+    // all off while closed, only Post and Cancel while inserting or editing,
+    // navigation and Query (and the editing buttons unless read-only) while
+    // browsing, with First off on the first record and Last off on the last.
     void RefreshNavigators();
     // Adapts the bound grids to the dataset's state.
     void RefreshGridsForState();
-    // Copies the texts of the bound edits into the record about to be posted.
+    // Copies the texts of the bound edits and the edited grid cells into the
+    // record about to be posted.
     void WriteBackControls();
     // Lets the bound grids choose a new window at their next refill.
     void ResetGridViews();
+
+    // Grid window moves. A move the navigator is about to make (First, Prior,
+    // Next, Last) re-anchors the grids' windows: one that leaves the window (or
+    // goes to an end) lets the next refill choose a new window, one inside it only
+    // moves the focus to the current record's row.
+    enum class TGridMove { First, Prior, Next, Last };
+    void PrepareGridsForMove(TGridMove Direction);
+    // Before the navigator posts: every grid chooses a new window at the next refill.
+    void PrepareGridsForPost();
+    // After a key or mouse move in a grid: each grid's window stays where it stands.
+    void AnchorGridsAtTopRow();
+    // Moves the focus cell of every grid other than Origin to (Col, Row).
+    void SyncGridFocus(TComponent* Origin, int Col, int Row);
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     enum class Refresh { Full, EditsAndLabels };
     void RefreshBound(Refresh Mode);
+    // Runs Fn for every bound grid, in registration order.
+    void ForEachGrid(const std::function<void(TTarvelDBGrid*)>& Fn);
 
     struct Entry {
         QString Name;

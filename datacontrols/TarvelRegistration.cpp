@@ -1,6 +1,8 @@
 #include "datacontrols/TarvelRegistration.h"
 
 #include "datacontrols/TarvelDBEdit.h"
+#include "datacontrols/TarvelDBNavigator.h"
+#include "datacontrols/TarvelDBGrid.h"
 #include "datacontrols/TarvelDBText.h"
 #include "datacontrols/TarvelDataSource.h"
 #include "filedata/Brindle_TLB.h"
@@ -10,10 +12,13 @@
 namespace tarvel {
 
 void RegisterDataClasses() {
-    fw::RegisterClasses<TTarvelDataSet, TTarvelDataSource, TTarvelDBEdit, TTarvelDBText>();
+    fw::RegisterClasses<TTarvelDataSet, TTarvelDataSource, TTarvelDBEdit, TTarvelDBText, TTarvelDBGrid>();
+    fw::RegisterClasses<TNavBtn, TTarvelDBNavigator>();
     RegisterProcEventType();
     fw::RegisterEventType<TObject*, QString, QString&>();
-    fw::RegisterEventType<TObject*, QString>();
+    fw::RegisterEventType<TObject*, QString>();  // also the grid's popup menu click
+    fw::RegisterEventType<TColumnItem*, TGridCell*>();
+    fw::RegisterEventType<TColumnItem*>();
 }
 
 }  // namespace tarvel

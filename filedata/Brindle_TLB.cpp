@@ -1,6 +1,9 @@
 #include "filedata/Brindle_TLB.h"
 
+#include <QScopedValueRollback>
+
 #include "filedata/TarvelVariant.h"
+#include "framework/Forms.h"
 
 namespace brindle {
 
@@ -20,16 +23,31 @@ IFileDataSet::IFileDataSet(std::unique_ptr<rs::IFileDataSet> Engine) : FEngine(s
     if (!FEngine) throw EEngineError(QStringLiteral("No record store engine was created"));
 }
 
+IFileDataSet::Callback IFileDataSet::ReportedAfterPost(Callback Handler) {
+    if (!Handler) return Handler;
+    return [this, Handler = std::move(Handler)] {
+        // During Post the engine calls this only once the record is written: an
+        // error of the refresh that follows goes to the application's error
+        // handler, and Post reports the record saved.
+        if (FPosting)
+            fw::CallGuarded(Handler);
+        else
+            Handler();
+    };
+}
+
 void IFileDataSet::SetRecordChangedHandler(Callback Handler) noexcept {
-    FEngine->SetRecordChangedHandler(std::move(Handler));
+    FEngine->SetRecordChangedHandler(ReportedAfterPost(std::move(Handler)));
 }
 void IFileDataSet::SetCollectValuesHandler(Callback Handler) noexcept {
     FEngine->SetCollectValuesHandler(std::move(Handler));
 }
 void IFileDataSet::SetStateChangedHandler(Callback Handler) noexcept {
-    FEngine->SetStateChangedHandler(std::move(Handler));
+    FEngine->SetStateChangedHandler(ReportedAfterPost(std::move(Handler)));
 }
-void IFileDataSet::SetViewResetHandler(Callback Handler) noexcept { FEngine->SetViewResetHandler(std::move(Handler)); }
+void IFileDataSet::SetViewResetHandler(Callback Handler) noexcept {
+    FEngine->SetViewResetHandler(ReportedAfterPost(std::move(Handler)));
+}
 void IFileDataSet::SetProcedureDefinitions(TDbMethods* Methods) noexcept { FEngine->SetProcedureDefinitions(Methods); }
 
 void IFileDataSet::PutAccessUser(const QString& User) {
@@ -125,6 +143,7 @@ void IFileDataSet::Edit() {
     EngineCall([&] { FEngine->Edit(); });
 }
 bool IFileDataSet::Post() {
+    const QScopedValueRollback<bool> posting(FPosting, true);
     return EngineCall([&] { return FEngine->Post(); });
 }
 void IFileDataSet::Cancel() {

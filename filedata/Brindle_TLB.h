@@ -77,7 +77,9 @@ public:
     // The engine itself, for the few uses the suite has no wrapper for.
     rs::IFileDataSet& Native() const { return *FEngine; }
 
-    // Native registrations; they never fail.
+    // Native registrations; they never fail. The record-changed, state-changed
+    // and view-reset handlers that run inside Post (after the record is written)
+    // send their errors to the application's error handler instead of raising.
     void SetRecordChangedHandler(Callback Handler) noexcept;
     void SetCollectValuesHandler(Callback Handler) noexcept;
     void SetStateChangedHandler(Callback Handler) noexcept;
@@ -153,7 +155,10 @@ public:
     QString GetLastError() const;
 
 private:
+    Callback ReportedAfterPost(Callback Handler);
+
     std::unique_ptr<rs::IFileDataSet> FEngine;
+    bool FPosting = false;  // Post is running
 };
 
 // Creates engines. The factory is replaceable (for instance to observe the calls

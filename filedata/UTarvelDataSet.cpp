@@ -49,15 +49,7 @@ void TTarvelDataSet::setActive(bool Value) {
     FPendingActivation = false;
     if (!FEngine) return;
     if (!Value) {
-        FEngine->Close();
-        FActive = false;
-        FEngine->PutFiltered(false);
-        FEngine->ClearFilter();
-        if (FDataSource) {
-            FDataSource->RefreshControls();
-            FDataSource->ResetGridViews();
-        }
-        ReleaseFieldAccessors();
+        CloseNow();
         return;
     }
     if (BeingRead()) {
@@ -137,7 +129,7 @@ void TTarvelDataSet::OpenNow() {
         FDataSource->RefreshGridsForState();
     }
     if (FFields.empty()) BuildFieldAccessors();
-    ApplyFilterLines();
+    ApplyFilterLinesOrClose();
 }
 
 void TTarvelDataSet::OpenDeferred() {
@@ -148,9 +140,41 @@ void TTarvelDataSet::OpenDeferred() {
         return;
     }
     FActive = true;
-    ApplyFilterLines();
+    ApplyFilterLinesOrClose();
     SaveIfExplorer();
     if (FFields.empty()) BuildFieldAccessors();
+}
+
+void TTarvelDataSet::CloseNow() {
+    FEngine->Close();
+    FActive = false;
+    FEngine->PutFiltered(false);
+    FEngine->ClearFilter();
+    if (FDataSource) {
+        FDataSource->RefreshControls();
+        FDataSource->ResetGridViews();
+        // The engine reports no state change on closing: the navigators' buttons go off here.
+        FDataSource->RefreshNavigators();
+    }
+    ReleaseFieldAccessors();
+}
+
+void TTarvelDataSet::ApplyFilterLinesOrClose() {
+    try {
+        ApplyFilterLines();
+    } catch (...) {
+        // A filter the engine refuses leaves the dataset closed, never open on
+        // records the filter was meant to hide; a pending activation is over.
+        FPendingActivation = false;
+        try {
+            CloseNow();
+        } catch (...) {
+            // The filter's error is the one to report.
+            FActive = false;
+            ReleaseFieldAccessors();
+        }
+        throw;
+    }
 }
 
 void TTarvelDataSet::ApplyFilterLines() {

@@ -132,7 +132,11 @@ public:
 private:
     void OpenNow();
     void OpenDeferred();
+    void CloseNow();
     void ApplyFilterLines();
+    // Applies the filter lines; when the engine refuses one, closes the dataset
+    // and passes the error on.
+    void ApplyFilterLinesOrClose();
     void SaveIfExplorer();
     void BuildFieldAccessors();
     void ReleaseFieldAccessors();

@@ -29,12 +29,27 @@ NameKey::NameKey(const QString& AName) : Name(&AName), Folded(146959810393466560
 }  // namespace fw
 
 TComponent::TComponent(TComponent* AOwner) {
-    if (AOwner) AOwner->InsertComponent(this);
+    if (!AOwner) return;
+    try {
+        AOwner->InsertComponent(this);  // leaves the owner again when a listener raises
+    } catch (...) {
+        // No destructor runs for this component: nobody may keep it for a free notification.
+        for (TComponent* c : FFreeNotifies) {
+            auto& theirs = c->FFreeNotifies;
+            theirs.erase(std::remove(theirs.begin(), theirs.end(), this), theirs.end());
+        }
+        throw;
+    }
 }
 
 TComponent::~TComponent() {
     BeginDestroy();
-    if (FOwner) FOwner->RemoveComponent(this);
+    // RemoveComponent takes the component out even when a listener raises; the
+    // error cannot stop a destruction.
+    try {
+        if (FOwner) FOwner->RemoveComponent(this);
+    } catch (...) {
+    }
 }
 
 void TComponent::BeginDestroy() {
@@ -46,7 +61,11 @@ void TComponent::BeginDestroy() {
     for (TComponent* c : notifies) {
         auto& theirs = c->FFreeNotifies;
         theirs.erase(std::remove(theirs.begin(), theirs.end(), this), theirs.end());
-        c->Notification(this, TOperation::opRemove);
+        // Every one of them must hear of it: one that raises stops neither the others nor the destruction.
+        try {
+            c->Notification(this, TOperation::opRemove);
+        } catch (...) {
+        }
     }
     DestroyComponents();
 }
@@ -143,15 +162,35 @@ void TComponent::InsertComponent(TComponent* AComponent) {
     ValidateRename(AComponent, QString(), AComponent->FName);
     Insert(AComponent);
     if (FState & fw::csDesigning) AComponent->SetDesigning(true);
-    Notification(AComponent, TOperation::opInsert);
+    try {
+        Notification(AComponent, TOperation::opInsert);
+    } catch (...) {
+        // A listener refused the newcomer: it leaves again, so that the owner
+        // holds no component whose construction (or insertion) failed.
+        try {
+            Notification(AComponent, TOperation::opRemove);
+        } catch (...) {
+            // The first error is the one to report.
+        }
+        if (AComponent->FOwner == this) Remove(AComponent);
+        throw;
+    }
 }
 
 void TComponent::RemoveComponent(TComponent* AComponent) {
     if (!AComponent || AComponent->FOwner != this) return;
     // While the owner itself is being destroyed nobody needs to hear of it:
     // this keeps closing a large form linear.
-    if (!(FState & fw::csDestroying)) Notification(AComponent, TOperation::opRemove);
-    Remove(AComponent);
+    if (!(FState & fw::csDestroying)) {
+        try {
+            Notification(AComponent, TOperation::opRemove);
+        } catch (...) {
+            // Out it goes all the same: a listener's error leaves no dangling entry.
+            if (AComponent->FOwner == this) Remove(AComponent);
+            throw;
+        }
+    }
+    if (AComponent->FOwner == this) Remove(AComponent);
 }
 
 void TComponent::ReserveComponents(int Count) {

@@ -99,7 +99,11 @@ public:
     // Finds an owned component by name, ignoring letter case; null when absent.
     TComponent* FindComponent(const QString& AName) const;
 
+    // Takes AComponent in and tells the owned components. When one of them raises,
+    // AComponent leaves again (with a removal notice) before the error goes on.
     void InsertComponent(TComponent* AComponent);
+    // Tells the owned components and lets AComponent go; it goes even when one of
+    // them raises (the error then goes on).
     void RemoveComponent(TComponent* AComponent);
     // Destroys every owned component, last first, without removal broadcasts.
     void DestroyComponents();

@@ -19,7 +19,9 @@
 // those components created with the root as owner) is destroyed and the root's
 // name and state flags are restored. Properties of the root itself that were
 // set before the fault keep their new values, as do collections and sub-objects
-// of the root that were being read.
+// of the root that were being read. The same holds when a component raises from
+// its constructor, a property writer, a notification or Loaded(): the form is
+// refused with that error (a property writer's as a read error at the value).
 
 #include <QString>
 

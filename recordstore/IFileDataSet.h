@@ -52,13 +52,15 @@
 // version it had then: IsRecordChangedByOthers compares it with the stored one,
 // and a Post of an edit whose record was changed by another user since it was
 // read is refused. GetPendingCount counts the writes other users committed since
-// the view was built; ProcessPending rebuilds the view from the file.
+// the view was built; ProcessPending brings the view up to date with them.
 //
-// Reads come from a snapshot of the file (a read transaction the engine keeps
-// between calls). It is renewed after the engine's own writes, when the view
-// is rebuilt, on Cancel, IsRecordChangedByOthers and GetPendingCount, and at the
-// first read once it is a second old; so a record another user changed shows
-// its new values at the latest one second later, when it is read again.
+// The engine holds no read transaction between calls, so an idle engine never
+// keeps other users' writes from being checkpointed. Records are read in short
+// read transactions, several neighbours at a time; what was read stands for
+// the stored state until the engine's own writes, a view rebuild, Cancel,
+// IsRecordChangedByOthers and GetPendingCount, or until it is a second old; so
+// a record another user changed shows its new values at the latest one second
+// later, when it is read again.
 //
 // Not thread-safe: use one engine from one thread at a time.
 #pragma once
@@ -108,6 +110,9 @@ public:
     virtual void Open() = 0;
     virtual void Close() = 0;
     virtual bool IsActive() const = 0;
+    // Read-only data refuses every write. Set before Open, the connection is
+    // query-only as well: nothing of the file changes, its journal mode included,
+    // and it stays read-only until it is closed.
     virtual void PutDataReadOnly(bool readOnly) = 0;
     virtual bool GetDataReadOnly() const = 0;
     virtual void PutOrderDescending(bool descending) = 0;

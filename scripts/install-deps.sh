@@ -7,7 +7,7 @@ pkgs=(build-essential cmake pkg-config git
       libsqlite3-dev libsodium-dev libmimalloc-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       fonts-wqy-zenhei fonts-dejavu-core
-      xvfb xdotool x11-utils imagemagick)
+      xvfb xdotool x11-utils imagemagick sqlite3)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

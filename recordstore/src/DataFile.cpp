@@ -1,6 +1,7 @@
 #include "DataFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <algorithm>
 
 #include "Text.h"
 #include "recordstore/Error.h"
@@ -21,7 +24,97 @@ std::uint32_t BigEndian32(const unsigned char* p) {
 
 std::string Quoted(const std::string& path) { return text::Quote(path); }
 
+// SQL text as a list of tokens, so that two statements compare without regard
+// to blanks, comments, the letter case of words and the quoting of names.
+std::vector<std::string> SqlTokens(std::string_view sql) {
+    std::vector<std::string> out;
+    auto lower = [](std::string t) {
+        for (char& c : t)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return t;
+    };
+    auto isWord = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+               static_cast<unsigned char>(c) >= 0x80;
+    };
+    std::size_t i = 0;
+    while (i < sql.size()) {
+        const char c = sql[i];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+            ++i;
+        } else if (sql.substr(i, 2) == "--") {
+            while (i < sql.size() && sql[i] != '\n') ++i;
+        } else if (sql.substr(i, 2) == "/*") {
+            const std::size_t end = sql.find("*/", i + 2);
+            i = end == std::string_view::npos ? sql.size() : end + 2;
+        } else if (isWord(c)) {
+            std::size_t j = i;
+            while (j < sql.size() && isWord(sql[j])) ++j;
+            out.push_back(lower(std::string(sql.substr(i, j - i))));
+            i = j;
+        } else if (c == '"' || c == '`' || c == '[' || c == '\'') {
+            const char close = c == '[' ? ']' : c;
+            std::string t;
+            std::size_t j = i + 1;
+            while (j < sql.size()) {
+                if (sql[j] == close) {
+                    if (close != ']' && j + 1 < sql.size() && sql[j + 1] == close) {
+                        t += close;
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                t += sql[j++];
+            }
+            // A string literal keeps its letter case; a quoted name reads like a word.
+            out.push_back(c == '\'' ? "'" + t : lower(t));
+            i = j + 1;
+        } else {
+            out.emplace_back(1, c);
+            ++i;
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+std::vector<SchemaObject> ExpectedSchema(std::size_t fieldCount) {
+    std::string records = "CREATE TABLE rs_records(rs_rowid INTEGER PRIMARY KEY, rs_version INTEGER NOT NULL, rs_key BLOB";
+    if (fieldCount > 0) records += ", " + ColumnList(fieldCount, "", " TEXT");
+    records += ")";
+    std::vector<std::pair<std::string, std::string>> recordColumns = {
+        {"rs_rowid", "INTEGER"}, {"rs_version", "INTEGER"}, {"rs_key", "BLOB"}};
+    for (std::size_t i = 1; i <= fieldCount; ++i) {
+        std::string name(1, 'f');
+        name.append(std::to_string(i));
+        recordColumns.emplace_back(std::move(name), "TEXT");
+    }
+    return {
+        {"table", "rs_layout",
+         "CREATE TABLE rs_layout(format TEXT NOT NULL, version INTEGER NOT NULL, change_count INTEGER NOT NULL)",
+         {{"format", "TEXT"}, {"version", "INTEGER"}, {"change_count", "INTEGER"}}},
+        {"table", "rs_fields",
+         "CREATE TABLE rs_fields(position INTEGER PRIMARY KEY, name TEXT NOT NULL, size INTEGER NOT NULL,"
+         " is_key INTEGER NOT NULL, not_null INTEGER NOT NULL, flag INTEGER NOT NULL,"
+         " text1 TEXT NOT NULL, text2 TEXT NOT NULL, text3 TEXT NOT NULL)",
+         {{"position", "INTEGER"},
+          {"name", "TEXT"},
+          {"size", "INTEGER"},
+          {"is_key", "INTEGER"},
+          {"not_null", "INTEGER"},
+          {"flag", "INTEGER"},
+          {"text1", "TEXT"},
+          {"text2", "TEXT"},
+          {"text3", "TEXT"}}},
+        {"table", "rs_records", records, std::move(recordColumns)},
+        {"index", "rs_records_key", "CREATE UNIQUE INDEX rs_records_key ON rs_records(rs_key)", {}},
+        {"table", kChangeLog,
+         "CREATE TABLE rs_changes(version INTEGER PRIMARY KEY, record INTEGER NOT NULL, old_key BLOB)",
+         {{"version", "INTEGER"}, {"record", "INTEGER"}, {"old_key", "BLOB"}}},
+    };
+}
 
 FileKind Probe(const std::string& path, std::string& why) {
     std::error_code ec;
@@ -86,6 +179,51 @@ void AppendKeyPart(std::string& key, std::string_view value) {
     key += '\x01';
 }
 
+namespace {
+
+// The process id in a temporary name of our own making
+// ("<name>.tmp-<pid>-<n>", perhaps followed by "-wal", "-shm" or "-journal"), or 0.
+long TempNameOwner(std::string_view name) {
+    for (std::string_view suffix : {"-wal", "-shm", "-journal"}) {
+        if (name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix) {
+            name.remove_suffix(suffix.size());
+            break;
+        }
+    }
+    const std::size_t at = name.rfind(".tmp-");
+    if (at == std::string_view::npos || at == 0) return 0;
+    std::string_view rest = name.substr(at + 5);
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 9 || dash + 1 == rest.size()) return 0;
+    long pid = 0;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const char c = rest[i];
+        if (i == dash) continue;
+        if (c < '0' || c > '9') return 0;
+        if (i < dash) pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+}  // namespace
+
+void RemoveStaleTemporaries(const std::string& path) {
+    std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    if (dir.empty()) dir = ".";
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const long pid = TempNameOwner(it->path().filename().string());
+        if (pid <= 0 || pid == static_cast<long>(::getpid())) continue;
+        // Only a process that no longer runs leaves its temporaries behind for good.
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        std::error_code removeError;
+        std::filesystem::remove(it->path(), removeError);
+    }
+}
+
 std::string TempNameBeside(const std::string& path) {
     static std::atomic<unsigned> counter{0};
     return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
@@ -98,6 +236,27 @@ void SyncDirectoryOf(const std::string& path) {
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
+    }
+}
+
+bool HasChangeLog(sql::Db& db) {
+    sql::Stmt s = db.Prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'rs_changes'");
+    return s.Step();
+}
+
+void AddChangeLog(sql::Db& db) {
+    const std::vector<SchemaObject> schema = ExpectedSchema(0);
+    db.Exec("BEGIN IMMEDIATE");
+    try {
+        if (!HasChangeLog(db)) db.Exec(schema.back().sql.c_str());
+        db.Exec("COMMIT");
+    } catch (...) {
+        try {
+            db.Exec("ROLLBACK");
+        } catch (...) {
+            // The error that stopped the change is the one to report.
+        }
+        throw;
     }
 }
 
@@ -118,18 +277,7 @@ bool Create(const std::string& path, const std::vector<FieldDef>& fields) {
         db.Exec("PRAGMA journal_mode = WAL");
         db.Exec("PRAGMA synchronous = FULL");
         db.Exec("BEGIN");
-        db.Exec(
-            "CREATE TABLE rs_layout(format TEXT NOT NULL, version INTEGER NOT NULL, change_count INTEGER NOT NULL);"
-            "CREATE TABLE rs_fields(position INTEGER PRIMARY KEY, name TEXT NOT NULL, size INTEGER NOT NULL,"
-            " is_key INTEGER NOT NULL, not_null INTEGER NOT NULL, flag INTEGER NOT NULL,"
-            " text1 TEXT NOT NULL, text2 TEXT NOT NULL, text3 TEXT NOT NULL)");
-        std::string records =
-            "CREATE TABLE rs_records(rs_rowid INTEGER PRIMARY KEY, rs_version INTEGER NOT NULL, "
-            "rs_key BLOB";
-        if (!fields.empty()) records += ", " + ColumnList(fields.size(), "", " TEXT");
-        records += ")";
-        db.Exec(records.c_str());
-        db.Exec("CREATE UNIQUE INDEX rs_records_key ON rs_records(rs_key)");
+        for (const SchemaObject& o : ExpectedSchema(fields.size())) db.Exec(o.sql.c_str());
         sql::Stmt layout = db.Prepare("INSERT INTO rs_layout(format, version, change_count) VALUES(?1, ?2, 0)");
         layout.BindText(1, kFormatName).Bind(2, kLayoutVersion).Run();
         sql::Stmt field = db.Prepare(
@@ -160,6 +308,68 @@ bool Create(const std::string& path, const std::vector<FieldDef>& fields) {
     return true;
 }
 
+namespace {
+
+using Damaged = std::function<Error(const std::string&)>;
+
+// The file holds no object (table, index, view, trigger) that the engine does not create.
+void CheckObjects(sql::Db& db, const Damaged& damaged) {
+    const std::vector<SchemaObject> expected = ExpectedSchema(0);
+    sql::Stmt list = db.Prepare("SELECT type, name FROM sqlite_schema ORDER BY rowid");
+    while (list.Step()) {
+        const std::string type(list.Text(0)), name(list.Text(1));
+        const bool known = std::any_of(expected.begin(), expected.end(),
+                                       [&](const SchemaObject& o) { return o.type == type && o.name == name; });
+        if (!known)
+            throw damaged("it holds " + type + " " + text::Quote(name) +
+                          ", which is no part of a data file of this record store");
+    }
+}
+
+// Every table and index is declared exactly as the engine declares it.
+void CheckSchema(sql::Db& db, std::size_t fieldCount, const Damaged& damaged) {
+    for (const SchemaObject& o : ExpectedSchema(fieldCount)) {
+        sql::Stmt read = db.Prepare("SELECT sql FROM sqlite_schema WHERE type = ?1 AND name = ?2");
+        read.BindText(1, o.type).BindText(2, o.name);
+        if (!read.Step()) {
+            if (o.name == kChangeLog) continue;  // files written before the log existed have none
+            throw damaged("it has no " + o.type + " " + text::Quote(o.name));
+        }
+        const std::string found(read.Text(0));
+        if (o.type == "table") {
+            sql::Stmt cols = db.Prepare("SELECT name, type, hidden FROM pragma_table_xinfo(?1) ORDER BY cid");
+            cols.BindText(1, o.name);
+            std::size_t i = 0;
+            bool match = true;
+            while (match && cols.Step()) {
+                const std::string name(cols.Text(0)), type(cols.Text(1));
+                if (i >= o.columns.size() || name != o.columns[i].first) {
+                    match = false;
+                    break;
+                }
+                if (cols.Int(2) != 0)
+                    throw damaged("column " + text::Quote(name) + " of " + text::Quote(o.name) + " is generated");
+                std::string upper = type;
+                for (char& c : upper)
+                    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+                if (upper != o.columns[i].second)
+                    throw damaged("column " + text::Quote(name) + " of " + text::Quote(o.name) + " is declared " +
+                                  text::Quote(type) + " instead of " + o.columns[i].second);
+                ++i;
+            }
+            if (!match || i != o.columns.size()) {
+                if (o.name == "rs_records") throw damaged("its record table does not match its fields");
+                throw damaged("its table " + text::Quote(o.name) + " does not have the columns of this record store");
+            }
+        }
+        if (SqlTokens(found) != SqlTokens(o.sql))
+            throw damaged("its " + o.type + " " + text::Quote(o.name) + " is not declared as this record store declares it: " +
+                          text::Quote(found));
+    }
+}
+
+}  // namespace
+
 std::vector<FieldDef> CheckLayout(sql::Db& db, const std::string& path) {
     auto damaged = [&](const std::string& why) {
         return Error(Quoted(path) + " is not a usable data file: " + why);
@@ -177,6 +387,7 @@ std::vector<FieldDef> CheckLayout(sql::Db& db, const std::string& path) {
                         std::to_string(version) + "; this program reads layout " +
                         std::to_string(kLayoutVersion) + ")");
         if (version < 1) throw damaged("bad layout version " + std::to_string(version));
+        CheckObjects(db, damaged);
 
         sql::Stmt read = db.Prepare(
             "SELECT position, name, size, is_key, not_null, flag, text1, text2, text3 FROM rs_fields ORDER BY position");
@@ -196,27 +407,7 @@ std::vector<FieldDef> CheckLayout(sql::Db& db, const std::string& path) {
             if (!why.empty()) throw damaged(why);
             fields.push_back(std::move(f));
         }
-        // The record table must have exactly the columns the fields need.
-        sql::Stmt columns;
-        try {
-            columns = db.Prepare("SELECT * FROM rs_records LIMIT 0");
-        } catch (const Error&) {
-            throw damaged("it has no record table");
-        }
-        const int count = sqlite3_column_count(columns.Handle());
-        bool match = count == static_cast<int>(fields.size()) + 3;
-        for (int i = 0; match && i < count; ++i) {
-            const char* name = sqlite3_column_name(columns.Handle(), i);
-            std::string expected;
-            if (i < 3) {
-                expected = i == 0 ? "rs_rowid" : i == 1 ? "rs_version" : "rs_key";
-            } else {
-                expected = 'f';
-                expected += std::to_string(i - 2);
-            }
-            match = name && expected == name;
-        }
-        if (!match) throw damaged("its record table does not match its fields");
+        CheckSchema(db, fields.size(), damaged);
     } catch (const Error& e) {
         const std::string msg = e.what();
         if (msg.rfind(Quoted(path), 0) == 0) throw;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Sqlite.h"
@@ -15,11 +16,28 @@ namespace rs::datafile {
 inline constexpr std::uint32_t kApplicationId = 0x52535844;  // "RSXD"
 inline constexpr int kLayoutVersion = 1;
 inline constexpr const char* kFormatName = "rs-xdb";
+inline constexpr const char* kChangeLog = "rs_changes";  // optional: older files have none
 
 enum class FileKind { Missing, DataFile, SchemaFile, ForeignDatabase, Unknown };
 
 // Looks at the first bytes of a file with plain reads. `why` explains Unknown.
 FileKind Probe(const std::string& path, std::string& why);
+
+// One table or index of a data file: how the engine creates it and, for a
+// table, its columns with their declared types.
+struct SchemaObject {
+    std::string type, name, sql;
+    std::vector<std::pair<std::string, std::string>> columns;
+};
+
+// Everything a data file with `fieldCount` fields holds, in creation order.
+// A file holding anything else, or declaring any of these otherwise, is refused.
+std::vector<SchemaObject> ExpectedSchema(std::size_t fieldCount);
+
+// Whether the file has the change log table, and adding it (one transaction)
+// to a file written before the log existed.
+bool HasChangeLog(sql::Db& db);
+void AddChangeLog(sql::Db& db);
 
 // Creates a data file holding the fields and no records. The file appears
 // complete or not at all. Returns false when a file of that name appeared
@@ -45,6 +63,11 @@ void WriteFileAtomically(const std::string& path, std::string_view content);
 
 // A unique temporary name beside `path`.
 std::string TempNameBeside(const std::string& path);
+
+// Removes, from the folder that holds `path`, the temporaries of this naming
+// left by processes that no longer run (killed while creating or copying a
+// file). Nothing else is touched.
+void RemoveStaleTemporaries(const std::string& path);
 
 // Flushes the directory that holds `path`, so a rename or a new name is durable.
 void SyncDirectoryOf(const std::string& path);

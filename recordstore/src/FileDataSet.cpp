@@ -7,12 +7,14 @@
 // needed. Reading a record is one primary-key lookup of a prepared statement;
 // the current record is read once per move.
 //
-// Reads run inside a read transaction that the engine keeps open between calls
-// (its snapshot): starting a transaction for every lookup would cost more than
-// the lookup. The snapshot ends before every write, when the view is rebuilt,
-// on Cancel, IsRecordChangedByOthers and GetPendingCount (which ask for the
-// latest state), on Close, and at the first read once it is older than
-// kSnapshotAge.
+// No read transaction stays open between calls, so other users' writes can
+// always be checkpointed and the write-ahead log stays small. Records are read
+// in windows of consecutive view positions, one short read transaction per
+// window; the window doubles (up to kWindowMax records) while the reader walks
+// on in one direction. What was read stands for the stored state until the
+// engine writes, rebuilds the view, on Cancel, IsRecordChangedByOthers and
+// GetPendingCount (which ask for the latest state), on Close, and until it is
+// kSnapshotAge old.
 
 #include <algorithm>
 #include <chrono>
@@ -22,8 +24,10 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <unordered_map>
 
 #include "DataFile.h"
+#include "RowidList.h"
 #include "Sqlite.h"
 #include "Text.h"
 #include "recordstore/FilterLine.h"
@@ -36,6 +40,12 @@ constexpr std::int64_t kHeadSize = 256;
 constexpr int kBusyTimeoutMs = 5000;
 constexpr std::size_t kMaxSchemaBytes = 16 << 20;
 constexpr auto kSnapshotAge = std::chrono::seconds(1);
+constexpr std::int64_t kWindowMax = 64;
+// A view catches up with at most this many writes of others from the change
+// log; beyond that it is read again. The log keeps about as many entries.
+constexpr std::int64_t kCatchUpMax = 10000;
+constexpr std::int64_t kLogKeep = 10000;
+constexpr std::int64_t kLogPruneEvery = 1000;
 
 bool EndsWithNoCase(const std::string& s, std::string_view suffix) {
     return s.size() >= suffix.size() && text::EqualsNoCase(std::string_view(s).substr(s.size() - suffix.size()), suffix);
@@ -183,7 +193,7 @@ public:
         const std::size_t i = FieldIndex(name);
         if (onPending_) return bufferNull_[i] ? Value() : Value(buffer_[i]);
         if (!LoadCurrent()) return Value();
-        return cacheNull_[i] ? Value() : Value(cache_[i]);
+        return CurrentSlot(i).null ? Value() : Value(CurrentText(i));
     }
 
     void SetFieldValue(const std::string& name, const Value& value) override;
@@ -298,9 +308,26 @@ private:
             sql::Stmt stmt;
         };
         Lazy readVersion, readKey, findKey, insert, update, remove, bumpCount, begin, commit, rollback;
+        Lazy logChange, pruneLog, readLog;
         sql::Stmt readRecord, readCount, dataVersion, beginRead, endRead;
         // View statements depend on the filter and the order.
         sql::Stmt viewHead, viewRest, matchFilter;
+    };
+
+    // Records read together, for consecutive view positions.
+    struct Slot {
+        std::size_t offset, length;
+        bool null;
+    };
+    struct Window {
+        std::int64_t first = 0;  // view position of the first record
+        std::vector<std::int64_t> rowids, versions;
+        std::vector<char> exists;
+        std::vector<Slot> slots;  // the fields of record k start at k * field count
+        std::string text;
+        std::chrono::steady_clock::time_point readAt;
+        bool valid = false;
+        std::size_t size() const { return rowids.size(); }
     };
 
     class CallbackScope {
@@ -395,49 +422,122 @@ private:
         return l.stmt;
     }
 
-    // Opens the read snapshot, or renews it when it is old.
-    void BeginRead() {
-        const auto now = std::chrono::steady_clock::now();
-        if (reading_ && now - readSince_ < kSnapshotAge) return;
-        EndRead();
-        st_->beginRead.Run();
-        reading_ = true;
-        readSince_ = now;
-    }
-    void EndRead() noexcept {
-        if (!reading_) return;
-        reading_ = false;
-        try {
-            st_->endRead.Run();
-        } catch (...) {
-            // Ending a read-only transaction cannot lose anything; SQLite ends it on close.
+    // Runs what follows in one read transaction (unless one is open already)
+    // and ends it when leaving the scope: between calls the engine holds none.
+    class ReadTx {
+    public:
+        ReadTx(FileDataSet& ds, bool wanted) {
+            if (wanted && sqlite3_get_autocommit(ds.db_->Handle())) {
+                ds.st_->beginRead.Run();
+                end_ = &ds.st_->endRead;
+            }
         }
+        ~ReadTx() {
+            if (!end_) return;
+            try {
+                end_->Run();
+            } catch (...) {
+                // Ending a read cannot lose anything; SQLite ends it on close at the latest.
+            }
+        }
+        ReadTx(const ReadTx&) = delete;
+        ReadTx& operator=(const ReadTx&) = delete;
+
+    private:
+        sql::Stmt* end_ = nullptr;
+    };
+
+    // Forgets the records read so far: what is read next is the latest stored
+    // state. The current record keeps the values it was read with.
+    void EndRead() noexcept { window_.valid = false; }
+
+    bool WindowHolds(std::int64_t index, std::int64_t rowid) {
+        if (!window_.valid || index < window_.first ||
+            index >= window_.first + static_cast<std::int64_t>(window_.size()) ||
+            window_.rowids[static_cast<std::size_t>(index - window_.first)] != rowid)
+            return false;
+        if (std::chrono::steady_clock::now() - window_.readAt >= kSnapshotAge) {
+            window_.valid = false;
+            return false;
+        }
+        return true;
     }
 
-    // Reads the current stored record into the cache; false when there is none.
+    // Reads the records around view position `index` into the window: the
+    // window doubles (up to kWindowMax) while the reader walks on in one
+    // direction, and is a single record after a jump.
+    void ReadWindow(std::int64_t index) {
+        const auto end = window_.first + static_cast<std::int64_t>(window_.size());
+        const auto loaded = static_cast<std::int64_t>(ids_.size());
+        std::int64_t lo = index, hi = index + 1;
+        if (!window_.rowids.empty() && (index == end || index + 1 == window_.first)) {
+            readAhead_ = std::min<std::int64_t>(readAhead_ * 2, kWindowMax);
+            if (index == end)
+                hi = std::min(index + readAhead_, loaded);
+            else
+                lo = std::max<std::int64_t>(0, index + 1 - readAhead_);
+        } else {
+            readAhead_ = 1;
+        }
+        Window& w = window_;
+        w.valid = false;
+        w.first = lo;
+        w.rowids.clear();
+        w.versions.clear();
+        w.exists.clear();
+        w.slots.clear();
+        w.text.clear();
+        const std::size_t n = fields_.size();
+        ReadTx tx(*this, hi - lo > 1);
+        sql::Stmt& s = st_->readRecord;
+        for (std::int64_t q = lo; q < hi; ++q) {
+            const std::int64_t rowid = ids_[static_cast<std::size_t>(q)];
+            sql::StmtScope scope(s);
+            s.Bind(1, rowid);
+            const bool found = s.Step();
+            w.rowids.push_back(rowid);
+            w.exists.push_back(found ? 1 : 0);
+            w.versions.push_back(found ? s.Int(0) : 0);
+            for (std::size_t i = 0; i < n; ++i) {
+                const int col = static_cast<int>(i) + 1;
+                if (!found || s.IsNull(col)) {
+                    w.slots.push_back({0, 0, true});
+                } else {
+                    const std::string_view t = s.Text(col);
+                    w.slots.push_back({w.text.size(), t.size(), false});
+                    w.text.append(t);
+                }
+            }
+            // Long records: the window stops at about a megabyte of text.
+            if (w.text.size() > (1u << 20) && q >= index) {
+                hi = q + 1;
+                break;
+            }
+        }
+        w.readAt = std::chrono::steady_clock::now();
+        w.valid = true;
+    }
+
+    // Makes the current stored record readable; false when there is none.
     bool LoadCurrent() {
         if (pos_ < 0 || !db_) return false;
         const std::int64_t rowid = ids_[static_cast<size_t>(pos_)];
         if (cacheLoaded_ && cacheRowid_ == rowid) return cacheExists_;
-        BeginRead();
-        sql::Stmt& s = st_->readRecord;
-        sql::StmtScope scope(s);
-        s.Bind(1, rowid);
+        if (!WindowHolds(pos_, rowid)) ReadWindow(pos_);
+        const auto k = static_cast<std::size_t>(pos_ - window_.first);
+        current_ = k * fields_.size();
         cacheRowid_ = rowid;
-        cacheExists_ = s.Step();
-        const std::size_t n = fields_.size();
-        cache_.resize(n);
-        cacheNull_.assign(n, 1);
-        if (cacheExists_) {
-            cacheVersion_ = s.Int(0);
-            for (std::size_t i = 0; i < n; ++i) {
-                const int col = static_cast<int>(i) + 1;
-                cacheNull_[i] = s.IsNull(col);
-                if (!cacheNull_[i]) cache_[i].assign(s.Text(col));
-            }
-        }
+        cacheExists_ = window_.exists[k] != 0;
+        cacheVersion_ = window_.versions[k];
         cacheLoaded_ = true;
         return cacheExists_;
+    }
+
+    // Field i of the current record (after LoadCurrent returned true).
+    const Slot& CurrentSlot(std::size_t i) const { return window_.slots[current_ + i]; }
+    std::string CurrentText(std::size_t i) const {
+        const Slot& s = CurrentSlot(i);
+        return std::string(window_.text, s.offset, s.length);
     }
 
     std::string EncodeKey(const std::vector<std::string>& values, const std::vector<char>& nulls) const {
@@ -505,7 +605,7 @@ private:
     void LoadHead() {
         ids_.clear();
         EndRead();
-        BeginRead();
+        ReadTx tx(*this, true);
         {
             sql::Stmt& dv = st_->dataVersion;
             sql::StmtScope scope(dv);
@@ -521,7 +621,10 @@ private:
         std::int64_t n = 0;
         while (s.Step()) {
             ids_.push_back(s.Int(0));
-            if (++n == kHeadSize) continuation_.assign(s.Blob(1));
+            if (++n == kHeadSize) {
+                continuation_.assign(s.Blob(1));
+                contRowid_ = s.Int(0);
+            }
         }
         complete_ = n < kHeadSize;
         InvalidateCache();
@@ -529,18 +632,16 @@ private:
 
     void LoadRest() {
         if (complete_) return;
-        BeginRead();
         sql::Stmt& s = st_->viewRest;
         sql::StmtScope scope(s);
         BindWhere(s, 1);
         const int p = FilterParamCount() + 1;
         if (keyFields_.empty())
-            s.Bind(p, ids_.back());
+            s.Bind(p, contRowid_);
         else
             s.BindBlob(p, continuation_);
         while (s.Step()) ids_.push_back(s.Int(0));
         complete_ = true;
-        if (ids_.capacity() > ids_.size() + ids_.size() / 4) ids_.shrink_to_fit();
     }
 
     void EnsureLoaded(std::int64_t index) {
@@ -550,9 +651,9 @@ private:
     std::optional<std::size_t> FindInView(std::int64_t rowid) {
         if (pos_ >= 0 && ids_[static_cast<size_t>(pos_)] == rowid) return static_cast<std::size_t>(pos_);
         LoadRest();
-        auto it = std::find(ids_.begin(), ids_.end(), rowid);
-        if (it == ids_.end()) return std::nullopt;
-        return static_cast<std::size_t>(it - ids_.begin());
+        const std::size_t at = ids_.find(rowid);
+        if (at == ids_.size()) return std::nullopt;
+        return at;
     }
 
     // Rebuilds the view from the file, staying on `keep` when it is still in
@@ -563,14 +664,12 @@ private:
         LoadHead();
         std::optional<std::size_t> at;
         if (keep) {
-            auto it = std::find(ids_.begin(), ids_.end(), *keep);
-            if (it != ids_.end()) {
-                at = static_cast<std::size_t>(it - ids_.begin());
-            } else if (!complete_) {
+            std::size_t found = ids_.find(*keep);
+            if (found == ids_.size() && !complete_) {
                 LoadRest();
-                it = std::find(ids_.begin(), ids_.end(), *keep);
-                if (it != ids_.end()) at = static_cast<std::size_t>(it - ids_.begin());
+                found = ids_.find(*keep);
             }
+            if (found != ids_.size()) at = found;
         }
         if (at)
             SetPosition(static_cast<std::int64_t>(*at));
@@ -607,6 +706,119 @@ private:
         return s.Step();
     }
 
+    // True when a record with this key and rowid sorts after the part of the
+    // view read so far: it comes with the rest.
+    bool BeyondLoaded(const std::string& key, std::int64_t rowid) const {
+        if (complete_) return false;
+        if (keyFields_.empty()) return orderDescending_ ? rowid < contRowid_ : rowid > contRowid_;
+        const int cmp = key.compare(continuation_);
+        return orderDescending_ ? cmp < 0 : cmp > 0;
+    }
+
+    // The key of a stored record; false when it does not exist.
+    bool ReadKey(std::int64_t rowid, std::string& key) {
+        sql::Stmt& s = S(st_->readKey);
+        sql::StmtScope scope(s);
+        s.Bind(1, rowid);
+        if (!s.Step()) return false;
+        key.assign(s.Blob(0));
+        return true;
+    }
+
+    // Adds one write to the change log (in the writing transaction), and now
+    // and then drops entries too old to be of use.
+    void LogChange(std::int64_t version, std::int64_t rowid, const std::optional<std::string>& keyBefore) {
+        if (!hasLog_) return;
+        sql::Stmt& s = S(st_->logChange);
+        sql::StmtScope scope(s);
+        s.Bind(1, version).Bind(2, rowid);
+        keyFields_.empty() || !keyBefore ? s.BindNull(3) : s.BindBlob(3, *keyBefore);
+        s.Run();
+        if (version % kLogPruneEvery == 0) {
+            sql::Stmt& d = S(st_->pruneLog);
+            sql::StmtScope ds(d);
+            d.Bind(1, version - kLogKeep);
+            d.Run();
+        }
+    }
+
+    // Applies the writes other users committed since the view was built, up
+    // to change number `now`, from the change log: each record they touched
+    // leaves its place and, when it still exists and passes the filter, takes
+    // its new one. The current record stays current while it is in the view.
+    // Runs inside a transaction. False when the log lacks some of the writes
+    // (a writer that keeps none), or holds too many: the caller then rebuilds
+    // the view, which may be half-updated.
+    bool CatchUp(std::int64_t now, bool& changed) {
+        if (now == viewChangeCount_) return true;
+        if (!hasLog_ || now < viewChangeCount_ || now - viewChangeCount_ > kCatchUpMax) return false;
+        struct Touched {
+            std::int64_t rowid;
+            std::optional<std::string> keyBefore;  // its key when the view was built
+        };
+        std::vector<Touched> touched;
+        std::unordered_map<std::int64_t, std::size_t> index;
+        {
+            sql::Stmt& s = S(st_->readLog);
+            sql::StmtScope scope(s);
+            s.Bind(1, viewChangeCount_).Bind(2, now);
+            std::int64_t expected = viewChangeCount_ + 1;
+            while (s.Step()) {
+                if (s.Int(0) != expected++) return false;
+                const std::int64_t r = s.Int(1);
+                if (!index.emplace(r, touched.size()).second) continue;  // its first change tells where it stood
+                std::optional<std::string> k;
+                if (!s.IsNull(2)) k.emplace(s.Blob(2));
+                touched.push_back({r, std::move(k)});
+            }
+            if (expected != now + 1) return false;
+        }
+        changed = true;
+        EndRead();
+        const bool keyed = !keyFields_.empty();
+        bool currentGone = pos_ < 0, stale = false;
+        // Out of their old places, found by the keys the view was built with.
+        for (const Touched& t : touched) {
+            if (keyed && !t.keyBefore) continue;  // inserted since: not in the view
+            const std::size_t at = ids_.partition_point([&](std::int64_t id) {
+                if (!keyed) return orderDescending_ ? id > t.rowid : id < t.rowid;
+                std::string k;
+                const auto it = index.find(id);
+                if (it != index.end() && touched[it->second].keyBefore) {
+                    k = *touched[it->second].keyBefore;
+                } else if (!ReadKey(id, k)) {
+                    stale = true;
+                    return false;
+                }
+                const int cmp = k.compare(*t.keyBefore);
+                return orderDescending_ ? cmp > 0 : cmp < 0;
+            });
+            if (stale) return false;
+            if (at < ids_.size() && ids_[at] == t.rowid) {
+                ids_.erase(at);
+                const auto a = static_cast<std::int64_t>(at);
+                if (a < pos_) --pos_;
+                else if (a == pos_) currentGone = true;
+            }
+        }
+        // Into their new places.
+        for (const Touched& t : touched) {
+            std::string key;
+            if (!ReadKey(t.rowid, key) || !MatchesFilter(t.rowid) || BeyondLoaded(key, t.rowid)) continue;
+            const std::optional<std::size_t> at = InsertPosition(key, t.rowid);
+            if (!at) return false;
+            ids_.insert(*at, t.rowid);
+            const auto a = static_cast<std::int64_t>(*at);
+            if (pos_ >= 0 && (a < pos_ || (a == pos_ && !currentGone))) ++pos_;
+        }
+        const auto size = static_cast<std::int64_t>(ids_.size());
+        pos_ = size == 0 ? -1 : std::min(std::max<std::int64_t>(pos_, 0), size - 1);
+        InvalidateCache();
+        viewChangeCount_ = now;
+        pendingCount_ = 0;
+        return true;
+    }
+
     // Where a record with this key and rowid belongs in the complete view;
     // nullopt when a record of the view has vanished (the view is stale).
     std::optional<std::size_t> InsertPosition(const std::string& key, std::int64_t rowid) {
@@ -628,7 +840,7 @@ private:
         if (ids_.empty() || before(ids_.back()))
             at = ids_.size();
         else
-            at = static_cast<std::size_t>(std::partition_point(ids_.begin(), ids_.end(), before) - ids_.begin());
+            at = ids_.partition_point(before);
         if (stale) return std::nullopt;
         return at;
     }
@@ -636,8 +848,8 @@ private:
     void OpenImpl();
     void OpenDataFile(const std::string& path);
     void CloseQuietly() noexcept {
-        if (st_) EndRead();
-        reading_ = false;
+        EndRead();
+        window_ = Window();
         st_.reset();
         if (db_) db_->Close();
         db_.reset();
@@ -668,8 +880,6 @@ private:
     std::unique_ptr<sql::Db> db_;
     std::unique_ptr<Statements> st_;
     std::string path_;
-    bool reading_ = false;  // the read snapshot is open
-    std::chrono::steady_clock::time_point readSince_;
 
     // filter
     bool filtered_ = false;
@@ -677,19 +887,22 @@ private:
     std::vector<FilterCondition> filterConditions_;
 
     // view
-    std::vector<std::int64_t> ids_;
+    RowidList ids_;
     bool complete_ = true;
     std::string continuation_;  // key of the last record of the head
+    std::int64_t contRowid_ = 0;  // and its rowid
+    bool hasLog_ = false;  // the file keeps the change log
     std::int64_t pos_ = -1;
     std::int64_t viewChangeCount_ = 0;  // the file's change counter the view reflects
     std::int64_t dataVersion_ = 0;
     std::int64_t pendingCount_ = 0;
 
-    // the current stored record, read once per move
+    // stored records read lately, and the current one among them
+    Window window_;
+    std::int64_t readAhead_ = 1;
     bool cacheLoaded_ = false, cacheExists_ = false;
     std::int64_t cacheRowid_ = 0, cacheVersion_ = 0;
-    std::vector<std::string> cache_;
-    std::vector<char> cacheNull_;
+    std::size_t current_ = 0;  // the current record's first slot in the window
 
     // the pending new or edited record
     bool onPending_ = false;
@@ -719,6 +932,7 @@ void FileDataSet::Open() {
 
 void FileDataSet::OpenImpl() {
     if (!accessFile_.empty()) {
+        datafile::RemoveStaleTemporaries(accessFile_);
         std::string why;
         switch (datafile::Probe(accessFile_, why)) {
         case datafile::FileKind::Missing: {
@@ -766,9 +980,21 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     // Nothing is written before the layout has been checked.
     db_->Exec("PRAGMA query_only = 1");
     fields_ = datafile::CheckLayout(*db_, path);
-    db_->Exec("PRAGMA query_only = 0");
-    fileReadOnly_ = sqlite3_db_readonly(h, "main") == 1;
-    if (!fileReadOnly_) db_->Exec("PRAGMA journal_mode = WAL");
+    // Read-only data keeps the connection query-only: the file, its journal mode
+    // included, stays exactly as it was. (A connection opened read-only would
+    // leave the -wal and -shm files of a WAL file behind when it closes.)
+    fileReadOnly_ = readOnly_ || sqlite3_db_readonly(h, "main") == 1;
+    if (!fileReadOnly_) {
+        db_->Exec("PRAGMA query_only = 0");
+        db_->Exec("PRAGMA journal_mode = WAL");
+        // A file written before the change log existed gets one; when that
+        // fails (another user holds the file), views are rebuilt instead.
+        try {
+            if (!datafile::HasChangeLog(*db_)) datafile::AddChangeLog(*db_);
+        } catch (const Error&) {
+        }
+    }
+    hasLog_ = datafile::HasChangeLog(*db_);
     db_->Exec(relaxedDurability_ ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
     // The first 256 MB of the file are read through a memory map: no copy into
     // a private page cache, and engines in several processes share the
@@ -803,6 +1029,9 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     st_->remove.text = "DELETE FROM rs_records WHERE rs_rowid = ?1";
     st_->readCount = db_->Prepare("SELECT change_count FROM rs_layout");
     st_->bumpCount.text = "UPDATE rs_layout SET change_count = change_count + 1";
+    st_->logChange.text = "INSERT INTO rs_changes(version, record, old_key) VALUES(?1, ?2, ?3)";
+    st_->pruneLog.text = "DELETE FROM rs_changes WHERE version <= ?1";
+    st_->readLog.text = "SELECT version, record, old_key FROM rs_changes WHERE version > ?1 AND version <= ?2 ORDER BY version";
     st_->dataVersion = db_->Prepare("PRAGMA data_version");
     st_->begin.text = "BEGIN IMMEDIATE";
     st_->commit.text = "COMMIT";
@@ -813,6 +1042,7 @@ void FileDataSet::OpenDataFile(const std::string& path) {
 
 void FileDataSet::SaveToFile(const std::string& file) {
     if (file.empty()) throw Error("SaveToFile: no file name given");
+    datafile::RemoveStaleTemporaries(file);
     std::string why;
     const datafile::FileKind existing = datafile::Probe(file, why);
     if (EndsWithNoCase(file, ".SFD") || !db_) {
@@ -906,8 +1136,13 @@ void FileDataSet::Edit() {
     if (!LoadCurrent())
         throw Error(pos_ < 0 ? "Edit: there is no current record"
                              : "Edit: the current record was deleted by another user");
-    buffer_ = cache_;
-    bufferNull_ = cacheNull_;
+    buffer_.assign(fields_.size(), std::string());
+    bufferNull_.assign(fields_.size(), 1);
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (CurrentSlot(i).null) continue;
+        buffer_[i] = CurrentText(i);
+        bufferNull_[i] = 0;
+    }
     editRowid_ = cacheRowid_;
     editVersion_ = cacheVersion_;
     state_ = St::Edit;
@@ -930,9 +1165,8 @@ bool FileDataSet::Post() {
 
     const bool inserting = state_ == St::Insert;
     const std::string key = EncodeKey(buffer_, bufferNull_);
-    LoadRest();  // the view is updated in place below and must be whole
     std::int64_t rowid = editRowid_;
-    const std::optional<std::size_t> oldAt = inserting ? std::nullopt : FindInView(rowid);
+    std::optional<std::size_t> oldAt;
     EndRead();
 
     // The view is updated inside the write transaction, where reading keys
@@ -943,6 +1177,14 @@ bool FileDataSet::Post() {
         sql::Transaction tx(S(st_->begin), S(st_->commit), S(st_->rollback));
         const std::int64_t countBefore = ReadChangeCount();
         const std::int64_t version = countBefore + 1;
+        // The view first takes in what others wrote since it was built.
+        incremental = countBefore == viewChangeCount_;
+        if (!incremental) {
+            viewTouched = true;  // a catch-up that stops half-way leaves the view to rebuild
+            incremental = CatchUp(countBefore, viewChanged);
+            viewTouched = !incremental;
+        }
+        if (incremental && !inserting) oldAt = FindInView(rowid);
         if (!keyFields_.empty()) {
             sql::Stmt& s = S(st_->findKey);
             sql::StmtScope scope(s);
@@ -970,12 +1212,7 @@ bool FileDataSet::Post() {
             s.Run();
             rowid = sqlite3_last_insert_rowid(db_->Handle());
         } else {
-            {
-                sql::Stmt& k = S(st_->readKey);
-                sql::StmtScope scope(k);
-                k.Bind(1, rowid);
-                if (k.Step()) oldKey.assign(k.Blob(0));
-            }
+            ReadKey(rowid, oldKey);
             sql::Stmt& s = S(st_->update);
             sql::StmtScope scope(s);
             keyFields_.empty() ? s.BindNull(1) : s.BindBlob(1, key);
@@ -994,25 +1231,26 @@ bool FileDataSet::Post() {
                                      : "Post refused: another user deleted this record after it was read");
             }
         }
+        LogChange(version, rowid, inserting ? std::nullopt : std::optional<std::string>(oldKey));
         S(st_->bumpCount).Run();
 
-        // In place only when nobody else wrote since the view was built.
-        incremental = countBefore == viewChangeCount_;
         if (incremental) {
             const bool moves = inserting || oldKey != key || FilterActive() || !oldAt;
             if (!moves) {
                 newAt = oldAt;
             } else {
                 viewTouched = true;
-                if (oldAt) ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(*oldAt));
+                if (oldAt) ids_.erase(*oldAt);
                 if (MatchesFilter(rowid)) {
+                    // Beyond the part read so far: read the rest, which brings the record along.
+                    if (BeyondLoaded(key, rowid)) LoadRest();
                     newAt = InsertPosition(key, rowid);
-                    if (newAt)
-                        ids_.insert(ids_.begin() + static_cast<std::ptrdiff_t>(*newAt), rowid);
-                    else
+                    if (!newAt)
                         stale = true;
+                    else if (*newAt >= ids_.size() || ids_[*newAt] != rowid)
+                        ids_.insert(*newAt, rowid);
                 }
-                viewChanged = !oldAt || !newAt || *oldAt != *newAt;
+                viewChanged = viewChanged || !oldAt || !newAt || *oldAt != *newAt;
             }
         }
         tx.Commit();
@@ -1081,24 +1319,38 @@ void FileDataSet::Delete() {
     RequireWritable("Delete");
     if (pos_ < 0) throw Error("Delete: there is no current record");
     if (!RunTriggers(TriggerTiming::BeforeDelete)) return;
-    LoadRest();
     if (pos_ < 0) throw Error("Delete: there is no current record");
     const std::int64_t rowid = ids_[static_cast<size_t>(pos_)];
     EndRead();
     std::int64_t countBefore = 0;
-    {
+    bool inStep = false, changed = false;
+    try {
         sql::Transaction tx(S(st_->begin), S(st_->commit), S(st_->rollback));
         countBefore = ReadChangeCount();
+        // The view first takes in what others wrote since it was built.
+        inStep = countBefore == viewChangeCount_ || CatchUp(countBefore, changed);
+        std::string oldKey;
+        const bool existed = ReadKey(rowid, oldKey);
         sql::Stmt& s = S(st_->remove);
         sql::StmtScope scope(s);
         s.Bind(1, rowid);
         s.Run();
+        LogChange(countBefore + 1, rowid, existed ? std::optional<std::string>(oldKey) : std::nullopt);
         S(st_->bumpCount).Run();
         tx.Commit();
+    } catch (...) {
+        if (changed) {
+            try {
+                RebuildView(CurrentRowid());
+            } catch (...) {
+                // The original error is the one to report.
+            }
+        }
+        throw;
     }
-    if (countBefore == viewChangeCount_) {
+    if (inStep) {
         viewChangeCount_ = countBefore + 1;
-        ids_.erase(ids_.begin() + pos_);
+        if (pos_ >= 0 && ids_[static_cast<std::size_t>(pos_)] == rowid) ids_.erase(static_cast<std::size_t>(pos_));
         MoveToIndex(pos_);
     } else {
         RebuildView(std::nullopt);
@@ -1153,7 +1405,16 @@ void FileDataSet::ProcessPending() {
     RequireActive("ProcessPending");
     RequireOutsideCallback("ProcessPending");
     if (GetPendingCount() == 0) return;
-    RebuildView(CurrentRowid());
+    // Only the records others touched move; the whole view is read again
+    // only when the change log cannot tell what they touched.
+    bool inStep = false, changed = false;
+    try {
+        ReadTx tx(*this, true);
+        inStep = CatchUp(ReadChangeCount(), changed);
+    } catch (const Error&) {
+        inStep = false;
+    }
+    if (!inStep) RebuildView(CurrentRowid());
     Fire(onViewReset_);
 }
 

@@ -87,6 +87,19 @@ Db::Db(const std::string& path, int flags) {
         throw Error("cannot open " + path + ": " + msg);
     }
     sqlite3_extended_result_codes(db_, 1);
+    // A data file is input from anywhere: what its schema holds never runs with
+    // more trust than the file itself, and no statement can corrupt it on purpose.
+    // The engine uses neither triggers nor views, so none can act.
+    const int settings[][2] = {{SQLITE_DBCONFIG_DEFENSIVE, 1},
+                               {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+                               {SQLITE_DBCONFIG_ENABLE_TRIGGER, 0},
+                               {SQLITE_DBCONFIG_ENABLE_VIEW, 0}};
+    for (const auto& s : settings) {
+        if (sqlite3_db_config(db_, s[0], s[1], nullptr) != SQLITE_OK) {
+            Close();
+            throw Error("cannot open " + path + ": the SQLite library refuses its safety settings");
+        }
+    }
 }
 
 void Db::Close() {

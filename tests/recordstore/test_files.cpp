@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -245,6 +248,55 @@ TEST(DataFile, BadFilesAreRefusedAndLeftUntouched) {
          },
          "record table does not match its fields"},
         {"directory.XDB", [](const std::string& f) { std::filesystem::create_directory(f); }, "not a regular file"},
+        // Hostile files: anything the engine does not create is refused by name.
+        {"trigger.XDB",
+         [&](const std::string& f) {
+             WriteAll(f, goodBytes);
+             RawExec(f,
+                     "CREATE TRIGGER rs_evil AFTER UPDATE ON rs_records BEGIN"
+                     " DELETE FROM rs_records WHERE rs_rowid <> new.rs_rowid; END");
+         },
+         "it holds trigger \"rs_evil\""},
+        {"view.XDB",
+         [&](const std::string& f) {
+             WriteAll(f, goodBytes);
+             RawExec(f, "CREATE VIEW rs_peek AS SELECT f1 FROM rs_records");
+         },
+         "it holds view \"rs_peek\""},
+        {"table.XDB",
+         [&](const std::string& f) {
+             WriteAll(f, goodBytes);
+             RawExec(f, "CREATE TABLE rs_extra(a TEXT)");
+         },
+         "it holds table \"rs_extra\""},
+        {"index.XDB",
+         [&](const std::string& f) {
+             WriteAll(f, goodBytes);
+             RawExec(f, "CREATE INDEX rs_by_name ON rs_records(f2)");
+         },
+         "it holds index \"rs_by_name\""},
+        {"integer.XDB",
+         [&](const std::string& f) {
+             WriteAll(f, goodBytes);
+             RawExec(f,
+                     "CREATE TABLE r2(rs_rowid INTEGER PRIMARY KEY, rs_version INTEGER NOT NULL, rs_key BLOB,"
+                     " f1 INTEGER, f2 TEXT, f3 TEXT);"
+                     "INSERT INTO r2 SELECT * FROM rs_records; DROP TABLE rs_records;"
+                     "ALTER TABLE r2 RENAME TO rs_records;"
+                     "CREATE UNIQUE INDEX rs_records_key ON rs_records(rs_key)");
+         },
+         "column \"f1\" of \"rs_records\" is declared \"INTEGER\" instead of TEXT"},
+        {"collate.XDB",
+         [&](const std::string& f) {
+             WriteAll(f, goodBytes);
+             RawExec(f,
+                     "CREATE TABLE r2(rs_rowid INTEGER PRIMARY KEY, rs_version INTEGER NOT NULL, rs_key BLOB,"
+                     " f1 TEXT, f2 TEXT COLLATE NOCASE, f3 TEXT);"
+                     "INSERT INTO r2 SELECT * FROM rs_records; DROP TABLE rs_records;"
+                     "ALTER TABLE r2 RENAME TO rs_records;"
+                     "CREATE UNIQUE INDEX rs_records_key ON rs_records(rs_key)");
+         },
+         "its table \"rs_records\" is not declared as this record store declares it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,6 +317,65 @@ TEST(DataFile, BadFilesAreRefusedAndLeftUntouched) {
         if (std::filesystem::is_regular_file(file)) {
             EXPECT_EQ(ReadAll(file), bytes);
         }
+    }
+}
+
+// Another program that follows FORMAT.md (its own spacing, comments and letter
+// case) writes a file the engine opens.
+TEST(DataFile, FileWrittenByAnotherProgramOpens) {
+    TempDir dir;
+    const std::string file = dir.File("other.XDB");
+    RawExec(file,
+            "PRAGMA application_id = 1381193796; PRAGMA journal_mode = WAL;"
+            "create table rs_layout(\n  format TEXT NOT NULL,  -- always 'rs-xdb'\n"
+            "  version INTEGER NOT NULL, change_count INTEGER NOT NULL);\n"
+            "CREATE TABLE \"rs_fields\"(position INTEGER PRIMARY KEY, name TEXT NOT NULL, size INTEGER NOT NULL,"
+            " is_key INTEGER NOT NULL, not_null INTEGER NOT NULL, flag INTEGER NOT NULL, /* kept */"
+            " text1 TEXT NOT NULL, text2 TEXT NOT NULL, text3 TEXT NOT NULL);"
+            "CREATE TABLE rs_records(rs_rowid INTEGER PRIMARY KEY, rs_version INTEGER NOT NULL,"
+            " rs_key BLOB, f1 text);"
+            "CREATE UNIQUE INDEX rs_records_key ON rs_records(rs_key);"
+            "INSERT INTO rs_layout VALUES('rs-xdb', 1, 1);"
+            "INSERT INTO rs_fields VALUES(1, 'Code', 5, 1, 1, 0, '', '', '');"
+            "INSERT INTO rs_records VALUES(1, 1, x'4B34320001', 'K42')");
+    auto ds = rs::CreateFileDataSet();
+    ds->PutAccessFile(file);
+    ds->Open();
+    ASSERT_TRUE(ds->IsActive()) << ds->GetLastError();
+    EXPECT_EQ(ViewCodes(*ds), std::vector<std::string>{"K42"});
+}
+
+// A process killed while creating or copying a file leaves its temporaries
+// behind; the next open in that folder removes those, and nothing else.
+TEST(DataFile, OpeningRemovesTemporariesOfProcessesThatNoLongerRun) {
+    TempDir dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child), parent = std::to_string(::getppid()),
+                      self = std::to_string(::getpid());
+    const std::vector<std::string> stale = {"people.XDB.tmp-" + dead + "-0", "people.XDB.tmp-" + dead + "-0-wal",
+                                            "people.XDB.tmp-" + dead + "-0-shm", "other.SFD.tmp-" + dead + "-7",
+                                            "copy.XDB.tmp-" + dead + "-12-journal"};
+    std::vector<std::string> kept = {"people.XDB.tmp-" + parent + "-0",  // its process still runs
+                                     "people.XDB.tmp-" + self + "-99",   // this process's own
+                                     "notes.tmp-" + dead,
+                                     "notes.tmp-" + dead + "-x",
+                                     "people.XDB.tmp-" + dead + "-0.bak",
+                                     "tmp-" + dead + "-0",
+                                     "people.XDB.tmp-" + dead + "-0-wal2"};
+    for (const std::string& name : kept) WriteAll(dir.File(name), "keep");
+    std::filesystem::create_directory(dir.File("folder.tmp-" + dead + "-0"));
+    kept.push_back("folder.tmp-" + dead + "-0");
+    kept.push_back("people.XDB");
+    std::sort(kept.begin(), kept.end());
+    for (int round = 0; round < 2; ++round) {  // creating the data file, then opening it
+        SCOPED_TRACE(round);
+        for (const std::string& name : stale) WriteAll(dir.File(name), "left behind");
+        auto ds = OpenPeople(dir.File("people.XDB"));
+        ds->Close();
+        EXPECT_EQ(Siblings(dir.Path()), kept);
     }
 }
 
@@ -327,6 +438,16 @@ TEST(Xdbtool, PrintsFieldsAndRecordsAndChangesNothing) {
     EXPECT_EQ(RunTool("'" + dir.File("車.SFD") + "'", out), 0) << out;
     EXPECT_NE(out.find("fields: 3"), std::string::npos) << out;
     EXPECT_EQ(ReadAll(file), bytes);
+    const auto files = Siblings(dir.Path());
+
+    // A file another program keeps with a rollback journal keeps it: the tool
+    // changes no byte of it and leaves nothing beside it.
+    RawExec(file, "PRAGMA journal_mode = DELETE");
+    const std::string rollbackBytes = ReadAll(file);
+    EXPECT_EQ(RunTool("'" + file + "'", out), 0) << out;
+    EXPECT_NE(out.find("records: 2\n"), std::string::npos) << out;
+    EXPECT_TRUE(ReadAll(file) == rollbackBytes) << "the file's bytes changed";
+    EXPECT_EQ(::testing::PrintToString(Siblings(dir.Path())), ::testing::PrintToString(files));
 
     EXPECT_EQ(RunTool("'" + dir.File("missing.XDB") + "'", out), 1);
     EXPECT_FALSE(std::filesystem::exists(dir.File("missing.XDB")));

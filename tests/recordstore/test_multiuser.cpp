@@ -6,6 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <random>
 #include <set>
 
 #include "TestSupport.h"
@@ -186,4 +190,158 @@ TEST(KilledProcess, LosesNothingThatWasPosted) {
         AddPerson(*ds, std::to_string(round) + "x", "ok");
         next = acked.back() + 2;
     }
+}
+
+// An engine left idle holds no snapshot: another user's writes are checkpointed
+// and the write-ahead log stays small instead of growing by all they write.
+TEST(IdleEngine, LetsTheWriteAheadLogBeReused) {
+    TempDir dir;
+    const std::string file = dir.File("idle.XDB");
+    auto writer = rs::CreateFileDataSet();
+    writer->PutAccessFile(file);
+    writer->PutInitialOption1(true);
+    rstest::AddPeopleFields(*writer);
+    writer->Open();
+    ASSERT_TRUE(writer->IsActive()) << writer->GetLastError();
+    AddPerson(*writer, "0", "first");
+
+    auto idle = OpenPeople(file, "idle");
+    idle->First();
+    EXPECT_EQ(idle->GetFieldValue("Name").AsString(), "first");  // reads, then sits idle
+
+    std::uintmax_t largest = 0;
+    for (int i = 1; i <= 3000; ++i) {
+        AddPerson(*writer, std::to_string(i), std::string(20, 'n'));
+        if (i % 100 == 0) largest = std::max(largest, std::filesystem::file_size(file + "-wal"));
+    }
+    // SQLite checkpoints every 1000 pages (4 MB); 3000 records write about 36 MB of pages.
+    EXPECT_LT(largest, 8u << 20) << "the log grew to " << largest << " bytes";
+    EXPECT_EQ(idle->GetRecordCount(), 1);  // the idle view still shows what it read
+    idle->ProcessPending();
+    EXPECT_EQ(idle->GetRecordCount(), 3001);
+}
+
+// Another user's inserts, key changes, edits and deletes reach a view through
+// the change log: the view equals a freshly read one, in every order and
+// filter, whether it was read whole or only its head, and stays on its record.
+TEST(ForeignWrites, ReachTheViewAsIfItWereReadAgain) {
+    struct Case {
+        bool descending, filtered, wholeView;
+    };
+    const Case cases[] = {{false, false, true}, {true, false, true}, {false, true, true},
+                          {false, false, false}, {true, false, false}, {false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "descending " << c.descending << ", filtered " << c.filtered
+                                          << ", whole view " << c.wholeView);
+        TempDir dir;
+        const std::string file = dir.File("log.XDB");
+        auto writer = rs::CreateFileDataSet();
+        writer->PutAccessFile(file);
+        writer->PutInitialOption1(true);
+        rstest::AddPeopleFields(*writer);
+        writer->Open();
+        ASSERT_TRUE(writer->IsActive()) << writer->GetLastError();
+        char code[16];
+        for (int i = 0; i < 600; i += 2) {  // more than the head of 256 a view reads first
+            std::snprintf(code, sizeof code, "%04d", i);
+            AddPerson(*writer, code, "n", i % 3 == 0 ? "Oslo" : "Rome");
+        }
+        auto open = [&] {
+            auto ds = rs::CreateFileDataSet();
+            ds->PutAccessFile(file);
+            rstest::AddPeopleFields(*ds);
+            ds->PutOrderDescending(c.descending);
+            if (c.filtered) {
+                ds->AddFilterLine("City = 'Oslo'");
+                ds->PutFiltered(true);
+            }
+            ds->Open();
+            EXPECT_TRUE(ds->IsActive()) << ds->GetLastError();
+            return ds;
+        };
+        auto viewer = open();
+        if (c.wholeView) viewer->GetRecordCount();
+        viewer->MoveTo(20);
+        const std::string standing = viewer->GetFieldValue("Code").AsString();
+
+        std::mt19937 rng(11);
+        for (int op = 0; op < 60; ++op) {
+            const int n = static_cast<int>(rng() % 700);
+            std::snprintf(code, sizeof code, "%04d", n);
+            const std::string city = rng() % 2 ? "Oslo" : "Rome";
+            writer->MoveTo(static_cast<std::int64_t>(rng() % static_cast<unsigned>(writer->GetRecordCount())) + 1);
+            if (writer->GetFieldValue("Code").AsString() == standing) continue;  // keep the viewer's record
+            switch (op % 3) {
+            case 0:  // a new record somewhere
+                writer->Append();
+                writer->SetFieldValue("Code", std::string(code) + "n");
+                writer->SetFieldValue("Name", "new");
+                writer->SetFieldValue("City", city);
+                ASSERT_TRUE(writer->Post());
+                break;
+            case 1:  // a new key and city for a record
+                writer->Edit();
+                writer->SetFieldValue("Code", std::string(code) + "k");
+                writer->SetFieldValue("City", city);
+                try {
+                    writer->Post();
+                } catch (const rs::Error&) {
+                    writer->Cancel();  // that key is taken
+                }
+                break;
+            case 2: writer->Delete(); break;
+            }
+        }
+        EXPECT_GT(viewer->GetPendingCount(), 0);
+        viewer->ProcessPending();
+        EXPECT_EQ(viewer->GetPendingCount(), 0);
+        EXPECT_EQ(viewer->GetFieldValue("Code").AsString(), standing);
+        auto fresh = open();
+        EXPECT_EQ(ViewCodes(*viewer), ViewCodes(*fresh));
+
+        // The viewer's own post takes in the writer's later changes as well.
+        writer->First();
+        writer->Delete();
+        AddPerson(*writer, "0001x", "late", "Oslo");
+        AddPerson(*viewer, "0003v", "own", "Oslo");
+        EXPECT_EQ(viewer->GetFieldValue("Code").AsString(), "0003v");
+        EXPECT_EQ(viewer->GetPendingCount(), 0);
+        auto fresh2 = open();
+        EXPECT_EQ(ViewCodes(*viewer), ViewCodes(*fresh2));
+    }
+}
+
+// A writer that keeps no change log (another program, or an older version of
+// this one) is noticed, and the view is read again.
+TEST(ForeignWrites, WithoutTheLogTheViewIsReadAgain) {
+    TempDir dir;
+    const std::string file = dir.File("nolog.XDB");
+    auto a = OpenPeople(file);
+    for (const char* code : {"A", "B", "C"}) AddPerson(*a, code, "n");
+    a->Close();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "DROP TABLE rs_changes", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    a->Open();  // a file without the log opens and gets one
+    ASSERT_TRUE(a->IsActive()) << a->GetLastError();
+    EXPECT_EQ(ViewCodes(*a), (std::vector<std::string>{"A", "B", "C"}));
+    {
+        // A write as FORMAT.md describes it, without a log entry.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "BEGIN IMMEDIATE; UPDATE rs_layout SET change_count = change_count + 1;"
+                               "INSERT INTO rs_records(rs_version, rs_key, f1, f2) SELECT change_count, x'41410001', "
+                               "'AA', 'raw' FROM rs_layout; COMMIT",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    AddPerson(*OpenPeople(file, "other"), "AB", "logged");
+    EXPECT_EQ(a->GetPendingCount(), 2);
+    a->ProcessPending();
+    EXPECT_EQ(ViewCodes(*a), (std::vector<std::string>{"A", "AA", "AB", "B", "C"}));
 }

@@ -6,6 +6,10 @@
 #include "recordstore/FilterLine.h"
 #include "recordstore/SchemaFile.h"
 #include "recordstore/Value.h"
+#include "recordstore/src/RowidList.h"
+
+#include <algorithm>
+#include <random>
 
 using rs::Value;
 
@@ -204,4 +208,55 @@ TEST(FilterGrammar, WildcardsMatchCharactersNotBytes) {
         SCOPED_TRACE(c.value + " ~ " + c.pattern);
         EXPECT_EQ(rs::MatchPattern(c.value, c.pattern), c.match);
     }
+}
+
+// The view's block list behaves like one vector through growth, splits and
+// emptied blocks.
+TEST(RowidList, MatchesAPlainVectorThroughInsertsAndErases) {
+    rs::RowidList list;
+    std::vector<std::int64_t> model;
+    std::mt19937 rng(5);
+    for (std::int64_t i = 0; i < 5000; ++i) {
+        list.push_back(i);
+        model.push_back(i);
+    }
+    std::int64_t next = 5000;
+    for (int step = 0; step < 20000; ++step) {
+        // Inserts dominate at first (blocks split), erases later (blocks empty).
+        const bool insert = model.empty() || (step < 12000 ? rng() % 4 != 0 : rng() % 4 == 0);
+        if (insert) {
+            const std::size_t at = step % 3 == 0 ? 100 : rng() % (model.size() + 1);  // a hot spot splits a block
+            list.insert(std::min(at, model.size()), next);
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(std::min(at, model.size())), next++);
+        } else {
+            const std::size_t at = rng() % model.size();
+            list.erase(at);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        if (step % 1000 == 0 || step == 19999) {
+            ASSERT_EQ(list.size(), model.size());
+            for (std::size_t k = 0; k < model.size(); ++k) ASSERT_EQ(list[k], model[k]) << "at " << k;
+            for (std::size_t k = model.size(); k-- > 0;) ASSERT_EQ(list[k], model[k]) << "at " << k;
+        }
+    }
+    ASSERT_FALSE(model.empty());
+    EXPECT_EQ(list.find(model[model.size() / 2]), model.size() / 2);
+    EXPECT_EQ(list.find(-1), list.size());
+    EXPECT_EQ(list.back(), model.back());
+    std::vector<std::int64_t> sorted = model;
+    std::sort(sorted.begin(), sorted.end());
+    rs::RowidList ordered;
+    for (std::int64_t v : sorted) ordered.push_back(v);
+    EXPECT_EQ(ordered.partition_point([&](std::int64_t v) { return v < sorted[sorted.size() / 3]; }), sorted.size() / 3);
+    // Emptying every block from the front, then growing again.
+    while (model.size() > 1) {
+        list.erase(0);
+        model.erase(model.begin());
+        ASSERT_EQ(list[0], model[0]);
+        ASSERT_EQ(list[model.size() - 1], model.back());
+    }
+    list.erase(0);
+    EXPECT_TRUE(list.empty());
+    list.push_back(7);
+    EXPECT_EQ(list[0], 7);
 }

@@ -1,0 +1,416 @@
+#include "datacontrols/TarvelDBGrid.h"
+
+#include <QPointer>
+#include <algorithm>
+
+#include "filedata/TarvelVariant.h"
+#include "framework/Canvas.h"
+
+using namespace tarvel::grid;
+
+namespace {
+bool IsBlank(const QString& S) { return S.trimmed().isEmpty(); }
+}  // namespace
+
+TTarvelDBGrid::TTarvelDBGrid(TComponent* AOwner)
+    : TScrollBox(AOwner),
+      FColumns(std::make_unique<TGridColumns>(this)),
+      FEdit(std::make_unique<TEdit>(nullptr)),
+      FPickList(std::make_unique<TComboBox>(nullptr)),
+      FEllipsis(std::make_unique<TButton>(nullptr)) {
+    SetBounds(getLeft(), getTop(), 460, 310);
+    setColor(clSilver);
+    FEdit->setVisible(false);
+    FPickList->setVisible(false);
+    FEllipsis->setVisible(false);
+    FEllipsis->setCaption(QStringLiteral("..."));
+    FEllipsis->getFont()->setName(QStringLiteral("MS Sans Serif"));
+    FEllipsis->getFont()->setStyle(TFontStyles());
+    FEllipsis->getFont()->setSize(4);
+}
+
+TTarvelDBGrid::~TTarvelDBGrid() {
+    FFocusCell = nullptr;
+    if (FDataSource) FDataSource->UnregisterControl(this);
+    FDataSource = nullptr;
+    // The editors first (one may sit in a cell), then the columns with their cells.
+    FEdit.reset();
+    FPickList.reset();
+    FEllipsis.reset();
+    FColumns.reset();
+}
+
+brindle::IFileDataSet* TTarvelDBGrid::Engine() const {
+    if (!FDataSource || !FDataSource->getDataSet()) return nullptr;
+    return FDataSource->getDataSet()->Engine();
+}
+
+// ---------------------------------------------------------------- properties
+
+void TTarvelDBGrid::setDataSource(TTarvelDataSource* Value) {
+    if (!IsLoading() && !IsReading() && FDataSource && Value != FDataSource) {
+        FBuilding = false;
+        FDataSource->UnregisterControl(this);
+        if (IsDesigning()) FColumns->Clear();
+    }
+    if (FDataSource && FDataSource != Value) RemoveFreeNotification(FDataSource);
+    FDataSource = Value;
+    if (FDataSource) {
+        FreeNotification(FDataSource);
+        BuildColumns();
+    }
+}
+
+void TTarvelDBGrid::setColumns(TGridColumns* Value) {
+    if (Value && Value != FColumns.get()) FColumns->Assign(Value);
+}
+
+void TTarvelDBGrid::setUseIntervalColor(bool Value) {
+    FUseIntervalColor = Value;
+    for (int r = 0; r < RowCount(); ++r) RepaintRow(r);
+    Invalidate();
+}
+
+void TTarvelDBGrid::setPopUpMenu(TPopupMenu* Value) {
+    if (FPopUpMenu && FPopUpMenu != Value) RemoveFreeNotification(FPopUpMenu);
+    FPopUpMenu = Value;
+    if (!Value) return;
+    FreeNotification(Value);
+    TMenuItem* root = Value->Items();
+    for (int i = 0; i < root->Count(); ++i)
+        root->Items(i)->OnClick = TNotifyEvent::Bind(this, &TTarvelDBGrid::MenuItemClick);
+    if (FEdit) FEdit->setPopupMenu(Value);
+    if (FPickList) FPickList->setPopupMenu(Value);
+    if (FEllipsis) FEllipsis->setPopupMenu(Value);
+}
+
+void TTarvelDBGrid::MenuItemClick(TObject* Sender) {
+    if (!OnGridPopUpMenuClick.Assigned()) return;
+    auto* item = qobject_cast<TMenuItem*>(Sender);
+    OnGridPopUpMenuClick(Sender, item ? item->getCaption() : QString());
+}
+
+void TTarvelDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    QPointer<TTarvelDBGrid> self(this);
+    TScrollBox::MouseDown(Button, Shift, X, Y);
+    if (!self || Button != mbRight || !FPopUpMenu) return;
+    // The menu opens where the user clicked, in true screen coordinates.
+    const QPoint screen = ClientToScreen(QPoint(X, Y));
+    FPopUpMenu->SetPopupComponent(this);
+    FPopUpMenu->Popup(screen.x(), screen.y());
+}
+
+void TTarvelDBGrid::Notification(TComponent* AComponent, TOperation Operation) {
+    TScrollBox::Notification(AComponent, Operation);
+    if (Operation != TOperation::opRemove || !AComponent) return;
+    if (AComponent == FDataSource) FDataSource = nullptr;
+    if (AComponent == FPopUpMenu) {
+        FPopUpMenu = nullptr;
+        if (FEdit) FEdit->setPopupMenu(nullptr);
+        if (FPickList) FPickList->setPopupMenu(nullptr);
+        if (FEllipsis) FEllipsis->setPopupMenu(nullptr);
+    }
+    for (TWinControl* editor : {static_cast<TWinControl*>(FEdit.get()), static_cast<TWinControl*>(FPickList.get()),
+                                static_cast<TWinControl*>(FEllipsis.get())}) {
+        if (editor && editor->Parent() && static_cast<TComponent*>(editor->Parent()) == AComponent) {
+            editor->setVisible(false);
+            editor->SetParent(nullptr);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- editors
+
+void TTarvelDBGrid::HideEditors() {
+    if (FEllipsis && FEllipsis->getVisible()) FEllipsis->setVisible(false);
+    if (FEdit && FEdit->getVisible()) FEdit->setVisible(false);
+    if (FPickList && FPickList->getVisible()) FPickList->setVisible(false);
+}
+
+void TTarvelDBGrid::DetachEditors() {
+    for (TWinControl* editor : {static_cast<TWinControl*>(FEdit.get()), static_cast<TWinControl*>(FPickList.get()),
+                                static_cast<TWinControl*>(FEllipsis.get())}) {
+        if (!editor || !editor->Parent()) continue;
+        editor->setVisible(false);
+        editor->SetParent(nullptr);
+    }
+}
+
+void TTarvelDBGrid::ReleaseEditors() {
+    if (FEdit) {
+        FEdit->setVisible(false);
+        FEdit->SetParent(nullptr);
+        FEdit->OnKeyPress.Clear();
+        FEdit->OnKeyDown.Clear();
+    }
+    if (FPickList) {
+        FPickList->OnChange.Clear();
+        FPickList->OnKeyPress.Clear();
+        FPickList->OnKeyDown.Clear();
+        FPickList->setVisible(false);
+        FPickList->SetParent(nullptr);
+    }
+    if (FEllipsis) {
+        FEllipsis->setVisible(false);
+        FEllipsis->SetParent(nullptr);
+        FEllipsis->OnClick.Clear();
+    }
+}
+
+// ---------------------------------------------------------------- columns and rows
+
+void TTarvelDBGrid::BuildColumns() {
+    if (FBuilding || !FDataSource) return;
+    FBuilding = true;
+    struct Release {
+        bool& Flag;
+        ~Release() { Flag = false; }
+    } release{FBuilding};
+    QPointer<TTarvelDBGrid> self(this);
+    FEdgeTop = false;
+    FEdgeBottom = false;
+    FDataSource->RegisterControl(this);
+
+    TTarvelDataSet* dataSet = FDataSource->getDataSet();
+    if (!dataSet || !dataSet->Engine()) return;
+    if (dataSet->getAccessUser().isEmpty()) return;
+    if (dataSet->getAccessFile().isEmpty() && dataSet->getSchemaFileName().isEmpty()) return;
+    brindle::IFileDataSet* engine = dataSet->Engine();
+
+    bool wasOpen = false;
+    bool openedHere = false;
+    if (engine->IsActive()) {
+        wasOpen = true;
+    } else if (!dataSet->getAccessFile().isEmpty() || !dataSet->getSchemaFileName().isEmpty()) {
+        try {
+            dataSet->setActive(true);
+            openedHere = true;
+        } catch (const std::exception&) {
+            // A dataset that cannot be opened gives no columns.
+        }
+        if (!self) return;
+    }
+    if (!engine->IsActive()) return;
+
+    if (FColumns->Count() == 0) {
+        TCanvas measure;
+        const int fields = engine->GetFieldCount();
+        for (int i = 0; i < fields; ++i) {
+            const QString name = engine->GetFieldName(i);
+            TColumnItem* column = FColumns->Add();
+            if (engine->IsKeyField(name)) {
+                column->setColumnColor(FKeyFieldColor);
+                column->setUseColumnColor(true);
+            }
+            if (IsBlank(column->getTitle())) column->setTitle(name);
+            column->setDataField(name);
+            const std::int64_t size = std::max<std::int64_t>(0, engine->GetFieldSize(name));
+            TGridCell* title = column->TitleCell();
+            measure.SetFont(title->getFont());
+            const int w = measure.TextWidth(column->getTitle());
+            const std::int64_t a = measure.TextWidth(QStringLiteral("A"));
+            const std::int64_t byField = std::min<std::int64_t>(a * size, kMaxColumnWidth);
+            title->setWidth(byField < w ? w + 8 : static_cast<int>(byField));
+            column->WidenColumn(title->getWidth());
+        }
+    }
+    if (wasOpen) {
+        SetRowCount(kWindowRows);
+        FDataSource->RefreshControls();
+    } else if (openedHere) {
+        dataSet->setActive(false);
+    }
+}
+
+int TTarvelDBGrid::RowCount() const { return FColumns->Count() == 0 ? 0 : FColumns->Items(0)->CellCount(); }
+
+void TTarvelDBGrid::SetRowCount(int N) {
+    if (N == RowCount()) return;
+    while (RowCount() > N) RemoveLastRow();
+    while (RowCount() < N) AddRow();
+    for (TCollectionItem* item : FColumns->ItemList()) {
+        auto* column = static_cast<TColumnItem*>(item);
+        for (int r = 0; r < N && r < column->CellCount(); ++r) column->CellAt(r)->ClearCell();
+    }
+}
+
+void TTarvelDBGrid::AddRow() {
+    for (TCollectionItem* item : FColumns->ItemList()) static_cast<TColumnItem*>(item)->AddCell();
+}
+
+void TTarvelDBGrid::RemoveLastRow() {
+    if (RowCount() == 0) return;
+    for (TCollectionItem* item : FColumns->ItemList()) static_cast<TColumnItem*>(item)->RemoveLastCell();
+}
+
+void TTarvelDBGrid::ClearFirstRow() {
+    for (TCollectionItem* item : FColumns->ItemList())
+        if (TGridCell* cell = static_cast<TColumnItem*>(item)->CellAt(0)) cell->ClearCell();
+}
+
+TGridCell* TTarvelDBGrid::CellAt(int Col, int Row) const { return FColumns->CellAt(Col, Row); }
+
+void TTarvelDBGrid::RepaintRow(int R) {
+    if (R < 0 || R >= RowCount()) return;
+    for (TCollectionItem* item : FColumns->ItemList())
+        if (TGridCell* cell = static_cast<TColumnItem*>(item)->CellAt(R)) cell->Invalidate();
+}
+
+void TTarvelDBGrid::ScrollToFirstColumn() {
+    TGridCell* first = CellAt(0, 0);
+    if (!first) return;
+    ScrollInView(first);
+    while (first->getLeft() < kLeftMargin && HorzPosition() > 0) SetScrollPosition(HorzPosition() - 1, VertPosition());
+}
+
+void TTarvelDBGrid::MarkForRelocation(bool ResetTop) {
+    FEdgeScroll = false;
+    FRelocateFocus = true;
+    if (ResetTop) {
+        brindle::IFileDataSet* engine = Engine();
+        if (engine && engine->GetState() != QLatin1String("Edit")) FTopRecNo = -1;
+    }
+}
+
+void TTarvelDBGrid::MarkEdgeScroll() {
+    FEdgeScroll = true;
+    FRelocateFocus = false;
+}
+
+void TTarvelDBGrid::RefillRows(const QString& State) {
+    const bool inserting = State == QLatin1String("Insert");
+    if (!inserting) HideEditors();
+    if (FColumns->Count() == 0 || (FIsReadOnly && inserting)) return;
+    brindle::IFileDataSet* engine = Engine();
+    if (!engine || !engine->IsActive()) {
+        SetRowCount(0);
+        return;
+    }
+    const std::int64_t h = engine->GetRecNo();
+    try {
+        FillWindow(engine, State, h);
+    } catch (...) {
+        // An engine error stops the fill; the rows filled keep their values, and
+        // the dataset is back on its current record (and its pending new one).
+        try {
+            if (engine->GetRecordCount() >= h) engine->MoveTo(h);
+            if (inserting) engine->ResumeInsert();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void TTarvelDBGrid::FillWindow(brindle::IFileDataSet* engine, const QString& State, std::int64_t h) {
+    const bool inserting = State == QLatin1String("Insert");
+    QPointer<TTarvelDBGrid> self(this);
+
+    const std::int64_t n = engine->GetRecordCount();
+    if (n == 0) {
+        if (State == QLatin1String("Browse")) SetRowCount(0);
+    } else if (n >= kWindowRows) {
+        SetRowCount(kWindowRows);
+        if (inserting)
+            if (TGridCell* first = CellAt(0, 0)) {
+                first->ActivateCell(false);
+                if (!self) return;
+            }
+    } else if (State == QLatin1String("Browse") && RowCount() != n) {
+        if (FFocusCell && FFocusCell->getRow() >= n) FFocusCell = CellAt(0, 0);
+        SetRowCount(static_cast<int>(n));
+    }
+
+    const int rows = RowCount();
+    if (FTopRecNo >= 1) {
+        engine->MoveTo(FTopRecNo);
+    } else if (FEdgeScroll) {
+        if (FEdgeBottom) {
+            for (int i = 0; i < rows - 1; ++i) engine->StepPrior();
+            FTopRecNo = engine->GetRecNo();
+            FEdgeBottom = false;
+        }
+        if (FEdgeTop) {
+            FTopRecNo = engine->GetRecNo();
+            FEdgeTop = false;
+        }
+        FEdgeScroll = false;
+    } else if (!FRelocateFocus || FTopRecNo == -1) {
+        for (int i = 0; i < rows - 1; ++i) engine->StepPrior();
+        FTopRecNo = engine->GetRecNo();
+    }
+
+    int first = 0;
+    if (inserting) {
+        ScrollToFirstColumn();
+        engine->MoveTo(FTopRecNo);
+        first = 1;
+    }
+    // The window never shows a record twice: a fill that steps past the last
+    // record clears the rows left.
+    std::int64_t previous = -1;
+    for (int r = first; r < rows; ++r) {
+        const std::int64_t recNo = engine->GetRecNo();
+        if (recNo < 1 || recNo == previous) {
+            for (; r < rows; ++r)
+                for (TCollectionItem* item : FColumns->ItemList())
+                    if (TGridCell* cell = static_cast<TColumnItem*>(item)->CellAt(r)) cell->ClearCell();
+            break;
+        }
+        previous = recNo;
+        const bool filtered = engine->GetFiltered();
+        for (TCollectionItem* item : FColumns->ItemList()) {
+            auto* column = static_cast<TColumnItem*>(item);
+            TGridCell* cell = column->CellAt(r);
+            if (!cell) continue;
+            if (filtered) {
+                cell->SetRecNo(-1);
+                cell->SetFilteredRecNo(recNo);
+            } else {
+                cell->SetFilteredRecNo(-1);
+                cell->SetRecNo(recNo);
+            }
+            const QString field = column->getDataField().trimmed();
+            if (!field.isEmpty()) cell->SetCellText(tarvel::VarToStr(engine->GetFieldValue(field)));
+            if (!self) return;
+        }
+        engine->StepNext();
+    }
+
+    if (engine->GetRecordCount() >= h) engine->MoveTo(h);
+
+    const int d = LocateCurrentRow();
+    if (FRelocateFocus && d >= 0) {
+        const int p = FFocusCell ? FFocusCell->getRow() : -1;
+        FFocusCell = CellAt(0, d);
+        if (p >= 0) RepaintRow(p);
+        RepaintRow(d);
+        FRelocateFocus = false;
+    }
+    if (inserting) engine->ResumeInsert();
+}
+
+int TTarvelDBGrid::LocateCurrentRow() {
+    brindle::IFileDataSet* engine = Engine();
+    if (!engine) return -1;
+    const std::int64_t current = engine->GetRecNo();
+    for (int r = 0; r < RowCount(); ++r) {
+        TGridCell* cell = CellAt(0, r);
+        const std::int64_t recNo = cell->RecNo() == -1 ? cell->FilteredRecNo() : cell->RecNo();
+        if (recNo == current) return r;
+    }
+    return -1;
+}
+
+bool TTarvelDBGrid::RowDiffersFromRecord(int R) {
+    if (R < 0 || R > kWindowRows - 1) return false;
+    brindle::IFileDataSet* engine = Engine();
+    if (!engine || !engine->IsActive()) return false;
+    for (TCollectionItem* item : FColumns->ItemList()) {
+        auto* column = static_cast<TColumnItem*>(item);
+        if (column->getDataField().isEmpty()) continue;
+        TGridCell* cell = column->CellAt(R);
+        const QString text = cell ? cell->CellText() : QString();
+        if (tarvel::VarToStr(engine->GetFieldValue(column->getDataField())) != text) return true;
+    }
+    return false;
+}

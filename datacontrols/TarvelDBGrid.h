@@ -1,0 +1,160 @@
+#pragma once
+// TTarvelDBGrid: the records of its data source's dataset as a table of cell
+// windows: one column per field, a title row, and a window of at most ten data
+// rows around the current record (eleven while a new record's row is shown).
+// There is no scroll bar over the file: the window moves with the current
+// record (navigator, arrow keys, the engine's callbacks), and every broadcast of
+// the data source re-reads the shown rows from the engine, so a refill costs the
+// same whatever the file holds. Cells are edited in place; key fields are
+// coloured; a popup menu reports the chosen item to the host.
+
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "datacontrols/TarvelDataSource.h"
+#include "datacontrols/TarvelGridCell.h"
+#include "datacontrols/TarvelGridColumns.h"
+#include "framework/ExtCtrls.h"
+#include "framework/Menus.h"
+#include "framework/StdCtrls.h"
+
+// Sender (the menu item clicked), MenuCaption (its caption).
+using TGridPopUpMenuClickEvent = fw::Event<TObject*, QString>;
+
+class TTarvelDBGrid : public TScrollBox {
+    Q_OBJECT
+    // Align, Font, Color, TabStop and TabOrder come from the scroll box; the grid
+    // is silver unless told otherwise.
+    Q_CLASSINFO("default:Color", "clSilver")
+    Q_CLASSINFO("default:ParentColor", "False")
+    Q_PROPERTY(TTarvelDataSource* DataSource READ getDataSource WRITE setDataSource)
+    Q_PROPERTY(TGridColumns* Columns READ getColumns WRITE setColumns)
+    Q_PROPERTY(bool UseIntervalColor READ getUseIntervalColor WRITE setUseIntervalColor)
+    Q_PROPERTY(bool IsReadOnly READ getIsReadOnly WRITE setIsReadOnly)
+    Q_PROPERTY(TColor RecordFocusColor READ getRecordFocusColor WRITE setRecordFocusColor)
+    Q_PROPERTY(TColor KeyFieldColor READ getKeyFieldColor WRITE setKeyFieldColor)
+    Q_PROPERTY(TPopupMenu* PopUpMenu READ getPopUpMenu WRITE setPopUpMenu)
+    Q_PROPERTY(TGridPopUpMenuClickEvent OnGridPopUpMenuClick READ getOnGridPopUpMenuClick WRITE
+                   setOnGridPopUpMenuClick)
+
+public:
+    static constexpr int kWindowRows = 10;
+    static constexpr TColor kRecordFocusColor = 15305571;  // $00E98B63, a mid blue
+    static constexpr TColor kKeyFieldColor = 7923673;      // $0078E7D9, a yellow green
+    static constexpr TColor kIntervalColor = 14808540;     // $00E1F5DC, a pale green
+
+    Q_INVOKABLE explicit TTarvelDBGrid(TComponent* AOwner = nullptr);
+    ~TTarvelDBGrid() override;
+
+    TTarvelDataSource* getDataSource() const { return FDataSource; }
+    // Leaves the previous data source and builds the columns from the new one.
+    void setDataSource(TTarvelDataSource* Value);
+    TGridColumns* getColumns() const { return FColumns.get(); }
+    void setColumns(TGridColumns* Value);
+    bool getUseIntervalColor() const { return FUseIntervalColor; }
+    void setUseIntervalColor(bool Value);
+    bool getIsReadOnly() const { return FIsReadOnly; }
+    void setIsReadOnly(bool Value) { FIsReadOnly = Value; }
+    TColor getRecordFocusColor() const { return FRecordFocusColor; }
+    void setRecordFocusColor(TColor Value) { FRecordFocusColor = Value; }
+    TColor getKeyFieldColor() const { return FKeyFieldColor; }
+    void setKeyFieldColor(TColor Value) { FKeyFieldColor = Value; }
+    TPopupMenu* getPopUpMenu() const { return FPopUpMenu; }
+    // Binds the menu's top-level items to the grid's menu handler.
+    void setPopUpMenu(TPopupMenu* Value);
+    TGridPopUpMenuClickEvent getOnGridPopUpMenuClick() const { return OnGridPopUpMenuClick; }
+    void setOnGridPopUpMenuClick(const TGridPopUpMenuClickEvent& E) { OnGridPopUpMenuClick = E; }
+
+    TGridPopUpMenuClickEvent OnGridPopUpMenuClick;
+    // Enter moved the focus from the last column to the next row while browsing.
+    TNotifyEvent OnRowWrap;
+    // Enter left the last column while inserting or editing, just before the post.
+    TNotifyEvent OnRowPost;
+
+    // Window state the data source and the cells use.
+    TGridCell* FocusCell() const { return FFocusCell; }
+    void SetFocusCell(TGridCell* Cell) { FFocusCell = Cell; }
+    int EditRow() const { return FEditRow; }
+    void SetEditRow(int Value) { FEditRow = Value; }
+    std::int64_t TopRecNo() const { return FTopRecNo; }
+    void SetTopRecNo(std::int64_t Value) { FTopRecNo = Value; }
+    bool EdgeScroll() const { return FEdgeScroll; }
+    bool EdgeTop() const { return FEdgeTop; }
+    bool EdgeBottom() const { return FEdgeBottom; }
+    void SetEdges(bool Top, bool Bottom) {
+        FEdgeTop = Top;
+        FEdgeBottom = Bottom;
+    }
+    bool RelocateFocus() const { return FRelocateFocus; }
+    // Whether a row was added for a new record (given back when the insert is abandoned).
+    bool InsertRowShown() const { return FInsertRowShown; }
+    void SetInsertRowShown(bool Value) { FInsertRowShown = Value; }
+
+    // The in-place editors (owned by the grid, hosted by one cell at a time).
+    TEdit* InplaceEdit() const { return FEdit.get(); }
+    TComboBox* PickListBox() const { return FPickList.get(); }
+    TButton* EllipsisButton() const { return FEllipsis.get(); }
+    // Hides the three editors.
+    void HideEditors();
+    // Takes the three editors off their parent cell, so they outlive it.
+    void DetachEditors();
+    // Hides the editors, takes them off their cell and drops their hooks.
+    void ReleaseEditors();
+
+    // The engine of the data source's dataset, or null.
+    brindle::IFileDataSet* Engine() const;
+
+    // Creates the columns from the dataset's fields when the grid has none.
+    void BuildColumns();
+    int RowCount() const;
+    void SetRowCount(int N);
+    void AddRow();
+    void RemoveLastRow();
+    void ClearFirstRow();
+    // Re-reads the shown rows around the current record (State as the data source read it).
+    void RefillRows(const QString& State);
+    void RepaintRow(int R);
+    // The window row showing the current record, -1 when none does.
+    int LocateCurrentRow();
+    // Whether a shown text of row R differs from the current record's stored value.
+    bool RowDiffersFromRecord(int R);
+    void ScrollToFirstColumn();
+    void MarkForRelocation(bool ResetTop);
+    void MarkEdgeScroll();
+    // The data cell of column Col at Row, or null.
+    TGridCell* CellAt(int Col, int Row) const;
+
+    // The popup menu items' click handler.
+    void MenuItemClick(TObject* Sender);
+
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    // Steps 5 to 11 of a refill: rows, anchor, fill, restore H, relocate the focus.
+    void FillWindow(brindle::IFileDataSet* Engine, const QString& State, std::int64_t H);
+
+    TTarvelDataSource* FDataSource = nullptr;
+    std::unique_ptr<TGridColumns> FColumns;
+    bool FUseIntervalColor = false;
+    bool FIsReadOnly = false;
+    TColor FRecordFocusColor = kRecordFocusColor;
+    TColor FKeyFieldColor = kKeyFieldColor;
+    TPopupMenu* FPopUpMenu = nullptr;
+
+    QPointer<TGridCell> FFocusCell;
+    int FEditRow = -1;
+    std::int64_t FTopRecNo = 0;
+    bool FEdgeScroll = false;
+    bool FEdgeTop = false;
+    bool FEdgeBottom = false;
+    bool FRelocateFocus = false;
+    bool FBuilding = false;
+    bool FInsertRowShown = false;
+
+    std::unique_ptr<TEdit> FEdit;
+    std::unique_ptr<TComboBox> FPickList;
+    std::unique_ptr<TButton> FEllipsis;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// The Tarvel demonstration's main form: a customer file browsed and edited
+// through a navigator, two bound edits and a bound label.
+
+#include "datacontrols/TarvelDBEdit.h"
+#include "datacontrols/TarvelDBNavigator.h"
+#include "datacontrols/TarvelDBText.h"
+#include "datacontrols/TarvelDataSource.h"
+#include "filedata/UTarvelDataSet.h"
+#include "framework/Forms.h"
+#include "framework/StdCtrls.h"
+
+class TTarvelMainForm : public TForm {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TTarvelMainForm(TComponent* Owner = nullptr);
+
+    // The components of the stored form, found by name once it is read.
+    TTarvelDataSet* DataSet1 = nullptr;
+    TTarvelDataSource* DataSource1 = nullptr;
+    TTarvelDBNavigator* Navigator1 = nullptr;
+    TTarvelDBText* LbCustNo = nullptr;
+    TTarvelDBEdit* EdName = nullptr;
+    TTarvelDBEdit* EdCity = nullptr;
+
+    // Query asks for a customer number and goes to that customer.
+    Q_INVOKABLE void Navigator1BeforeNavBtnClick(TObject* Sender, QString BtnName);
+};
