@@ -268,7 +268,9 @@ void TImage::PictureChanged() {
     FDrawingNewer = false;
     if (FDrawing) FDrawing->SetImage(FPicture->Image());
     if (FAutoSize && !FPicture->Empty()) SetBounds(getLeft(), getTop(), FPicture->getWidth(), FPicture->getHeight());
-    Invalidate();
+    // A hidden image shows nothing: repainting its parent for it would only cost
+    // (and a parent that refreshes the picture in its own paint would never rest).
+    if (getVisible()) Invalidate();
 }
 
 TCanvas* TImage::Canvas() {

@@ -103,6 +103,14 @@ MainWindow::MainWindow(QWidget* Parent) : QMainWindow(Parent) {
     inspectorDock->setWidget(FInspector);
     addDockWidget(Qt::RightDockWidgetArea, inspectorDock);
 
+    FDragWatch = new QTimer(this);
+    FDragWatch->setInterval(50);
+    connect(FDragWatch, &QTimer::timeout, this, [this] {
+        if (fw::DragSource()) return;
+        FDragWatch->stop();
+        Commit(tr("Move"));
+    });
+
     BuildActions();
     BuildPalette();
     statusBar()->showMessage(tr("Ready"));
@@ -179,8 +187,15 @@ void MainWindow::BuildActions() {
 
     QToolBar* editBar = addToolBar(tr("Edit"));
     editBar->setObjectName(QStringLiteral("EditBar"));
-    editBar->addAction(undo);
-    editBar->addAction(redo);
+    // The tool bar's buttons keep their texts, so the buttons after them stay in place.
+    QAction* undoButton = make(QStringLiteral("UndoButton"), tr("Undo"), QKeySequence(), [this] { FUndo->undo(); });
+    QAction* redoButton = make(QStringLiteral("RedoButton"), tr("Redo"), QKeySequence(), [this] { FUndo->redo(); });
+    connect(FUndo, &QUndoStack::canUndoChanged, undoButton, &QAction::setEnabled);
+    connect(FUndo, &QUndoStack::canRedoChanged, redoButton, &QAction::setEnabled);
+    undoButton->setEnabled(false);
+    redoButton->setEnabled(false);
+    editBar->addAction(undoButton);
+    editBar->addAction(redoButton);
     editBar->addAction(Action(QStringLiteral("Delete")));
     editBar->addSeparator();
     editBar->addAction(linkMode);
@@ -574,6 +589,9 @@ bool MainWindow::eventFilter(QObject* Watched, QEvent* Event) {
                 FLinkFrom = e;
                 return true;  // no drag while linking
             }
+            // The element starts a drag that keeps the mouse until the drop; the
+            // move becomes an undo step when the drag is over.
+            FDragWatch->start();
         } else if (Event->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton && linking) {
             TControl* from = FLinkFrom;
             FLinkFrom = nullptr;

@@ -20,6 +20,7 @@
 #include "studio/FlowRun.h"
 
 class QAction;
+class QTimer;
 class QComboBox;
 class QFrame;
 class QListWidget;
@@ -141,6 +142,8 @@ private:
     QPointer<TWorkFlowOBJ> FResumeFrom;  // the node a paused or stepped run goes on from
     QPointer<TWorkFlowOBJ> FPausedByUser;
     bool FRestoring = false;
+    // Watches a drag of the framework (which takes the mouse until the drop) for its end.
+    QTimer* FDragWatch = nullptr;
 };
 
 }  // namespace studio

@@ -93,7 +93,7 @@ drag "$qx" "$qy" $((px + 300)) $((py + 80))
 # dropped elements' top-left corners are where the drops were.
 read -r lx ly <<<"$(at action LinkMode)"
 xdotool mousemove "$lx" "$ly" click 1; sleep 0.3
-drag $((px + 100)) $((py + 110)) $((px + 340)) $((py + 110))
+drag $((px + 85)) $((py + 100)) $((px + 325)) $((py + 100))
 xdotool mousemove "$lx" "$ly" click 1; sleep 0.3
 
 # Trace: a question before each flow object, answered with the Return key (Yes).
@@ -103,19 +103,20 @@ for n in 1 2; do
   wait_for_window '^TraceFlow !!$' 100 "the program ended during the trace"
   [ -n "$found" ] || fail "trace question $n did not come"
   sleep 0.3
-  xdotool windowactivate --sync "$found" 2>/dev/null || true
-  xdotool key --window "$found" Return
+  xdotool windowactivate --sync "$found" >/dev/null 2>&1 || true
+  xdotool key Return
   for _ in $(seq 50); do xdotool search --onlyvisible --name '^TraceFlow !!$' >/dev/null 2>&1 || break; sleep 0.1; done
   sleep 0.3
 done
 import -window root "$shot" || fail "screenshot failed"
 
 # Save: Ctrl+S asks for a name in the save dialog.
-xdotool windowactivate --sync "$window" 2>/dev/null || true
-xdotool key --window "$window" ctrl+s
+# Without a window manager the keyboard goes where the last click went: the output pane.
+xdotool mousemove --window "$window" 600 700 click 1; sleep 0.3
+xdotool key ctrl+s
 dialog=""
 for _ in $(seq 100); do
-  dialog=$(xdotool search --onlyvisible --name 'Save' 2>/dev/null | grep -v "^$window\$" | head -n1 || true)
+  dialog=$(xdotool search --onlyvisible --name '^Save as$' 2>/dev/null | grep -v "^$window\$" | head -n1 || true)
   [ -n "$dialog" ] && break
   sleep 0.1
 done
@@ -143,7 +144,8 @@ used=$((t1 - t0))
 echo "idle CPU: $used ticks of $((3 * hz)) in 3 s"
 [ "$used" -le $((3 * hz * 5 / 100)) ] || fail "the idle program used $used ticks in 3 s"
 
-xdotool key --window "$window" ctrl+q
+xdotool mousemove --window "$window" 600 700 click 1; sleep 0.3
+xdotool key ctrl+q
 status=0
 for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
 wait "$program_pid" || status=$?
