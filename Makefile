@@ -4,9 +4,13 @@
 #   make test   installs what is missing, builds with the sanitizers, runs every test
 #   make tarvel-demo   builds and runs the Tarvel demonstration
 #   make studio builds and starts Kestrova Studio
+# and:
+#   make fuzz   installs clang, builds the libFuzzer targets (build/fuzz) and runs
+#               each for FUZZ_SECONDS seconds
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
-.PHONY: demo tarvel-demo studio test deps build-release build-asan bench clean
+.PHONY: demo tarvel-demo studio test deps build-release build-asan bench fuzz deps-fuzz build-fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -34,6 +38,16 @@ studio: build-release
 
 bench: build-release
 	bash scripts/run-bench.sh build/release
+
+deps-fuzz: deps
+	bash scripts/install-deps.sh fuzz
+
+build-fuzz: deps-fuzz
+	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKV_FUZZ=ON -DKV_SANITIZE=ON -DKV_BENCH=OFF
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_recordstore_parsers fuzz_forms
+
+fuzz: build-fuzz
+	bash scripts/run-fuzz.sh build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -104,10 +104,20 @@ void TVariable::set_Desc(const QString& Value) {
     Invalidate();
 }
 
+namespace {
+// The most values an array variable holds: a count from a damaged form must not
+// make the program build millions of them.
+constexpr int MaxArrayCount = 10000;
+}  // namespace
+
 void TVariable::set_ArrayCount(int Value) {
     if (Value < 0 || Value == FArrayCount) return;
+    if (Value > MaxArrayCount)
+        throw fw::ERangeError(
+            QStringLiteral("An array variable holds at most %1 values, not %2").arg(MaxArrayCount).arg(Value));
     TVars* values = FValues.get();
     values->ValueItem(0);  // item 0 exists from here on
+    values->BeginUpdate();  // one repaint for the whole change
     if (Value == 0) {
         while (values->Count() > 1) values->Delete(values->Count() - 1);
         FValue = values->ValueItem(0)->getValue();
@@ -119,6 +129,7 @@ void TVariable::set_ArrayCount(int Value) {
         while (values->Count() > Value) values->Delete(values->Count() - 1);
         FValue = values->ValueItem(0)->getValue();
     }
+    values->EndUpdate();
     FArrayCount = Value;
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the demonstration need.
+# Installs the Debian 12 packages the build, the tests and the demonstration need
+# (with the argument `fuzz`: what the fuzz tree needs besides).
 # Does nothing when everything is already there.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config git
@@ -8,6 +9,10 @@ pkgs=(build-essential cmake pkg-config git
       libgtest-dev libgmock-dev libbenchmark-dev
       fonts-wqy-zenhei fonts-dejavu-core
       xvfb xdotool x11-utils imagemagick sqlite3)
+# `install-deps.sh fuzz`: clang and its libFuzzer runtime, for `make fuzz` only.
+if [ "${1:-}" = fuzz ]; then
+  pkgs=(clang libclang-rt-dev)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

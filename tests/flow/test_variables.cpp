@@ -88,6 +88,23 @@ TEST(Variable, ArrayCountAddsAndRemovesItems) {
     }
 }
 
+TEST(Variable, ArrayCountBeyondTheLimitIsRefused) {
+    Board b;
+    TVariable* v = ArrayVariable(b, {"a", "b"});
+    for (int count : {10001, 2000000000}) {
+        try {
+            v->set_ArrayCount(count);
+            ADD_FAILURE() << count << " accepted";
+        } catch (const fw::ERangeError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("An array variable holds at most 10000 values, not %1").arg(count));
+        }
+        EXPECT_EQ(v->get_ArrayCount(), 2);
+        EXPECT_EQ(ItemValues(v), QStringList({"a", "b"}));
+    }
+    v->set_ArrayCount(10000);  // the most
+    EXPECT_EQ(v->ValueCount(), 10000);
+}
+
 TEST(Variable, ValueIndexWithinTheArrayOnly) {
     Board b;
     struct Case {
