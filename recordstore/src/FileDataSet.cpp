@@ -41,8 +41,7 @@ constexpr std::int64_t kHeadSize = 256;
 constexpr int kBusyTimeoutMs = 5000;
 constexpr std::size_t kMaxSchemaBytes = 16 << 20;
 constexpr auto kSnapshotAge = std::chrono::seconds(1);
-constexpr std::int64_t kWindowMax = 64;
-constexpr sqlite3_int64 kMapBytes = sqlite3_int64(256) << 20;  // the memory map of a scan
+constexpr std::int64_t kWindowMax = 256;
 // A view catches up with at most this many writes of others from the change
 // log; beyond that it is read again. The log keeps about as many entries.
 constexpr std::int64_t kCatchUpMax = 10000;
@@ -470,15 +469,20 @@ private:
     // whenever another user has written, and its pages are faulted in again.
     class MapScope {
     public:
-        explicit MapScope(FileDataSet& ds) : ds_(ds) { Set(kMapBytes); }
-        ~MapScope() { Set(0); }
+        // The pager's own setting, not only the file's: with a map allowed, SQLite
+        // looks every page up in the WAL before its cache, which slows all reads.
+        explicit MapScope(FileDataSet& ds) : ds_(ds) { ds_.db_->Exec("PRAGMA mmap_size = 268435456"); }
+        ~MapScope() {
+            try {
+                ds_.db_->Exec("PRAGMA mmap_size = 0");
+            } catch (...) {
+                // Reading through the map still reads correctly.
+            }
+        }
         MapScope(const MapScope&) = delete;
         MapScope& operator=(const MapScope&) = delete;
 
     private:
-        void Set(sqlite3_int64 bytes) noexcept {
-            sqlite3_file_control(ds_.db_->Handle(), "main", SQLITE_FCNTL_MMAP_SIZE, &bytes);
-        }
         FileDataSet& ds_;
     };
 
@@ -1108,10 +1112,8 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     // is read through a memory map only during scans of the whole view (see
     // MapScope): SQLite drops the map whenever another user has written, and a
     // view that follows others' writes was several times slower with one.
-    db_->Exec("PRAGMA mmap_size = 268435456");  // the most a scan may map
+    db_->Exec("PRAGMA mmap_size = 0");
     db_->Exec("PRAGMA cache_size = -16384");
-    sqlite3_int64 noMap = 0;
-    sqlite3_file_control(h, "main", SQLITE_FCNTL_MMAP_SIZE, &noMap);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
     sqlite3_create_function_v2(h, "rs_match", 2, flags, nullptr, SqlMatch, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "rs_num", 1, flags, nullptr, SqlNumber, nullptr, nullptr, nullptr);
