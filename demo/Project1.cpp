@@ -4,7 +4,8 @@
 //   Project1 --screenshot FILE   shows the main window, saves it as a PNG once
 //                                it has been painted, and ends
 //   Project1 --state FILE        on the way out, writes the main form's state
-//                                (caption, bounds, edit texts, focused control)
+//                                (caption, bounds, edit texts, focused control,
+//                                class boxes' places and member lists shown)
 
 #include <QApplication>
 #include <QFile>
@@ -37,6 +38,10 @@ bool WriteState(const QString& Path, TForm1* Form) {
         << "Edit2=" << Form->Edit2->getText() << '\n'
         << "Edit3=" << Form->Edit3->getText() << '\n'
         << "ActiveControl=" << (active ? active->getName() : QString()) << '\n';
+    // Where the class boxes ended up and which of their member lists they show.
+    for (TVisualClass* box : {Form->VisualClass1, Form->VisualClass2})
+        out << box->getName() << '=' << box->getLeft() << ',' << box->getTop() << ','
+            << (box->get_ShowProperties() ? 1 : 0) << ',' << (box->get_ShowMethods() ? 1 : 0) << '\n';
     return out.status() == QTextStream::Ok;
 }
 

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Real-window check of the demonstration: runs Project1 in a fresh folder on a
-# private Xvfb server, checks the main window's title, position and size, opens the
-# editor dialogs with right clicks and closes them again, clicks the three buttons
+# private Xvfb server, checks the main window's title, position and size, measures
+# the processor time of the idle window (printed; under 2 % of a core), opens the
+# editor dialogs with right clicks and closes them again, clicks and double-clicks
+# a class box (nothing moves, its members cycle) and right-clicks another (no
+# panel editor), clicks the three buttons
 # and types into an edit with real X input, takes a screenshot, asks the window to
 # close as a window manager would, and checks that the program ends with status 0,
 # that its recorded state shows the values the buttons read from the data files it
@@ -83,6 +86,18 @@ field() { sed -n "s/^ *$1: *\([-0-9]*\).*/\1/p" <<<"$info"; }
 [ "$(field 'Absolute upper-left X')" = 192 ] || fail "window left $(field 'Absolute upper-left X'), expected 192"
 [ "$(field 'Absolute upper-left Y')" = 107 ] || fail "window top $(field 'Absolute upper-left Y'), expected 107"
 
+# An idle window costs next to no processor time: the program's user and system
+# time over 5 idle seconds, from /proc, must stay under 2 % of one core.
+sleep 1
+cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$program_pid/stat"; }
+ticks_per_second=$(getconf CLK_TCK)
+ticks_before=$(cpu_ticks)
+sleep 5
+ticks_after=$(cpu_ticks)
+idle_percent=$(awk -v t=$((ticks_after - ticks_before)) -v hz="$ticks_per_second" 'BEGIN { printf "%.1f", 100 * t / hz / 5 }')
+echo "idle CPU over 5 s: $idle_percent % of a core"
+awk -v p="$idle_percent" 'BEGIN { exit !(p < 2) }' || fail "the idle window used $idle_percent % of a core (2 % at most)"
+
 # A right click at run time opens an element's editor dialog: right-click, wait for
 # the dialog titled TITLE (exactly), take its picture, then close it with a real
 # click on its Close button (at CLOSE_X, CLOSE_Y inside the dialog).
@@ -113,6 +128,23 @@ edit_by_right_click 312 16 'Kestrova->PackagePanel EditForm [ PackagePanel1 ] ' 
 # (528 x 280, its Close button at 430+43, 248+12).
 edit_by_right_click 83 52 'Variable Editor [Variable1]' 473 260 demo_variable_editor.png
 
+# VisualClass1 lies at 12+8, 8+72 inside the window; each click goes to its title
+# (the member rows below it take their own clicks). A click without moving moves
+# nothing; a double click cycles its members (properties hidden, methods shown);
+# the state record tells where it ended and what it shows.
+xdotool mousemove --window "$window" 40 90 click 1
+sleep 0.6
+xdotool mousemove --window "$window" 40 90 click --repeat 2 --delay 80 1
+sleep 0.5
+# A right click on a class box (VisualClass2 at 12+204, 8+64) is the box's own:
+# no package panel editor opens.
+xdotool mousemove --window "$window" 236 80 click 3
+for _ in $(seq 15); do
+  xdotool search --onlyvisible --name '^Kestrova->PackagePanel EditForm' >/dev/null 2>&1 &&
+    fail "a right click on a class box opened the package panel editor"
+  sleep 0.1
+done
+
 # The group box lies at 12+428, 8+28 inside the window; each click goes to a
 # button's centre. The buttons read the second class's properties into the edits.
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
@@ -142,6 +174,9 @@ grep -qx 'Edit1=\*' "$state" || fail "Button1 did not show the stored value: $(c
 grep -qx 'Edit2=\*abc' "$state" || fail "Button2 or the typing did not reach Edit2: $(cat "$state")"
 grep -qx 'Edit3=\*' "$state" || fail "Button3 did not show the stored value: $(cat "$state")"
 grep -qx 'ActiveControl=Button3' "$state" || fail "Button3 did not take the click: $(cat "$state")"
+grep -qx 'VisualClass1=8,72,0,1' "$state" ||
+  fail "the clicked class box moved or its double click did not cycle its members: $(cat "$state")"
+grep -qx 'VisualClass2=204,64,1,1' "$state" || fail "the right-clicked class box changed: $(cat "$state")"
 [ -s "$rundir/CAR.XDB" ] || fail "no CAR.XDB in the program's folder"
 [ -s "$rundir/概念車.XDB" ] || fail "no 概念車.XDB in the program's folder"
 

@@ -184,7 +184,9 @@ TEST(DialogLayout, DialogsHaveOneSizeAndSilverListsAreSilver) {
             EXPECT_NEAR(colour.green(), 192, 12) << combo->getName().toStdString();
             EXPECT_NEAR(colour.blue(), 192, 12) << combo->getName().toStdString();
         }
-        if (dialog->IsExactly<TWorkFlowOBJEdForm>() || dialog->IsExactly<TwfVarEdForm>()) EXPECT_GT(silverLists, 0);
+        if (dialog->IsExactly<TWorkFlowOBJEdForm>() || dialog->IsExactly<TwfVarEdForm>()) {
+            EXPECT_GT(silverLists, 0);
+        }
     }
     dialogs.clear();
     uwf::SetEditedPackagePanel(nullptr);
