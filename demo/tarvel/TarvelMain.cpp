@@ -21,7 +21,10 @@ TTarvelMainForm::TTarvelMainForm(TComponent* Owner) : TForm(Owner) {
     LbCustNo = Find<TTarvelDBText>(this, "LbCustNo");
     EdName = Find<TTarvelDBEdit>(this, "EdName");
     EdCity = Find<TTarvelDBEdit>(this, "EdCity");
+    BtnDefineFields = Find<TButton>(this, "BtnDefineFields");
 }
+
+void TTarvelMainForm::BtnDefineFieldsClick(TObject*) { DataSet1->setDefineFields(true); }
 
 void TTarvelMainForm::Navigator1BeforeNavBtnClick(TObject*, QString BtnName) {
     if (BtnName != QLatin1String("Query")) return;

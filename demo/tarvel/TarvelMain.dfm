@@ -71,5 +71,13 @@ object TarvelMainForm: TTarvelMainForm
     TabOrder = 2
     DataSource = DataSource1
     DataField = 'City'
+  end  object BtnDefineFields: TButton
+    Left = 498
+    Top = 46
+    Width = 136
+    Height = 25
+    Caption = 'Define fields…'
+    TabOrder = 3
+    OnClick = BtnDefineFieldsClick
   end
 end

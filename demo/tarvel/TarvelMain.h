@@ -1,6 +1,7 @@
 #pragma once
 // The Tarvel demonstration's main form: a customer file browsed and edited
-// through a navigator, two bound edits and a bound label.
+// through a navigator, two bound edits and a bound label, and a button that
+// opens the fields editor on its dataset.
 
 #include "datacontrols/TarvelDBEdit.h"
 #include "datacontrols/TarvelDBNavigator.h"
@@ -22,7 +23,10 @@ public:
     TTarvelDBText* LbCustNo = nullptr;
     TTarvelDBEdit* EdName = nullptr;
     TTarvelDBEdit* EdCity = nullptr;
+    TButton* BtnDefineFields = nullptr;
 
     // Query asks for a customer number and goes to that customer.
     Q_INVOKABLE void Navigator1BeforeNavBtnClick(TObject* Sender, QString BtnName);
+    // Opens the fields editor on the customer dataset (its DefineFields action).
+    Q_INVOKABLE void BtnDefineFieldsClick(TObject* Sender);
 };
