@@ -1,6 +1,7 @@
 // The Tarvel demonstration program: a customer file (CUSTOMER.XDB, created with
 // 25 sample customers in the current folder on the first run) browsed and edited
-// through a navigator, a grid with in-place editing, bound edits and a bound label.
+// through a navigator, a grid with in-place editing, bound edits and a bound label;
+// "Define fields…" opens the fields editor on its dataset.
 //
 //   TarvelDemo                     runs the window until it is closed
 //   TarvelDemo --screenshot FILE   shows the window, saves it as a PNG once it
@@ -21,6 +22,7 @@
 #include "datacontrols/TarvelRegistration.h"
 #include "demo/tarvel/SampleData.h"
 #include "demo/tarvel/TarvelMain.h"
+#include "editors/EditorsRegistration.h"
 #include "filedata/TarvelVariant.h"
 #include "framework/Dialogs.h"
 
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
     auto recorder = std::make_unique<RecordingDialogService>();
     RecordingDialogService* dialogs = recorder.get();
     fw::SetDialogService(std::move(recorder));
+    uwfed::RegisterEditors();
     TTarvelMainForm* form = nullptr;
     try {
         tarveldemo::EnsureSampleData(QString::fromLatin1(tarveldemo::SampleFileName()));

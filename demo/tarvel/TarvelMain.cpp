@@ -22,7 +22,10 @@ TTarvelMainForm::TTarvelMainForm(TComponent* Owner) : TForm(Owner) {
     EdName = Find<TTarvelDBEdit>(this, "EdName");
     EdCity = Find<TTarvelDBEdit>(this, "EdCity");
     Grid1 = Find<TTarvelDBGrid>(this, "Grid1");
+    BtnDefineFields = Find<TButton>(this, "BtnDefineFields");
 }
+
+void TTarvelMainForm::BtnDefineFieldsClick(TObject*) { DataSet1->setDefineFields(true); }
 
 void TTarvelMainForm::Navigator1BeforeNavBtnClick(TObject*, QString BtnName) {
     if (BtnName != QLatin1String("Query")) return;

@@ -73,12 +73,21 @@ object TarvelMainForm: TTarvelMainForm
     DataSource = DataSource1
     DataField = 'City'
   end
+  object BtnDefineFields: TButton
+    Left = 498
+    Top = 46
+    Width = 136
+    Height = 25
+    Caption = 'Define fields…'
+    TabOrder = 3
+    OnClick = BtnDefineFieldsClick
+  end
   object Grid1: TTarvelDBGrid
     Left = 8
     Top = 80
     Width = 640
     Height = 292
-    TabOrder = 3
+    TabOrder = 4
     DataSource = DataSource1
     UseIntervalColor = True
   end

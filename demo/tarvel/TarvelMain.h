@@ -1,7 +1,7 @@
 #pragma once
 // The Tarvel demonstration's main form: a customer file browsed and edited
 // through a navigator, a grid with in-place editing, two bound edits and a
-// bound label.
+// bound label, and a button that opens the fields editor on its dataset.
 
 #include "datacontrols/TarvelDBEdit.h"
 #include "datacontrols/TarvelDBGrid.h"
@@ -25,7 +25,10 @@ public:
     TTarvelDBEdit* EdName = nullptr;
     TTarvelDBEdit* EdCity = nullptr;
     TTarvelDBGrid* Grid1 = nullptr;
+    TButton* BtnDefineFields = nullptr;
 
     // Query asks for a customer number and goes to that customer.
     Q_INVOKABLE void Navigator1BeforeNavBtnClick(TObject* Sender, QString BtnName);
+    // Opens the fields editor on the customer dataset (its DefineFields action).
+    Q_INVOKABLE void BtnDefineFieldsClick(TObject* Sender);
 };

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Real-window check of the fields editor: runs fields_window on a private Xvfb
-# server, presses its "Define fields…" button, defines two fields in the fields
+# Real-window check of the fields editor: runs TarvelDemo in a fresh folder on a
+# private Xvfb server, presses its "Define fields…" button (the customer dataset's
+# DefineFields action), defines two fields in the fields
 # editor with real X input (a key field "Code" of size 6, "Name" of size 20),
 # takes a picture of the dialog, creates a data file through the save dialog in
 # a fresh folder, closes everything, and then asks the sqlite3 shell for the
 # file's fields and its one record of "*".
 #
-#   test_fields_window.sh FIELDS_WINDOW WM_DELETE_WINDOW OUTPUT_DIR
+#   test_fields_window.sh TARVELDEMO WM_DELETE_WINDOW OUTPUT_DIR
 set -euo pipefail
 
 program=${1:?program}
@@ -76,13 +77,13 @@ gone() {
   return 1
 }
 
-wait_for_window '^Fields$' 200 "the program ended before showing its window"
+wait_for_window '^Tarvel ' 300 "the program ended before showing its window"
 window=$found
-[ -n "$window" ] || fail "no window titled Fields within 20 s"
-sleep 0.3
+[ -n "$window" ] || fail "no Tarvel window within 30 s"
+sleep 0.5
 
-# "Define fields…" lies at 20, 20 (200 x 30) in the window.
-xdotool mousemove --window "$window" 120 35 click 1
+# "Define fields…" lies at 498, 46 (136 x 25) in the window.
+xdotool mousemove --window "$window" 566 58 click 1
 title='Fields Editor ( TarvelDB Suit  V.1.2.1 )'
 wait_for_window "$(exactly "$title")" 100 "the program ended after the Define fields click"
 dialog=$found
