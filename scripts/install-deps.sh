@@ -5,7 +5,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config git
       qt6-base-dev qt6-base-dev-tools libgl-dev
-      libsqlite3-dev libsodium-dev libmimalloc-dev
+      libsqlite3-dev libsodium-dev libmimalloc-dev libqt6sql6-sqlite
       libgtest-dev libgmock-dev libbenchmark-dev
       fonts-wqy-zenhei fonts-dejavu-core
       xvfb xdotool x11-utils imagemagick sqlite3)

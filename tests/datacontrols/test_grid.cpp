@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMenu>
 
+#include "datacontrols/TarvelDBNavigator.h"
 #include "datacontrols/TarvelGridCell.h"
 #include "filedata/TarvelVariant.h"
 #include "framework/Dialogs.h"
@@ -108,6 +109,26 @@ TEST_F(GridTest, DownInTheLastRowShowsTheNextRecordInThatRow) {
     EXPECT_EQ(grid->FocusCell()->getRow(), 0);
 }
 
+TEST_F(GridTest, AFillPastTheLastRecordClearsTheRowsLeft) {
+    Open(25);
+    grid->SetTopRecNo(20);
+    source->RefreshControls();
+    QStringList expected = Ids(20, 25);
+    for (int i = 0; i < 4; ++i) expected << "";
+    EXPECT_EQ(ShownIds(), expected);
+    EXPECT_EQ(Cell(2, 7)->RecNo(), -1);
+    EXPECT_EQ(Engine().GetRecNo(), 1);
+}
+
+TEST_F(GridTest, ARecordDeletedUnderTheFocusedRowMovesTheFocusUp) {
+    Open(3);
+    Click(1, 2);
+    Engine().Delete();
+    EXPECT_EQ(grid->RowCount(), 2);
+    EXPECT_EQ(grid->FocusCell(), Cell(0, 0));
+    EXPECT_EQ(ShownIds(), Ids(1, 2));
+}
+
 TEST_F(GridTest, ArrowsInsideTheWindowMoveTheFocusAndKeepTheWindow) {
     Open(25);
     Click(2, 4);
@@ -156,6 +177,38 @@ TEST_F(GridTest, ANavigatorMoveInsideTheWindowOnlyMovesTheFocus) {
     Engine().Last();
     EXPECT_EQ(ShownIds(), Ids(16, 25));
     EXPECT_EQ(grid->FocusCell(), Cell(0, 9));
+}
+
+TEST_F(GridTest, TheNavigatorGridEditAndLabelStayInStep) {
+    Open(25);
+    auto* navigator = new TTarvelDBNavigator(form.get());
+    navigator->SetParent(form.get());
+    navigator->setDataSource(source);
+    auto* edit = new TTarvelDBEdit(form.get());
+    edit->SetParent(form.get());
+    edit->setDataSource(source);
+    edit->setDataField("Name");
+    auto* label = new TTarvelDBText(form.get());
+    label->SetParent(form.get());
+    label->setDataSource(source);
+    label->setDataField("ID");
+    Click(1, 3);
+    using B = TTarvelDBNavigator::TNavButton;
+    const B presses[] = {TTarvelDBNavigator::nbNext, TTarvelDBNavigator::nbLast, TTarvelDBNavigator::nbPrior,
+                         TTarvelDBNavigator::nbPrior, TTarvelDBNavigator::nbFirst, TTarvelDBNavigator::nbNext};
+    for (B b : presses) {
+        SCOPED_TRACE(TTarvelDBNavigator::Token(b).toStdString());
+        navigator->PressButton(b);
+        const int row = grid->LocateCurrentRow();
+        ASSERT_GE(row, 0) << "the grid shows the current record";
+        ASSERT_NE(grid->FocusCell(), nullptr);
+        EXPECT_EQ(grid->FocusCell()->getRow(), row) << "and highlights its row";
+        EXPECT_EQ(Text(1, row), edit->getText());
+        EXPECT_EQ(Text(0, row), label->getCaption());
+    }
+    navigator->PressButton(TTarvelDBNavigator::nbLast);
+    EXPECT_EQ(ShownIds(), Ids(16, 25));
+    EXPECT_EQ(grid->FocusCell()->getRow(), 9);
 }
 
 TEST_F(GridTest, AnotherGridOnTheSameSourceFollowsTheFocus) {
@@ -220,6 +273,15 @@ TEST_F(GridTest, AReadOnlyGridOrDatasetNeverEdits) {
         Cell(1, 2)->KeyPress(key);
         EXPECT_EQ(Engine().GetState(), "Browse");
         EXPECT_FALSE(Cell(1, 2)->getIsModify());
+        if (gridReadOnly) {
+            // A viewer adds no row for a new record and keeps its rows when it is abandoned.
+            Engine().Append();
+            EXPECT_EQ(grid->RowCount(), 5);
+            EXPECT_EQ(Text(1, 0), "Ann1");
+            EXPECT_EQ(grid->InplaceEdit()->Parent(), Cell(1, 2));
+            Engine().Cancel();
+            EXPECT_EQ(grid->RowCount(), 5);
+        }
         form.reset();
     }
 }
