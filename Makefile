@@ -27,7 +27,7 @@ demo: build-release
 	bash scripts/run-demo.sh build/release
 
 tarvel-demo: build-release
-	bash scripts/run-tarvel-demo.sh build/release
+	PROGRAM=TarvelDemo bash scripts/run-demo.sh build/release
 
 test: build-asan
 	cd build/asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

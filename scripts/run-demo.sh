@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Runs the demonstration program.
+# Runs a demonstration program: Project1, or with PROGRAM=TarvelDemo the Tarvel
+# demonstration (which creates CUSTOMER.XDB with 25 sample customers in the
+# current folder on its first run).
 #
-#   scripts/run-demo.sh BUILD_DIR [SCREENSHOT.png]
+#   [PROGRAM=TarvelDemo] scripts/run-demo.sh BUILD_DIR [SCREENSHOT.png]
 #
 # With a display, the program simply runs there. Without one, it runs on a private
 # Xvfb server: the script waits for the main window, saves a screenshot of the
@@ -10,9 +12,14 @@
 set -euo pipefail
 
 build=${1:?usage: $0 BUILD_DIR [SCREENSHOT.png]}
-program="$build/demo/Project1"
+name=${PROGRAM:-Project1}
+case "$name" in
+  Project1)   program="$build/demo/Project1";           title='^Form1$' ;;
+  TarvelDemo) program="$build/demo/tarvel/TarvelDemo";  title='^Tarvel ' ;;
+  *) echo "unknown program $name (Project1 or TarvelDemo)" >&2; exit 1 ;;
+esac
 closer="$build/tests/demo/wm_delete_window"
-[ -x "$program" ] || { echo "no program at $program (build the Project1 target)" >&2; exit 1; }
+[ -x "$program" ] || { echo "no program at $program (build the $name target)" >&2; exit 1; }
 # A sanitizer build must not fail on leaks inside the X11 platform's system libraries.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/demo/lsan.supp}
 
@@ -24,7 +31,7 @@ fi
 for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
-shot=${2:-/tmp/Project1-$(date +%Y%m%d-%H%M%S).png}
+shot=${2:-/tmp/$name-$(date +%Y%m%d-%H%M%S).png}
 
 xvfb_pid=""
 program_pid=""
@@ -52,12 +59,12 @@ program_pid=$!
 
 window=""
 for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n1 || true)
+  window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1 || true)
   [ -n "$window" ] && break
   kill -0 "$program_pid" 2>/dev/null || { echo "the program ended before showing its window" >&2; exit 1; }
   sleep 0.1
 done
-[ -n "$window" ] || { echo "no window titled Form1 appeared" >&2; exit 1; }
+[ -n "$window" ] || { echo "no $name window appeared" >&2; exit 1; }
 sleep 1  # let the first paint land
 import -window root "$shot"
 echo "$shot"
@@ -74,5 +81,5 @@ fi
 status=0
 wait "$program_pid" || status=$?
 program_pid=""
-echo "Project1 exited with status $status"
+echo "$name exited with status $status"
 exit "$status"
