@@ -31,7 +31,7 @@
 #include "framework/FormWriter.h"
 #include "framework/Forms.h"
 #include "studio/Document.h"
-#include "studio/Inspector.h"
+#include "studio/PropertyPane.h"
 #include "studio/PaletteIcons.h"
 
 namespace studio {

@@ -17,7 +17,7 @@
 #include "flow/Variable.h"
 #include "framework/FormWriter.h"
 #include "studio/Document.h"
-#include "studio/Inspector.h"
+#include "studio/PropertyPane.h"
 #include "studio/MainWindow.h"
 #include "studio/PaletteIcons.h"
 #include "tests/studio/StudioFixture.h"

@@ -1,4 +1,4 @@
-#include "studio/Inspector.h"
+#include "studio/PropertyPane.h"
 
 #include <QCheckBox>
 #include <QComboBox>
