@@ -49,8 +49,7 @@ void ATomGraphicControls::Resize() {
     TGraphicControl::Resize();
     UpdateAnchorPoints();
     if (TPackagePanel* panel = PackagePanel()) {
-        panel->Repaint();
-        panel->RefreshSnapshot();
+        panel->ElementResized(this);
     }
 }
 

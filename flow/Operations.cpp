@@ -107,8 +107,7 @@ void TProgOperation::Resize() {
     TGraphicControl::Resize();
     if (!Parent()) return;
     if (TPackagePanel* panel = PackagePanel()) {
-        panel->Repaint();
-        panel->RefreshSnapshot();
+        panel->ElementResized(this);
     } else {
         Repaint();
     }

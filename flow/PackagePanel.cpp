@@ -164,7 +164,21 @@ void TPackagePanel::Expand() {
     Invalidate();
 }
 
+TImage* TPackagePanel::SnapshotImage() {
+    if (FSnapshotStale) RefreshSnapshot();
+    return FSnapshotImage;
+}
+
+void TPackagePanel::MarkSnapshotStale() {
+    // A shown snapshot is on screen: it follows every paint at once.
+    if (FSnapshotImage && FSnapshotImage->getVisible())
+        RefreshSnapshot();
+    else
+        FSnapshotStale = true;
+}
+
 void TPackagePanel::RefreshSnapshot() {
+    FSnapshotStale = false;
     if (!FSnapshotImage) return;
     const int w = getWidth();
     const int h = getHeight();
@@ -188,6 +202,20 @@ void TPackagePanel::RefreshSnapshot() {
     picture->SetImage(image);
     // The image is hidden: repainting it would only repaint this panel again.
     if (FSnapshotImage->getVisible()) FSnapshotImage->Invalidate();
+}
+
+void TPackagePanel::ElementResized(const TControl* Element) {
+    if (IsLoading() || (Element && Element->IsLoading())) {
+        Invalidate();
+        return;
+    }
+    Repaint();
+    RefreshSnapshot();
+}
+
+void TPackagePanel::Loaded() {
+    TCustomControl::Loaded();
+    Invalidate();
 }
 
 void TPackagePanel::OpenPanelEditor() {

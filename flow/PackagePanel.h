@@ -99,16 +99,25 @@ public:
     bool FlowRunning() const { return FFlowRunning; }
     void SetFlowRunning(bool Value) { FFlowRunning = Value; }
 
-    // The hidden copy of the panel's drawing, owned by the panel.
-    TImage* SnapshotImage() const { return FSnapshotImage; }
+    // The hidden copy of the panel's drawing, owned by the panel. A paint only
+    // marks the copy stale (copying a large panel's whole surface at every paint
+    // would double its cost); asking for the image brings it up to date.
+    TImage* SnapshotImage();
     // Copies the panel's surface into the snapshot image.
     void RefreshSnapshot();
+    // The panel was drawn anew: the snapshot no longer shows it.
+    void MarkSnapshotStale();
+    // An element on the panel changed its bounds: the panel redraws at once and
+    // refreshes its snapshot. While a form is read this only marks the panel for
+    // its next paint, so reading N elements paints once instead of N times.
+    void ElementResized(const TControl* Element);
     // Shows the panel editor with this panel as the edited one.
     void OpenPanelEditor();
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Paint() override;
     void Resize() override;
+    void Loaded() override;
     void DblClick() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
@@ -140,4 +149,5 @@ private:
     bool FShowProcessFlowText = true;
     bool FFlowRunning = false;
     TImage* FSnapshotImage = nullptr;
+    bool FSnapshotStale = false;
 };

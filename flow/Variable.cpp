@@ -210,8 +210,7 @@ void TVariable::Resize() {
     TGraphicControl::Resize();
     Invalidate();
     if (TPackagePanel* panel = PackagePanel()) {
-        panel->Repaint();
-        panel->RefreshSnapshot();
+        panel->ElementResized(this);
     }
 }
 

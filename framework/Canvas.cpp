@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <sys/mman.h>
 
 namespace fw {
 
@@ -180,6 +181,32 @@ SharedPainter* FindShared(QPaintDevice* Device) {
 }  // namespace
 
 namespace fw {
+
+QImage NewSurfaceImage(const QSize& Size, QImage::Format Format) {
+    if (Size.isEmpty()) return QImage();
+    constexpr qsizetype HugePage = qsizetype(2) << 20;
+    const int depth = QImage::toPixelFormat(Format).bitsPerPixel();
+    const qsizetype bytesPerLine = ((qsizetype(Size.width()) * depth + 31) / 32) * 4;
+    const qsizetype bytes = bytesPerLine * Size.height();
+    if (bytes < 4 * HugePage) return QImage(Size, Format);
+    const size_t mapped = static_cast<size_t>((bytes + HugePage - 1) / HugePage * HugePage);
+    void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return QImage(Size, Format);
+    ::madvise(memory, mapped, MADV_HUGEPAGE);  // a hint: without it the memory works the same
+    struct Mapping {
+        void* Memory;
+        size_t Bytes;
+    };
+    auto* mapping = new Mapping{memory, mapped};
+    return QImage(
+        static_cast<uchar*>(memory), Size.width(), Size.height(), bytesPerLine, Format,
+        [](void* Info) {
+            auto* m = static_cast<Mapping*>(Info);
+            ::munmap(m->Memory, m->Bytes);
+            delete m;
+        },
+        mapping);
+}
 
 TCanvasPaintSession::TCanvasPaintSession(QPaintDevice* Device) : FDevice(Device) {
     if (!FDevice) return;
@@ -717,7 +744,7 @@ QImage TCanvas::CopyToImage(const QSize& Size, const TRect& Dest, const TRect& S
             QRect(QPoint(0, 0), Size).contains(to)) {
             QImage out = Reuse.size() == Size && Reuse.format() == QImage::Format_RGB32
                              ? std::move(Reuse)
-                             : QImage(Size, QImage::Format_RGB32);
+                             : fw::NewSurfaceImage(Size, QImage::Format_RGB32);
             const QRgb white = qRgb(255, 255, 255);
             const int w = Size.width();
             for (int y = 0; y < Size.height(); ++y) {

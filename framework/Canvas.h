@@ -156,6 +156,12 @@ private:
     QPaintDevice* FDevice;
 };
 
+// A new image for a drawing surface, not yet filled. Large surfaces (a panel of
+// thousands of elements is tens of megabytes) live in memory the kernel may back
+// with huge pages, so first touching them costs a fault per 2 MB instead of one
+// per 4 KB; small ones are ordinary images.
+QImage NewSurfaceImage(const QSize& Size, QImage::Format Format);
+
 // The Qt pen, brush and composition mode for the canvas attributes.
 QPainter::CompositionMode PenCompositionMode(TPenMode Mode);
 // The one-pixel on/off run lengths of a thin styled pen; empty for solid.

@@ -949,7 +949,7 @@ void TWinControl::EnsureSurface() {
     if (size.isEmpty()) {
         FSurface = QImage();
     } else {
-        FSurface = QImage(size, format);
+        FSurface = fw::NewSurfaceImage(size, format);
         FSurface.fill(FSelfPainted ? fw::ToQColor(getColor()) : QColor(Qt::transparent));
     }
     FSurfaceDirty = true;

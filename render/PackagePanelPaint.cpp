@@ -1,5 +1,5 @@
 // Painting of the package panel: its board and title bar (render/PanelPaint),
-// then a fresh snapshot of what was drawn.
+// then the snapshot of the drawing is marked stale.
 
 #include "classmodel/UVisualClass.h"
 #include "flow/PackagePanel.h"
@@ -18,5 +18,5 @@ void TPackagePanel::Paint() {
     // Class boxes are windows of their own: their lines go on the panel's fresh drawing.
     for (TControl* c : ControlList())
         if (auto* box = qobject_cast<TVisualClass*>(c)) box->DrawPanelLines();
-    RefreshSnapshot();
+    MarkSnapshotStale();
 }

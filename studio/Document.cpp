@@ -1,7 +1,10 @@
 #include "studio/Document.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <algorithm>
 #include <set>
@@ -50,7 +53,31 @@ TForm* LoadDocument(const QString& FileName) {
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder(bytes);
     if (decoder.hasError()) throw fw::Exception(QStringLiteral("%1 is not UTF-8 text").arg(FileName));
-    return ReadDocument(text);
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(QFileInfo(FileName).absolutePath());
+    try {
+        return ReadDocument(text);
+    } catch (...) {
+        QDir::setCurrent(previous);
+        throw;
+    }
+}
+
+QString ExampleCopy(const QString& ExampleFile) {
+    const QFileInfo example(ExampleFile);
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (home.isEmpty()) return ExampleFile;
+    const QDir target(home + QStringLiteral("/examples"));
+    if (!target.mkpath(QStringLiteral("."))) return ExampleFile;
+    const QDir source = example.absoluteDir();
+    for (const QFileInfo& f : source.entryInfoList(QDir::Files)) {
+        const QString copy = target.filePath(f.fileName());
+        if (QFileInfo::exists(copy) || !QFile::copy(f.absoluteFilePath(), copy)) continue;
+        // Shipped examples may be read-only; the copy is the user's to change.
+        QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner);
+    }
+    const QString copied = target.filePath(example.fileName());
+    return QFileInfo::exists(copied) ? copied : ExampleFile;
 }
 
 void SaveDocument(TForm* Document, const QString& FileName) {

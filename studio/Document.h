@@ -24,8 +24,16 @@ TForm* NewDocument();
 // (with its line and column) and leaves nothing behind; a form whose root is not
 // a form raises fw::Exception.
 TForm* ReadDocument(const QString& Text);
-// Reads the file (UTF-8). Raises fw::Exception when it cannot be read.
+// Reads the file (UTF-8). Raises fw::Exception when it cannot be read. Relative
+// names in the document (a dataset's data and schema files) mean files beside
+// it: the file's folder becomes the current folder while it is read, and stays
+// so when it is read; a refused file leaves the current folder as it was.
 TForm* LoadDocument(const QString& FileName);
+// A copy of an example, in a folder of the user's own where its data files can
+// be written: the example's folder's files are copied there unless a copy of
+// the same name exists (a copy the user saved stays theirs). Returns the path
+// of the copied form, or the example itself when no copy can be made.
+QString ExampleCopy(const QString& ExampleFile);
 // Writes the document through a temporary file that replaces FileName only when
 // complete; raises fw::Exception (FileName untouched) when it cannot.
 void SaveDocument(TForm* Document, const QString& FileName);

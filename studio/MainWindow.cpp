@@ -240,7 +240,7 @@ void MainWindow::BuildActions() {
         a->setObjectName(QStringLiteral("Example:") + QFileInfo(name).completeBaseName());
         const QString path = dir.filePath(name);
         connect(a, &QAction::triggered, this, [this, path] {
-            if (MaybeSave()) OpenFile(path);
+            if (MaybeSave()) OpenFile(ExampleCopy(path));
         });
     }
     RebuildRecentMenu();
@@ -570,6 +570,10 @@ TControl* MainWindow::ElementAt(const QPoint& GlobalPos) const {
         if (qobject_cast<TPackagePanel*>(e->Parent())) return e;
         if (qobject_cast<TPackagePanel*>(e)) return e;
     }
+    // Elsewhere, the nearest control the document holds: the parts a control
+    // makes for itself (a navigator's buttons, a grid's cells) select it.
+    for (TControl* e = c; e; e = e->Parent())
+        if (FDocument && e->getOwner() == FDocument) return e;
     return c;
 }
 

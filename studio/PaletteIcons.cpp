@@ -21,6 +21,13 @@ QImage PaletteImage(const PaletteEntry& Entry) {
         canvas.Brush()->setStyle(fill.Style);
         canvas.Brush()->setColor(fill.Color);
         render::DrawFlowSymbol(&canvas, style, 100, 70, render::DefaultFlowColor);
+        if (style == uwf::wfVariant) {
+            // The style draws no outline at all; its entry shows where the element
+            // would lie as a dotted frame, so the palette has something to click.
+            QPainter painter(&image);
+            painter.setPen(QPen(Qt::black, 2, Qt::DotLine));
+            painter.drawRect(QRect(15, 15, 70, 40));
+        }
         return image;
     }
     // Any other element paints itself on a package panel of a scratch form.

@@ -25,54 +25,14 @@ rundir="$outdir/run"
 rm -rf "$state" "$shot" "$rundir"
 mkdir -p "$rundir"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-xvfb_pid=""
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display number itself and reports it, so runs side by side do not collide.
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
-display=":$(head -n1 "$display_file")"
-rm -f "$display_file"
-[ "$display" != ":" ] || fail "Xvfb did not start"
-export DISPLAY=$display
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start on $display"
+. "$(dirname "$0")/../window_check.sh"
+start_xvfb 1024x768
 
 program_log="$outdir/demo_window_program.log"
 (cd "$rundir" && exec env QT_QPA_PLATFORM=xcb "$program" --state "$state") >"$program_log" 2>&1 &
 program_pid=$!
 # A program that ended early: its status and what it printed go with the failure.
-ended() {
-  local status=0
-  wait "$program_pid" || status=$?
-  program_pid=""
-  cat "$program_log" >&2
-  fail "$1 (status $status)"
-}
 
-# Waits up to TRIES tenths of a second for a visible window whose title matches
-# PATTERN and leaves its id in `found` (empty when none came); a program that ends
-# meanwhile fails the check with ENDED.
-#   wait_for_window PATTERN TRIES ENDED
-found=""
-wait_for_window() {
-  found=""
-  for _ in $(seq "$2"); do
-    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
-    [ -n "$found" ] && return 0
-    kill -0 "$program_pid" 2>/dev/null || ended "$3"
-    sleep 0.1
-  done
-}
 
 wait_for_window '^Form1$' 200 "the program ended before showing its window"
 window=$found
@@ -89,14 +49,7 @@ field() { sed -n "s/^ *$1: *\([-0-9]*\).*/\1/p" <<<"$info"; }
 # An idle window costs next to no processor time: the program's user and system
 # time over 5 idle seconds, from /proc, must stay under 2 % of one core.
 sleep 1
-cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$program_pid/stat"; }
-ticks_per_second=$(getconf CLK_TCK)
-ticks_before=$(cpu_ticks)
-sleep 5
-ticks_after=$(cpu_ticks)
-idle_percent=$(awk -v t=$((ticks_after - ticks_before)) -v hz="$ticks_per_second" 'BEGIN { printf "%.1f", 100 * t / hz / 5 }')
-echo "idle CPU over 5 s: $idle_percent % of a core"
-awk -v p="$idle_percent" 'BEGIN { exit !(p < 2) }' || fail "the idle window used $idle_percent % of a core (2 % at most)"
+check_idle 5 2
 
 # A right click at run time opens an element's editor dialog: right-click, wait for
 # the dialog titled TITLE (exactly), take its picture, then close it with a real

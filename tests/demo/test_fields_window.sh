@@ -23,51 +23,13 @@ shot="$outdir/fields_editor.png"
 state="$outdir/fields_window_state.txt"
 rm -f "$shot" "$state"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-xvfb_pid=""
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
-display=":$(head -n1 "$display_file")"
-rm -f "$display_file"
-[ "$display" != ":" ] || fail "Xvfb did not start"
-export DISPLAY=$display
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start on $display"
+. "$(dirname "$0")/../window_check.sh"
+start_xvfb 1024x768
 
 program_log="$outdir/fields_window_program.log"
 (cd "$rundir" && exec env QT_QPA_PLATFORM=xcb "$program" --state "$state") >"$program_log" 2>&1 &
 program_pid=$!
-ended() {
-  local status=0
-  wait "$program_pid" || status=$?
-  program_pid=""
-  cat "$program_log" >&2
-  fail "$1 (status $status)"
-}
 
-# Waits up to TRIES tenths of a second for a visible window whose title matches
-# PATTERN and leaves its id in `found`.
-#   wait_for_window PATTERN TRIES ENDED
-found=""
-wait_for_window() {
-  found=""
-  for _ in $(seq "$2"); do
-    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
-    [ -n "$found" ] && return 0
-    kill -0 "$program_pid" 2>/dev/null || ended "$3"
-    sleep 0.1
-  done
-}
 exactly() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\\.*^$()+?{}|]/\\&/g')"; }
 gone() {
   for _ in $(seq 50); do

@@ -26,41 +26,13 @@ rm -rf "$state" "$shot" "$rundir"
 mkdir -p "$rundir"
 data="$rundir/CUSTOMER.XDB"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/../window_check.sh"
 command -v sqlite3 >/dev/null || fail "the sqlite3 shell is missing (scripts/install-deps.sh installs it)"
-
-xvfb_pid=""
-program_pid=""
-second_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null || true
-  [ -n "$second_pid" ] && kill -9 "$second_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display number itself and reports it, so runs side by side do not collide.
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
-display=":$(head -n1 "$display_file")"
-rm -f "$display_file"
-[ "$display" != ":" ] || fail "Xvfb did not start"
-export DISPLAY=$display
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start on $display"
+start_xvfb 1280x1024
 
 program_log="$outdir/tarvel_window_program.log"
 (cd "$rundir" && exec env QT_QPA_PLATFORM=xcb "$program" --state "$state") >"$program_log" 2>&1 &
 program_pid=$!
-ended() {
-  local status=0
-  wait "$program_pid" || status=$?
-  program_pid=""
-  cat "$program_log" >&2
-  fail "$1 (status $status)"
-}
 
 window=""
 for _ in $(seq 300); do
@@ -78,13 +50,8 @@ query() { sqlite3 -batch -noheader "$data" "$1"; }
 [ "$(query 'SELECT name FROM rs_fields ORDER BY position' | tr '\n' ' ')" = "CustNo Name City Phone " ] ||
   fail "the sample file's fields are $(query 'SELECT name FROM rs_fields' | tr '\n' ' ')"
 
-# An idle window takes no CPU: at most 3 clock ticks (30 ms) in 3 seconds.
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$program_pid/stat"; }
-before=$(cpu_ticks)
-sleep 3
-idle=$(($(cpu_ticks) - before))
-echo "idle CPU: $idle ticks in 3 s"
-[ "$idle" -le 3 ] || fail "the idle window used $idle clock ticks of CPU in 3 s"
+# An idle window takes no CPU: at most 1 % of a core (3 clock ticks) over 3 seconds.
+check_idle 3 1
 
 # The navigator lies at 8, 8 inside the window; its buttons are 60 x 28 at top 2.
 button() {

@@ -21,48 +21,14 @@ home="$outdir/home"
 rm -rf "$layout" "$saved" "$shot" "$home"
 mkdir -p "$home"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-xvfb_pid=""
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
-display=":$(head -n1 "$display_file")"
-rm -f "$display_file"
-[ "$display" != ":" ] || fail "Xvfb did not start"
-export DISPLAY=$display
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/../window_check.sh"
+start_xvfb 1280x900
 
 program_log="$outdir/studio_window_program.log"
 # A private home keeps the recent-files list out of the user's settings.
 (exec env HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=xcb KV_STUDIO_LAYOUT="$layout" "$program") \
   >"$program_log" 2>&1 &
 program_pid=$!
-ended() {
-  local status=0
-  wait "$program_pid" || status=$?
-  program_pid=""
-  cat "$program_log" >&2
-  fail "$1 (status $status)"
-}
-found=""
-wait_for_window() {
-  found=""
-  for _ in $(seq "$2"); do
-    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
-    [ -n "$found" ] && return 0
-    kill -0 "$program_pid" 2>/dev/null || ended "$3"
-    sleep 0.1
-  done
-}
 
 wait_for_window 'Kestrova Studio$' 300 "the program ended before showing its window"
 window=$found
@@ -137,12 +103,7 @@ run=$("$program" --run "$saved") || fail "the saved flow does not run"
 [ "$run" = $'Start1\nProcess1' ] || fail "the saved flow ran '$run'"
 
 # Idle: over three seconds the program may use at most 5 % of a core.
-ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/stat"; }
-hz=$(getconf CLK_TCK)
-t0=$(ticks); sleep 3; t1=$(ticks)
-used=$((t1 - t0))
-echo "idle CPU: $used ticks of $((3 * hz)) in 3 s"
-[ "$used" -le $((3 * hz * 5 / 100)) ] || fail "the idle program used $used ticks in 3 s"
+check_idle 3 5
 
 xdotool mousemove --window "$window" 600 700 click 1; sleep 0.3
 xdotool key ctrl+q

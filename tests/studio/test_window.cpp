@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -13,6 +14,10 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 
+#include "datacontrols/TarvelDBGrid.h"
+#include "datacontrols/TarvelDBNavigator.h"
+#include "filedata/UTarvelDataSet.h"
+#include "filedata/WarpField.h"
 #include "flow/PackagePanel.h"
 #include "flow/Variable.h"
 #include "framework/FormWriter.h"
@@ -40,11 +45,15 @@ protected:
         EnsureStudio();
         QStandardPaths::setTestModeEnabled(true);
         QSettings().remove(QStringLiteral("recentFiles"));
+        ExampleCopies().removeRecursively();
         Window = std::make_unique<MainWindow>();
     }
     void TearDown() override {
         Window.reset();
         QSettings().remove(QStringLiteral("recentFiles"));
+    }
+    static QDir ExampleCopies() {
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/examples"));
     }
     TForm* Doc() const { return Window->Document(); }
     QString Text() const { return fw::WriteForm(Doc()); }
@@ -70,6 +79,10 @@ TEST_F(StudioWindow, PaletteOffersEveryElementWithItsOwnIcon) {
         SCOPED_TRACE(e.Caption.toStdString());
         const QImage image = studio::PaletteImage(e);
         ASSERT_FALSE(image.isNull());
+        bool drawn = false;  // an icon with nothing on it gives the user nothing to find
+        for (int y = 0; y < image.height() && !drawn; ++y)
+            for (int x = 0; x < image.width() && !drawn; ++x) drawn = qAlpha(image.pixel(x, y)) != 0;
+        EXPECT_TRUE(drawn);
         EXPECT_FALSE(Window->Palette()->item(static_cast<int>(images.size()))->icon().isNull());
         images << image;
     }
@@ -304,7 +317,7 @@ TEST_F(StudioWindow, UnsavedChangesArePromptedBeforeTheyAreLost) {
 TEST_F(StudioWindow, RunsWriteTheVisitedNodesErrorsAndValuesToTheOutputPane) {
     QMenu* examples = Window->findChild<QMenu*>(QStringLiteral("ExamplesMenu"));
     ASSERT_NE(examples, nullptr);
-    EXPECT_EQ(examples->actions().size(), 4);
+    EXPECT_EQ(examples->actions().size(), 5);
     Window->Action(QStringLiteral("Example:order_error"))->trigger();
     ASSERT_TRUE(Window->FileName().endsWith(QLatin1String("order_error.dfm")));
     Window->Select(Find(QStringLiteral("Start")));
@@ -341,4 +354,41 @@ TEST_F(StudioWindow, StepRunsOneNodeAndContinueGoesOnFromThere) {
                              "-- Continue at Approved\nApproved\nRevise\nReview\nApproved\nArchive\n"
                              "Approvals = True\nRounds = 2"));
     EXPECT_FALSE(Window->Action(QStringLiteral("Continue"))->isEnabled());
+}
+
+TEST_F(StudioWindow, TheDataFormExampleOpensAsTheUsersCopyAndKeepsItsRecords) {
+    Window->Action(QStringLiteral("Example:data_form"))->trigger();
+    // The copy, not the shipped example: its data file is created beside it.
+    const QString copy = ExampleCopies().filePath(QStringLiteral("data_form.dfm"));
+    ASSERT_EQ(Window->FileName(), QFileInfo(copy).absoluteFilePath());
+    auto* orders = qobject_cast<TTarvelDataSet*>(Doc()->FindComponent(QStringLiteral("Orders")));
+    ASSERT_NE(orders, nullptr);
+    ASSERT_TRUE(orders->getActive());
+    EXPECT_TRUE(ExampleCopies().exists(QStringLiteral("orders.XDB")));
+    EXPECT_FALSE(QFile::exists(Example(QStringLiteral("orders.XDB"))));
+    EXPECT_EQ(orders->RecordCount(), 0);
+
+    // A click on one of the navigator's own buttons selects the navigator.
+    auto* navigator = Find<TTarvelDBNavigator>(QStringLiteral("Navigator"));
+    Window->show();
+    TWinControl* insert = navigator->Button(TTarvelDBNavigator::nbAdd);
+    const QPoint middle = insert->Handle()->mapToGlobal(QPoint(insert->getWidth() / 2, insert->getHeight() / 2));
+    EXPECT_EQ(Window->ElementAt(middle), navigator);
+
+    // An order added through the navigator.
+    navigator->PressButton(TTarvelDBNavigator::nbAdd);
+    orders->FieldByName(QStringLiteral("OrderNo"))->setAsString(QStringLiteral("A001"));
+    orders->FieldByName(QStringLiteral("Customer"))->setAsString(QStringLiteral("Lin"));
+    navigator->PressButton(TTarvelDBNavigator::nbSave);
+    EXPECT_EQ(orders->RecordCount(), 1);
+    EXPECT_EQ(Find<TTarvelDBGrid>(QStringLiteral("Grid"))->RowCount(), 1);
+    EXPECT_FALSE(Window->IsModified());  // records are data, not edits of the document
+
+    // Opened again from the menu: the user's copy with its records.
+    Window->NewDocument();
+    Window->Action(QStringLiteral("Example:data_form"))->trigger();
+    orders = qobject_cast<TTarvelDataSet*>(Doc()->FindComponent(QStringLiteral("Orders")));
+    ASSERT_NE(orders, nullptr);
+    ASSERT_EQ(orders->RecordCount(), 1);
+    EXPECT_EQ(orders->FieldByName(QStringLiteral("OrderNo"))->getAsString(), QStringLiteral("A001"));
 }
