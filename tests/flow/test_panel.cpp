@@ -231,6 +231,14 @@ TEST(PackagePanel, TheSnapshotCopiesThePanelsDrawing) {
     for (int y = 1; y < 400; y += 7)
         for (int x = 1; x < 600; x += 7) ASSERT_EQ(shot.pixel(x, y), surface.pixel(x, y)) << x << "," << y;
     EXPECT_EQ(QColor(shot.pixel(0, 0)), QColor(Qt::white));
+
+    // After a later paint, asking for the snapshot gives the new drawing.
+    b.Node("B", wfDecision, 300, 200);
+    b.Panel->Repaint();
+    const QImage later = b.Panel->SnapshotImage()->getPicture()->Image();
+    ASSERT_NE(later, shot);
+    for (int y = 1; y < 400; y += 7)
+        for (int x = 1; x < 600; x += 7) ASSERT_EQ(later.pixel(x, y), b.Panel->Surface().pixel(x, y)) << x << "," << y;
 }
 
 // Counts the paint events of a widget and of its child widgets.

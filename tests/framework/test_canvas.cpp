@@ -492,3 +492,28 @@ TEST(Graphics, PictureDataAndFiles) {
 }
 
 }  // namespace
+
+TEST(SurfaceImage, LargeAndSmallSurfacesDrawAndCopyAlike) {
+    // 3000 x 1500 RGB32 is 18 MB: the large-surface path; 300 x 150 the ordinary one.
+    for (const QSize size : {QSize(3000, 1500), QSize(300, 150), QSize(1001, 3001)}) {
+        SCOPED_TRACE(size.width());
+        QImage surface = fw::NewSurfaceImage(size, QImage::Format_RGB32);
+        ASSERT_EQ(surface.size(), size);
+        ASSERT_EQ(surface.format(), QImage::Format_RGB32);
+        surface.fill(Qt::white);
+        {
+            TCanvas canvas(&surface);
+            canvas.Brush()->setColor(clRed);
+            canvas.Rectangle(size.width() - 20, size.height() - 10, size.width(), size.height());
+        }
+        EXPECT_EQ(QColor(surface.pixel(size.width() - 5, size.height() - 5)), QColor(Qt::red));
+        EXPECT_EQ(QColor(surface.pixel(0, 0)), QColor(Qt::white));
+        // A copy drawn on further leaves the surface alone, and outlives it.
+        QImage copy = surface;
+        copy.fill(Qt::blue);
+        EXPECT_EQ(QColor(surface.pixel(0, 0)), QColor(Qt::white));
+        surface = QImage();
+        EXPECT_EQ(QColor(copy.pixel(size.width() - 1, size.height() - 1)), QColor(Qt::blue));
+    }
+    EXPECT_TRUE(fw::NewSurfaceImage(QSize(0, 10), QImage::Format_RGB32).isNull());
+}
