@@ -325,6 +325,7 @@ private:
         };
         Lazy readVersion, readKey, insert, update, remove, bumpCount, begin, commit, rollback;
         Lazy logChange, pruneLog, readLog;
+        Lazy nextByKey;  // depends on the order
         sql::Stmt readRecord, readCount, dataVersion, beginRead, endRead;
         // View statements depend on the filter and the order.
         sql::Stmt viewHead, viewRest, viewWindow, matchFilter;
@@ -657,6 +658,10 @@ private:
                                        " LIMIT ?" + std::to_string(FilterParamCount() + 2));
         st_->viewRest = db_->Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + " AND " + col + cmp + "?" +
                                      next + " ORDER BY " + col + dir);
+        st_->nextByKey.text = std::string("SELECT rs_rowid, rs_key FROM rs_records WHERE rs_key") +
+                              (orderDescending_ ? " < ?1 ORDER BY rs_key DESC" : " > ?1 ORDER BY rs_key") + " LIMIT 1";
+        st_->nextByKey.stmt = sql::Stmt();
+        if (!fileReadOnly_ && !keyFields_.empty()) S(st_->nextByKey);  // a writer's first save costs what later ones do
         if (FilterActive()) {
             std::string match = "SELECT 1 FROM rs_records WHERE rs_rowid = ?1";
             BuildWhere(match, 2);
@@ -833,6 +838,30 @@ private:
         return lo;
     }
 
+    // The view position of record `rowid`, which `before` places (as in
+    // SearchView): a binary search over the first records of the list's
+    // blocks, whose keys stay in the cache, then a scan of one block for the
+    // rowid. So no key is read from the file unless a block's first record
+    // changed. nullopt when the record is not in that block (the caller then
+    // searches the whole view).
+    template <class Pred>
+    std::optional<std::size_t> LocateInView(std::int64_t rowid, Pred before) {
+        std::size_t lo = 0, hi = ids_.block_count();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            const std::int64_t front = ids_.block_front(mid);
+            if (front == rowid) return ids_.block_start(mid);
+            if (before(front, true))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo == 0) return std::nullopt;
+        const std::size_t at = ids_.find_in_block(lo - 1, rowid);
+        if (at == ids_.size()) return std::nullopt;
+        return at;
+    }
+
     // Adds one write to the change log (in the writing transaction), and now
     // and then drops entries too old to be of use.
     void LogChange(std::int64_t version, std::int64_t rowid, const std::optional<std::string>& keyBefore) {
@@ -889,7 +918,7 @@ private:
         // Out of their old places, found by the keys the view was built with.
         for (const Touched& t : touched) {
             if (keyed && !t.keyBefore) continue;  // inserted since: not in the view
-            const std::size_t at = SearchView([&](std::int64_t id, bool keep) {
+            auto before = [&](std::int64_t id, bool keep) {
                 if (!keyed) return orderDescending_ ? id > t.rowid : id < t.rowid;
                 const std::string* k = nullptr;
                 const auto it = index.find(id);
@@ -901,7 +930,13 @@ private:
                 }
                 const int cmp = k->compare(*t.keyBefore);
                 return orderDescending_ ? cmp > 0 : cmp < 0;
-            });
+            };
+            std::size_t at = ids_.size();
+            if (keyed) {
+                if (const auto found = LocateInView(t.rowid, before)) at = *found;
+            }
+            if (stale) return false;
+            if (at == ids_.size()) at = SearchView(before);
             if (stale) return false;
             if (at < ids_.size() && ids_[at] == t.rowid) {
                 ids_.erase(at);
@@ -943,6 +978,33 @@ private:
             const int cmp = k->compare(key);
             return orderDescending_ ? cmp > 0 : cmp < 0;
         };
+        if (!keyFields_.empty() && !FilterActive() && !ids_.empty()) {
+            // The record that follows it in the file's key order: when that
+            // one is in the view, the new record goes just before it; with
+            // none, it goes last.
+            sql::Stmt& s = S(st_->nextByKey);
+            sql::StmtScope scope(s);
+            s.BindBlob(1, key);
+            if (!s.Step()) {
+                if (complete_) return ids_.size();
+            } else {
+                const std::int64_t next = s.Int(0);
+                const std::string nextKey(s.Blob(1));
+                if (!BeyondLoaded(nextKey, next)) {
+                    const auto at = LocateInView(next, [&](std::int64_t id, bool keep) {
+                        const std::string* k = KeyOf(id, keep);
+                        if (!k) {
+                            stale = true;
+                            return false;
+                        }
+                        const int cmp = k->compare(nextKey);
+                        return orderDescending_ ? cmp > 0 : cmp < 0;
+                    });
+                    if (stale) return std::nullopt;
+                    if (at) return at;
+                }
+            }
+        }
         std::size_t at;
         if (ids_.empty() || before(ids_.back(), false))
             at = ids_.size();
