@@ -95,7 +95,9 @@ struct FilePair {
 };
 FilePair Files(std::int64_t count) {
     const std::string dir = DataDir();
-    FilePair p{dir + "/engine_" + std::to_string(count) + ".XDB", dir + "/raw_" + std::to_string(count) + ".db"};
+    // The engine file's name carries its layout version, so a cached file of
+    // an older layout is not measured instead.
+    FilePair p{dir + "/engine_l2_" + std::to_string(count) + ".XDB", dir + "/raw_" + std::to_string(count) + ".db"};
     if (fs::exists(p.engine) && fs::exists(p.raw)) return p;
     fs::remove(p.engine);
     fs::remove(p.raw);
@@ -104,7 +106,8 @@ FilePair Files(std::int64_t count) {
     std::shuffle(order.begin(), order.end(), std::mt19937_64(42));
 
     // The engine creates its file; the records are then written in bulk in the
-    // documented layout (FORMAT.md): rs_key of one key field = value, 00 01.
+    // documented layout (FORMAT.md): rs_key of one key field = value, 00 01;
+    // the load is one write, change number 1, with its entry in the change log.
     const std::string tmpEngine = p.engine + ".building", tmpRaw = p.raw + ".building";
     fs::remove(tmpEngine);
     fs::remove(tmpRaw);
@@ -133,6 +136,7 @@ FilePair Files(std::int64_t count) {
             Check(sqlite3_step(ins), db, "insert");
             sqlite3_reset(ins);
         }
+        if (pass == 0) Exec(db, "INSERT INTO rs_changes(version, record, old_key) VALUES(1, last_insert_rowid(), NULL)");
         Exec(db, "COMMIT");
         sqlite3_finalize(ins);
         Exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");

@@ -327,12 +327,13 @@ void CheckObjects(sql::Db& db, const Damaged& damaged) {
 }
 
 // Every table and index is declared exactly as the engine declares it.
-void CheckSchema(sql::Db& db, std::size_t fieldCount, const Damaged& damaged) {
+void CheckSchema(sql::Db& db, std::size_t fieldCount, int layout, const Damaged& damaged) {
     for (const SchemaObject& o : ExpectedSchema(fieldCount)) {
         sql::Stmt read = db.Prepare("SELECT sql FROM sqlite_schema WHERE type = ?1 AND name = ?2");
         read.BindText(1, o.type).BindText(2, o.name);
         if (!read.Step()) {
-            if (o.name == kChangeLog) continue;  // files written before the log existed have none
+            // Files of layout 1 written before the log existed have none.
+            if (o.name == kChangeLog && layout == 1) continue;
             throw damaged("it has no " + o.type + " " + text::Quote(o.name));
         }
         const std::string found(read.Text(0));
@@ -370,7 +371,7 @@ void CheckSchema(sql::Db& db, std::size_t fieldCount, const Damaged& damaged) {
 
 }  // namespace
 
-std::vector<FieldDef> CheckLayout(sql::Db& db, const std::string& path) {
+std::vector<FieldDef> CheckLayout(sql::Db& db, const std::string& path, int& layoutVersion) {
     auto damaged = [&](const std::string& why) {
         return Error(Quoted(path) + " is not a usable data file: " + why);
     };
@@ -387,6 +388,7 @@ std::vector<FieldDef> CheckLayout(sql::Db& db, const std::string& path) {
                         std::to_string(version) + "; this program reads layout " +
                         std::to_string(kLayoutVersion) + ")");
         if (version < 1) throw damaged("bad layout version " + std::to_string(version));
+        layoutVersion = static_cast<int>(version);
         CheckObjects(db, damaged);
 
         sql::Stmt read = db.Prepare(
@@ -407,7 +409,7 @@ std::vector<FieldDef> CheckLayout(sql::Db& db, const std::string& path) {
             if (!why.empty()) throw damaged(why);
             fields.push_back(std::move(f));
         }
-        CheckSchema(db, fields.size(), damaged);
+        CheckSchema(db, fields.size(), layoutVersion, damaged);
     } catch (const Error& e) {
         const std::string msg = e.what();
         if (msg.rfind(Quoted(path), 0) == 0) throw;

@@ -978,7 +978,13 @@ private:
             const int cmp = k->compare(key);
             return orderDescending_ ? cmp > 0 : cmp < 0;
         };
-        if (!keyFields_.empty() && !FilterActive() && !ids_.empty()) {
+        // After the last record (an append, as a rule): its key stays cached.
+        if (ids_.empty() || before(ids_.back(), true)) {
+            if (stale) return std::nullopt;
+            return ids_.size();
+        }
+        if (stale) return std::nullopt;
+        if (!keyFields_.empty() && !FilterActive()) {
             // The record that follows it in the file's key order: when that
             // one is in the view, the new record goes just before it; with
             // none, it goes last.
@@ -1005,11 +1011,7 @@ private:
                 }
             }
         }
-        std::size_t at;
-        if (ids_.empty() || before(ids_.back(), false))
-            at = ids_.size();
-        else
-            at = SearchView(before);
+        const std::size_t at = SearchView(before);
         if (stale) return std::nullopt;
         return at;
     }
@@ -1062,6 +1064,7 @@ private:
     std::string continuation_;  // key of the last record of the head
     std::int64_t contRowid_ = 0;  // and its rowid
     bool hasLog_ = false;  // the file keeps the change log
+    int layout_ = datafile::kLayoutVersion;  // the open file's layout version
     std::int64_t pos_ = -1;
     std::int64_t viewChangeCount_ = 0;  // the file's change counter the view reflects
     std::int64_t dataVersion_ = 0;
@@ -1153,7 +1156,7 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     sqlite3_busy_timeout(h, kBusyTimeoutMs);
     // Nothing is written before the layout has been checked.
     db_->Exec("PRAGMA query_only = 1");
-    fields_ = datafile::CheckLayout(*db_, path);
+    fields_ = datafile::CheckLayout(*db_, path, layout_);
     // Read-only data keeps the connection query-only: the file, its journal mode
     // included, stays exactly as it was. (A connection opened read-only would
     // leave the -wal and -shm files of a WAL file behind when it closes.)
@@ -1200,8 +1203,15 @@ void FileDataSet::OpenDataFile(const std::string& path) {
                        " WHERE rs_rowid = ?" + std::to_string(n + 2) + " AND rs_version = ?" +
                        std::to_string(n + 3);
     st_->remove.text = "DELETE FROM rs_records WHERE rs_rowid = ?1";
-    st_->readCount = db_->Prepare("SELECT change_count FROM rs_layout");
-    st_->bumpCount.text = "UPDATE rs_layout SET change_count = change_count + 1 RETURNING change_count";
+    // A file of layout 2 counts its writes by the newest entry of its change
+    // log (which is never pruned); one of layout 1 in rs_layout, too.
+    if (layout_ >= 2) {
+        st_->readCount = db_->Prepare("SELECT ifnull(max(version), 0) FROM rs_changes");
+        st_->bumpCount.text = "SELECT ifnull(max(version), 0) + 1 FROM rs_changes";
+    } else {
+        st_->readCount = db_->Prepare("SELECT change_count FROM rs_layout");
+        st_->bumpCount.text = "UPDATE rs_layout SET change_count = change_count + 1 RETURNING change_count";
+    }
     st_->logChange.text = "INSERT INTO rs_changes(version, record, old_key) VALUES(?1, ?2, ?3)";
     st_->pruneLog.text = "DELETE FROM rs_changes WHERE version <= ?1";
     st_->readLog.text = "SELECT version, record, old_key FROM rs_changes WHERE version > ?1 AND version <= ?2 ORDER BY version";

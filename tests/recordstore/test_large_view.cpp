@@ -29,7 +29,7 @@ std::string Code(int n) {
 }
 
 // Writes records with codes 00000, 00010, ... 89990 in the documented layout,
-// in one transaction (posting them one by one would take long).
+// as one write in one transaction (posting them one by one would take long).
 void FillFile(const std::string& file) {
     {
         auto ds = rstest::OpenPeople(file);
@@ -58,7 +58,10 @@ void FillFile(const std::string& file) {
         sqlite3_reset(ins);
     }
     sqlite3_finalize(ins);
-    ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    // The load is one write, change number 1.
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO rs_changes VALUES(1, last_insert_rowid(), NULL); COMMIT", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
     sqlite3_close(db);
 }
 
