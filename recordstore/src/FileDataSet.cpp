@@ -1173,6 +1173,13 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     }
     hasLog_ = datafile::HasChangeLog(*db_);
     db_->Exec(relaxedDurability_ ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
+    // SQLite syncs the folder of the write-ahead log once per connection, at
+    // its first sync: done now, the first save costs what later saves cost.
+    if (!fileReadOnly_ && !relaxedDurability_) {
+        sqlite3_file* wal = nullptr;
+        if (sqlite3_file_control(h, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) == SQLITE_OK && wal && wal->pMethods)
+            wal->pMethods->xSync(wal, SQLITE_SYNC_NORMAL);
+    }
     // Up to 16 MB of pages are cached, taken only as pages are read. The file
     // is read through a memory map only during scans of the whole view (see
     // MapScope): SQLite drops the map whenever another user has written, and a
