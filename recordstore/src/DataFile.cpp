@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,31 @@ std::vector<std::string> SqlTokens(std::string_view sql) {
     return out;
 }
 
+// Reads up to 100 bytes from the start of a file, and its size, through the
+// default SQLite file system: when the process has the file open with locks,
+// closing hands the descriptor to SQLite to close once those are released.
+bool ReadHead(const std::string& path, unsigned char (&head)[100], std::size_t& got, std::uintmax_t& size) {
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs) return false;
+    std::vector<std::max_align_t> memory(static_cast<std::size_t>(vfs->szOsFile) / sizeof(std::max_align_t) + 1);
+    auto* file = reinterpret_cast<sqlite3_file*>(memory.data());
+    int flags = 0;
+    if (vfs->xOpen(vfs, path.c_str(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) != SQLITE_OK) {
+        if (file->pMethods) file->pMethods->xClose(file);
+        return false;
+    }
+    sqlite3_int64 bytes = 0;
+    bool ok = file->pMethods->xFileSize(file, &bytes) == SQLITE_OK && bytes >= 0;
+    if (ok) {
+        size = static_cast<std::uintmax_t>(bytes);
+        got = static_cast<std::size_t>(std::min<sqlite3_int64>(bytes, sizeof head));
+        const int rc = file->pMethods->xRead(file, head, static_cast<int>(got), 0);
+        ok = rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
+    }
+    file->pMethods->xClose(file);
+    return ok;
+}
+
 }  // namespace
 
 std::vector<SchemaObject> ExpectedSchema(std::size_t fieldCount) {
@@ -124,15 +150,15 @@ FileKind Probe(const std::string& path, std::string& why) {
         why = Quoted(path) + " is not a regular file";
         return FileKind::Unknown;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Read through SQLite's own file layer: closing a plain descriptor of the
+    // file would drop every lock this process's connections hold on it.
+    unsigned char head[100] = {};
+    std::size_t got = 0;
+    std::uintmax_t size = 0;
+    if (!ReadHead(path, head, got, size)) {
         why = Quoted(path) + " cannot be read: " + std::strerror(errno);
         return FileKind::Unknown;
     }
-    unsigned char head[100] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    const auto got = static_cast<size_t>(in.gcount());
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
     static const char magic[] = "SQLite format 3";  // followed by a NUL byte
     if (got == sizeof head && std::memcmp(head, magic, sizeof magic) == 0) {
         if (BigEndian32(head + 68) != kApplicationId) return FileKind::ForeignDatabase;
@@ -141,7 +167,7 @@ FileKind Probe(const std::string& path, std::string& why) {
         std::uint32_t pageSize = (std::uint32_t(head[16]) << 8) | head[17];
         if (pageSize == 1) pageSize = 65536;
         const std::uint32_t pages = BigEndian32(head + 28);
-        if (BigEndian32(head + 24) == BigEndian32(head + 92) && pages > 0 && !ec &&
+        if (BigEndian32(head + 24) == BigEndian32(head + 92) && pages > 0 &&
             size < std::uintmax_t(pages) * pageSize) {
             why = Quoted(path) + " is truncated: it holds " + std::to_string(size) + " bytes of the " +
                   std::to_string(std::uintmax_t(pages) * pageSize) + " its header announces";
