@@ -6,7 +6,8 @@
 // /tmp/rs-bench-<uid>), so later runs start at once. Each engine file has a raw
 // twin: a table t(code TEXT PRIMARY KEY, name, city, qty, note) with the same rows.
 //
-// At the end the program prints the ratios the engine is held to.
+// At the end the program prints the ratios the engine is held to, of the
+// medians of repeated runs.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -29,6 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kFieldNames[] = {"Code", "Name", "City", "Qty", "Note"};
+
+// Each benchmark of a ratio runs this often; the ratios compare medians, so
+// that a burst of load from other programs on the machine does not decide them.
+constexpr int kRuns = 3;
 
 std::string DataDir() {
     const char* env = std::getenv("RS_BENCH_DIR");
@@ -95,7 +100,9 @@ struct FilePair {
 };
 FilePair Files(std::int64_t count) {
     const std::string dir = DataDir();
-    FilePair p{dir + "/engine_" + std::to_string(count) + ".XDB", dir + "/raw_" + std::to_string(count) + ".db"};
+    // The engine file's name carries its layout version, so a cached file of
+    // an older layout is not measured instead.
+    FilePair p{dir + "/engine_l2_" + std::to_string(count) + ".XDB", dir + "/raw_" + std::to_string(count) + ".db"};
     if (fs::exists(p.engine) && fs::exists(p.raw)) return p;
     fs::remove(p.engine);
     fs::remove(p.raw);
@@ -104,7 +111,8 @@ FilePair Files(std::int64_t count) {
     std::shuffle(order.begin(), order.end(), std::mt19937_64(42));
 
     // The engine creates its file; the records are then written in bulk in the
-    // documented layout (FORMAT.md): rs_key of one key field = value, 00 01.
+    // documented layout (FORMAT.md): rs_key of one key field = value, 00 01;
+    // the load is one write, change number 1, with its entry in the change log.
     const std::string tmpEngine = p.engine + ".building", tmpRaw = p.raw + ".building";
     fs::remove(tmpEngine);
     fs::remove(tmpRaw);
@@ -133,6 +141,7 @@ FilePair Files(std::int64_t count) {
             Check(sqlite3_step(ins), db, "insert");
             sqlite3_reset(ins);
         }
+        if (pass == 0) Exec(db, "INSERT INTO rs_changes(version, record, old_key) VALUES(1, last_insert_rowid(), NULL)");
         Exec(db, "COMMIT");
         sqlite3_finalize(ins);
         Exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
@@ -217,10 +226,14 @@ void BM_AppendPost_Engine(benchmark::State& state) { AppendPostEngine(state, fal
 void BM_AppendPost_RawSqlite(benchmark::State& state) { AppendPostRaw(state, false); }
 void BM_AppendPostRelaxed_Engine(benchmark::State& state) { AppendPostEngine(state, true); }
 void BM_AppendPostRelaxed_RawSqlite(benchmark::State& state) { AppendPostRaw(state, true); }
-BENCHMARK(BM_AppendPost_Engine)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_AppendPost_RawSqlite)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_AppendPostRelaxed_Engine)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_AppendPostRelaxed_RawSqlite)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_AppendPost_Engine)
+    ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_AppendPost_RawSqlite)
+    ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_AppendPostRelaxed_Engine)
+    ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_AppendPostRelaxed_RawSqlite)
+    ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
 
 // ---- step to the next of 100,000 records in key order, read one field -------
 
@@ -256,8 +269,8 @@ void BM_NextRead_RawSqlite(benchmark::State& state) {
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_NextRead_Engine)->Unit(benchmark::kNanosecond);
-BENCHMARK(BM_NextRead_RawSqlite)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_NextRead_Engine)->Unit(benchmark::kNanosecond)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_NextRead_RawSqlite)->Unit(benchmark::kNanosecond)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
 
 // ---- move to random positions and read one field ----------------------------
 
@@ -279,7 +292,8 @@ void BM_MoveTo_Engine(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_MoveTo_Engine)->Arg(10000)->Arg(1000000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_MoveTo_Engine)
+    ->Arg(10000)->Arg(1000000)->Unit(benchmark::kNanosecond)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
 
 // The positioning alone, without reading the record: what the rowid vector buys.
 void BM_MoveToOnly_Engine(benchmark::State& state) {
@@ -295,7 +309,8 @@ void BM_MoveToOnly_Engine(benchmark::State& state) {
         benchmark::DoNotOptimize(ds->GetRecNo());
     }
 }
-BENCHMARK(BM_MoveToOnly_Engine)->Arg(10000)->Arg(1000000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_MoveToOnly_Engine)
+    ->Arg(10000)->Arg(1000000)->Unit(benchmark::kNanosecond)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
 
 // The same random record reads done by raw SQLite (rowid lookups), to show how
 // much of the growth is SQLite's own.
@@ -324,7 +339,8 @@ void BM_RowidLookup_RawSqlite(benchmark::State& state) {
     Exec(db, "COMMIT");
     sqlite3_close(db);
 }
-BENCHMARK(BM_RowidLookup_RawSqlite)->Arg(10000)->Arg(1000000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_RowidLookup_RawSqlite)
+    ->Arg(10000)->Arg(1000000)->Unit(benchmark::kNanosecond)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
 
 // ---- what a user waits for: open, go to the last record, save one ----------
 
@@ -391,8 +407,10 @@ void BM_OpenLastSave_RawSqlite(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenLastSave_Engine)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenLastSave_RawSqlite)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLastSave_Engine)
+    ->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_OpenLastSave_RawSqlite)
+    ->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
 
 // ---- the first save after opening against later saves ----------------------
 
@@ -427,8 +445,10 @@ void BM_LaterSave_Engine(benchmark::State& state) {
         ds->Post();
     }
 }
-BENCHMARK(BM_FirstSave_Engine)->Arg(1000000)->Unit(benchmark::kMicrosecond)->Iterations(200);
-BENCHMARK(BM_LaterSave_Engine)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstSave_Engine)
+    ->Arg(1000000)->Unit(benchmark::kMicrosecond)->Iterations(200)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_LaterSave_Engine)
+    ->Arg(1000000)->Unit(benchmark::kMicrosecond)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
 
 // ---- bringing a view up to date after another engine's save -----------------
 
@@ -461,7 +481,8 @@ void BM_ForeignChange(benchmark::State& state) {
     }
     if (inserted) other->Delete();
 }
-BENCHMARK(BM_ForeignChange)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ForeignChange)
+    ->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
 
 // ---- a filter over 1,000,000 records -----------------------------------------
 
@@ -497,8 +518,10 @@ void BM_Filter_RawSqlite(benchmark::State& state) {
     }
     sqlite3_close(db);
 }
-BENCHMARK(BM_Filter_Engine)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Filter_RawSqlite)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter_Engine)
+    ->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_Filter_RawSqlite)
+    ->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
 
 // ---- memory of an open view --------------------------------------------------
 
@@ -527,16 +550,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
-                std::string name = r.benchmark_name();
-                name = name.substr(0, name.find("/min_time"));
-                times_[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
-            }
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            // A single run, or the median of repeated runs.
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type != Run::RT_Iteration && !median) continue;
+            times_[Name(r.run_name.str())] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
+        std::cout << "ratios of the medians of " << kRuns << " runs each:\n";
         auto ratio = [&](const std::string& a, const std::string& b, double limit) {
             if (!times_.count(a) || !times_.count(b)) return;
             const double real = times_[a].first / times_[b].first;
@@ -555,12 +580,23 @@ public:
         ratio("BM_MoveToOnly_Engine/1000000", "BM_MoveToOnly_Engine/10000", 0);
         ratio("BM_RowidLookup_RawSqlite/1000000", "BM_RowidLookup_RawSqlite/10000", 0);
         ratio("BM_OpenLastSave_Engine/1000000", "BM_OpenLastSave_RawSqlite/1000000", 2);
-        ratio("BM_FirstSave_Engine/1000000/iterations:200", "BM_LaterSave_Engine/1000000", 2);
+        ratio("BM_FirstSave_Engine/1000000", "BM_LaterSave_Engine/1000000", 2);
         ratio("BM_ForeignChange/1000000", "BM_ForeignChange/10000", 2);
         ratio("BM_Filter_Engine/1000000", "BM_Filter_RawSqlite/1000000", 2);
     }
 
 private:
+    // The benchmark's name and arguments, without its run settings.
+    static std::string Name(std::string name) {
+        for (const char* setting : {"/min_time:", "/iterations:", "/repeats:"}) {
+            const std::size_t at = name.find(setting);
+            if (at == std::string::npos) continue;
+            const std::size_t end = name.find('/', at + 1);
+            name.erase(at, end == std::string::npos ? std::string::npos : end - at);
+        }
+        return name;
+    }
+
     std::map<std::string, std::pair<double, double>> times_;  // real, cpu
 };
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,31 @@ std::vector<std::string> SqlTokens(std::string_view sql) {
     return out;
 }
 
+// Reads up to 100 bytes from the start of a file, and its size, through the
+// default SQLite file system: when the process has the file open with locks,
+// closing hands the descriptor to SQLite to close once those are released.
+bool ReadHead(const std::string& path, unsigned char (&head)[100], std::size_t& got, std::uintmax_t& size) {
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs) return false;
+    std::vector<std::max_align_t> memory(static_cast<std::size_t>(vfs->szOsFile) / sizeof(std::max_align_t) + 1);
+    auto* file = reinterpret_cast<sqlite3_file*>(memory.data());
+    int flags = 0;
+    if (vfs->xOpen(vfs, path.c_str(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) != SQLITE_OK) {
+        if (file->pMethods) file->pMethods->xClose(file);
+        return false;
+    }
+    sqlite3_int64 bytes = 0;
+    bool ok = file->pMethods->xFileSize(file, &bytes) == SQLITE_OK && bytes >= 0;
+    if (ok) {
+        size = static_cast<std::uintmax_t>(bytes);
+        got = static_cast<std::size_t>(std::min<sqlite3_int64>(bytes, sizeof head));
+        const int rc = file->pMethods->xRead(file, head, static_cast<int>(got), 0);
+        ok = rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
+    }
+    file->pMethods->xClose(file);
+    return ok;
+}
+
 }  // namespace
 
 std::vector<SchemaObject> ExpectedSchema(std::size_t fieldCount) {
@@ -124,15 +150,15 @@ FileKind Probe(const std::string& path, std::string& why) {
         why = Quoted(path) + " is not a regular file";
         return FileKind::Unknown;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Read through SQLite's own file layer: closing a plain descriptor of the
+    // file would drop every lock this process's connections hold on it.
+    unsigned char head[100] = {};
+    std::size_t got = 0;
+    std::uintmax_t size = 0;
+    if (!ReadHead(path, head, got, size)) {
         why = Quoted(path) + " cannot be read: " + std::strerror(errno);
         return FileKind::Unknown;
     }
-    unsigned char head[100] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    const auto got = static_cast<size_t>(in.gcount());
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
     static const char magic[] = "SQLite format 3";  // followed by a NUL byte
     if (got == sizeof head && std::memcmp(head, magic, sizeof magic) == 0) {
         if (BigEndian32(head + 68) != kApplicationId) return FileKind::ForeignDatabase;
@@ -141,7 +167,7 @@ FileKind Probe(const std::string& path, std::string& why) {
         std::uint32_t pageSize = (std::uint32_t(head[16]) << 8) | head[17];
         if (pageSize == 1) pageSize = 65536;
         const std::uint32_t pages = BigEndian32(head + 28);
-        if (BigEndian32(head + 24) == BigEndian32(head + 92) && pages > 0 && !ec &&
+        if (BigEndian32(head + 24) == BigEndian32(head + 92) && pages > 0 &&
             size < std::uintmax_t(pages) * pageSize) {
             why = Quoted(path) + " is truncated: it holds " + std::to_string(size) + " bytes of the " +
                   std::to_string(std::uintmax_t(pages) * pageSize) + " its header announces";
@@ -327,12 +353,13 @@ void CheckObjects(sql::Db& db, const Damaged& damaged) {
 }
 
 // Every table and index is declared exactly as the engine declares it.
-void CheckSchema(sql::Db& db, std::size_t fieldCount, const Damaged& damaged) {
+void CheckSchema(sql::Db& db, std::size_t fieldCount, int layout, const Damaged& damaged) {
     for (const SchemaObject& o : ExpectedSchema(fieldCount)) {
         sql::Stmt read = db.Prepare("SELECT sql FROM sqlite_schema WHERE type = ?1 AND name = ?2");
         read.BindText(1, o.type).BindText(2, o.name);
         if (!read.Step()) {
-            if (o.name == kChangeLog) continue;  // files written before the log existed have none
+            // Files of layout 1 written before the log existed have none.
+            if (o.name == kChangeLog && layout == 1) continue;
             throw damaged("it has no " + o.type + " " + text::Quote(o.name));
         }
         const std::string found(read.Text(0));
@@ -370,7 +397,7 @@ void CheckSchema(sql::Db& db, std::size_t fieldCount, const Damaged& damaged) {
 
 }  // namespace
 
-std::vector<FieldDef> CheckLayout(sql::Db& db, const std::string& path) {
+std::vector<FieldDef> CheckLayout(sql::Db& db, const std::string& path, int& layoutVersion) {
     auto damaged = [&](const std::string& why) {
         return Error(Quoted(path) + " is not a usable data file: " + why);
     };
@@ -387,6 +414,7 @@ std::vector<FieldDef> CheckLayout(sql::Db& db, const std::string& path) {
                         std::to_string(version) + "; this program reads layout " +
                         std::to_string(kLayoutVersion) + ")");
         if (version < 1) throw damaged("bad layout version " + std::to_string(version));
+        layoutVersion = static_cast<int>(version);
         CheckObjects(db, damaged);
 
         sql::Stmt read = db.Prepare(
@@ -407,7 +435,7 @@ std::vector<FieldDef> CheckLayout(sql::Db& db, const std::string& path) {
             if (!why.empty()) throw damaged(why);
             fields.push_back(std::move(f));
         }
-        CheckSchema(db, fields.size(), damaged);
+        CheckSchema(db, fields.size(), layoutVersion, damaged);
     } catch (const Error& e) {
         const std::string msg = e.what();
         if (msg.rfind(Quoted(path), 0) == 0) throw;

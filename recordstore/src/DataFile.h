@@ -14,7 +14,9 @@
 namespace rs::datafile {
 
 inline constexpr std::uint32_t kApplicationId = 0x52535844;  // "RSXD"
-inline constexpr int kLayoutVersion = 1;
+// Layout 2 (the one new files get) counts writes by the change log alone;
+// layout 1 also counts them in rs_layout.change_count, and may lack the log.
+inline constexpr int kLayoutVersion = 2;
 inline constexpr const char* kFormatName = "rs-xdb";
 inline constexpr const char* kChangeLog = "rs_changes";  // optional: older files have none
 
@@ -45,8 +47,9 @@ void AddChangeLog(sql::Db& db);
 bool Create(const std::string& path, const std::vector<FieldDef>& fields);
 
 // Checks the layout of an opened data file without writing to it and returns
-// its fields and change counter. Throws rs::Error naming the file on any fault.
-std::vector<FieldDef> CheckLayout(sql::Db& db, const std::string& path);
+// its fields; `layoutVersion` receives its layout version. Throws rs::Error naming the
+// file on any fault.
+std::vector<FieldDef> CheckLayout(sql::Db& db, const std::string& path, int& layoutVersion);
 
 // "f1, f2, ..., fn": the record columns, named by field position only.
 std::string ColumnList(std::size_t count, const char* prefix = "", const char* suffix = "");

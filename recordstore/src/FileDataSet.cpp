@@ -325,6 +325,7 @@ private:
         };
         Lazy readVersion, readKey, insert, update, remove, bumpCount, begin, commit, rollback;
         Lazy logChange, pruneLog, readLog;
+        Lazy nextByKey;  // depends on the order
         sql::Stmt readRecord, readCount, dataVersion, beginRead, endRead;
         // View statements depend on the filter and the order.
         sql::Stmt viewHead, viewRest, viewWindow, matchFilter;
@@ -657,6 +658,10 @@ private:
                                        " LIMIT ?" + std::to_string(FilterParamCount() + 2));
         st_->viewRest = db_->Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + " AND " + col + cmp + "?" +
                                      next + " ORDER BY " + col + dir);
+        st_->nextByKey.text = std::string("SELECT rs_rowid, rs_key FROM rs_records WHERE rs_key") +
+                              (orderDescending_ ? " < ?1 ORDER BY rs_key DESC" : " > ?1 ORDER BY rs_key") + " LIMIT 1";
+        st_->nextByKey.stmt = sql::Stmt();
+        if (!fileReadOnly_ && !keyFields_.empty()) S(st_->nextByKey);  // a writer's first save costs what later ones do
         if (FilterActive()) {
             std::string match = "SELECT 1 FROM rs_records WHERE rs_rowid = ?1";
             BuildWhere(match, 2);
@@ -833,6 +838,30 @@ private:
         return lo;
     }
 
+    // The view position of record `rowid`, which `before` places (as in
+    // SearchView): a binary search over the first records of the list's
+    // blocks, whose keys stay in the cache, then a scan of one block for the
+    // rowid. So no key is read from the file unless a block's first record
+    // changed. nullopt when the record is not in that block (the caller then
+    // searches the whole view).
+    template <class Pred>
+    std::optional<std::size_t> LocateInView(std::int64_t rowid, Pred before) {
+        std::size_t lo = 0, hi = ids_.block_count();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            const std::int64_t front = ids_.block_front(mid);
+            if (front == rowid) return ids_.block_start(mid);
+            if (before(front, true))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo == 0) return std::nullopt;
+        const std::size_t at = ids_.find_in_block(lo - 1, rowid);
+        if (at == ids_.size()) return std::nullopt;
+        return at;
+    }
+
     // Adds one write to the change log (in the writing transaction), and now
     // and then drops entries too old to be of use.
     void LogChange(std::int64_t version, std::int64_t rowid, const std::optional<std::string>& keyBefore) {
@@ -889,7 +918,7 @@ private:
         // Out of their old places, found by the keys the view was built with.
         for (const Touched& t : touched) {
             if (keyed && !t.keyBefore) continue;  // inserted since: not in the view
-            const std::size_t at = SearchView([&](std::int64_t id, bool keep) {
+            auto before = [&](std::int64_t id, bool keep) {
                 if (!keyed) return orderDescending_ ? id > t.rowid : id < t.rowid;
                 const std::string* k = nullptr;
                 const auto it = index.find(id);
@@ -901,7 +930,13 @@ private:
                 }
                 const int cmp = k->compare(*t.keyBefore);
                 return orderDescending_ ? cmp > 0 : cmp < 0;
-            });
+            };
+            std::size_t at = ids_.size();
+            if (keyed) {
+                if (const auto found = LocateInView(t.rowid, before)) at = *found;
+            }
+            if (stale) return false;
+            if (at == ids_.size()) at = SearchView(before);
             if (stale) return false;
             if (at < ids_.size() && ids_[at] == t.rowid) {
                 ids_.erase(at);
@@ -943,11 +978,40 @@ private:
             const int cmp = k->compare(key);
             return orderDescending_ ? cmp > 0 : cmp < 0;
         };
-        std::size_t at;
-        if (ids_.empty() || before(ids_.back(), false))
-            at = ids_.size();
-        else
-            at = SearchView(before);
+        // After the last record (an append, as a rule): its key stays cached.
+        if (ids_.empty() || before(ids_.back(), true)) {
+            if (stale) return std::nullopt;
+            return ids_.size();
+        }
+        if (stale) return std::nullopt;
+        if (!keyFields_.empty() && !FilterActive()) {
+            // The record that follows it in the file's key order: when that
+            // one is in the view, the new record goes just before it; with
+            // none, it goes last.
+            sql::Stmt& s = S(st_->nextByKey);
+            sql::StmtScope scope(s);
+            s.BindBlob(1, key);
+            if (!s.Step()) {
+                if (complete_) return ids_.size();
+            } else {
+                const std::int64_t next = s.Int(0);
+                const std::string nextKey(s.Blob(1));
+                if (!BeyondLoaded(nextKey, next)) {
+                    const auto at = LocateInView(next, [&](std::int64_t id, bool keep) {
+                        const std::string* k = KeyOf(id, keep);
+                        if (!k) {
+                            stale = true;
+                            return false;
+                        }
+                        const int cmp = k->compare(nextKey);
+                        return orderDescending_ ? cmp > 0 : cmp < 0;
+                    });
+                    if (stale) return std::nullopt;
+                    if (at) return at;
+                }
+            }
+        }
+        const std::size_t at = SearchView(before);
         if (stale) return std::nullopt;
         return at;
     }
@@ -1000,6 +1064,7 @@ private:
     std::string continuation_;  // key of the last record of the head
     std::int64_t contRowid_ = 0;  // and its rowid
     bool hasLog_ = false;  // the file keeps the change log
+    int layout_ = datafile::kLayoutVersion;  // the open file's layout version
     std::int64_t pos_ = -1;
     std::int64_t viewChangeCount_ = 0;  // the file's change counter the view reflects
     std::int64_t dataVersion_ = 0;
@@ -1091,7 +1156,7 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     sqlite3_busy_timeout(h, kBusyTimeoutMs);
     // Nothing is written before the layout has been checked.
     db_->Exec("PRAGMA query_only = 1");
-    fields_ = datafile::CheckLayout(*db_, path);
+    fields_ = datafile::CheckLayout(*db_, path, layout_);
     // Read-only data keeps the connection query-only: the file, its journal mode
     // included, stays exactly as it was. (A connection opened read-only would
     // leave the -wal and -shm files of a WAL file behind when it closes.)
@@ -1108,6 +1173,13 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     }
     hasLog_ = datafile::HasChangeLog(*db_);
     db_->Exec(relaxedDurability_ ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
+    // SQLite syncs the folder of the write-ahead log once per connection, at
+    // its first sync: done now, the first save costs what later saves cost.
+    if (!fileReadOnly_ && !relaxedDurability_) {
+        sqlite3_file* wal = nullptr;
+        if (sqlite3_file_control(h, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) == SQLITE_OK && wal && wal->pMethods)
+            wal->pMethods->xSync(wal, SQLITE_SYNC_NORMAL);
+    }
     // Up to 16 MB of pages are cached, taken only as pages are read. The file
     // is read through a memory map only during scans of the whole view (see
     // MapScope): SQLite drops the map whenever another user has written, and a
@@ -1138,8 +1210,15 @@ void FileDataSet::OpenDataFile(const std::string& path) {
                        " WHERE rs_rowid = ?" + std::to_string(n + 2) + " AND rs_version = ?" +
                        std::to_string(n + 3);
     st_->remove.text = "DELETE FROM rs_records WHERE rs_rowid = ?1";
-    st_->readCount = db_->Prepare("SELECT change_count FROM rs_layout");
-    st_->bumpCount.text = "UPDATE rs_layout SET change_count = change_count + 1 RETURNING change_count";
+    // A file of layout 2 counts its writes by the newest entry of its change
+    // log (which is never pruned); one of layout 1 in rs_layout, too.
+    if (layout_ >= 2) {
+        st_->readCount = db_->Prepare("SELECT ifnull(max(version), 0) FROM rs_changes");
+        st_->bumpCount.text = "SELECT ifnull(max(version), 0) + 1 FROM rs_changes";
+    } else {
+        st_->readCount = db_->Prepare("SELECT change_count FROM rs_layout");
+        st_->bumpCount.text = "UPDATE rs_layout SET change_count = change_count + 1 RETURNING change_count";
+    }
     st_->logChange.text = "INSERT INTO rs_changes(version, record, old_key) VALUES(?1, ?2, ?3)";
     st_->pruneLog.text = "DELETE FROM rs_changes WHERE version <= ?1";
     st_->readLog.text = "SELECT version, record, old_key FROM rs_changes WHERE version > ?1 AND version <= ?2 ORDER BY version";

@@ -2,7 +2,9 @@
 // 2 * kBlock entries, so that inserting or removing one record moves at most
 // one block and a table of block starts instead of the whole list. Reading by
 // position finds the block by binary search over the starts (or at once when
-// it is the block read last, as in a walk from record to record).
+// it is the block read last, as in a walk from record to record). A block
+// filled by push_back keeps room for kSlack more entries, so the first records
+// inserted into it later need no new memory.
 #pragma once
 
 #include <algorithm>
@@ -15,6 +17,7 @@ namespace rs {
 class RowidList {
 public:
     static constexpr std::size_t kBlock = 2048;
+    static constexpr std::size_t kSlack = 32;
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
@@ -39,7 +42,7 @@ public:
     void push_back(std::int64_t id) {
         if (blocks_.empty() || blocks_.back().size() >= kBlock) {
             blocks_.emplace_back();
-            blocks_.back().reserve(kBlock);
+            blocks_.back().reserve(kBlock + kSlack);
             starts_.push_back(size_);
         }
         blocks_.back().push_back(id);
@@ -79,6 +82,17 @@ public:
             if (it != blocks_[b].end()) return starts_[b] + static_cast<std::size_t>(it - blocks_[b].begin());
         }
         return size_;
+    }
+
+    // The blocks: a search by the order of the view looks at their first
+    // entries first, then in one block only.
+    std::size_t block_count() const { return blocks_.size(); }
+    std::size_t block_start(std::size_t b) const { return starts_[b]; }
+    std::int64_t block_front(std::size_t b) const { return blocks_[b].front(); }
+    // The position of `id` in block b, or size() when it is not there.
+    std::size_t find_in_block(std::size_t b, std::int64_t id) const {
+        const auto it = std::find(blocks_[b].begin(), blocks_[b].end(), id);
+        return it == blocks_[b].end() ? size_ : starts_[b] + static_cast<std::size_t>(it - blocks_[b].begin());
     }
 
     // The first position whose rowid does not satisfy `pred`, for a list

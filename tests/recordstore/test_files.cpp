@@ -232,9 +232,9 @@ TEST(DataFile, BadFilesAreRefusedAndLeftUntouched) {
         {"newer.XDB",
          [&](const std::string& f) {
              WriteAll(f, goodBytes);
-             RawExec(f, "UPDATE rs_layout SET version = 2");
+             RawExec(f, "UPDATE rs_layout SET version = 3");
          },
-         "newer version of the record store (layout 2"},
+         "newer version of the record store (layout 3"},
         {"nofields.XDB",
          [&](const std::string& f) {
              WriteAll(f, goodBytes);

@@ -322,7 +322,10 @@ TEST(ForeignWrites, WithoutTheLogTheViewIsReadAgain) {
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "DROP TABLE rs_changes", nullptr, nullptr, nullptr), SQLITE_OK);
+        // As a program that knows only layout 1, without the log, left it.
+        ASSERT_EQ(sqlite3_exec(db, "DROP TABLE rs_changes; UPDATE rs_layout SET version = 1, change_count = 3", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
         sqlite3_close(db);
     }
     a->Open();  // a file without the log opens and gets one
