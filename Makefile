@@ -29,8 +29,11 @@ demo: build-release
 tarvel-demo: build-release
 	PROGRAM=TarvelDemo bash scripts/run-demo.sh build/release
 
+# ctest starts a private PostgreSQL server for the record store's tests and
+# stops it at the end; the trap stops it also when the run is interrupted.
 test: build-asan
-	cd build/asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd build/asan && trap 'bash $(CURDIR)/scripts/pg-test-server.sh stop "$$(cat pg-test-server.dir)"' EXIT INT TERM && \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Kestrova Studio, the designer (needs a display).
 studio: build-release
