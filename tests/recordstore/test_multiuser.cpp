@@ -354,3 +354,46 @@ TEST(ForeignWrites, WithoutTheLogTheViewIsReadAgain) {
     a->ProcessPending();
     EXPECT_EQ(ViewCodes(*a), (std::vector<std::string>{"A", "AA", "AB", "B", "C"}));
 }
+
+// Two processes add to one counter at once, each reading, adding one and
+// posting, and trying again when its post is refused: no addition is lost.
+TEST_P(Backends, TwoProcessesLoseNoUpdate) {
+    TempDir dir;
+    const std::string name = rstest::DataName(GetParam(), dir, "counter");
+    auto ds = OpenPeople(name);
+    AddPerson(*ds, "N", "0");
+    constexpr int kEach = 25;
+    pid_t pids[2];
+    for (pid_t& pid : pids) {
+        pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid != 0) continue;
+        try {
+            auto own = rs::CreateFileDataSet();
+            own->PutAccessFile(name);
+            own->Open();
+            if (!own->IsActive()) ::_exit(3);
+            for (int done = 0; done < kEach;) {
+                own->First();
+                own->Edit();
+                own->SetFieldValue("Name", std::to_string(std::stoi(own->GetFieldValue("Name").AsString()) + 1));
+                try {
+                    if (own->Post()) ++done;
+                } catch (const rs::Error&) {
+                    own->Cancel();  // changed meanwhile: read again
+                }
+            }
+            ::_exit(0);
+        } catch (...) {
+            ::_exit(4);
+        }
+    }
+    for (pid_t pid : pids) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed with " << status;
+    }
+    ds->Cancel();
+    ds->First();
+    EXPECT_EQ(ds->GetFieldValue("Name").AsString(), std::to_string(2 * kEach));
+}
