@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A private PostgreSQL server for the tests: `start DIR` makes a new cluster in
+# A private PostgreSQL server for the tests, the benchmarks and trying the
+# demonstration: `start DIR` makes a new cluster in
 # DIR that listens only on a Unix socket in DIR (no TCP port), with a database
 # "rstest" and a superuser "rs" that the socket lets in; `stop DIR` stops it
 # and removes DIR. The package's own clusters and services are not touched.

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "recordstore/ChangeNotification.h"
+#include "recordstore/ServerTables.h"
 #include "recordstore/IFileDataSet.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "PgDataSet.h"
-#include "recordstore/ChangeNotification.h"
+#include "recordstore/ServerTables.h"
 #include "recordstore/Diagnostics.h"
 
 namespace rs {

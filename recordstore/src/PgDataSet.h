@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "recordstore/IFileDataSet.h"
+#include "recordstore/ServerTables.h"
 
 namespace rs {
 
@@ -16,11 +17,6 @@ std::size_t SqliteViewHeapBytes(const IFileDataSet& engine);
 
 // The engine over a table of a database server.
 std::unique_ptr<IFileDataSet> CreateServerDataSet();
-
-// True when the access file names a table on a server: a connection URI
-// ("postgresql://..." or "postgres://...") or a "service=..." connection
-// string, each with a "table=NAME" parameter.
-bool IsServerDataName(std::string_view name);
 
 // Splits a server data name into the connection string (without the table)
 // and the table name. Throws rs::Error when it has no usable table name.

@@ -12,7 +12,7 @@
 
 #include "../../recordstore/src/PgDataSet.h"
 #include "TestSupport.h"
-#include "recordstore/ChangeNotification.h"
+#include "recordstore/ServerTables.h"
 
 using rstest::AddPerson;
 using rstest::OpenPeople;

@@ -1,11 +1,18 @@
-// Change notification for engines over a table on a database server: other
-// users' saves arrive as notices on the engine's connection, so a view can
-// follow them without asking the server again and again.
+// Tables on a database server: which access file names pick the server, and
+// change notification. Other users' saves arrive as notices on the engine's
+// connection, so a view can follow them without asking the server again and again.
 #pragma once
+
+#include <string_view>
 
 #include "recordstore/IFileDataSet.h"
 
 namespace rs {
+
+// True when an access file name names a table on a server rather than a data
+// file: a connection URI ("postgresql://..." or "postgres://...") or a
+// "service=..." connection string, each with a "table=NAME" parameter.
+bool IsServerDataName(std::string_view name);
 
 // The socket on which notices arrive (for a QSocketNotifier or poll), or -1
 // for an engine that receives none (a data file, or a closed engine).
