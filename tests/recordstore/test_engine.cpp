@@ -515,3 +515,32 @@ TEST_P(Engine, CallbacksMayReadMoveQuietlyAndWriteValues) {
     ds->Next();
     EXPECT_EQ(calls, 1);
 }
+
+TEST_P(Engine, WithoutKeyFieldsTheViewKeepsTheWritingOrder) {
+    ds->Close();
+    ds = rs::CreateFileDataSet();
+    ds->PutAccessFile(Name("log"));
+    ASSERT_TRUE(ds->AddField("Text", 10, false, true, false, nullptr, "", "", ""));
+    ds->Open();
+    ASSERT_TRUE(ds->IsActive()) << ds->GetLastError();
+    for (const char* t : {"c", "a", "b", "a"}) {
+        ds->Append();
+        ds->SetFieldValue("Text", t);
+        ASSERT_TRUE(ds->Post());
+    }
+    EXPECT_EQ(ViewCodes(*ds, "Text"), (std::vector<std::string>{"c", "a", "b", "a"}));  // duplicates allowed
+    ds->MoveTo(2);
+    ds->Edit();
+    ds->SetFieldValue("Text", "z");
+    ASSERT_TRUE(ds->Post());
+    EXPECT_EQ(ds->GetRecNo(), 2);  // an edit keeps its place
+    ds->PutOrderDescending(true);
+    EXPECT_EQ(ViewCodes(*ds, "Text"), (std::vector<std::string>{"a", "b", "z", "c"}));
+    ds->Append();
+    ds->SetFieldValue("Text", "new");
+    ASSERT_TRUE(ds->Post());
+    EXPECT_EQ(ds->GetRecNo(), 1);  // the newest comes first in descending order
+    ds->MoveTo(3);
+    ds->Delete();
+    EXPECT_EQ(ViewCodes(*ds, "Text"), (std::vector<std::string>{"new", "a", "z", "c"}));
+}

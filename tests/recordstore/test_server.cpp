@@ -130,7 +130,15 @@ TEST(ServerTable, IsCreatedFromASchemaFileAndKeepsItsFields) {
     EXPECT_THROW(other->SaveToFile(dir.File("notes.XDB")), rs::Error);
     EXPECT_EQ(rstest::ReadAll(dir.File("notes.XDB")), "my notes");
 
-    // Read-only data never creates a table.
+    // Read-only data reads and refuses every write, and never creates a table.
+    auto viewer = rs::CreateFileDataSet();
+    viewer->PutAccessFile(uri);
+    viewer->PutDataReadOnly(true);
+    viewer->Open();
+    ASSERT_TRUE(viewer->IsActive()) << viewer->GetLastError();
+    EXPECT_EQ(ViewCodes(*viewer), (std::vector<std::string>{"A", "B"}));
+    EXPECT_NE(ErrorOf([&] { viewer->Append(); }).find("read-only"), std::string::npos);
+    EXPECT_NE(ErrorOf([&] { viewer->Delete(); }).find("read-only"), std::string::npos);
     auto reader = rs::CreateFileDataSet();
     reader->PutAccessFile(ServerUri(UniqueTableName("absent")));
     rstest::AddPeopleFields(*reader);
