@@ -396,6 +396,20 @@ private:
         return *conn_;
     }
 
+    // Runs a read; when the connection turns out lost, connects again and
+    // reads once more (a read changes nothing, so it may run twice). Writes
+    // are never repeated this way: whether a lost one was committed is unknown.
+    template <class F>
+    decltype(auto) Read(F&& fn) {
+        try {
+            return fn();
+        } catch (const pg::ServerError& e) {
+            if (!e.ConnectionLost()) throw;
+        }
+        Conn();
+        return fn();
+    }
+
     // Statements and settings of one server session.
     void PrepareSession();
 
@@ -444,6 +458,11 @@ private:
 
     // Reads the whole view and the change count it reflects, in one snapshot.
     void LoadView() {
+        Read([&] { LoadViewOnce(); });
+        cacheLoaded_ = false;
+        DrainNotifications();
+    }
+    void LoadViewOnce() {
         pg::Connection& c = Conn();
         std::vector<pg::Param> params;
         AddWhereParams(params);
@@ -473,8 +492,6 @@ private:
             }
             throw;
         }
-        cacheLoaded_ = false;
-        DrainNotifications();
     }
 
     std::int64_t ReadChangeCount(pg::Connection& c) {
@@ -537,7 +554,9 @@ private:
         if (!FilterActive()) return true;
         std::vector<pg::Param> params{pg::Param::Text(std::to_string(rowid))};
         AddWhereParams(params);
-        return Conn().Exec("SELECT 1 FROM " + quoted_ + " WHERE rs_rowid = $1::bigint" + WhereSql(2), params).Rows() > 0;
+        return Read([&] {
+            return Conn().Exec("SELECT 1 FROM " + quoted_ + " WHERE rs_rowid = $1::bigint" + WhereSql(2), params).Rows() > 0;
+        });
     }
 
     // Reads the current record once per move; false when there is none.
@@ -545,7 +564,7 @@ private:
         if (pos_ < 0 || !conn_) return false;
         const std::int64_t rowid = ids_[static_cast<std::size_t>(pos_)];
         if (cacheLoaded_ && cacheRowid_ == rowid) return cacheExists_;
-        pg::Result r = Conn().ExecPrepared("rs_read", {pg::Param::Text(std::to_string(rowid))});
+        pg::Result r = Read([&] { return Conn().ExecPrepared("rs_read", {pg::Param::Text(std::to_string(rowid))}); });
         cacheRowid_ = rowid;
         cacheExists_ = r.Rows() == 1;
         cacheVersion_ = cacheExists_ ? r.Int(0, 0) : 0;
@@ -1070,15 +1089,15 @@ bool PgDataSet::IsRecordChangedByOthers() {
         rowid = cacheRowid_;
         version = cacheVersion_;
     }
-    pg::Result r = Conn().ExecPrepared("rs_version", {pg::Param::Text(std::to_string(rowid))});
+    pg::Result r = Read([&] { return Conn().ExecPrepared("rs_version", {pg::Param::Text(std::to_string(rowid))}); });
     return r.Rows() == 0 || r.Int(0, 0) != version;
 }
 
 std::int64_t PgDataSet::GetPendingCount() {
     RequireActive("GetPendingCount");
-    pg::Connection& c = Conn();
+    const std::int64_t count = Read([&] { return ReadChangeCount(Conn()); });
     DrainNotifications();
-    return std::max<std::int64_t>(0, ReadChangeCount(c) - viewChangeCount_);
+    return std::max<std::int64_t>(0, count - viewChangeCount_);
 }
 
 void PgDataSet::ProcessPending() {

@@ -247,14 +247,23 @@ TEST(ServerFaults, ConnectionLostDuringAnEditLosesNothing) {
     EXPECT_EQ(other->GetFieldValue("Name").AsString(), "typed before loss");
     EXPECT_EQ(other->GetRecordCount(), 1);
 
-    // A server that stays away: a clear error, and the engine can be closed and opened again.
+    // Reads connect again by themselves: they change nothing.
+    AddPerson(*other, "B", "Bob");
+    ASSERT_EQ(AdminSql("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = '" +
+                       app + "'"),
+              "1");
+    EXPECT_EQ(ds->GetPendingCount(), 1);
+    ds->ProcessPending();
+    EXPECT_EQ(ViewCodes(*ds), (std::vector<std::string>{"A", "B"}));
+
+    // The engine can be closed and opened again after a loss.
     ASSERT_EQ(AdminSql("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = '" +
                        app + "'"),
               "1");
     ds->Close();
     ds->Open();
     ASSERT_TRUE(ds->IsActive()) << ds->GetLastError();
-    EXPECT_EQ(ViewCodes(*ds), std::vector<std::string>{"A"});
+    EXPECT_EQ(ViewCodes(*ds), (std::vector<std::string>{"A", "B"}));
 }
 
 // A save in one process reaches the other's view through a change notice.
