@@ -3,6 +3,7 @@
 #               (on a virtual display with a screenshot when there is no display)
 #   make test   installs what is missing, builds with the sanitizers, runs every test
 #   make tarvel-demo   builds and runs the Tarvel demonstration
+#   make tarvel-demo-server   the same on a table of a private PostgreSQL server
 #   make studio builds and starts Kestrova Studio
 # and:
 #   make fuzz   installs clang, builds the libFuzzer targets (build/fuzz) and runs
@@ -10,7 +11,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: demo tarvel-demo studio test deps build-release build-asan bench fuzz deps-fuzz build-fuzz clean
+.PHONY: demo tarvel-demo tarvel-demo-server studio test deps build-release build-asan bench fuzz deps-fuzz build-fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -29,8 +30,15 @@ demo: build-release
 tarvel-demo: build-release
 	PROGRAM=TarvelDemo bash scripts/run-demo.sh build/release
 
+# The Tarvel demonstration on a table of a private PostgreSQL server.
+tarvel-demo-server: build-release
+	bash scripts/demo-server.sh build/release
+
+# ctest starts a private PostgreSQL server for the record store's tests and
+# stops it at the end; the trap stops it also when the run is interrupted.
 test: build-asan
-	cd build/asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd build/asan && trap 'bash $(CURDIR)/scripts/pg-test-server.sh stop "$$(cat pg-test-server.dir)"' EXIT INT TERM && \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Kestrova Studio, the designer (needs a display).
 studio: build-release

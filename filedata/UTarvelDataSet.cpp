@@ -1,10 +1,12 @@
 #include "filedata/UTarvelDataSet.h"
 
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <algorithm>
 
 #include "datacontrols/TarvelDataSource.h"
 #include "filedata/WarpField.h"
+#include "recordstore/ServerTables.h"
 
 namespace tarvel {
 namespace {
@@ -35,6 +37,7 @@ TTarvelDataSet::TTarvelDataSet(TComponent* AOwner)
 TTarvelDataSet::~TTarvelDataSet() {
     // Those holding references hear of it while this object is still whole.
     BeginDestroy();
+    FChangeNotifier.reset();
     FEngine.reset();
     ReleaseFieldAccessors();
     FFieldStore.clear();
@@ -122,6 +125,7 @@ void TTarvelDataSet::OpenNow() {
         return;
     }
     FActive = true;
+    WatchChanges();
     SaveIfExplorer();
     if (FDataSource && FEngine->GetRecordCount() > 0) FDataSource->RefreshControls();
     if (FDataSource) {
@@ -140,12 +144,14 @@ void TTarvelDataSet::OpenDeferred() {
         return;
     }
     FActive = true;
+    WatchChanges();
     ApplyFilterLinesOrClose();
     SaveIfExplorer();
     if (FFields.empty()) BuildFieldAccessors();
 }
 
 void TTarvelDataSet::CloseNow() {
+    FChangeNotifier.reset();  // before the engine closes the socket
     FEngine->Close();
     FActive = false;
     FEngine->PutFiltered(false);
@@ -253,6 +259,7 @@ void TTarvelDataSet::CollectValues() {
 }
 
 void TTarvelDataSet::StateChanged() {
+    WatchChanges();  // a connection made again has another socket
     if (!FDataSource) return;
     FDataSource->RefreshNavigators();
     FDataSource->RefreshGridsForState();
@@ -260,6 +267,29 @@ void TTarvelDataSet::StateChanged() {
 
 void TTarvelDataSet::ViewReset() {
     if (FDataSource) FDataSource->ResetGridViews();
+}
+
+void TTarvelDataSet::WatchChanges() {
+    const int socket = FEngine && FEngine->IsActive() ? rs::ChangeNotificationSocket(FEngine->Native()) : -1;
+    if (FChangeNotifier && FChangeNotifier->socket() == socket) return;
+    FChangeNotifier.reset();
+    if (socket < 0) return;
+    FChangeNotifier = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+    QObject::connect(FChangeNotifier.get(), &QSocketNotifier::activated, this, [this] { ChangeNoticeArrived(); });
+}
+
+void TTarvelDataSet::ChangeNoticeArrived() {
+    try {
+        // Reads what arrived (the socket stays readable until it is read).
+        const bool news = rs::WaitForChanges(FEngine->Native(), 0);
+        WatchChanges();  // a lost connection has no socket any more
+        if (!news || FEngine->Native().GetState() != "Browse") return;
+        FEngine->ProcessPending();
+        if (FDataSource) FDataSource->RefreshControls();
+    } catch (...) {
+        // Inside an engine callback (a dialog's event loop) the view cannot
+        // change: the next step that reads it takes the changes in.
+    }
 }
 
 // ---------------------------------------------------------------- operations

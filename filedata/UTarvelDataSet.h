@@ -16,6 +16,7 @@
 #include "framework/Classes.h"
 #include "framework/Component.h"
 
+class QSocketNotifier;
 class TTarvelDataSource;
 class TWarpField;
 
@@ -141,6 +142,11 @@ private:
     void BuildFieldAccessors();
     void ReleaseFieldAccessors();
     bool BeingRead() const;
+    // A table on a server announces other users' saves on the engine's
+    // connection: while the dataset browses, it takes them in as they arrive,
+    // so its grids and bound controls follow without polling.
+    void WatchChanges();
+    void ChangeNoticeArrived();
 
     // Engine callbacks.
     void RecordChanged();
@@ -163,4 +169,5 @@ private:
     // Accessors of earlier activations, unlinked; kept until the dataset goes so
     // that one still held by a caller reads empty values, and reused by name.
     std::vector<std::unique_ptr<TWarpField>> FFieldStore;
+    std::unique_ptr<QSocketNotifier> FChangeNotifier;
 };

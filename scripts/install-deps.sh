@@ -8,7 +8,8 @@ pkgs=(build-essential cmake pkg-config git
       libsqlite3-dev libsodium-dev libmimalloc-dev libqt6sql6-sqlite
       libgtest-dev libgmock-dev libbenchmark-dev
       fonts-wqy-zenhei fonts-dejavu-core
-      xvfb xdotool x11-utils imagemagick sqlite3)
+      xvfb xdotool x11-utils imagemagick sqlite3
+      postgresql libpq-dev)
 # `install-deps.sh fuzz`: clang and its libFuzzer runtime, for `make fuzz` only.
 if [ "${1:-}" = fuzz ]; then
   pkgs=(clang libclang-rt-dev)

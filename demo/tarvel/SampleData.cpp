@@ -7,6 +7,7 @@
 #include "filedata/UTarvelDataSet.h"
 #include "filedata/WarpField.h"
 #include "framework/Exception.h"
+#include "recordstore/ServerTables.h"
 
 namespace tarveldemo {
 namespace {
@@ -46,32 +47,45 @@ void RemoveFileSet(const QString& Path) {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(Path + QLatin1String(suffix));
 }
 
+// Opens (creating when missing) the customer data and, when it holds no
+// records, adds the sample customers.
+void FillCustomers(const QString& AccessFile) {
+    TTarvelDataSet data(nullptr);
+    data.ResetFields();
+    for (const Field& f : Fields)
+        if (!data.AddField(QString::fromLatin1(f.Name), f.Size, f.Key, !f.Key, false, nullptr, QString(), QString(),
+                           QString()))
+            throw fw::Exception(QStringLiteral("The field %1 was refused").arg(QLatin1String(f.Name)));
+    data.setAccessFile(AccessFile);
+    data.setActive(true);
+    if (!data.getActive())
+        throw fw::Exception(QStringLiteral("Cannot open %1: %2").arg(AccessFile, data.Engine()->GetLastError()));
+    if (data.Engine()->GetRecordCount() > 0) return;
+    for (const Customer& c : Customers) {
+        data.Append();
+        data.FieldByName(QStringLiteral("CustNo"))->setAsString(QString::fromUtf8(c.CustNo));
+        data.FieldByName(QStringLiteral("Name"))->setAsString(QString::fromUtf8(c.Name));
+        data.FieldByName(QStringLiteral("City"))->setAsString(QString::fromUtf8(c.City));
+        data.FieldByName(QStringLiteral("Phone"))->setAsString(QString::fromUtf8(c.Phone));
+        if (!data.Post()) throw fw::Exception(QStringLiteral("Customer %1 was refused").arg(QLatin1String(c.CustNo)));
+    }
+    data.setActive(false);
+}
+
 }  // namespace
 
 void EnsureSampleData(const QString& FileName) {
+    // A table on a server: each save is whole on its own, so the table is
+    // filled in place (when it is new or empty).
+    if (rs::IsServerDataName(FileName.toStdString())) {
+        FillCustomers(FileName);
+        return;
+    }
     if (QFileInfo::exists(FileName)) return;
     const QString partial = FileName + QStringLiteral(".partial");
     RemoveFileSet(partial);
     try {
-        TTarvelDataSet data(nullptr);
-        data.ResetFields();
-        for (const Field& f : Fields)
-            if (!data.AddField(QString::fromLatin1(f.Name), f.Size, f.Key, !f.Key, false, nullptr, QString(),
-                               QString(), QString()))
-                throw fw::Exception(QStringLiteral("The field %1 was refused").arg(QLatin1String(f.Name)));
-        data.setAccessFile(partial);
-        data.setActive(true);
-        if (!data.getActive())
-            throw fw::Exception(QStringLiteral("Cannot create %1: %2").arg(partial, data.Engine()->GetLastError()));
-        for (const Customer& c : Customers) {
-            data.Append();
-            data.FieldByName(QStringLiteral("CustNo"))->setAsString(QString::fromUtf8(c.CustNo));
-            data.FieldByName(QStringLiteral("Name"))->setAsString(QString::fromUtf8(c.Name));
-            data.FieldByName(QStringLiteral("City"))->setAsString(QString::fromUtf8(c.City));
-            data.FieldByName(QStringLiteral("Phone"))->setAsString(QString::fromUtf8(c.Phone));
-            if (!data.Post()) throw fw::Exception(QStringLiteral("Customer %1 was refused").arg(QLatin1String(c.CustNo)));
-        }
-        data.setActive(false);
+        FillCustomers(partial);
     } catch (...) {
         RemoveFileSet(partial);
         throw;

@@ -11,7 +11,9 @@ inline const char* SampleFileName() { return "CUSTOMER.XDB"; }
 
 // Creates FileName with the 25 sample customers unless it exists already. The
 // file is written under a temporary name and renamed when complete, so a failed
-// run leaves no half-written file behind. Raises fw::Exception on failure.
+// run leaves no half-written file behind. A table on a server (a connection URI
+// with "table=NAME") is created when missing and filled when it holds no
+// records. Raises fw::Exception on failure.
 void EnsureSampleData(const QString& FileName);
 
 }  // namespace tarveldemo

@@ -9,6 +9,11 @@
 //   TarvelDemo --state FILE        on the way out, writes where the form stands
 //                                  (dataset state, record number, current key,
 //                                  the bound controls' texts, the messages shown)
+//   TarvelDemo --data NAME         works on NAME instead of CUSTOMER.XDB: another
+//                                  data file, or a table on a PostgreSQL server
+//                                  by its URI (postgresql://HOST/DB?table=NAME),
+//                                  created with the sample customers when missing.
+//                                  The TARVEL_DATA environment variable does the same.
 
 #include <QApplication>
 #include <QFile>
@@ -25,6 +30,7 @@
 #include "editors/EditorsRegistration.h"
 #include "filedata/TarvelVariant.h"
 #include "framework/Dialogs.h"
+#include "framework/Exception.h"
 
 namespace {
 
@@ -81,6 +87,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     const QString screenshot = OptionValue(args, QStringLiteral("--screenshot"));
     const QString state = OptionValue(args, QStringLiteral("--state"));
+    QString data = OptionValue(args, QStringLiteral("--data"));
+    if (data.isEmpty()) data = qEnvironmentVariable("TARVEL_DATA");
     // A screenshot needs no screen.
     if (!screenshot.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -96,7 +104,15 @@ int main(int argc, char** argv) {
     TTarvelMainForm* form = nullptr;
     try {
         tarveldemo::EnsureSampleData(QString::fromLatin1(tarveldemo::SampleFileName()));
+        if (!data.isEmpty()) tarveldemo::EnsureSampleData(data);
         form = application->CreateForm<TTarvelMainForm>();
+        if (!data.isEmpty()) {
+            form->DataSet1->setActive(false);
+            form->DataSet1->setAccessFile(data);
+            form->DataSet1->setActive(true);
+            if (!form->DataSet1->getActive())
+                throw fw::Exception(QStringLiteral("Cannot open %1: %2").arg(data, form->DataSet1->Engine()->GetLastError()));
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "TarvelDemo: %s\n", e.what());
         return 1;

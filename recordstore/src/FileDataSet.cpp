@@ -27,6 +27,7 @@
 #include <unordered_map>
 
 #include "DataFile.h"
+#include "PgDataSet.h"
 #include "RowidList.h"
 #include "Sqlite.h"
 #include "Text.h"
@@ -1626,9 +1627,9 @@ void FileDataSet::ProcessPending() {
 
 }  // namespace
 
-std::unique_ptr<IFileDataSet> CreateFileDataSet() { return std::make_unique<FileDataSet>(); }
+std::unique_ptr<IFileDataSet> CreateSqliteFileDataSet() { return std::make_unique<FileDataSet>(); }
 
-std::size_t ViewHeapBytes(const IFileDataSet& engine) {
+std::size_t SqliteViewHeapBytes(const IFileDataSet& engine) {
     const auto* ds = dynamic_cast<const FileDataSet*>(&engine);
     return ds ? ds->ViewHeapBytes() : 0;
 }

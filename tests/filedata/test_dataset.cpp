@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 
 #include "filedata/UTarvelDataSet.h"
 #include "filedata/WarpField.h"
@@ -417,3 +420,44 @@ TEST_F(DataSetTest, DefineFieldsWithoutAnEditorIsAnError) {
 }
 
 }  // namespace
+
+// A dataset on a table of the test server takes in another user's save as soon
+// as its notice arrives, from the event loop alone.
+TEST(ServerDataSetTest, FollowsAnotherUsersSaveFromTheEventLoop) {
+    const QByteArray socketDir = qgetenv("RS_PG_SOCKET_DIR");
+    ASSERT_FALSE(socketDir.isEmpty()) << "RS_PG_SOCKET_DIR is not set: run the tests with ctest";
+    std::unique_ptr<QCoreApplication> app;
+    int argc = 1;
+    char name[] = "test_filedata";
+    char* argv[] = {name, nullptr};
+    if (!qApp) app = std::make_unique<QCoreApplication>(argc, argv);
+    const QString uri = QStringLiteral("postgresql:///rstest?host=%1&user=rs&table=tarvel_%2_%3")
+                            .arg(QString::fromLocal8Bit(socketDir))
+                            .arg(QCoreApplication::applicationPid())
+                            .arg(std::chrono::steady_clock::now().time_since_epoch().count());
+
+    TTarvelDataSet viewer(nullptr);
+    ASSERT_TRUE(viewer.AddField("ID", 10, true, false, false, nullptr, "", "", ""));
+    ASSERT_TRUE(viewer.AddField("Name", 30, false, true, false, nullptr, "", "", ""));
+    viewer.setAccessFile(uri);
+    viewer.setActive(true);
+    ASSERT_TRUE(viewer.getActive()) << viewer.Engine()->GetLastError().toStdString();
+
+    auto other = rs::CreateFileDataSet();
+    other->PutAccessFile(uri.toStdString());
+    other->Open();
+    ASSERT_TRUE(other->IsActive()) << other->GetLastError();
+    other->Append();
+    other->SetFieldValue("ID", "1");
+    other->SetFieldValue("Name", "Ann");
+    ASSERT_TRUE(other->Post());
+
+    // Nothing asks the viewer's engine: the save arrives as a notice.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    QTimer wake;  // lets the loop look at the clock
+    wake.start(100);
+    while (viewer.RecordCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(viewer.RecordCount(), 1);
+    EXPECT_EQ(viewer.FieldByName(QStringLiteral("Name"))->getAsString(), QStringLiteral("Ann"));
+}

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -43,6 +45,43 @@ inline std::string ReadAll(const std::string& path) {
 inline void WriteAll(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << content;
+}
+
+// Where a test's data lives: a data file, or a table on the test server.
+enum class Backend { File, Server };
+
+inline void PrintTo(Backend b, std::ostream* os) { *os << (b == Backend::File ? "File" : "Server"); }
+
+inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
+    return info.param == Backend::File ? "File" : "Server";
+}
+
+// The test server's socket folder (the ctest fixture starts the server and
+// sets RS_PG_SOCKET_DIR); a test that needs it fails when it is not set.
+inline std::string ServerSocketDir() {
+    const char* dir = std::getenv("RS_PG_SOCKET_DIR");
+    if (!dir || !*dir)
+        throw std::runtime_error("RS_PG_SOCKET_DIR is not set: run the tests with ctest, which starts the test server "
+                                 "(scripts/pg-test-server.sh)");
+    return dir;
+}
+
+// A connection URI of the test server for one table.
+inline std::string ServerUri(const std::string& table) {
+    return "postgresql:///rstest?host=" + ServerSocketDir() + "&user=rs&table=" + table;
+}
+
+// A table name no other test process uses.
+inline std::string UniqueTableName(const std::string& name) {
+    static int counter = 0;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return name + "_" + std::to_string(::getpid()) + "_" + std::to_string(now % 1000000007) + "_" +
+           std::to_string(++counter);
+}
+
+// The name of a data file or a new server table for `name`.
+inline std::string DataName(Backend backend, const TempDir& dir, const std::string& name) {
+    return backend == Backend::File ? dir.File(name + ".XDB") : ServerUri(UniqueTableName(name));
 }
 
 // Fields of the small address table most tests use: Code is the key.

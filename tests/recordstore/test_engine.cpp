@@ -24,9 +24,11 @@ std::string ErrorOf(const std::function<void()>& f) {
     return "(no error)";
 }
 
-class Engine : public ::testing::Test {
+// Every test runs on a data file and on a table of the test server.
+class Engine : public ::testing::TestWithParam<rstest::Backend> {
 protected:
-    void SetUp() override { ds = OpenPeople(dir.File("people.XDB")); }
+    void SetUp() override { ds = OpenPeople(Name("people")); }
+    std::string Name(const std::string& name) { return rstest::DataName(GetParam(), dir, name); }
     // Five records written out of key order.
     void AddFive() {
         for (const char* code : {"C", "A", "E", "B", "D"}) AddPerson(*ds, code, std::string("name ") + code);
@@ -36,9 +38,12 @@ protected:
     Recorder rec;
 };
 
+INSTANTIATE_TEST_SUITE_P(Backends, Engine, ::testing::Values(rstest::Backend::File, rstest::Backend::Server),
+                         rstest::BackendName);
+
 }  // namespace
 
-TEST_F(Engine, StatesAndCallbacksFollowTheRecordLifeCycle) {
+TEST_P(Engine, StatesAndCallbacksFollowTheRecordLifeCycle) {
     rec.Attach(*ds);
     EXPECT_EQ(ds->GetState(), "Browse");
 
@@ -85,7 +90,7 @@ TEST_F(Engine, StatesAndCallbacksFollowTheRecordLifeCycle) {
     EXPECT_TRUE(rec.Take().empty());
 }
 
-TEST_F(Engine, MisuseIsRefusedWithAClearMessage) {
+TEST_P(Engine, MisuseIsRefusedWithAClearMessage) {
     AddPerson(*ds, "A", "Ann");
     struct Case {
         const char* what;
@@ -123,7 +128,7 @@ TEST_F(Engine, MisuseIsRefusedWithAClearMessage) {
     EXPECT_TRUE(ds->FieldExists("name"));  // names compare without letter case
 }
 
-TEST_F(Engine, LoudMovesAnnounceQuietStepsDoNot) {
+TEST_P(Engine, LoudMovesAnnounceQuietStepsDoNot) {
     AddFive();
     rec.Attach(*ds);
     EXPECT_EQ(ViewCodes(*ds), (std::vector<std::string>{"A", "B", "C", "D", "E"}));  // key order
@@ -163,7 +168,7 @@ TEST_F(Engine, LoudMovesAnnounceQuietStepsDoNot) {
     EXPECT_EQ(ds->GetRecordCount(), 5);
 }
 
-TEST_F(Engine, EmptyViewHasNoCurrentRecord) {
+TEST_P(Engine, EmptyViewHasNoCurrentRecord) {
     EXPECT_EQ(ds->GetRecNo(), 0);
     EXPECT_EQ(ds->GetRecordCount(), 0);
     EXPECT_TRUE(ds->IsFirstRecord());
@@ -176,7 +181,7 @@ TEST_F(Engine, EmptyViewHasNoCurrentRecord) {
     EXPECT_NE(ErrorOf([&] { ds->Delete(); }).find("no current record"), std::string::npos);
 }
 
-TEST_F(Engine, PendingInsertSurvivesNavigationAndResumes) {
+TEST_P(Engine, PendingInsertSurvivesNavigationAndResumes) {
     AddFive();
     ds->MoveTo(3);
     ds->Append();
@@ -202,7 +207,7 @@ TEST_F(Engine, PendingInsertSurvivesNavigationAndResumes) {
     EXPECT_EQ(ViewCodes(*ds), (std::vector<std::string>{"A", "B", "BB", "C", "D", "E"}));
 }
 
-TEST_F(Engine, PendingEditSurvivesNavigationAndPostsTheEditedRecord) {
+TEST_P(Engine, PendingEditSurvivesNavigationAndPostsTheEditedRecord) {
     AddFive();
     ds->MoveTo(2);
     ds->Edit();
@@ -227,10 +232,10 @@ TEST_F(Engine, PendingEditSurvivesNavigationAndPostsTheEditedRecord) {
     EXPECT_EQ(ViewCodes(*ds), (std::vector<std::string>{"B", "C", "D", "E", "Z"}));
 }
 
-TEST_F(Engine, FiltersAndOrderShapeTheView) {
+TEST_P(Engine, FiltersAndOrderShapeTheView) {
     ds->Close();
     ds = rs::CreateFileDataSet();
-    ds->PutAccessFile(dir.File("items.XDB"));
+    ds->PutAccessFile(Name("items"));
     ASSERT_TRUE(ds->AddField("Code", 6, true, false, false, nullptr, "", "", ""));
     ASSERT_TRUE(ds->AddField("Name", 20, false, true, false, nullptr, "", "", ""));
     ASSERT_TRUE(ds->AddField("Qty", 6, false, true, false, nullptr, "", "", ""));
@@ -311,7 +316,7 @@ TEST_F(Engine, FiltersAndOrderShapeTheView) {
     EXPECT_EQ(ds->GetRecordCount(), 8);
 }
 
-TEST_F(Engine, ConstraintsNameTheFieldAndKeepTheRecord) {
+TEST_P(Engine, ConstraintsNameTheFieldAndKeepTheRecord) {
     AddPerson(*ds, "A", "Ann");
     AddPerson(*ds, "B", "Bob");
 
@@ -360,7 +365,7 @@ TEST_F(Engine, ConstraintsNameTheFieldAndKeepTheRecord) {
     EXPECT_EQ(ds->GetRecordCount(), 3);
 }
 
-TEST_F(Engine, AddFieldRefusalsGiveFalse) {
+TEST_P(Engine, AddFieldRefusalsGiveFalse) {
     auto e = rs::CreateFileDataSet();
     EXPECT_TRUE(e->AddField("A", 5, false, true, false, nullptr, "", "", ""));
     struct Case {
@@ -385,7 +390,7 @@ TEST_F(Engine, AddFieldRefusalsGiveFalse) {
     EXPECT_EQ(e->GetFieldCount(), 0);
 }
 
-TEST_F(Engine, TriggersRunAtTheirMomentsAndBeforeTriggersAbort) {
+TEST_P(Engine, TriggersRunAtTheirMomentsAndBeforeTriggersAbort) {
     std::vector<std::string> calls;
     std::vector<rs::TriggerTiming> abortAt;
     rs::ProcedureList procs;
@@ -464,7 +469,7 @@ TEST_F(Engine, TriggersRunAtTheirMomentsAndBeforeTriggersAbort) {
     EXPECT_EQ(ds->GetState(), "Edit");
 }
 
-TEST_F(Engine, CallbacksMayReadMoveQuietlyAndWriteValues) {
+TEST_P(Engine, CallbacksMayReadMoveQuietlyAndWriteValues) {
     AddFive();
     // A grid-like fill: on every record change walk the rows and come back.
     std::vector<std::string> seen;
@@ -509,4 +514,33 @@ TEST_F(Engine, CallbacksMayReadMoveQuietlyAndWriteValues) {
     ds->Next();
     ds->Next();
     EXPECT_EQ(calls, 1);
+}
+
+TEST_P(Engine, WithoutKeyFieldsTheViewKeepsTheWritingOrder) {
+    ds->Close();
+    ds = rs::CreateFileDataSet();
+    ds->PutAccessFile(Name("log"));
+    ASSERT_TRUE(ds->AddField("Text", 10, false, true, false, nullptr, "", "", ""));
+    ds->Open();
+    ASSERT_TRUE(ds->IsActive()) << ds->GetLastError();
+    for (const char* t : {"c", "a", "b", "a"}) {
+        ds->Append();
+        ds->SetFieldValue("Text", t);
+        ASSERT_TRUE(ds->Post());
+    }
+    EXPECT_EQ(ViewCodes(*ds, "Text"), (std::vector<std::string>{"c", "a", "b", "a"}));  // duplicates allowed
+    ds->MoveTo(2);
+    ds->Edit();
+    ds->SetFieldValue("Text", "z");
+    ASSERT_TRUE(ds->Post());
+    EXPECT_EQ(ds->GetRecNo(), 2);  // an edit keeps its place
+    ds->PutOrderDescending(true);
+    EXPECT_EQ(ViewCodes(*ds, "Text"), (std::vector<std::string>{"a", "b", "z", "c"}));
+    ds->Append();
+    ds->SetFieldValue("Text", "new");
+    ASSERT_TRUE(ds->Post());
+    EXPECT_EQ(ds->GetRecNo(), 1);  // the newest comes first in descending order
+    ds->MoveTo(3);
+    ds->Delete();
+    EXPECT_EQ(ViewCodes(*ds, "Text"), (std::vector<std::string>{"new", "a", "z", "c"}));
 }

@@ -30,12 +30,14 @@ std::string ErrorOf(const std::function<void()>& f) {
     return "(no error)";
 }
 
-class TwoUsers : public ::testing::Test {
+// Runs on a data file and on a table of the test server.
+class TwoUsers : public ::testing::TestWithParam<rstest::Backend> {
 protected:
     void SetUp() override {
-        a = OpenPeople(dir.File("shared.XDB"), "ann");
+        const std::string name = rstest::DataName(GetParam(), dir, "shared");
+        a = OpenPeople(name, "ann");
         for (const char* code : {"A", "B", "C"}) AddPerson(*a, code, std::string("name ") + code);
-        b = OpenPeople(dir.File("shared.XDB"), "bob");
+        b = OpenPeople(name, "bob");
         a->First();
         b->First();
     }
@@ -43,9 +45,16 @@ protected:
     std::unique_ptr<rs::IFileDataSet> a, b;
 };
 
+class Backends : public ::testing::TestWithParam<rstest::Backend> {};
+
+INSTANTIATE_TEST_SUITE_P(Backends, TwoUsers, ::testing::Values(rstest::Backend::File, rstest::Backend::Server),
+                         rstest::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, Backends, ::testing::Values(rstest::Backend::File, rstest::Backend::Server),
+                         rstest::BackendName);
+
 }  // namespace
 
-TEST_F(TwoUsers, ChangesByOthersArePendingUntilProcessed) {
+TEST_P(TwoUsers, ChangesByOthersArePendingUntilProcessed) {
     EXPECT_EQ(ViewCodes(*b), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_FALSE(a->IsRecordChangedByOthers());
     EXPECT_EQ(a->GetPendingCount(), 0);
@@ -88,7 +97,7 @@ TEST_F(TwoUsers, ChangesByOthersArePendingUntilProcessed) {
     EXPECT_NE(ErrorOf([&] { a->Edit(); }).find("deleted by another user"), std::string::npos);
 }
 
-TEST_F(TwoUsers, PostOfARecordChangedMeanwhileIsRefused) {
+TEST_P(TwoUsers, PostOfARecordChangedMeanwhileIsRefused) {
     a->Edit();
     a->SetFieldValue("Name", "ann's text");
     b->Edit();
@@ -118,7 +127,7 @@ TEST_F(TwoUsers, PostOfARecordChangedMeanwhileIsRefused) {
     EXPECT_EQ(a->GetState(), "Edit");
 }
 
-TEST_F(TwoUsers, OwnPostAfterOthersWroteRebuildsTheView) {
+TEST_P(TwoUsers, OwnPostAfterOthersWroteRebuildsTheView) {
     AddPerson(*b, "AB", "bob's");
     a->MoveTo(3);
     AddPerson(*a, "AC", "ann's");
@@ -137,9 +146,9 @@ TEST_F(TwoUsers, OwnPostAfterOthersWroteRebuildsTheView) {
     EXPECT_EQ(a->GetState(), "Insert");
 }
 
-TEST(KilledProcess, LosesNothingThatWasPosted) {
+TEST_P(Backends, KilledProcessLosesNothingThatWasPosted) {
     TempDir dir;
-    const std::string file = dir.File("crash.XDB");
+    const std::string file = rstest::DataName(GetParam(), dir, "crash");
     int next = 0;
     for (int round = 0; round < 3; ++round) {
         int fds[2];
@@ -224,7 +233,7 @@ TEST(IdleEngine, LetsTheWriteAheadLogBeReused) {
 // Another user's inserts, key changes, edits and deletes reach a view through
 // the change log: the view equals a freshly read one, in every order and
 // filter, whether it was read whole or only its head, and stays on its record.
-TEST(ForeignWrites, ReachTheViewAsIfItWereReadAgain) {
+TEST_P(Backends, ForeignWritesReachTheViewAsIfItWereReadAgain) {
     struct Case {
         bool descending, filtered, wholeView;
     };
@@ -234,7 +243,7 @@ TEST(ForeignWrites, ReachTheViewAsIfItWereReadAgain) {
         SCOPED_TRACE(::testing::Message() << "descending " << c.descending << ", filtered " << c.filtered
                                           << ", whole view " << c.wholeView);
         TempDir dir;
-        const std::string file = dir.File("log.XDB");
+        const std::string file = rstest::DataName(GetParam(), dir, "log");
         auto writer = rs::CreateFileDataSet();
         writer->PutAccessFile(file);
         writer->PutInitialOption1(true);
@@ -347,4 +356,47 @@ TEST(ForeignWrites, WithoutTheLogTheViewIsReadAgain) {
     EXPECT_EQ(a->GetPendingCount(), 2);
     a->ProcessPending();
     EXPECT_EQ(ViewCodes(*a), (std::vector<std::string>{"A", "AA", "AB", "B", "C"}));
+}
+
+// Two processes add to one counter at once, each reading, adding one and
+// posting, and trying again when its post is refused: no addition is lost.
+TEST_P(Backends, TwoProcessesLoseNoUpdate) {
+    TempDir dir;
+    const std::string name = rstest::DataName(GetParam(), dir, "counter");
+    auto ds = OpenPeople(name);
+    AddPerson(*ds, "N", "0");
+    constexpr int kEach = 25;
+    pid_t pids[2];
+    for (pid_t& pid : pids) {
+        pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid != 0) continue;
+        try {
+            auto own = rs::CreateFileDataSet();
+            own->PutAccessFile(name);
+            own->Open();
+            if (!own->IsActive()) ::_exit(3);
+            for (int done = 0; done < kEach;) {
+                own->First();
+                own->Edit();
+                own->SetFieldValue("Name", std::to_string(std::stoi(own->GetFieldValue("Name").AsString()) + 1));
+                try {
+                    if (own->Post()) ++done;
+                } catch (const rs::Error&) {
+                    own->Cancel();  // changed meanwhile: read again
+                }
+            }
+            ::_exit(0);
+        } catch (...) {
+            ::_exit(4);
+        }
+    }
+    for (pid_t pid : pids) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed with " << status;
+    }
+    ds->Cancel();
+    ds->First();
+    EXPECT_EQ(ds->GetFieldValue("Name").AsString(), std::to_string(2 * kEach));
 }

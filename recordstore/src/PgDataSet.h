@@ -1,0 +1,31 @@
+// The server backend of the record store, and how an engine picks its backend
+// by the access file's name.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "recordstore/IFileDataSet.h"
+#include "recordstore/ServerTables.h"
+
+namespace rs {
+
+// The engine over a data file (SQLite), and its view's heap bytes.
+std::unique_ptr<IFileDataSet> CreateSqliteFileDataSet();
+std::size_t SqliteViewHeapBytes(const IFileDataSet& engine);
+
+// The engine over a table of a database server.
+std::unique_ptr<IFileDataSet> CreateServerDataSet();
+
+// Splits a server data name into the connection string (without the table)
+// and the table name. Throws rs::Error when it has no usable table name.
+struct ServerDataName {
+    std::string conninfo, table;
+};
+ServerDataName ParseServerDataName(const std::string& name);
+
+int ServerNotificationSocket(IFileDataSet& engine);
+bool ServerWaitForChanges(IFileDataSet& engine, int timeoutMs);
+
+}  // namespace rs

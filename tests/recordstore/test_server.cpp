@@ -1,0 +1,318 @@
+// Tables on the test server: how a name picks the server, tables created from
+// schema files, values that must stay values, tables of other programs,
+// connection faults, and change notices between processes.
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+
+#include "../../recordstore/src/PgDataSet.h"
+#include "TestSupport.h"
+#include "recordstore/ServerTables.h"
+
+using rstest::AddPerson;
+using rstest::OpenPeople;
+using rstest::ServerUri;
+using rstest::TempDir;
+using rstest::UniqueTableName;
+using rstest::ViewCodes;
+
+namespace {
+
+std::string ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const rs::Error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+// Runs SQL on the test server as its superuser; the first value of the result.
+std::string AdminSql(const std::string& sql) {
+    PGconn* c = PQconnectdb(("host=" + rstest::ServerSocketDir() + " dbname=rstest user=rs").c_str());
+    std::string out;
+    if (PQstatus(c) == CONNECTION_OK) {
+        PGresult* r = PQexec(c, sql.c_str());
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_TUPLES_OK && PQntuples(r) > 0) out = PQgetvalue(r, 0, 0);
+        else if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) out = std::string("error: ") + PQresultErrorMessage(r);
+        PQclear(r);
+    } else {
+        out = std::string("error: ") + PQerrorMessage(c);
+    }
+    PQfinish(c);
+    return out;
+}
+
+}  // namespace
+
+TEST(ServerNames, PickTheBackendAndNameTheTable) {
+    struct Case {
+        const char* name;
+        bool server;
+        const char* conninfo;  // nullptr: refused
+        const char* table;
+    };
+    const Case cases[] = {
+        {"postgresql://host/db?table=CAR", true, "postgresql://host/db", "CAR"},
+        {"postgres://u@h:5433/db?sslmode=disable&table=CAR&connect_timeout=3", true,
+         "postgres://u@h:5433/db?sslmode=disable&connect_timeout=3", "CAR"},
+        {"PostgreSQL:///db?host=/tmp/x&table=%E8%BB%8A%20list", true, "PostgreSQL:///db?host=/tmp/x", "車 list"},
+        {"service=office table=CUSTOMER", true, "service=office", "CUSTOMER"},
+        {"postgresql://host/db", true, nullptr, nullptr},          // no table
+        {"postgresql://host/db?table=", true, nullptr, nullptr},   // empty table
+        {"postgresql://host/db?table=rs_tables", true, nullptr, nullptr},
+        {"postgresql://host/db?table=a%0Ab", true, nullptr, nullptr},  // a control character
+        {"postgresql://host/db?table=" "0123456789012345678901234567890123456789012345678901234567890", true, nullptr,
+         nullptr},  // 61 bytes
+        {"people.XDB", false, nullptr, nullptr},
+        {"/data/postgresql/people.XDB", false, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rs::IsServerDataName(c.name), c.server);
+        if (!c.server) continue;
+        if (!c.conninfo) {
+            EXPECT_THROW(rs::ParseServerDataName(c.name), rs::Error);
+            continue;
+        }
+        const rs::ServerDataName n = rs::ParseServerDataName(c.name);
+        EXPECT_EQ(n.conninfo, c.conninfo);
+        EXPECT_EQ(n.table, c.table);
+    }
+}
+
+TEST(ServerTable, IsCreatedFromASchemaFileAndKeepsItsFields) {
+    TempDir dir;
+    const std::string schema = dir.File("people.SFD");
+    {
+        auto defs = rs::CreateFileDataSet();
+        rstest::AddPeopleFields(*defs);
+        defs->SaveToFile(schema);
+    }
+    const std::string uri = ServerUri(UniqueTableName("schema"));
+    auto created = rs::CreateFileDataSet();
+    created->PutAccessFile(uri);
+    created->PutSchemaFile(schema);
+    created->Open();
+    ASSERT_TRUE(created->IsActive()) << created->GetLastError();
+    AddPerson(*created, "B", "Bob");
+    AddPerson(*created, "A", "Ann", "Oslo");
+
+    // A second engine with other definitions gets the table's own fields.
+    auto other = rs::CreateFileDataSet();
+    other->PutAccessFile(uri);
+    ASSERT_TRUE(other->AddField("Other", 3, false, true, false, nullptr, "", "", ""));
+    other->Open();
+    ASSERT_TRUE(other->IsActive()) << other->GetLastError();
+    EXPECT_EQ(other->GetFieldCount(), 3);
+    EXPECT_TRUE(other->IsKeyField("code"));
+    EXPECT_EQ(ViewCodes(*other), (std::vector<std::string>{"A", "B"}));
+
+    // Copies: the table as a data file, the fields as a schema file.
+    other->SaveToFile(dir.File("copy.XDB"));
+    other->SaveToFile(dir.File("copy.SFD"));
+    auto copy = rs::CreateFileDataSet();
+    copy->PutAccessFile(dir.File("copy.XDB"));
+    copy->Open();
+    ASSERT_TRUE(copy->IsActive()) << copy->GetLastError();
+    EXPECT_EQ(ViewCodes(*copy), (std::vector<std::string>{"A", "B"}));
+    copy->First();
+    EXPECT_EQ(copy->GetFieldValue("City").AsString(), "Oslo");
+    EXPECT_TRUE(copy->GetFieldValue("Name").AsString() == "Ann");
+    EXPECT_EQ(rs::ParseSchemaText(rstest::ReadAll(dir.File("copy.SFD")), "copy.SFD").size(), 3u);
+    rstest::WriteAll(dir.File("notes.XDB"), "my notes");
+    EXPECT_THROW(other->SaveToFile(dir.File("notes.XDB")), rs::Error);
+    EXPECT_EQ(rstest::ReadAll(dir.File("notes.XDB")), "my notes");
+
+    // Read-only data reads and refuses every write, and never creates a table.
+    auto viewer = rs::CreateFileDataSet();
+    viewer->PutAccessFile(uri);
+    viewer->PutDataReadOnly(true);
+    viewer->Open();
+    ASSERT_TRUE(viewer->IsActive()) << viewer->GetLastError();
+    EXPECT_EQ(ViewCodes(*viewer), (std::vector<std::string>{"A", "B"}));
+    EXPECT_NE(ErrorOf([&] { viewer->Append(); }).find("read-only"), std::string::npos);
+    EXPECT_NE(ErrorOf([&] { viewer->Delete(); }).find("read-only"), std::string::npos);
+    auto reader = rs::CreateFileDataSet();
+    reader->PutAccessFile(ServerUri(UniqueTableName("absent")));
+    rstest::AddPeopleFields(*reader);
+    reader->PutDataReadOnly(true);
+    reader->Open();
+    EXPECT_FALSE(reader->IsActive());
+    EXPECT_NE(reader->GetLastError().find("does not exist on the server"), std::string::npos) << reader->GetLastError();
+}
+
+TEST(ServerTable, ValuesAndFilterLiteralsStayValues) {
+    TempDir dir;
+    const std::string table = UniqueTableName("values");
+    auto ds = rs::CreateFileDataSet();
+    ds->PutAccessFile(ServerUri(table));
+    ASSERT_TRUE(ds->AddField("Code", 6, true, false, false, nullptr, "", "", ""));
+    ASSERT_TRUE(ds->AddField("Name", 200, false, true, false, nullptr, "", "", ""));
+    ASSERT_TRUE(ds->AddField("City", 10, false, true, false, nullptr, "", "", ""));
+    ds->Open();
+    ASSERT_TRUE(ds->IsActive()) << ds->GetLastError();
+    const std::string hostile = "x'); DROP TABLE \"" + table + "\"; --";
+    AddPerson(*ds, "A", hostile);
+    AddPerson(*ds, "B", "50%_off\\");
+    AddPerson(*ds, "C", "500 off");
+    // A NUL would be cut off by the server: refused, the record stays pending.
+    ds->Append();
+    ds->SetFieldValue("Code", "D");
+    EXPECT_NE(ErrorOf([&] { ds->SetFieldValue("Name", std::string("a\0b", 3)); }).find("NUL"), std::string::npos);
+    ds->Cancel();
+
+    struct Case {
+        std::string line;
+        std::vector<std::string> codes;
+    };
+    const Case cases[] = {
+        {"Name = '" + std::string("x''); DROP TABLE \"") + table + "\"; --'", {"A"}},
+        {"Name = '50%_off\\\\'", {"B"}},  // "%" and "_" are no wildcards, "\\" is one backslash
+        {"Name = '50%*'", {"B"}},  // "%" is no wildcard: not "500 off"
+        {"Name = '5?%*'", {"B"}},
+        {"Name = '5?0*'", {"C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ds->PutFiltered(false);
+        ds->ClearFilter();
+        ds->AddFilterLine(c.line);
+        ds->PutFiltered(true);
+        EXPECT_EQ(ViewCodes(*ds), c.codes);
+    }
+    ds->PutFiltered(false);
+    ds->First();
+    EXPECT_EQ(ds->GetFieldValue("Name").AsString(), hostile);
+    EXPECT_EQ(ds->GetRecordCount(), 3);
+}
+
+TEST(ServerTable, TableOfAnotherProgramIsRefusedAndLeftAlone) {
+    const std::string table = UniqueTableName("foreign");
+    ASSERT_EQ(AdminSql("CREATE TABLE \"" + table + "\" (a text); INSERT INTO \"" + table + "\" VALUES ('mine')"), "");
+    auto ds = rs::CreateFileDataSet();
+    ds->PutAccessFile(ServerUri(table));
+    rstest::AddPeopleFields(*ds);
+    ds->Open();
+    EXPECT_FALSE(ds->IsActive());
+    EXPECT_NE(ds->GetLastError().find("of another program"), std::string::npos) << ds->GetLastError();
+    EXPECT_EQ(AdminSql("SELECT a FROM \"" + table + "\""), "mine");
+}
+
+TEST(ServerFaults, RefusedConnectionsGiveAClearError) {
+    TempDir empty;  // a socket folder where no server listens
+    const std::string table = UniqueTableName("faults");
+    const std::string names[] = {
+        "postgresql:///rstest?host=" + empty.Path() + "&user=rs&table=" + table,
+        "postgresql:///rstest?host=" + rstest::ServerSocketDir() + "&user=nobody_here&table=" + table,
+        "postgresql:///no_such_db?host=" + rstest::ServerSocketDir() + "&user=rs&table=" + table,
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        auto ds = rs::CreateFileDataSet();
+        ds->PutAccessFile(name);
+        rstest::AddPeopleFields(*ds);
+        ds->Open();
+        EXPECT_FALSE(ds->IsActive());
+        EXPECT_EQ(ds->GetLastError().rfind("cannot connect to the database server: ", 0), 0u) << ds->GetLastError();
+        EXPECT_EQ(ds->GetState(), "InActive");
+        EXPECT_EQ(ds->GetFieldCount(), 3);  // the definitions are kept for the next try
+    }
+}
+
+TEST(ServerFaults, ConnectionLostDuringAnEditLosesNothing) {
+    const std::string table = UniqueTableName("lost");
+    const std::string app = "victim_" + table;
+    const std::string uri = ServerUri(table) + "&application_name=" + app;
+    auto ds = OpenPeople(uri);
+    AddPerson(*ds, "A", "Ann");
+    ds->Edit();
+    ds->SetFieldValue("Name", "typed before loss");
+    ASSERT_EQ(AdminSql("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = '" +
+                       app + "'"),
+              "1");
+    const std::string error = ErrorOf([&] { ds->Post(); });
+    EXPECT_NE(error.find("connection to the database server was lost"), std::string::npos) << error;
+    EXPECT_EQ(ds->GetState(), "Edit");
+    EXPECT_EQ(ds->GetFieldValue("Name").AsString(), "typed before loss");
+    // The next step connects again: the edit is posted once.
+    ASSERT_TRUE(ds->Post());
+    auto other = OpenPeople(ServerUri(table));
+    EXPECT_EQ(other->GetFieldValue("Name").AsString(), "typed before loss");
+    EXPECT_EQ(other->GetRecordCount(), 1);
+
+    // Reads connect again by themselves: they change nothing.
+    AddPerson(*other, "B", "Bob");
+    ASSERT_EQ(AdminSql("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = '" +
+                       app + "'"),
+              "1");
+    EXPECT_EQ(ds->GetPendingCount(), 1);
+    ds->ProcessPending();
+    EXPECT_EQ(ViewCodes(*ds), (std::vector<std::string>{"A", "B"}));
+
+    // The engine can be closed and opened again after a loss.
+    ASSERT_EQ(AdminSql("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = '" +
+                       app + "'"),
+              "1");
+    ds->Close();
+    ds->Open();
+    ASSERT_TRUE(ds->IsActive()) << ds->GetLastError();
+    EXPECT_EQ(ViewCodes(*ds), (std::vector<std::string>{"A", "B"}));
+}
+
+// A save in one process reaches the other's view through a change notice.
+TEST(ServerNotices, ASaveInAnotherProcessIsAnnounced) {
+    const std::string uri = ServerUri(UniqueTableName("notice"));
+    auto viewer = OpenPeople(uri, "viewer");
+    AddPerson(*viewer, "A", "own");
+    EXPECT_FALSE(rs::WaitForChanges(*viewer, 50));  // one's own saves are no news
+    EXPECT_GE(rs::ChangeNotificationSocket(*viewer), 0);
+
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(go[1]);
+        try {
+            auto writer = rs::CreateFileDataSet();
+            writer->PutAccessFile(uri);
+            writer->Open();
+            if (!writer->IsActive()) ::_exit(3);
+            char byte;
+            if (::read(go[0], &byte, 1) != 1) ::_exit(4);
+            writer->Append();
+            writer->SetFieldValue("Code", "B");
+            writer->SetFieldValue("Name", "from another process");
+            ::_exit(writer->Post() ? 0 : 5);
+        } catch (...) {
+            ::_exit(6);
+        }
+    }
+    ::close(go[0]);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(::write(go[1], "x", 1), 1);
+    ::close(go[1]);
+    EXPECT_TRUE(rs::WaitForChanges(*viewer, 10000));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer failed with " << status;
+    EXPECT_LT(waited, std::chrono::seconds(10));
+    EXPECT_EQ(viewer->GetPendingCount(), 1);
+    viewer->ProcessPending();
+    EXPECT_EQ(ViewCodes(*viewer), (std::vector<std::string>{"A", "B"}));
+    EXPECT_FALSE(rs::WaitForChanges(*viewer, 0));  // taken in: nothing new
+
+    // A data file receives no notices.
+    TempDir dir;
+    auto file = OpenPeople(dir.File("plain.XDB"));
+    EXPECT_EQ(rs::ChangeNotificationSocket(*file), -1);
+    EXPECT_FALSE(rs::WaitForChanges(*file, 0));
+}
