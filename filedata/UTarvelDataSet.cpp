@@ -327,7 +327,7 @@ void TTarvelDataSet::DefineFieldsAction() {
 
     if (!FActive) {
         try {
-            if (QFileInfo::exists(FAccessFile)) setActive(true);
+            if (QFileInfo::exists(FAccessFile) || rs::IsServerDataName(FAccessFile.toStdString())) setActive(true);
             if (QFileInfo::exists(FSchemaFileName)) {
                 // The engine loads a schema only while closed.
                 if (FActive) setActive(false);

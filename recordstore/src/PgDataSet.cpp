@@ -56,7 +56,7 @@ std::string PercentDecode(std::string_view s) {
             if (c >= 'A' && c <= 'F') return c - 'A' + 10;
             return -1;
         };
-        if (s[i] == '%' && i + 2 < s.size() + 0 && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
+        if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
             out += static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2]));
             i += 2;
         } else {
@@ -800,7 +800,10 @@ void PgDataSet::PrepareSession() {
 
 void PgDataSet::SaveToFile(const std::string& file) {
     if (file.empty()) throw Error("SaveToFile: no file name given");
-    if (IsServerDataName(file)) throw Error("SaveToFile: a table on a server cannot be the target; give a file name");
+    if (IsServerDataName(file)) {
+        if (conn_ && file == accessFile_) return;  // onto itself: nothing to do
+        throw Error("SaveToFile: a table on a server cannot be the target; give a file name");
+    }
     datafile::RemoveStaleTemporaries(file);
     std::string why;
     const datafile::FileKind existing = datafile::Probe(file, why);

@@ -114,7 +114,9 @@ TEST(ServerTable, IsCreatedFromASchemaFileAndKeepsItsFields) {
     EXPECT_TRUE(other->IsKeyField("code"));
     EXPECT_EQ(ViewCodes(*other), (std::vector<std::string>{"A", "B"}));
 
-    // Copies: the table as a data file, the fields as a schema file.
+    // Copies: the table as a data file, the fields as a schema file; onto itself nothing happens.
+    other->SaveToFile(uri);
+    EXPECT_THROW(other->SaveToFile(ServerUri(UniqueTableName("copy"))), rs::Error);
     other->SaveToFile(dir.File("copy.XDB"));
     other->SaveToFile(dir.File("copy.SFD"));
     auto copy = rs::CreateFileDataSet();
