@@ -1141,7 +1141,30 @@ bool IsServerDataName(std::string_view name) {
     return IsUri(name) || StartsWithNoCase(name, "service=");
 }
 
+namespace {
+// True when the name carries a password: "user:secret@" in a URI's authority,
+// or a password parameter. A data name is stored in forms and shown in errors.
+bool NameHoldsPassword(std::string_view name) {
+    std::string_view rest = name;
+    if (IsUri(name)) {
+        rest.remove_prefix(rest.find("://") + 3);
+        const std::string_view authority = rest.substr(0, rest.find_first_of("/?"));
+        const std::size_t at = authority.rfind('@');
+        if (at != std::string_view::npos && authority.substr(0, at).find(':') != std::string_view::npos) return true;
+    }
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (i > 0 && rest[i - 1] != '?' && rest[i - 1] != '&' && rest[i - 1] != ' ' && rest[i - 1] != '\t') continue;
+        if (StartsWithNoCase(rest.substr(i), "password=") || StartsWithNoCase(rest.substr(i), "password ")) return true;
+    }
+    return false;
+}
+}  // namespace
+
 ServerDataName ParseServerDataName(const std::string& name) {
+    if (NameHoldsPassword(name))
+        throw Error("a data name must not hold a password: it is stored in forms and shown in messages in the clear. "
+                    "Give the password in the password file (~/.pgpass, or the file PGPASSFILE names) or a "
+                    "connection service file instead");
     ServerDataName out;
     std::optional<std::string> table;
     if (IsUri(name)) {

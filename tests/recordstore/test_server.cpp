@@ -70,6 +70,12 @@ TEST(ServerNames, PickTheBackendAndNameTheTable) {
         {"postgresql://host/db?table=a%0Ab", true, nullptr, nullptr},  // a control character
         {"postgresql://host/db?table=" "0123456789012345678901234567890123456789012345678901234567890", true, nullptr,
          nullptr},  // 61 bytes
+        // A password would be stored in forms and shown in messages: refused.
+        {"postgresql://u:secret@host/db?table=CAR", true, nullptr, nullptr},
+        {"postgresql://host/db?password=secret&table=CAR", true, nullptr, nullptr},
+        {"postgresql://host/db?table=CAR&PASSWORD=secret", true, nullptr, nullptr},
+        {"service=office password=secret table=CAR", true, nullptr, nullptr},
+        {"postgresql://u@host/db?table=password", true, "postgresql://u@host/db", "password"},
         {"people.XDB", false, nullptr, nullptr},
         {"/data/postgresql/people.XDB", false, nullptr, nullptr},
     };
@@ -78,7 +84,12 @@ TEST(ServerNames, PickTheBackendAndNameTheTable) {
         EXPECT_EQ(rs::IsServerDataName(c.name), c.server);
         if (!c.server) continue;
         if (!c.conninfo) {
-            EXPECT_THROW(rs::ParseServerDataName(c.name), rs::Error);
+            try {
+                rs::ParseServerDataName(c.name);
+                ADD_FAILURE() << "accepted";
+            } catch (const rs::Error& e) {
+                EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << e.what();
+            }
             continue;
         }
         const rs::ServerDataName n = rs::ParseServerDataName(c.name);
