@@ -414,6 +414,19 @@ BENCHMARK(BM_OpenLastSave_RawSqlite)
 
 // ---- the first save after opening against later saves ----------------------
 
+// Saves often enough (untimed, without syncs) that SQLite checkpoints the
+// write-ahead log and starts it over: later saves then overwrite it in place
+// instead of making the file longer, which costs a sync of the file's size too.
+// Both save benchmarks start so, whichever of them runs first.
+void SettleLog(const std::string& file) {
+    auto ds = NewEngine(file, true);
+    for (int i = 0; i < 400; ++i) {
+        ds->Edit();
+        ds->SetFieldValue("Note", "settling " + std::to_string(i));
+        ds->Post();
+    }
+}
+
 // Opens (untimed), then times the first save: an edit of the record the view
 // opens on. Only the head of the view has been read. Another engine keeps the
 // file open meanwhile, as another user would: otherwise each close removes the
@@ -421,6 +434,7 @@ BENCHMARK(BM_OpenLastSave_RawSqlite)
 void BM_FirstSave_Engine(benchmark::State& state) {
     const std::string file = WorkCopy(state.range(0)).engine;
     auto keeper = NewEngine(file, false);
+    SettleLog(file);
     std::int64_t i = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -435,20 +449,28 @@ void BM_FirstSave_Engine(benchmark::State& state) {
     }
 }
 
-// The same save, made again and again on one open engine.
+// The same save, made again and again on one open engine, a few milliseconds
+// apart (untimed) as a person makes them, and as the first saves above are
+// apart: saves within one tick of the file system's clock leave the log
+// file's modification time, and with it a write of its inode, to the first.
 void BM_LaterSave_Engine(benchmark::State& state) {
-    auto ds = NewEngine(WorkCopy(state.range(0)).engine, false);
+    const std::string file = WorkCopy(state.range(0)).engine;
+    auto ds = NewEngine(file, false);
+    SettleLog(file);
     std::int64_t i = 0;
     for (auto _ : state) {
         ds->Edit();
         ds->SetFieldValue("Note", "later save " + std::to_string(i++));
         ds->Post();
+        state.PauseTiming();
+        ::usleep(5000);
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_FirstSave_Engine)
     ->Arg(1000000)->Unit(benchmark::kMicrosecond)->Iterations(200)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_LaterSave_Engine)
-    ->Arg(1000000)->Unit(benchmark::kMicrosecond)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
+    ->Arg(1000000)->Unit(benchmark::kMicrosecond)->Iterations(200)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
 
 // ---- bringing a view up to date after another engine's save -----------------
 

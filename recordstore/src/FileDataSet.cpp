@@ -198,7 +198,8 @@ public:
         RequireActive("GetFieldValue");
         const std::size_t i = FieldIndex(name);
         if (onPending_) return bufferNull_[i] ? Value() : Value(buffer_[i]);
-        if (!LoadCurrent()) return Value();
+        wanted_ |= FieldBit(i);
+        if (!LoadCurrent(FieldBit(i))) return Value();
         return CurrentSlot(i).null ? Value() : Value(CurrentText(i));
     }
 
@@ -327,9 +328,13 @@ private:
         Lazy readVersion, readKey, insert, update, remove, bumpCount, begin, commit, rollback;
         Lazy logChange, pruneLog, readLog;
         Lazy nextByKey;  // depends on the order
-        sql::Stmt readRecord, readCount, dataVersion, beginRead, endRead;
+        sql::Stmt readCount, dataVersion, beginRead, endRead;
         // View statements depend on the filter and the order.
-        sql::Stmt viewHead, viewRest, viewWindow, matchFilter;
+        sql::Stmt viewHead, viewRest, matchFilter;
+        // Reading records, for each set of fields read: one record by rowid,
+        // and the records of the view from a key on (which depends on the
+        // filter and the order).
+        std::unordered_map<std::uint64_t, sql::Stmt> readRecord, viewWindow;
     };
 
     // Records read together, for consecutive view positions.
@@ -339,6 +344,7 @@ private:
     };
     struct Window {
         std::int64_t first = 0;  // view position of the first record
+        std::uint64_t fields = 0;  // the fields read (see FieldBit); the others' slots are empty
         std::vector<std::int64_t> rowids, versions;
         std::vector<char> exists;
         std::vector<Slot> slots;  // the fields of record k start at k * field count
@@ -492,8 +498,8 @@ private:
     // state. The current record keeps the values it was read with.
     void EndRead() noexcept { window_.valid = false; }
 
-    bool WindowHolds(std::int64_t index, std::int64_t rowid) {
-        if (!window_.valid || index < window_.first ||
+    bool WindowHolds(std::int64_t index, std::int64_t rowid, std::uint64_t fields) {
+        if (!window_.valid || (window_.fields & fields) != fields || index < window_.first ||
             index >= window_.first + static_cast<std::int64_t>(window_.size()) ||
             window_.rowids[static_cast<std::size_t>(index - window_.first)] != rowid)
             return false;
@@ -507,7 +513,7 @@ private:
     // Reads the records around view position `index` into the window: the
     // window doubles (up to kWindowMax) while the reader walks on in one
     // direction, and is a single record after a jump.
-    void ReadWindow(std::int64_t index) {
+    void ReadWindow(std::int64_t index, std::uint64_t fields) {
         const auto end = window_.first + static_cast<std::int64_t>(window_.size());
         const auto loaded = static_cast<std::int64_t>(ids_.size());
         std::int64_t lo = index, hi = index + 1;
@@ -523,6 +529,10 @@ private:
         Window& w = window_;
         w.valid = false;
         w.first = lo;
+        // A walk reads the fields asked for so far (a reader that shows one
+        // field reads only that one); a single record is read whole, and so
+        // keeps the values it was read with as long as it stands.
+        w.fields = hi - lo > 1 ? wanted_ | fields : AllFields();
         w.rowids.clear();
         w.versions.clear();
         w.exists.clear();
@@ -534,8 +544,13 @@ private:
             w.rowids.push_back(rowid);
             w.exists.push_back(found ? 1 : 0);
             w.versions.push_back(found ? sqlite3_column_int64(h, first) : 0);
+            int col = first;
             for (std::size_t i = 0; i < n; ++i) {
-                const int col = first + 1 + static_cast<int>(i);
+                if (!(w.fields & FieldBit(i))) {
+                    w.slots.push_back({0, 0, true});
+                    continue;
+                }
+                ++col;
                 const auto* t = found ? reinterpret_cast<const char*>(sqlite3_column_text(h, col)) : nullptr;
                 if (!t) {
                     w.slots.push_back({0, 0, true});  // NULL: a cleared field
@@ -553,7 +568,7 @@ private:
             // view was read, as long as it meets the view's records in turn.
             std::string start;
             if (keyFields_.empty() || ReadKey(ids_[static_cast<std::size_t>(lo)], start)) {
-                sql::Stmt& sc = st_->viewWindow;
+                sql::Stmt& sc = WindowStatement(w.fields);
                 sql::StmtScope scope(sc);
                 BindWhere(sc, 1);
                 const int p = FilterParamCount() + 1;
@@ -567,7 +582,7 @@ private:
                 }
             }
         }
-        sql::Stmt& s = st_->readRecord;
+        sql::Stmt& s = RecordStatement(w.fields);
         for (; q < hi; ++q) {
             // Long records: the window stops at about a megabyte of text.
             if (w.text.size() > (1u << 20) && q > index) break;
@@ -581,12 +596,13 @@ private:
         w.valid = true;
     }
 
-    // Makes the current stored record readable; false when there is none.
-    bool LoadCurrent() {
+    // Makes the current stored record readable, with at least these fields;
+    // false when there is none.
+    bool LoadCurrent(std::uint64_t fields) {
         if (pos_ < 0 || !db_) return false;
         const std::int64_t rowid = ids_[static_cast<size_t>(pos_)];
-        if (cacheLoaded_ && cacheRowid_ == rowid) return cacheExists_;
-        if (!WindowHolds(pos_, rowid)) ReadWindow(pos_);
+        if (cacheLoaded_ && cacheRowid_ == rowid && (window_.fields & fields) == fields) return cacheExists_;
+        if (!WindowHolds(pos_, rowid, fields)) ReadWindow(pos_, fields);
         const auto k = static_cast<std::size_t>(pos_ - window_.first);
         current_ = k * fields_.size();
         cacheRowid_ = rowid;
@@ -594,6 +610,48 @@ private:
         cacheVersion_ = window_.versions[k];
         cacheLoaded_ = true;
         return cacheExists_;
+    }
+
+    // The fields as bits of a set; a file with more than 64 fields is read whole.
+    std::uint64_t FieldBit(std::size_t i) const { return fields_.size() > 64 ? ~std::uint64_t{0} : std::uint64_t{1} << i; }
+    std::uint64_t AllFields() const {
+        return fields_.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << fields_.size()) - 1;
+    }
+    std::string FieldColumns(std::uint64_t fields) const {
+        std::string cols;
+        for (std::size_t i = 0; i < fields_.size(); ++i)
+            if (fields & FieldBit(i)) cols += ", f" + std::to_string(i + 1);
+        return cols;
+    }
+    // The record of a rowid: its version and these fields.
+    sql::Stmt& RecordStatement(std::uint64_t fields) {
+        auto it = st_->readRecord.find(fields);
+        if (it == st_->readRecord.end())
+            it = st_->readRecord
+                     .emplace(fields, db_->Prepare("SELECT rs_version" + FieldColumns(fields) +
+                                                   " FROM rs_records WHERE rs_rowid = ?1"))
+                     .first;
+        return it->second;
+    }
+    // The records of the view from a key (or rowid) on, in view order: rowid,
+    // version and these fields.
+    sql::Stmt& WindowStatement(std::uint64_t fields) {
+        auto it = st_->viewWindow.find(fields);
+        if (it == st_->viewWindow.end()) {
+            const bool hasKey = !keyFields_.empty();
+            const std::string col = hasKey ? "rs_key" : "rs_rowid";
+            std::string where = " WHERE 1";
+            if (FilterActive()) BuildWhere(where, 1);
+            const std::string next = std::to_string(FilterParamCount() + 1);
+            it = st_->viewWindow
+                     .emplace(fields, db_->Prepare("SELECT rs_rowid, rs_version" + FieldColumns(fields) +
+                                                   " FROM rs_records" + where + " AND " + col +
+                                                   (orderDescending_ ? " <= ?" : " >= ?") + next + " ORDER BY " + col +
+                                                   (orderDescending_ ? " DESC" : " ASC") + " LIMIT ?" +
+                                                   std::to_string(FilterParamCount() + 2)))
+                     .first;
+        }
+        return it->second;
     }
 
     // Field i of the current record (after LoadCurrent returned true).
@@ -653,10 +711,7 @@ private:
         const std::string next = std::to_string(FilterParamCount() + 1);
         st_->viewHead = db_->Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + " ORDER BY " + col + dir +
                                      " LIMIT ?" + next);
-        const std::string cols = fields_.empty() ? std::string() : ", " + datafile::ColumnList(fields_.size());
-        st_->viewWindow = db_->Prepare("SELECT rs_rowid, rs_version" + cols + " FROM rs_records" + where + " AND " + col +
-                                       (orderDescending_ ? " <= ?" : " >= ?") + next + " ORDER BY " + col + dir +
-                                       " LIMIT ?" + std::to_string(FilterParamCount() + 2));
+        st_->viewWindow.clear();  // prepared again for each set of fields as they are read
         st_->viewRest = db_->Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + " AND " + col + cmp + "?" +
                                      next + " ORDER BY " + col + dir);
         st_->nextByKey.text = std::string("SELECT rs_rowid, rs_key FROM rs_records WHERE rs_key") +
@@ -1023,6 +1078,7 @@ private:
         EndRead();
         window_ = Window();
         keyCache_.clear();
+        wanted_ = 0;
         st_.reset();
         if (db_) db_->Close();
         db_.reset();
@@ -1076,6 +1132,7 @@ private:
 
     // stored records read lately, and the current one among them
     Window window_;
+    std::uint64_t wanted_ = 0;  // the fields read since the file was opened (see FieldBit)
     std::int64_t readAhead_ = 1;
     bool cacheLoaded_ = false, cacheExists_ = false;
     std::int64_t cacheRowid_ = 0, cacheVersion_ = 0;
@@ -1195,7 +1252,7 @@ void FileDataSet::OpenDataFile(const std::string& path) {
     const std::size_t n = fields_.size();
     const std::string cols = n ? ", " + datafile::ColumnList(n) : std::string();
     st_ = std::make_unique<Statements>();
-    st_->readRecord = db_->Prepare("SELECT rs_version" + cols + " FROM rs_records WHERE rs_rowid = ?1");
+    RecordStatement(AllFields());  // the statement that reads whole records, as Edit does
     st_->readVersion.text = "SELECT rs_version FROM rs_records WHERE rs_rowid = ?1";
     st_->readKey.text = "SELECT rs_key FROM rs_records WHERE rs_rowid = ?1";
     std::string values, sets;
@@ -1332,7 +1389,7 @@ void FileDataSet::Edit() {
     RequireWritable("Edit");
     if (pos_ < 0) throw Error("Edit: there is no current record");
     if (!RunTriggers(TriggerTiming::BeforeEdit)) return;
-    if (!LoadCurrent())
+    if (!LoadCurrent(AllFields()))
         throw Error(pos_ < 0 ? "Edit: there is no current record"
                              : "Edit: the current record was deleted by another user");
     buffer_.assign(fields_.size(), std::string());
@@ -1579,7 +1636,7 @@ bool FileDataSet::IsRecordChangedByOthers() {
         version = editVersion_;
     } else {
         if (pos_ < 0) return false;
-        if (!LoadCurrent()) return true;  // deleted since the view was built
+        if (!LoadCurrent(0)) return true;  // deleted since the view was built
         rowid = cacheRowid_;
         version = cacheVersion_;
     }

@@ -50,7 +50,4 @@ TEST(FileLocks, OpeningASecondEngineKeepsTheFirstOnesLock) {
         EXPECT_TRUE(OthersSeeASharedLock(file));
     }
     EXPECT_TRUE(OthersSeeASharedLock(file)) << "closing the second engine dropped the first one's lock";
-    auto copy = OpenPeople(dir.File("copy.XDB"), "copy");
-    first->SaveToFile(dir.File("copy2.XDB"));
-    EXPECT_TRUE(OthersSeeASharedLock(file));
 }

@@ -202,3 +202,35 @@ TEST(LargeView, TakesInOthersWritesAtEveryPlace) {
         EXPECT_EQ(ViewCodes(*viewer), ViewCodes(*fresh));
     }
 }
+
+// A reader that shows one field reads only that one; a field asked for later,
+// and an edit, still get the stored values of every field.
+TEST(LargeView, FieldsAskedForLaterReadTheirStoredValues) {
+    TempDir dir;
+    const std::string file = dir.File("fields.XDB");
+    FillFile(file);
+    auto ds = rstest::OpenPeople(file);
+    auto city = [](int n) { return std::string(n % 3 ? "Rome" : "Oslo"); };
+    for (int r = 1; r <= 600; ++r) {  // a walk over windows of records, one field
+        ds->Next();
+        ASSERT_EQ(ds->GetFieldValue("Code").AsString(), Code(r * 10));
+    }
+    for (int r : {601, 602, 3000, 3001}) {  // then the other fields, walking and jumping
+        ds->MoveTo(r);
+        const int n = (r - 1) * 10;
+        EXPECT_EQ(ds->GetFieldValue("City").AsString(), city(n)) << "record " << r;
+        EXPECT_EQ(ds->GetFieldValue("Code").AsString(), Code(n)) << "record " << r;
+        EXPECT_EQ(ds->GetFieldValue("Name").AsString(), "n") << "record " << r;
+    }
+    auto walker = rstest::OpenPeople(file, "walker");
+    for (int r = 1; r <= 300; ++r) walker->Next();
+    ASSERT_EQ(walker->GetFieldValue("Code").AsString(), Code(3000));
+    walker->Edit();  // only the code was read so far
+    walker->SetFieldValue("Name", "edited");
+    ASSERT_TRUE(walker->Post());
+    auto check = rstest::OpenPeople(file, "check");
+    check->MoveTo(301);
+    EXPECT_EQ(check->GetFieldValue("Code").AsString(), Code(3000));
+    EXPECT_EQ(check->GetFieldValue("Name").AsString(), "edited");
+    EXPECT_EQ(check->GetFieldValue("City").AsString(), city(3000));
+}
