@@ -4,7 +4,15 @@
 # second instance) and `program_log`; whatever is still running at exit is
 # stopped, also when the check fails.
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# Fails the check; the program's log so far goes with the message.
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "$program_log" ] && [ "$program_log" != /dev/null ]; then
+    echo "--- the end of $program_log:" >&2
+    tail -n 30 "$program_log" >&2
+  fi
+  exit 1
+}
 
 xvfb_pid=""
 program_pid=""
@@ -41,7 +49,6 @@ ended() {
   local status=0
   wait "$program_pid" || status=$?
   program_pid=""
-  cat "$program_log" >&2
   fail "$1 (status $status)"
 }
 
