@@ -67,6 +67,22 @@ wait_for_window() {
   done
 }
 
+# Asks WINDOW to close as a window manager would (the check's `$closer`
+# helper) and waits up to SECONDS for the process PID to end with status 0;
+# otherwise fails, with LOG.
+#   close_window WINDOW PID LOG SECONDS
+close_window() {
+  "$closer" "$1" >/dev/null || fail "the close request could not be sent"
+  for _ in $(seq $(($4 * 10))); do
+    kill -0 "$2" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$2" 2>/dev/null && fail "the program still runs $4 s after the close request"
+  local status=0
+  wait "$2" || status=$?
+  [ "$status" = 0 ] || { cat "$3" >&2; fail "the program exited with status $status"; }
+}
+
 # The program's user and system time over SECONDS idle seconds (from /proc),
 # printed as a share of one core; fails when it is over MAX_PERCENT.
 #   check_idle SECONDS MAX_PERCENT

@@ -111,16 +111,8 @@ sleep 0.2
 import -window root "$shot" || fail "screenshot failed"
 [ -s "$shot" ] || fail "empty screenshot"
 
-"$closer" "$window" >/dev/null || fail "the close request could not be sent"
-for _ in $(seq 50); do
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "the program still runs 5 s after the close request"
-status=0
-wait "$program_pid" || status=$?
+close_window "$window" "$program_pid" "$program_log" 5
 program_pid=""
-[ "$status" = 0 ] || { cat "$program_log" >&2; fail "the program exited with status $status"; }
 
 [ -f "$state" ] || fail "no state record written"
 grep -qx 'Edit1=\*' "$state" || fail "Button1 did not show the stored value: $(cat "$state")"

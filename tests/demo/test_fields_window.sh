@@ -93,16 +93,8 @@ gone "$(exactly "$app")" || fail "the message did not close"
 at 666 332
 gone "$(exactly "$title")" || fail "the fields editor did not close"
 
-"$closer" "$window" >/dev/null || fail "the close request could not be sent"
-for _ in $(seq 50); do
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "the program still runs 5 s after the close request"
-status=0
-wait "$program_pid" || status=$?
+close_window "$window" "$program_pid" "$program_log" 5
 program_pid=""
-[ "$status" = 0 ] || { cat "$program_log" >&2; fail "the program exited with status $status"; }
 
 [ -s "$datafile" ] || fail "no data file at $datafile: $(ls -la "$rundir/data")"
 [ "$(ls -A "$rundir/data")" = "cars.XDB" ] || fail "more than the data file is left: $(ls -A "$rundir/data")"

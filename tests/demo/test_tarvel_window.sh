@@ -138,20 +138,9 @@ done
 xdotool search --onlyvisible --name '^TarvelDemo$' >/dev/null 2>&1 && fail "the message box is still open"
 
 # Closing both windows.
-close_window() {  # WINDOW PID LOG
-  "$closer" "$1" >/dev/null || fail "the close request could not be sent"
-  for _ in $(seq 100); do
-    kill -0 "$2" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$2" 2>/dev/null && fail "a program still runs 10 s after the close request"
-  local status=0
-  wait "$2" || status=$?
-  [ "$status" = 0 ] || { cat "$3" >&2; fail "a program exited with status $status"; }
-}
-close_window "$second" "$second_pid" "$second_log"
+close_window "$second" "$second_pid" "$second_log" 10
 second_pid=""
-close_window "$window" "$program_pid" "$program_log"
+close_window "$window" "$program_pid" "$program_log" 10
 program_pid=""
 
 [ -f "$state" ] || fail "no state record written"
