@@ -37,6 +37,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/BenchRatio.h"
 #include "datacontrols/TarvelDBEdit.h"
 #include "datacontrols/TarvelDBGrid.h"
 #include "datacontrols/TarvelDBNavigator.h"
@@ -258,15 +259,7 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         auto ratio = [&](const std::string& a, const std::string& b, double limit) {
-            if (!times_.count(a) || !times_.count(b)) return;
-            const double real = times_[a].first / times_[b].first;
-            const double cpu = times_[a].second / times_[b].second;
-            std::cout << "ratio " << a << " / " << b << " = " << real << " real, " << cpu << " cpu";
-            if (limit > 0)
-                std::cout << " (at most " << limit << ")" << (real <= limit ? "" : "  EXCEEDED");
-            else
-                std::cout << " (for comparison)";
-            std::cout << "\n";
+            benchratio::Print(times_, a, b, limit);
         };
         ratio("BM_GridRefill/1000000", "BM_GridRefill/10000", 1.5);
         ratio("BM_QtTableLast/1000000", "BM_GridLast/1000000", 0);
@@ -282,7 +275,7 @@ private:
         default: return 1.0;
         }
     }
-    std::map<std::string, std::pair<double, double>> times_;  // seconds: real, cpu
+    benchratio::Times times_;  // seconds: real, cpu
 };
 
 }  // namespace

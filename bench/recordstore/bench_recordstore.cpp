@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchRatio.h"
 #include "recordstore/Diagnostics.h"
 #include "recordstore/IFileDataSet.h"
 
@@ -585,15 +586,7 @@ public:
         ConsoleReporter::Finalize();
         std::cout << "ratios of the medians of " << kRuns << " runs each:\n";
         auto ratio = [&](const std::string& a, const std::string& b, double limit) {
-            if (!times_.count(a) || !times_.count(b)) return;
-            const double real = times_[a].first / times_[b].first;
-            const double cpu = times_[a].second / times_[b].second;
-            std::cout << "ratio " << a << " / " << b << " = " << real << " real, " << cpu << " cpu";
-            if (limit > 0)
-                std::cout << " (at most " << limit << ")" << (real <= limit ? "" : "  EXCEEDED");
-            else
-                std::cout << " (for comparison)";
-            std::cout << "\n";
+            benchratio::Print(times_, a, b, limit);
         };
         ratio("BM_AppendPost_Engine", "BM_AppendPost_RawSqlite", 1.5);
         ratio("BM_AppendPostRelaxed_Engine", "BM_AppendPostRelaxed_RawSqlite", 1.5);
@@ -619,7 +612,7 @@ private:
         return name;
     }
 
-    std::map<std::string, std::pair<double, double>> times_;  // real, cpu
+    benchratio::Times times_;  // real, cpu
 };
 
 }  // namespace
