@@ -13,6 +13,7 @@
 
 #include "flow/ATomGraphicControls.h"
 #include "flow/Operations.h"
+#include "flow/PackagePanel.h"
 #include "flow/UwfTypes.h"
 #include "framework/Classes.h"
 #include "framework/Controls.h"
@@ -90,7 +91,7 @@ public:
 };
 
 // A class box: a windowed control on a package panel standing for one class.
-class TVisualClass : public TCustomControl {
+class TVisualClass : public TCustomControl, public IPanelLineDrawer {
     Q_OBJECT
     Q_PROPERTY(TFont* Font READ getFont WRITE setFont)
     Q_PROPERTY(bool Visible READ getVisible WRITE setVisible)
@@ -182,7 +183,7 @@ public:
     void DrawInheritanceLink(bool RepaintInDesigner = true);
     // The inheritance link and the methods' trigger lines, drawn on the panel's
     // canvas by the panel's own paint (the box is a window of its own).
-    void DrawPanelLines();
+    void DrawPanelLines() override;
 
     // The anchor points with a one-pixel outset, in the panel's coordinates.
     TAnchorPoints AnchorPoints;

@@ -17,13 +17,15 @@
 
 class TTarvelDBGrid;
 
-class TTarvelDataSource : public TComponent {
+class TTarvelDataSource : public TComponent, public IDataSetLink {
     Q_OBJECT
     Q_PROPERTY(TTarvelDataSet* DataSet READ getDataSet WRITE setDataSet)
 
 public:
     Q_INVOKABLE explicit TTarvelDataSource(TComponent* AOwner = nullptr);
     ~TTarvelDataSource() override;
+
+    TComponent* LinkComponent() override { return this; }
 
     TTarvelDataSet* getDataSet() const { return FDataSet; }
     // Takes the dataset over (it talks to one data source: the last that took it).
@@ -40,21 +42,21 @@ public:
 
     // Refreshes every bound edit, label and grid from the current record; nothing
     // while a record is being edited, blanks while one is being inserted.
-    void RefreshControls();
+    void RefreshControls() override;
     // The same for edits and labels, showing the current record even while inserting.
     void RefreshEditsAndLabels();
     // Sets the ten buttons of every bound navigator from the dataset's state:
     // all off while closed, only Post and Cancel while inserting or editing,
     // navigation and Query (and the editing buttons unless read-only) while
     // browsing, with First off on the first record and Last off on the last.
-    void RefreshNavigators();
+    void RefreshNavigators() override;
     // Adapts the bound grids to the dataset's state.
-    void RefreshGridsForState();
+    void RefreshGridsForState() override;
     // Copies the texts of the bound edits and the edited grid cells into the
     // record about to be posted.
-    void WriteBackControls();
+    void WriteBackControls() override;
     // Lets the bound grids choose a new window at their next refill.
-    void ResetGridViews();
+    void ResetGridViews() override;
 
     // Grid window moves. A move the navigator is about to make (First, Prior,
     // Next, Last) re-anchors the grids' windows: one that leaves the window (or

@@ -89,21 +89,23 @@ void IFileDataSet::PutOrderDescending(bool Descending) {
 bool IFileDataSet::GetOrderDescending() const {
     return EngineCall([&] { return FEngine->GetOrderDescending(); });
 }
-void IFileDataSet::PutInitialOption1(bool On) {
-    EngineCall([&] { FEngine->PutInitialOption1(On); });
+void IFileDataSet::PutInitialOption1(bool RelaxedDurability) {
+    EngineCall([&] { FEngine->PutInitialOption1(RelaxedDurability); });
 }
-void IFileDataSet::PutInitialOption2(bool On) {
-    EngineCall([&] { FEngine->PutInitialOption2(On); });
+void IFileDataSet::PutInitialOption2(bool Reserved) {
+    EngineCall([&] { FEngine->PutInitialOption2(Reserved); });
 }
 
 bool IFileDataSet::ResetFields() {
     return EngineCall([&] { return FEngine->ResetFields(); });
 }
-bool IFileDataSet::AddField(const QString& Name, std::int64_t Size, bool IsKey, bool MayBeNull, bool Flag,
-                            IFileDataSet* Linked, const QString& Text1, const QString& Text2, const QString& Text3) {
+bool IFileDataSet::AddField(const QString& Name, std::int64_t Size, bool IsKey, bool MayBeNull, bool ReservedFlag,
+                            IFileDataSet* UnusedLink, const QString& ReservedText1, const QString& ReservedText2,
+                            const QString& ReservedText3) {
     return EngineCall([&] {
-        return FEngine->AddField(Utf8(Name), Size, IsKey, MayBeNull, Flag, Linked ? Linked->FEngine.get() : nullptr,
-                                 Utf8(Text1), Utf8(Text2), Utf8(Text3));
+        return FEngine->AddField(Utf8(Name), Size, IsKey, MayBeNull, ReservedFlag,
+                                 UnusedLink ? UnusedLink->FEngine.get() : nullptr, Utf8(ReservedText1),
+                                 Utf8(ReservedText2), Utf8(ReservedText3));
     });
 }
 int IFileDataSet::GetFieldCount() const {

@@ -101,13 +101,19 @@ public:
     bool GetDataReadOnly() const;
     void PutOrderDescending(bool Descending);
     bool GetOrderDescending() const;
-    void PutInitialOption1(bool On);
-    void PutInitialOption2(bool On);
+    // Option 1 on relaxes durability from the next Open (the data file's
+    // "Durability"); option 2 is reserved and has no effect. Both start off.
+    void PutInitialOption1(bool RelaxedDurability);
+    void PutInitialOption2(bool Reserved);
 
     // Structure.
     bool ResetFields();
-    bool AddField(const QString& Name, std::int64_t Size, bool IsKey, bool MayBeNull, bool Flag, IFileDataSet* Linked,
-                  const QString& Text1, const QString& Text2, const QString& Text3);
+    // A field: its name, size, whether it is (part of) the key and may be null.
+    // The flag and the three texts are reserved: kept with the field's definition
+    // for the caller and given no meaning; the linked engine is accepted and not used.
+    bool AddField(const QString& Name, std::int64_t Size, bool IsKey, bool MayBeNull, bool ReservedFlag,
+                  IFileDataSet* UnusedLink, const QString& ReservedText1, const QString& ReservedText2,
+                  const QString& ReservedText3);
     int GetFieldCount() const;
     QString GetFieldName(int Index) const;
     std::int64_t GetFieldSize(const QString& Name) const;

@@ -4,7 +4,6 @@
 #include <QSocketNotifier>
 #include <algorithm>
 
-#include "datacontrols/TarvelDataSource.h"
 #include "filedata/WarpField.h"
 #include "recordstore/ServerTables.h"
 
@@ -223,7 +222,7 @@ void TTarvelDataSet::ReleaseFieldAccessors() {
 void TTarvelDataSet::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
     if (Operation == TOperation::opRemove) {
-        if (AComponent && static_cast<TComponent*>(FDataSource) == AComponent) FDataSource = nullptr;
+        if (AComponent && FDataSource && FDataSource->LinkComponent() == AComponent) FDataSource = nullptr;
         return;
     }
     if (FPendingActivation && FEngine && BeingRead() && !FEngine->IsActive()) OpenDeferred();
@@ -294,11 +293,11 @@ void TTarvelDataSet::ChangeNoticeArrived() {
 
 // ---------------------------------------------------------------- operations
 
-bool TTarvelDataSet::AddField(const QString& Name, std::int64_t Size, bool IsKey, bool MayBeNull, bool Flag,
-                              TTarvelDataSet* Linked, const QString& Text1, const QString& Text2,
-                              const QString& Text3) {
-    return FEngine->AddField(Name, Size, IsKey, MayBeNull, Flag, Linked ? Linked->Engine() : nullptr, Text1, Text2,
-                             Text3);
+bool TTarvelDataSet::AddField(const QString& Name, std::int64_t Size, bool IsKey, bool MayBeNull, bool ReservedFlag,
+                              TTarvelDataSet* UnusedLink, const QString& ReservedText1, const QString& ReservedText2,
+                              const QString& ReservedText3) {
+    return FEngine->AddField(Name, Size, IsKey, MayBeNull, ReservedFlag, UnusedLink ? UnusedLink->Engine() : nullptr,
+                             ReservedText1, ReservedText2, ReservedText3);
 }
 
 std::int64_t TTarvelDataSet::FieldSize(const QString& Name) const { return FEngine->GetFieldSize(Name); }

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "filedata/Brindle_TLB.h"
+#include "filedata/DataSetLink.h"
 #include "framework/Classes.h"
 #include "framework/Component.h"
 
 class QSocketNotifier;
-class TTarvelDataSource;
 class TWarpField;
 
 // Text types naming a data file, a schema file and a field of the bound dataset.
@@ -104,8 +104,11 @@ public:
     // The engine; null only if creating it failed.
     brindle::IFileDataSet* Engine() const { return FEngine.get(); }
 
-    bool AddField(const QString& Name, std::int64_t Size, bool IsKey, bool MayBeNull, bool Flag,
-                  TTarvelDataSet* Linked, const QString& Text1, const QString& Text2, const QString& Text3);
+    // Adds a field to the definition of a closed dataset (see IFileDataSet::AddField:
+    // the flag and the three texts are reserved, the linked dataset is not used).
+    bool AddField(const QString& Name, std::int64_t Size, bool IsKey, bool MayBeNull, bool ReservedFlag,
+                  TTarvelDataSet* UnusedLink, const QString& ReservedText1, const QString& ReservedText2,
+                  const QString& ReservedText3);
     std::int64_t FieldSize(const QString& Name) const;
     bool IsKeyField(const QString& Name) const;
     int FieldCount() const;
@@ -120,9 +123,9 @@ public:
     // Opens the fields editor on the current definition and applies its choice.
     void DefineFieldsAction();
 
-    // The bound data source; set and cleared by TTarvelDataSource.
-    TTarvelDataSource* DataSource() const { return FDataSource; }
-    void SetDataSource(TTarvelDataSource* Value) { FDataSource = Value; }
+    // The bound data source; set and cleared by the data source itself.
+    IDataSetLink* DataSource() const { return FDataSource; }
+    void SetDataSource(IDataSetLink* Value) { FDataSource = Value; }
 
     // True while an activation read from a stored form waits for the form.
     bool ActivationPending() const { return FPendingActivation; }
@@ -163,7 +166,7 @@ private:
     bool FDataReadOnly = false;
     std::unique_ptr<TStringList> FFilterCommand;
     std::unique_ptr<TDbMethods> FDBMethods;
-    TTarvelDataSource* FDataSource = nullptr;
+    IDataSetLink* FDataSource = nullptr;
     // The accessors of the open dataset, in field order.
     std::vector<TWarpField*> FFields;
     // Accessors of earlier activations, unlinked; kept until the dataset goes so

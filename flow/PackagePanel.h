@@ -17,6 +17,17 @@ class TWorkFlowOBJ;
 Q_MOC_INCLUDE("flow/Variable.h")
 Q_MOC_INCLUDE("flow/WorkFlow.h")
 
+// A windowed element that draws on the panel's own surface (a class box: its
+// methods' trigger lines and its inheritance link), since its window cannot draw
+// outside itself. The panel calls it after each paint of its own.
+class IPanelLineDrawer {
+public:
+    virtual void DrawPanelLines() = 0;
+
+protected:
+    ~IPanelLineDrawer() = default;
+};
+
 class TPackagePanel : public TCustomControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)

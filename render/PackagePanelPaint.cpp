@@ -1,7 +1,6 @@
 // Painting of the package panel: its board and title bar (render/PanelPaint),
 // then the snapshot of the drawing is marked stale.
 
-#include "classmodel/UVisualClass.h"
 #include "flow/PackagePanel.h"
 #include "render/PanelPaint.h"
 
@@ -15,8 +14,8 @@ void TPackagePanel::Paint() {
     params.TitleColor = get_Title_Color();
     params.Font = getFont();
     render::PaintPackagePanel(Canvas(), params);
-    // Class boxes are windows of their own: their lines go on the panel's fresh drawing.
+    // Elements with windows of their own (class boxes) put their lines on the panel's fresh drawing.
     for (TControl* c : ControlList())
-        if (auto* box = qobject_cast<TVisualClass*>(c)) box->DrawPanelLines();
+        if (auto* drawer = dynamic_cast<IPanelLineDrawer*>(c)) drawer->DrawPanelLines();
     MarkSnapshotStale();
 }

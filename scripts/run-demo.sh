@@ -41,7 +41,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display number: no socket and no lock file.
 # Xvfb picks a free display number itself and reports it, so runs side by side do not collide.
 display_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &

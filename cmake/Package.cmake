@@ -1,0 +1,28 @@
+# `cmake --install` puts the public headers, the libraries and the package
+# configuration under the prefix; another project then writes
+# find_package(KestrovaTarvel) and links KestrovaTarvel::<library>.
+include(CMakePackageConfigHelpers)
+set(KV_PACKAGE_LIBRARIES recordstore framework flow filedata datacontrols classmodel editors)
+set(KV_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/KestrovaTarvel)
+
+# A sanitizer build's libraries need the sanitizers' runtime in the program too.
+if(KV_SANITIZE)
+  target_link_options(framework INTERFACE $<INSTALL_INTERFACE:-fsanitize=address,undefined>)
+endif()
+
+install(TARGETS ${KV_PACKAGE_LIBRARIES} EXPORT KestrovaTarvelTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  INCLUDES DESTINATION ${KV_INSTALL_INCLUDEDIR})
+# The headers of every library folder; the record store's src/ and the tools stay private.
+foreach(folder recordstore framework flow render filedata datacontrols classmodel editors)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/ DESTINATION ${KV_INSTALL_INCLUDEDIR}/${folder}
+    FILES_MATCHING PATTERN "*.h"
+    PATTERN src EXCLUDE PATTERN tools EXCLUDE PATTERN fuzz EXCLUDE)
+endforeach()
+install(EXPORT KestrovaTarvelTargets NAMESPACE KestrovaTarvel:: DESTINATION ${KV_PACKAGE_DIR})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/KestrovaTarvelConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/KestrovaTarvelConfig.cmake INSTALL_DESTINATION ${KV_PACKAGE_DIR})
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/KestrovaTarvelConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/KestrovaTarvelConfig.cmake
+  ${CMAKE_CURRENT_BINARY_DIR}/KestrovaTarvelConfigVersion.cmake DESTINATION ${KV_PACKAGE_DIR})

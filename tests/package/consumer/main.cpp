@@ -1,0 +1,31 @@
+// Reads a stored form holding a package panel with a flow object and a dataset.
+#include <QApplication>
+#include <cstdio>
+
+#include "classmodel/UVisualClass.h"
+#include "datacontrols/TarvelRegistration.h"
+#include "filedata/UTarvelDataSet.h"
+#include "flow/WorkFlow.h"
+#include "framework/FormReader.h"
+#include "framework/Forms.h"
+#include "framework/Registration.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    fw::RegisterFrameworkClasses();
+    uwf::RegisterClassModelClasses();
+    tarvel::RegisterDataClasses();
+    TForm form(nullptr);
+    fw::ReadForm(&form, QStringLiteral("object Form1: TForm\n"
+                                       "  object Panel1: TPackagePanel\n    _Title = 'Orders'\n"
+                                       "    object Start1: TWorkFlow\n      Left = 10\n    end\n  end\n"
+                                       "  object Orders: TTarvelDataSet\n    AccessFile = 'orders.XDB'\n  end\n"
+                                       "end\n"));
+    auto* panel = qobject_cast<TPackagePanel*>(form.FindComponent(QStringLiteral("Panel1")));
+    auto* orders = qobject_cast<TTarvelDataSet*>(form.FindComponent(QStringLiteral("Orders")));
+    auto* start = qobject_cast<TWorkFlow*>(form.FindComponent(QStringLiteral("Start1")));
+    const bool read = panel && orders && start && start->Parent() == panel && panel->get_Title() == "Orders";
+    std::printf("%s: panel %s, flow object %s, dataset %s\n", read ? "read" : "NOT READ", panel ? "found" : "missing",
+                start ? "found" : "missing", orders ? "found" : "missing");
+    return read ? 0 : 1;
+}
