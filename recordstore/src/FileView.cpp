@@ -295,6 +295,7 @@ std::optional<std::size_t> FileView::Locate(std::int64_t rowid, Pred before) {
 // list, which may be half-updated.
 bool FileView::CatchUp(std::int64_t now, bool& changed) {
     if (now == changeCount_) return true;
+    assert(snapshot_.Reading() && "the change log is read outside a transaction");
     if (!file_.HasLog() || now < changeCount_ || now - changeCount_ > kCatchUpMax) return false;
     std::vector<Touched> touched;
     TouchedIndex index;
