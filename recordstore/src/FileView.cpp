@@ -23,7 +23,8 @@ void AppendFilterSql(std::string& sql, const ViewDefinition& view, int firstPara
     if (!view.FilterActive()) return;
     int p = firstParam;
     for (const FilterCondition& c : view.filterConditions) {
-        const std::string col = "f" + std::to_string(c.fieldIndex + 1);
+        std::string col = "f";
+        col += std::to_string(c.fieldIndex + 1);
         sql += " AND ";
         switch (c.kind) {
         case FilterCondition::Kind::Text:
@@ -230,6 +231,11 @@ bool FileView::InOrder(std::int64_t a, std::int64_t b) {
     std::string ka, kb;
     if (!file_.ReadKey(ra, ka) || !file_.ReadKey(rb, kb)) return false;
     return Before(ka, kb);
+}
+
+bool FileView::InOrderAround(std::size_t at) {
+    const auto a = static_cast<std::int64_t>(at);
+    return InOrder(a - 1, a) && InOrder(a, a + 1);
 }
 
 // The key of a record of the list, from the cache of keys read lately (a

@@ -81,6 +81,8 @@ public:
     // list) stand in view order by their stored keys. Reads the file: for
     // assertions inside a write transaction.
     bool InOrder(std::int64_t a, std::int64_t b);
+    // True when the record at `at` stands in order with both its neighbours.
+    bool InOrderAround(std::size_t at);
 
     // The list, its cache of keys and the continuation key, in bytes.
     std::size_t HeapBytes() const;

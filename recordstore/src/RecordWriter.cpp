@@ -125,10 +125,7 @@ void RecordWriter::PlaceInView(PostSteps& post) {
             post.stale = true;
         else if (*post.newAt >= view_.Rowids().size() || view_.Rowids()[*post.newAt] != post.rowid)
             view_.Insert(*post.newAt, post.rowid);
-        if (post.newAt) {
-            const auto at = static_cast<std::int64_t>(*post.newAt);
-            assert(view_.InOrder(at - 1, at) && view_.InOrder(at, at + 1) && "a posted record is out of view order");
-        }
+        assert((!post.newAt || view_.InOrderAround(*post.newAt)) && "a posted record is out of view order");
     }
     post.viewChanged = post.viewChanged || !post.oldAt || !post.newAt || *post.oldAt != *post.newAt;
 }

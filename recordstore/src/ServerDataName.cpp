@@ -79,7 +79,7 @@ std::optional<std::string> SplitUri(const std::string& name, std::string& connin
         if (StartsWithNoCase(part, "table="))
             table = PercentDecode(part.substr(6));
         else if (!part.empty())
-            rest += (rest.empty() ? "" : "&") + std::string(part);
+            rest.append(rest.empty() ? "" : "&").append(part);
         if (amp == std::string_view::npos) break;
         query.remove_prefix(amp + 1);
     }
@@ -96,7 +96,7 @@ std::optional<std::string> SplitKeywords(std::string_view s, std::string& connin
         if (StartsWithNoCase(part, "table="))
             table = std::string(part.substr(6));
         else if (!part.empty())
-            conninfo += (conninfo.empty() ? "" : " ") + std::string(part);
+            conninfo.append(conninfo.empty() ? "" : " ").append(part);
         if (sp == std::string_view::npos) break;
         s.remove_prefix(sp + 1);
     }
