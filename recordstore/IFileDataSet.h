@@ -117,19 +117,26 @@ public:
     virtual bool GetDataReadOnly() const = 0;
     virtual void PutOrderDescending(bool descending) = 0;
     virtual bool GetOrderDescending() const = 0;
-    // Option 1 true relaxes durability (see FORMAT.md, "Durability"); it applies
-    // at the next Open. Option 2 is kept and has no effect. Both start false.
-    virtual void PutInitialOption1(bool on) = 0;
-    virtual void PutInitialOption2(bool on) = 0;
+    // Option 1 is relaxed durability: true lets a save return before it reaches
+    // the disk (see FORMAT.md, "Durability"); it applies at the next Open.
+    // Option 2 is reserved and ignored. Both start false.
+    virtual void PutInitialOption1(bool relaxedDurability) = 0;
+    virtual void PutInitialOption2(bool reserved) = 0;
 
     // Structure. Field names compare without letter case (A-Z).
     virtual bool ResetFields() = 0;  // false while open
+    // Adds a field: `size` is the most characters a value holds, `isKey` makes
+    // the field part of the record key (the view's order; no two records share
+    // a key), and a field that may not be null refuses a Post that leaves it
+    // empty. `callerFlag` and the three `callerText` values belong to the
+    // caller: they are stored with the field (in schema and data files) and
+    // given back by GetFieldDef, and mean nothing to the engine. `linked` is
+    // reserved and ignored.
     // False (with the reason in GetLastError) when the engine is open or the
     // definition is refused (empty or duplicate name, size outside 1..2^20).
-    // The linked engine is accepted and not used.
-    virtual bool AddField(const std::string& name, std::int64_t size, bool isKey, bool mayBeNull, bool flag,
-                          IFileDataSet* linked, const std::string& text1, const std::string& text2,
-                          const std::string& text3) = 0;
+    virtual bool AddField(const std::string& name, std::int64_t size, bool isKey, bool mayBeNull, bool callerFlag,
+                          IFileDataSet* linked, const std::string& callerText1, const std::string& callerText2,
+                          const std::string& callerText3) = 0;
     virtual int GetFieldCount() const = 0;
     virtual std::string GetFieldName(int index) const = 0;  // 0-based
     virtual FieldDef GetFieldDef(int index) const = 0;      // 0-based, everything AddField stored

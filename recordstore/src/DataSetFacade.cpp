@@ -61,20 +61,20 @@ public:
     bool GetDataReadOnly() const override { return impl_->GetDataReadOnly(); }
     void PutOrderDescending(bool on) override { impl_->PutOrderDescending(on); }
     bool GetOrderDescending() const override { return impl_->GetOrderDescending(); }
-    void PutInitialOption1(bool on) override {
-        option1_ = on;
-        impl_->PutInitialOption1(on);
+    void PutInitialOption1(bool relaxedDurability) override {
+        relaxedDurability_ = relaxedDurability;
+        impl_->PutInitialOption1(relaxedDurability);
     }
-    void PutInitialOption2(bool on) override {
-        option2_ = on;
-        impl_->PutInitialOption2(on);
+    void PutInitialOption2(bool reserved) override {
+        reservedOption2_ = reserved;
+        impl_->PutInitialOption2(reserved);
     }
 
     bool ResetFields() override { return impl_->ResetFields(); }
-    bool AddField(const std::string& name, std::int64_t size, bool isKey, bool mayBeNull, bool flag,
-                  IFileDataSet* linked, const std::string& text1, const std::string& text2,
-                  const std::string& text3) override {
-        return impl_->AddField(name, size, isKey, mayBeNull, flag, linked, text1, text2, text3);
+    bool AddField(const std::string& name, std::int64_t size, bool isKey, bool mayBeNull, bool callerFlag,
+                  IFileDataSet* linked, const std::string& callerText1, const std::string& callerText2,
+                  const std::string& callerText3) override {
+        return impl_->AddField(name, size, isKey, mayBeNull, callerFlag, linked, callerText1, callerText2, callerText3);
     }
     int GetFieldCount() const override { return impl_->GetFieldCount(); }
     std::string GetFieldName(int index) const override { return impl_->GetFieldName(index); }
@@ -142,8 +142,8 @@ private:
         next->PutSchemaFile(schemaFile_);
         next->PutDataReadOnly(from.GetDataReadOnly());
         next->PutOrderDescending(from.GetOrderDescending());
-        next->PutInitialOption1(option1_);
-        next->PutInitialOption2(option2_);
+        next->PutInitialOption1(relaxedDurability_);
+        next->PutInitialOption2(reservedOption2_);
         for (int i = 0; i < from.GetFieldCount(); ++i) {
             const FieldDef f = from.GetFieldDef(i);
             next->AddField(f.name, f.size, f.isKey, !f.notNull, f.flag, nullptr, f.text1, f.text2, f.text3);
@@ -157,7 +157,7 @@ private:
     std::unique_ptr<IFileDataSet> impl_;
     bool server_ = false;
     std::string accessFile_, schemaFile_;
-    bool option1_ = false, option2_ = false;
+    bool relaxedDurability_ = false, reservedOption2_ = false;
     std::vector<std::string> filterLines_;
     Callback onRecordChanged_, onCollectValues_, onStateChanged_, onViewReset_;
     IProcedureDefinitions* procedures_ = nullptr;

@@ -1,0 +1,245 @@
+// The open data file: its connection, settings and prepared statements.
+
+#include "FileConnection.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "DataFile.h"
+#include "Text.h"
+#include "recordstore/FilterLine.h"
+
+namespace rs {
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+// SQL function rs_match(value, pattern): wildcard match, NULL reads as ''.
+void SqlMatch(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto view = [](sqlite3_value* v) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return p ? std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(v))) : std::string_view();
+    };
+    sqlite3_result_int(ctx, MatchPattern(view(argv[0]), view(argv[1])) ? 1 : 0);
+}
+
+// SQL function rs_num(value): the number a text holds, or NULL when it holds none.
+void SqlNumber(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (!p) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    std::string_view s(p, static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    double d = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d, std::chars_format::general);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_double(ctx, d);
+}
+
+}  // namespace
+
+std::string FieldColumns(std::uint64_t fields, std::size_t fieldCount) {
+    std::string cols;
+    for (std::size_t i = 0; i < fieldCount; ++i)
+        if (fields & FieldBit(i, fieldCount)) cols += ", f" + std::to_string(i + 1);
+    return cols;
+}
+
+MapScope::~MapScope() {
+    try {
+        file_.Db().Exec("PRAGMA mmap_size = 0");
+    } catch (...) {
+        // Reading through the map still reads correctly.
+    }
+}
+
+std::vector<FieldDef> FileConnection::Open(const std::string& path, bool readOnly, bool relaxedDurability) {
+    // One engine is used from one thread at a time: its connection needs no mutex.
+    db_ = std::make_unique<sql::Db>(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+    sqlite3* h = db_->Handle();
+    sqlite3_busy_timeout(h, kBusyTimeoutMs);
+    // Nothing is written before the layout has been checked.
+    db_->Exec("PRAGMA query_only = 1");
+    std::vector<FieldDef> fields = datafile::CheckLayout(*db_, path, layout_);
+    // Read-only data keeps the connection query-only: the file, its journal mode
+    // included, stays exactly as it was. (A connection opened read-only would
+    // leave the -wal and -shm files of a WAL file behind when it closes.)
+    readOnly_ = readOnly || sqlite3_db_readonly(h, "main") == 1;
+    if (!readOnly_) {
+        db_->Exec("PRAGMA query_only = 0");
+        db_->Exec("PRAGMA journal_mode = WAL");
+        // A file written before the change log existed gets one; when that
+        // fails (another user holds the file), views are rebuilt instead.
+        try {
+            if (!datafile::HasChangeLog(*db_)) datafile::AddChangeLog(*db_);
+        } catch (const Error&) {
+        }
+    }
+    hasLog_ = datafile::HasChangeLog(*db_);
+    Configure(relaxedDurability);
+    path_ = path;
+    fieldCount_ = fields.size();
+    PrepareStatements(fields.size());
+    return fields;
+}
+
+void FileConnection::Configure(bool relaxedDurability) {
+    sqlite3* h = db_->Handle();
+    db_->Exec(relaxedDurability ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
+    // SQLite syncs the folder of the write-ahead log once per connection, at
+    // its first sync: done now, the first save costs what later saves cost.
+    if (!readOnly_ && !relaxedDurability) {
+        sqlite3_file* wal = nullptr;
+        if (sqlite3_file_control(h, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) == SQLITE_OK && wal && wal->pMethods)
+            wal->pMethods->xSync(wal, SQLITE_SYNC_NORMAL);
+    }
+    // Up to 16 MB of pages are cached, taken only as pages are read. The file
+    // is read through a memory map only during scans of the whole view (see
+    // MapScope): SQLite drops the map whenever another user has written, and a
+    // view that follows others' writes was several times slower with one.
+    db_->Exec("PRAGMA mmap_size = 0");
+    db_->Exec("PRAGMA cache_size = -16384");
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
+    sqlite3_create_function_v2(h, "rs_match", 2, flags, nullptr, SqlMatch, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "rs_num", 1, flags, nullptr, SqlNumber, nullptr, nullptr, nullptr);
+}
+
+void FileConnection::PrepareStatements(std::size_t n) {
+    const std::string cols = n ? ", " + datafile::ColumnList(n) : std::string();
+    statements_ = std::make_unique<FileStatements>();
+    FileStatements& st = *statements_;
+    RecordStatement(AllFields(n));  // the statement that reads whole records, as Edit does
+    st.readVersion.text = "SELECT rs_version FROM rs_records WHERE rs_rowid = ?1";
+    st.readKey.text = "SELECT rs_key FROM rs_records WHERE rs_rowid = ?1";
+    std::string values, sets;
+    for (std::size_t i = 0; i < n; ++i) {
+        values += ", ?" + std::to_string(i + 2);
+        sets += ", f" + std::to_string(i + 1) + " = ?" + std::to_string(i + 2);
+    }
+    // A record's version is the file's change number of the write that made it,
+    // so no two writes ever leave the same version behind.
+    st.insert.text = "INSERT INTO rs_records(rs_key" + cols + ", rs_version) VALUES(?1" + values + ", ?" +
+                     std::to_string(n + 2) + ")";
+    st.update.text = "UPDATE rs_records SET rs_key = ?1" + sets + ", rs_version = ?" + std::to_string(n + 4) +
+                     " WHERE rs_rowid = ?" + std::to_string(n + 2) + " AND rs_version = ?" + std::to_string(n + 3);
+    st.remove.text = "DELETE FROM rs_records WHERE rs_rowid = ?1";
+    // A file of layout 2 counts its writes by the newest entry of its change
+    // log (which is never pruned); one of layout 1 in rs_layout, too.
+    if (layout_ >= 2) {
+        st.readCount = db_->Prepare("SELECT ifnull(max(version), 0) FROM rs_changes");
+        st.bumpCount.text = "SELECT ifnull(max(version), 0) + 1 FROM rs_changes";
+    } else {
+        st.readCount = db_->Prepare("SELECT change_count FROM rs_layout");
+        st.bumpCount.text = "UPDATE rs_layout SET change_count = change_count + 1 RETURNING change_count";
+    }
+    st.logChange.text = "INSERT INTO rs_changes(version, record, old_key) VALUES(?1, ?2, ?3)";
+    st.pruneLog.text = "DELETE FROM rs_changes WHERE version <= ?1";
+    st.readLog.text = "SELECT version, record, old_key FROM rs_changes WHERE version > ?1 AND version <= ?2 ORDER BY version";
+    st.dataVersion = db_->Prepare("PRAGMA data_version");
+    st.beginWrite.text = "BEGIN IMMEDIATE";
+    st.commitWrite.text = "COMMIT";
+    st.rollbackWrite.text = "ROLLBACK";
+    st.beginRead = db_->Prepare("BEGIN DEFERRED");
+    st.endRead = db_->Prepare("COMMIT");
+    // A writable engine prepares its writing statements now: its first save
+    // then costs what later saves cost.
+    if (!readOnly_)
+        for (FileStatements::Lazy* l : {&st.readVersion, &st.readKey, &st.insert, &st.update, &st.remove, &st.bumpCount,
+                                        &st.beginWrite, &st.commitWrite, &st.rollbackWrite})
+            Prepared(*l);
+    if (!readOnly_ && hasLog_)
+        for (FileStatements::Lazy* l : {&st.logChange, &st.pruneLog, &st.readLog}) Prepared(*l);
+}
+
+void FileConnection::Close() noexcept {
+    statements_.reset();
+    if (db_) db_->Close();
+    db_.reset();
+    readOnly_ = false;
+}
+
+sql::Stmt& FileConnection::Prepared(FileStatements::Lazy& statement) {
+    if (!statement.stmt) statement.stmt = db_->Prepare(statement.text);
+    return statement.stmt;
+}
+
+sql::Stmt& FileConnection::RecordStatement(std::uint64_t fields) {
+    auto& cache = statements_->readRecord;
+    auto it = cache.find(fields);
+    if (it == cache.end())
+        it = cache
+                 .emplace(fields, db_->Prepare("SELECT rs_version" + FieldColumns(fields, fieldCount_) +
+                                               " FROM rs_records WHERE rs_rowid = ?1"))
+                 .first;
+    return it->second;
+}
+
+std::int64_t FileConnection::BumpChangeCount() {
+    sql::Stmt& s = Prepared(statements_->bumpCount);
+    sql::StmtScope scope(s);
+    if (!s.Step()) throw Error("the data file's layout table is empty");
+    const std::int64_t count = s.Int(0);
+    while (s.Step()) {
+    }
+    return count;
+}
+
+std::int64_t FileConnection::ReadChangeCount() {
+    sql::Stmt& s = statements_->readCount;
+    sql::StmtScope scope(s);
+    if (!s.Step()) throw Error("the data file's layout table is empty");
+    return s.Int(0);
+}
+
+std::int64_t FileConnection::ReadDataVersion() {
+    sql::Stmt& s = statements_->dataVersion;
+    sql::StmtScope scope(s);
+    s.Step();
+    return s.Int(0);
+}
+
+bool FileConnection::ReadKey(std::int64_t rowid, std::string& key) {
+    sql::Stmt& s = Prepared(statements_->readKey);
+    sql::StmtScope scope(s);
+    s.Bind(1, rowid);
+    if (!s.Step()) return false;
+    key.assign(s.Blob(0));
+    return true;
+}
+
+void FileConnection::SaveCopy(const std::string& file) {
+    std::error_code ec;
+    const std::string temp = datafile::TempNameBeside(file);
+    try {
+        {
+            sql::Db target(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            sqlite3_backup* b = sqlite3_backup_init(target.Handle(), "main", db_->Handle(), "main");
+            if (!b) throw Error("SaveToFile: copying failed: " + target.ErrorMessage());
+            int rc;
+            while ((rc = sqlite3_backup_step(b, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(10);
+            sqlite3_backup_finish(b);
+            if (rc != SQLITE_DONE) throw Error("SaveToFile: copying failed: " + target.ErrorMessage());
+            target.Exec("PRAGMA journal_mode = WAL");
+            target.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        }
+        if (::rename(temp.c_str(), file.c_str()) != 0)
+            throw Error("SaveToFile: cannot write " + text::Quote(file) + ": " + std::strerror(errno));
+        datafile::SyncDirectoryOf(file);
+    } catch (...) {
+        std::filesystem::remove(temp, ec);
+        std::filesystem::remove(temp + "-wal", ec);
+        std::filesystem::remove(temp + "-shm", ec);
+        throw;
+    }
+}
+
+}  // namespace rs

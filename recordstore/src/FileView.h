@@ -1,0 +1,130 @@
+// FileView: the records a data file's engine shows, as a list of rowids in
+// view order, and the position in it.
+//
+// Opening reads only the list's head (kHeadSize records), so opening a large
+// file costs about as much as reading its first record; the rest is read by
+// one keyset-continued SELECT the first time a position beyond the head, the
+// record count or the last record is needed. The list follows the engine's
+// own writes in place, and other users' writes through the file's change log
+// (rs_changes); it is read again when the log cannot tell what they touched.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "DataSetCore.h"
+#include "FileConnection.h"
+#include "ReadSnapshot.h"
+#include "RowidList.h"
+
+namespace rs {
+
+// " AND ..." filter conditions with parameters from ?firstParam on, and their values.
+void AppendFilterSql(std::string& sql, const ViewDefinition& view, int firstParam);
+void BindFilter(sql::Stmt& s, const ViewDefinition& view, int firstParam);
+
+class FileView {
+public:
+    FileView(FileConnection& file, ReadSnapshot& snapshot, const ViewDefinition& definition, PendingRecord& pending)
+        : file_(file), snapshot_(snapshot), def_(definition), pending_(pending) {}
+    FileView(const FileView&) = delete;
+    FileView& operator=(const FileView&) = delete;
+
+    // ---- the list and the position -------------------------------------
+    const RowidList& Rowids() const { return ids_; }
+    std::int64_t Position() const { return pos_; }
+    std::optional<std::int64_t> CurrentRowid() const;
+    // Moves to a known position; the stored record there is current.
+    void SetPosition(std::int64_t index);
+    // Moves to a view index, clamped to the view.
+    void MoveToIndex(std::int64_t index);
+    // Reads the rest of the list (once), or as much as position `index` needs.
+    void LoadRest();
+    void EnsureLoaded(std::int64_t index) {
+        if (!complete_ && index >= static_cast<std::int64_t>(ids_.size())) LoadRest();
+    }
+    std::optional<std::size_t> Find(std::int64_t rowid);
+
+    // ---- reading it ----------------------------------------------------
+    // Prepares the statements that depend on the filter and the order.
+    void PrepareStatements();
+    // Reads the list's head; the position is on its first record.
+    void Start();
+    // Reads the list again, staying on `keep` when it is still in the view,
+    // else at the same position.
+    void Rebuild(std::optional<std::int64_t> keep);
+    void Clear() noexcept;  // as the file closes
+
+    // ---- following writes ----------------------------------------------
+    std::int64_t ChangeCount() const { return changeCount_; }
+    // Applies the writes other users committed since the list was read, up
+    // to change number `now`, from the change log (see FileView.cpp).
+    bool CatchUp(std::int64_t now, bool& changed);
+    // The writes others committed since the list was read.
+    std::int64_t PendingCount();
+    // After the engine's own write of change `version`, in step with the file.
+    void Advance(std::int64_t version) { changeCount_ = version; }
+    // Where a record with this key and rowid belongs in the list; nullopt
+    // when a record of the list has vanished (the list is stale).
+    std::optional<std::size_t> InsertPosition(const std::string& key, std::int64_t rowid);
+    void Insert(std::size_t at, std::int64_t rowid) { ids_.insert(at, rowid); }
+    void Erase(std::size_t at) { ids_.erase(at); }
+    bool MatchesFilter(std::int64_t rowid);
+    // True when a record with this key and rowid sorts after the part of the
+    // list read so far: it comes with the rest.
+    bool BeyondLoaded(const std::string& key, std::int64_t rowid) const;
+    void ForgetKey(std::int64_t rowid) { keyCache_.erase(rowid); }
+    void RememberKey(std::int64_t rowid, const std::string& key);
+    // True when the records at `a` and `b` (a < b, either may be out of the
+    // list) stand in view order by their stored keys. Reads the file: for
+    // assertions inside a write transaction.
+    bool InOrder(std::int64_t a, std::int64_t b);
+    // True when the record at `at` stands in order with both its neighbours.
+    bool InOrderAround(std::size_t at);
+
+    // The list, its cache of keys and the continuation key, in bytes.
+    std::size_t HeapBytes() const;
+
+private:
+    struct Touched {
+        std::int64_t rowid;
+        std::optional<std::string> keyBefore;  // its key when the list was read
+    };
+    using TouchedIndex = std::unordered_map<std::int64_t, std::size_t>;
+
+    void LoadHead();
+    const std::string* KeyOf(std::int64_t rowid, bool keep);
+    template <class Pred>
+    std::size_t Search(Pred before);
+    template <class Pred>
+    std::optional<std::size_t> Locate(std::int64_t rowid, Pred before);
+    std::optional<std::size_t> PlaceBeforeNextByKey(const std::string& key, bool& stale);
+    bool ReadTouched(std::int64_t now, std::vector<Touched>& touched, TouchedIndex& index);
+    bool RemoveTouched(const std::vector<Touched>& touched, const TouchedIndex& index, bool& currentGone);
+    bool PlaceTouched(const std::vector<Touched>& touched, bool currentGone);
+    bool Before(const std::string& a, const std::string& b) const {
+        const int cmp = a.compare(b);
+        return def_.descending ? cmp > 0 : cmp < 0;
+    }
+    bool Before(std::int64_t a, std::int64_t b) const { return def_.descending ? a > b : a < b; }
+
+    FileConnection& file_;
+    ReadSnapshot& snapshot_;
+    const ViewDefinition& def_;
+    PendingRecord& pending_;
+
+    RowidList ids_;
+    bool complete_ = true;
+    std::string continuation_;  // key of the last record of the head
+    std::int64_t contRowid_ = 0;  // and its rowid
+    std::int64_t pos_ = -1;
+    std::int64_t changeCount_ = 0;  // the file's change counter the list reflects
+    std::int64_t dataVersion_ = 0;
+    std::int64_t pendingCount_ = 0;
+    std::unordered_map<std::int64_t, std::string> keyCache_;  // see KeyOf
+    std::string probeKey_;
+};
+
+}  // namespace rs
