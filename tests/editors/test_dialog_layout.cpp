@@ -206,3 +206,19 @@ TEST(DialogLayout, FieldsEditor) {
     EXPECT_EQ(dialog.Panel1->getLeft(), dialog.Splitter1->getLeft() + dialog.Splitter1->getWidth());
     Shoot(&dialog, QStringLiteral("fields_editor"));
 }
+
+// The stored forms come from the library's resources; a unit without one is a
+// clear error naming the missing form, not an empty dialog.
+TEST(DialogForms, EachDialogReadsItsOwnFormAndAMissingOneIsAnError) {
+    const std::pair<const char*, const char*> units[] = {{"UwfOBJEd", "object WorkFlowOBJEdForm: TWorkFlowOBJEdForm\n"},
+                                                         {"UwPanelEd", "object wfPanelEditForm: TwfPanelEditForm\n"},
+                                                         {"UwfVarEd", "object wfVarEdForm: TwfVarEdForm\n"},
+                                                         {"UStdFdEditor", "object fFdEditor: TfFdEditor\n"}};
+    for (const auto& [unit, head] : units) EXPECT_TRUE(uwfed::DialogFormText(unit).startsWith(QLatin1String(head))) << unit;
+    try {
+        uwfed::DialogFormText("NoSuchUnit");
+        ADD_FAILURE() << "no error";
+    } catch (const fw::Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral(":/editors/forms/NoSuchUnit.dfm"))) << e.Message().toStdString();
+    }
+}
