@@ -50,7 +50,7 @@ void SaveAsBitmap(const QImage& Image, const QString& FileName) {
 
 }  // namespace
 
-TwfPanelEditForm::TwfPanelEditForm(TComponent* AOwner) : TForm(AOwner) {
+TwfPanelEditForm::TwfPanelEditForm(TPackagePanel* Edited, TComponent* AOwner) : TForm(AOwner), FEdited(Edited) {
     using uwfed::Control;
     uwfed::ReadDialogForm(this, "UwPanelEd");
     PageControl1 = Control<TPageControl>(this, "PageControl1");
@@ -100,7 +100,7 @@ void TwfPanelEditForm::FormShow(TObject*) {
     AchieveStylePanel->setEnabled(true);
     for (TComboBox* c : {CombStdErrorCodeVariable, CombStdErrorMsgVariable, CombStdStartWorkFlowOBJ}) c->setItemIndex(-1);
 
-    TPackagePanel* panel = uwf::EditedPackagePanel();
+    TPackagePanel* panel = FEdited;
     if (!panel) return;
     setCaption(QStringLiteral("Kestrova->PackagePanel EditForm [ ") + panel->getName() + QStringLiteral(" ] "));
     EdName->setText(panel->getName());
@@ -150,7 +150,7 @@ void TwfPanelEditForm::RdGrpAchieveStyleClick(TObject*) {
 }
 
 void TwfPanelEditForm::BibtnApplyBasicPropertyClick(TObject*) {
-    TPackagePanel* panel = uwf::EditedPackagePanel();
+    TPackagePanel* panel = FEdited;
     if (!panel) return;
     if (!EdName->getText().trimmed().isEmpty()) panel->setName(EdName->getText());
     panel->setWidth(uwfed::IntOr(EdWidth->getText(), panel->getWidth()));

@@ -42,7 +42,7 @@ const LineWriters LineWritersOf[TWorkFlowOBJ::LinkKindCount] = {
 
 }  // namespace
 
-TWorkFlowOBJEdForm::TWorkFlowOBJEdForm(TComponent* AOwner) : TForm(AOwner) {
+TWorkFlowOBJEdForm::TWorkFlowOBJEdForm(TWorkFlowOBJ* Edited, TComponent* AOwner) : TForm(AOwner), FEdited(Edited) {
     using uwfed::Control;
     uwfed::ReadDialogForm(this, "UwfOBJEd");
     PageControl1 = Control<TPageControl>(this, "PageControl1");
@@ -115,7 +115,7 @@ TWorkFlowOBJEdForm::TWorkFlowOBJEdForm(TComponent* AOwner) : TForm(AOwner) {
 }
 
 void TWorkFlowOBJEdForm::FormShow(TObject*) {
-    TWorkFlowOBJ* obj = uwf::EditedFlowObject();
+    TWorkFlowOBJ* obj = FEdited;
     if (!obj) return;
     TComponent* owner = obj->getOwner();
     const QString name = obj->getName();
@@ -190,7 +190,7 @@ void TWorkFlowOBJEdForm::FormShow(TObject*) {
 }
 
 void TWorkFlowOBJEdForm::ShowLinkLine(int Kind) {
-    TWorkFlowOBJ* obj = uwf::EditedFlowObject();
+    TWorkFlowOBJ* obj = FEdited;
     if (!obj || Kind < 0 || Kind >= TWorkFlowOBJ::LinkKindCount) return;
     const TWorkFlowOBJ::TLinkLine& line = obj->LinkLine(static_cast<TWorkFlowOBJ::LinkKind>(Kind));
     uwfed::SetSwatchColor(LineColor, line.Color);
@@ -233,7 +233,7 @@ void TWorkFlowOBJEdForm::BtLoadPicClick(TObject*) {
 void TWorkFlowOBJEdForm::BtClearPicClick(TObject*) { FlowPicture->getPicture()->Clear(); }
 
 void TWorkFlowOBJEdForm::BtnApplyBasicPropertyClick(TObject*) {
-    TWorkFlowOBJ* obj = uwf::EditedFlowObject();
+    TWorkFlowOBJ* obj = FEdited;
     if (!obj) return;
     obj->setName(EdName->getText());
     obj->setWidth(uwfed::IntOr(EdWidth->getText(), 100));
@@ -250,7 +250,7 @@ void TWorkFlowOBJEdForm::BtnApplyBasicPropertyClick(TObject*) {
 }
 
 void TWorkFlowOBJEdForm::BtnApplyBehaviorPropertyClick(TObject*) {
-    TWorkFlowOBJ* obj = uwf::EditedFlowObject();
+    TWorkFlowOBJ* obj = FEdited;
     if (!obj) return;
     TComponent* owner = obj->getOwner();
     obj->set_DelayMSecs(uwfed::IntOr(EdDelayMSec->getText(), 90));
@@ -282,7 +282,7 @@ void TWorkFlowOBJEdForm::BtnApplyBehaviorPropertyClick(TObject*) {
 void TWorkFlowOBJEdForm::RdGLinkLineTypeClick(TObject*) { ShowLinkLine(RdGLinkLineType->getItemIndex()); }
 
 void TWorkFlowOBJEdForm::BtnApplyLinkLinePropertyClick(TObject*) {
-    TWorkFlowOBJ* obj = uwf::EditedFlowObject();
+    TWorkFlowOBJ* obj = FEdited;
     const int kind = RdGLinkLineType->getItemIndex();
     if (!obj || kind < 0 || kind >= TWorkFlowOBJ::LinkKindCount) return;
     const LineWriters& w = LineWritersOf[kind];
@@ -294,7 +294,7 @@ void TWorkFlowOBJEdForm::BtnApplyLinkLinePropertyClick(TObject*) {
 }
 
 void TWorkFlowOBJEdForm::BtnApplyUseOperationPropertyClick(TObject*) {
-    TWorkFlowOBJ* obj = uwf::EditedFlowObject();
+    TWorkFlowOBJ* obj = FEdited;
     if (!obj) return;
     TComponent* owner = obj->getOwner();
     obj->set_Operation_Before(uwf::AsOperation(Chosen(owner, CombOperationBeforeRunFocus)));

@@ -16,7 +16,7 @@ QString ItemDesc(TVariable* Variable, int Index) {
 
 }  // namespace
 
-TwfVarEdForm::TwfVarEdForm(TComponent* AOwner) : TForm(AOwner) {
+TwfVarEdForm::TwfVarEdForm(TVariable* Edited, TComponent* AOwner) : TForm(AOwner), FEdited(Edited) {
     using uwfed::Control;
     uwfed::ReadDialogForm(this, "UwfVarEd");
     EdName = Control<TEdit>(this, "EdName");
@@ -41,7 +41,7 @@ TwfVarEdForm::TwfVarEdForm(TComponent* AOwner) : TForm(AOwner) {
 }
 
 void TwfVarEdForm::FormShow(TObject*) {
-    TVariable* v = uwf::EditedVariable();
+    TVariable* v = FEdited;
     if (!v) return;
     setCaption(QStringLiteral("Variable Editor [") + v->getName() + QStringLiteral("]"));
     EdName->setText(v->getName());
@@ -58,7 +58,7 @@ void TwfVarEdForm::FormShow(TObject*) {
 }
 
 void TwfVarEdForm::ShowCurrentValue() {
-    TVariable* v = uwf::EditedVariable();
+    TVariable* v = FEdited;
     if (!v) return;
     EdValueIndex->setText(QString::number(v->get_Value_Index()));
     EdValue->setText(v->get_Value());
@@ -71,21 +71,21 @@ void TwfVarEdForm::spbSetColorClick(TObject*) {
 }
 
 void TwfVarEdForm::SpeedButton1Click(TObject*) {
-    TVariable* v = uwf::EditedVariable();
+    TVariable* v = FEdited;
     if (!v) return;
     v->PriorValue();
     ShowCurrentValue();
 }
 
 void TwfVarEdForm::SpeedButton2Click(TObject*) {
-    TVariable* v = uwf::EditedVariable();
+    TVariable* v = FEdited;
     if (!v) return;
     v->NextValue();
     ShowCurrentValue();
 }
 
 void TwfVarEdForm::Button1Click(TObject*) {
-    TVariable* v = uwf::EditedVariable();
+    TVariable* v = FEdited;
     if (!v) return;
     v->setName(EdName->getText());
     v->set_Desc(EdDescrip->getText());
