@@ -189,7 +189,7 @@ public:
     TAnchorPoints AnchorPoints;
     void UpdateAnchorPoints();
 
-    TVisualClassInstance* Instance() const { return FInstance; }
+    TVisualClassInstance* Instance() const { return FInstance.get(); }
     // How many methods have a flow or event target.
     int LinkedMethodCount() const { return FLinkedMethodCount; }
     const Metrics& LayoutMetrics() const { return FMetrics; }
@@ -252,7 +252,7 @@ private:
     std::unique_ptr<TChildClass> FChildClasses;
     std::vector<TVisualProperty*> FProperties;
     std::vector<TVisualMethod*> FMethods;
-    TVisualClassInstance* FInstance = nullptr;
+    std::unique_ptr<TVisualClassInstance> FInstance;
     int FLinkedMethodCount = 0;
     int FStoredPropertyCount = 0;
     Metrics FMetrics;

@@ -195,11 +195,10 @@ void TVisualClass::set_WorkWithInstance(bool Value) {
     if (!Value) {
         FInstancePending = false;
         if (FInstance) {
-            TVisualClassInstance* instance = FInstance;
-            FInstance = nullptr;
+            // Taken out first: while it closes, the class has no instance.
+            const std::unique_ptr<TVisualClassInstance> instance = std::move(FInstance);
             instance->set_Active(false);
             instance->set_ReferenceClass(nullptr);
-            delete instance;
         }
     } else if (IsLoading()) {
         // The members are not read yet: the data file is opened once the form
@@ -214,7 +213,7 @@ void TVisualClass::set_WorkWithInstance(bool Value) {
 
 void TVisualClass::ActivateInstance() {
     if (!FInstance) {
-        FInstance = new TVisualClassInstance(nullptr);
+        FInstance = std::make_unique<TVisualClassInstance>(nullptr);
         FInstance->set_ReferenceClass(this);
     }
     FInstance->set_Active(true);

@@ -1,15 +1,31 @@
 #include "editors/EditorSupport.h"
 
+#include <QFile>
 #include <QWidget>
 
 #include "framework/ExtCtrls.h"
 #include "framework/FormReader.h"
 #include "framework/StdCtrls.h"
 
+// Registers the library's resources (editors.qrc). A static library's resources
+// reach a program only through this call, which must be made outside any
+// namespace; registering them again is harmless.
+static void InitEditorResources() { Q_INIT_RESOURCE(editors); }
+
 namespace uwfed {
 
-void ReadDialogForm(TForm* Form, const char* Text) {
-    fw::ReadForm(Form, QString::fromUtf8(Text));
+QString DialogFormText(const char* Unit) {
+    static const bool registered = (InitEditorResources(), true);
+    (void)registered;
+    const QString path = QStringLiteral(":/editors/forms/%1.dfm").arg(QLatin1String(Unit));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw fw::Exception(QStringLiteral("The stored form %1 is missing from the program").arg(path));
+    return QString::fromUtf8(file.readAll());
+}
+
+void ReadDialogForm(TForm* Form, const char* Unit) {
+    fw::ReadForm(Form, DialogFormText(Unit));
     Form->DoCreate();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// What the editor dialogs share: reading a dialog's stored form, finding its
+// What the editor dialogs share: reading a dialog's stored form (a resource of
+// the library), finding its
 // controls, the numeric fields' fallbacks, colour swatches and window options.
 
 #include <QString>
@@ -11,8 +12,11 @@ class TShape;
 
 namespace uwfed {
 
-// Reads the dialog's stored form Text into Form and runs its OnCreate.
-void ReadDialogForm(TForm* Form, const char* Text);
+// The stored form of the dialog of unit Unit, kept in the library's resources as
+// editors/forms/<Unit>.dfm; a missing one raises fw::Exception.
+QString DialogFormText(const char* Unit);
+// Reads the stored form of unit Unit into Form and runs its OnCreate.
+void ReadDialogForm(TForm* Form, const char* Unit);
 
 // The control of the dialog called Name, of class T; a missing or different one
 // is a broken stored form and raises fw::Exception.

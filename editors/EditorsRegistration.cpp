@@ -1,5 +1,7 @@
 #include "editors/EditorsRegistration.h"
 
+#include <memory>
+
 #include "editors/UStdFdEditor.h"
 #include "editors/UwPanelEd.h"
 #include "editors/UwfOBJEd.h"
@@ -11,9 +13,15 @@ namespace uwfed {
 
 void RegisterEditors() {
     fw::RegisterFrameworkClasses();
-    uwf::SetFlowObjectEditorFactory([]() -> TForm* { return new TWorkFlowOBJEdForm; });
-    uwf::SetPanelEditorFactory([]() -> TForm* { return new TwfPanelEditForm; });
-    uwf::SetVariableEditorFactory([]() -> TForm* { return new TwfVarEdForm; });
+    uwf::SetEditorFactory(uwf::EditorKind::FlowObject, [](TComponent* Edited) -> std::unique_ptr<TForm> {
+        return std::make_unique<TWorkFlowOBJEdForm>(uwf::AsFlowObject(Edited));
+    });
+    uwf::SetEditorFactory(uwf::EditorKind::PackagePanel, [](TComponent* Edited) -> std::unique_ptr<TForm> {
+        return std::make_unique<TwfPanelEditForm>(qobject_cast<TPackagePanel*>(Edited));
+    });
+    uwf::SetEditorFactory(uwf::EditorKind::Variable, [](TComponent* Edited) -> std::unique_ptr<TForm> {
+        return std::make_unique<TwfVarEdForm>(uwf::AsVariable(Edited));
+    });
     InstallFieldsEditor();
 }
 

@@ -2,9 +2,12 @@
 // The package panel editor: the modal dialog in which a package panel is edited
 // at run time (name, size, title, flow switches, link wording and the
 // interface-card members) and its drawing previewed and saved as a bitmap file.
-// It edits uwf::EditedPackagePanel(); the panel's opener puts its snapshot into
+// It edits the panel given to its constructor; the panel's opener puts its snapshot into
 // Image1 before showing it.
 
+#include <QPointer>
+
+#include "flow/PackagePanel.h"
 #include "framework/Buttons.h"
 #include "framework/ComCtrls.h"
 #include "framework/ExtCtrls.h"
@@ -14,7 +17,10 @@
 class TwfPanelEditForm : public TForm {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TwfPanelEditForm(TComponent* AOwner = nullptr);
+    explicit TwfPanelEditForm(TPackagePanel* Edited, TComponent* AOwner = nullptr);
+
+    // The element edited; null once it is destroyed.
+    TPackagePanel* EditedPackagePanel() const { return FEdited; }
 
     TPageControl* PageControl1 = nullptr;
     TTabSheet* TabSheet1 = nullptr;
@@ -53,4 +59,7 @@ public:
     Q_INVOKABLE void RdGrpAchieveStyleClick(TObject* Sender);
     Q_INVOKABLE void BibtnApplyBasicPropertyClick(TObject* Sender);
     Q_INVOKABLE void BtnSavePicClick(TObject* Sender);
+
+private:
+    QPointer<TPackagePanel> FEdited;
 };

@@ -3,8 +3,11 @@
 // while the package runs (its look, behaviour and links, the look of each link
 // line and the operations it runs). Each tab's "Apply Changed" writes that tab
 // through the object's property writers at once; closing applies nothing. It
-// edits uwf::EditedFlowObject().
+// edits the flow object given to its constructor (null once that is destroyed).
 
+#include <QPointer>
+
+#include "flow/WorkFlow.h"
 #include "framework/Buttons.h"
 #include "framework/ComCtrls.h"
 #include "framework/ExtCtrls.h"
@@ -14,7 +17,10 @@
 class TWorkFlowOBJEdForm : public TForm {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TWorkFlowOBJEdForm(TComponent* AOwner = nullptr);
+    explicit TWorkFlowOBJEdForm(TWorkFlowOBJ* Edited, TComponent* AOwner = nullptr);
+
+    // The element edited; null once it is destroyed.
+    TWorkFlowOBJ* EditedFlowObject() const { return FEdited; }
 
     TPageControl* PageControl1 = nullptr;
     TPanel* Panel1 = nullptr;
@@ -112,4 +118,6 @@ public:
 private:
     // Shows the look of the link line of item Kind of RdGLinkLineType.
     void ShowLinkLine(int Kind);
+
+    QPointer<TWorkFlowOBJ> FEdited;
 };

@@ -2,8 +2,11 @@
 // The variable editor: the modal dialog in which one variable is edited at run
 // time (name, description, size and colour, scope, access and data type, the
 // number of array values, and the current value with its own description,
-// stepping through the values of an array). It edits uwf::EditedVariable().
+// stepping through the values of an array). It edits the variable given to its constructor.
 
+#include <QPointer>
+
+#include "flow/Variable.h"
 #include "framework/Buttons.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
@@ -12,7 +15,10 @@
 class TwfVarEdForm : public TForm {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TwfVarEdForm(TComponent* AOwner = nullptr);
+    explicit TwfVarEdForm(TVariable* Edited, TComponent* AOwner = nullptr);
+
+    // The element edited; null once it is destroyed.
+    TVariable* EditedVariable() const { return FEdited; }
 
     TEdit* EdName = nullptr;
     TEdit* EdDescrip = nullptr;
@@ -41,4 +47,6 @@ public:
 private:
     // Shows the variable's current index, value and that value's description.
     void ShowCurrentValue();
+
+    QPointer<TVariable> FEdited;
 };

@@ -1,41 +1,24 @@
 #include "flow/EditingTargets.h"
 
-#include <QPointer>
+#include <array>
 
 #include "flow/Operations.h"
 #include "flow/PackagePanel.h"
 #include "flow/Variable.h"
 #include "flow/WorkFlow.h"
 #include "framework/Classes.h"
+#include "framework/Dialogs.h"
 #include "framework/Forms.h"
 
 namespace uwf {
 namespace {
 
-QPointer<TPackagePanel>& PanelTarget() {
-    static QPointer<TPackagePanel> target;
-    return target;
+// One factory per EditorKind.
+std::array<EditorFactory, 3>& Installed() {
+    static std::array<EditorFactory, 3> factories;
+    return factories;
 }
-QPointer<TWorkFlowOBJ>& FlowObjectTarget() {
-    static QPointer<TWorkFlowOBJ> target;
-    return target;
-}
-QPointer<TVariable>& VariableTarget() {
-    static QPointer<TVariable> target;
-    return target;
-}
-
-struct Factories {
-    EditorFactory FlowObject;
-    EditorFactory Panel;
-    EditorFactory Variable;
-};
-Factories& Installed() {
-    static Factories f;
-    return f;
-}
-
-TForm* Create(const EditorFactory& Factory) { return Factory ? Factory() : nullptr; }
+EditorFactory& Installed(EditorKind Kind) { return Installed()[static_cast<size_t>(Kind)]; }
 
 // The immediate base class of Component's class.
 const QMetaObject* BaseOf(const TComponent* Component) { return Component->metaObject()->superClass(); }
@@ -54,19 +37,21 @@ void ListNames(TComponent* Owner, TStrings* List, Qualifies&& Test) {
 
 }  // namespace
 
-TPackagePanel* EditedPackagePanel() { return PanelTarget(); }
-void SetEditedPackagePanel(TPackagePanel* Value) { PanelTarget() = Value; }
-TWorkFlowOBJ* EditedFlowObject() { return FlowObjectTarget(); }
-void SetEditedFlowObject(TWorkFlowOBJ* Value) { FlowObjectTarget() = Value; }
-TVariable* EditedVariable() { return VariableTarget(); }
-void SetEditedVariable(TVariable* Value) { VariableTarget() = Value; }
+EditorFactory SetEditorFactory(EditorKind Kind, EditorFactory Factory) {
+    EditorFactory previous = std::move(Installed(Kind));
+    Installed(Kind) = std::move(Factory);
+    return previous;
+}
 
-void SetFlowObjectEditorFactory(EditorFactory Factory) { Installed().FlowObject = std::move(Factory); }
-void SetPanelEditorFactory(EditorFactory Factory) { Installed().Panel = std::move(Factory); }
-void SetVariableEditorFactory(EditorFactory Factory) { Installed().Variable = std::move(Factory); }
-TForm* CreateFlowObjectEditor() { return Create(Installed().FlowObject); }
-TForm* CreatePanelEditor() { return Create(Installed().Panel); }
-TForm* CreateVariableEditor() { return Create(Installed().Variable); }
+void OpenEditor(EditorKind Kind, TComponent* Edited, const std::function<void(TForm*)>& Prepare) {
+    // A copy: the dialog may install another factory while it is open.
+    const EditorFactory factory = Installed(Kind);
+    if (!factory) return;
+    const std::unique_ptr<TForm> dialog = factory(Edited);
+    if (!dialog) return;
+    if (Prepare) Prepare(dialog.get());
+    fw::ShowModal(dialog.get());
+}
 
 void ListFlowObjectNames(const QString& Exclude, TComponent* Owner, TStrings* List) {
     ListNames(Owner, List, [&](const TComponent* c) {

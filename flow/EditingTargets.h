@@ -1,20 +1,17 @@
 #pragma once
-// The elements whose editor dialog is open. An element sets its target before
-// it shows its editor and clears it afterwards; the dialogs, created without any
-// link to the element, find it here. A target that is destroyed reads null.
+// The editor dialogs the elements open on a right click at run time, and what
+// the dialogs use to fill their drop-down lists with the names of the elements
+// of the edited element's form and to turn a chosen name back into a component.
 //
 // The dialogs themselves are installed by the editors as factories; without one
-// an opener still sets and clears its target but has nothing to show.
-//
-// The dialogs fill their drop-down lists with the names of the elements of the
-// edited element's form, and turn a chosen name back into a component.
+// an element has nothing to show.
 
 #include <functional>
+#include <memory>
 
 class QString;
 class TComponent;
 class TForm;
-class TPackagePanel;
 class TStrings;
 class TVariable;
 class TVisualOperation;
@@ -23,22 +20,18 @@ class TWorkFlowOBJ;
 
 namespace uwf {
 
-TPackagePanel* EditedPackagePanel();
-void SetEditedPackagePanel(TPackagePanel* Value);
-TWorkFlowOBJ* EditedFlowObject();
-void SetEditedFlowObject(TWorkFlowOBJ* Value);
-TVariable* EditedVariable();
-void SetEditedVariable(TVariable* Value);
+// The elements that have an editor dialog.
+enum class EditorKind { FlowObject, PackagePanel, Variable };
 
-// Creates an editor dialog without owner; the caller shows it modally and destroys it.
-using EditorFactory = std::function<TForm*()>;
-void SetFlowObjectEditorFactory(EditorFactory Factory);
-void SetPanelEditorFactory(EditorFactory Factory);
-void SetVariableEditorFactory(EditorFactory Factory);
-// The dialog from the installed factory, or null when none is installed.
-TForm* CreateFlowObjectEditor();
-TForm* CreatePanelEditor();
-TForm* CreateVariableEditor();
+// Creates the editor dialog, without owner, for the element Edited; the dialog
+// keeps Edited and reads it as null once it is destroyed. May return null.
+using EditorFactory = std::function<std::unique_ptr<TForm>(TComponent* Edited)>;
+// Installs the dialog of Kind (an empty factory: none); returns the factory it replaces.
+EditorFactory SetEditorFactory(EditorKind Kind, EditorFactory Factory);
+// Opens the editor of Kind for Edited: creates the dialog, lets Prepare fill it,
+// shows it modally and destroys it, also when Prepare or showing it raises.
+// Nothing happens without an installed factory or a dialog from it.
+void OpenEditor(EditorKind Kind, TComponent* Edited, const std::function<void(TForm*)>& Prepare = {});
 
 // Name lists. Each empties List, adds one empty line (standing for no element),
 // then the names of the qualifying components Owner owns, in ownership order.

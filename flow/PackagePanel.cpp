@@ -221,26 +221,13 @@ void TPackagePanel::Loaded() {
 void TPackagePanel::OpenPanelEditor() {
     Repaint();
     RefreshSnapshot();
-    TForm* dialog = uwf::CreatePanelEditor();
-    uwf::SetEditedPackagePanel(nullptr);
-    uwf::SetEditedPackagePanel(this);
-    auto finish = [&] {
-        uwf::SetEditedPackagePanel(nullptr);
-        delete dialog;
-    };
-    try {
-        if (dialog) {
-            if (auto* preview = qobject_cast<TImage*>(dialog->FindComponent(QStringLiteral("Image1")))) {
-                preview->getPicture()->Assign(FSnapshotImage->getPicture());
-                preview->Invalidate();
-            }
-            fw::ShowModal(dialog);
+    // The dialog previews the panel as shown in its Image1.
+    uwf::OpenEditor(uwf::EditorKind::PackagePanel, this, [this](TForm* Dialog) {
+        if (auto* preview = qobject_cast<TImage*>(Dialog->FindComponent(QStringLiteral("Image1")))) {
+            preview->getPicture()->Assign(FSnapshotImage->getPicture());
+            preview->Invalidate();
         }
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    });
 }
 
 void TPackagePanel::Notification(TComponent* AComponent, TOperation Operation) {

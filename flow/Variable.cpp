@@ -186,19 +186,7 @@ void TVariable::NextValue() {
     if (FArrayCount > 0 && FValueIndex + 1 < FArrayCount) set_Value_Index(FValueIndex + 1);
 }
 
-void TVariable::OpenVariableEditor() {
-    TForm* dialog = uwf::CreateVariableEditor();
-    uwf::SetEditedVariable(this);
-    // The target is cleared and the dialog destroyed whatever happens in it.
-    struct Finish {
-        TForm* Dialog;
-        ~Finish() {
-            uwf::SetEditedVariable(nullptr);
-            delete Dialog;
-        }
-    } finish{dialog};
-    if (dialog) fw::ShowModal(dialog);
-}
+void TVariable::OpenVariableEditor() { uwf::OpenEditor(uwf::EditorKind::Variable, this); }
 
 void TVariable::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     QPointer<TVariable> self(this);

@@ -143,7 +143,7 @@ public:
     void PriorValue();
     void NextValue();
 
-    // Shows the variable editor with this variable as EditedVariable.
+    // Shows the variable editor for this variable.
     void OpenVariableEditor();
 
     // "[ i ]" for an array, empty otherwise, as the last paint showed it;

@@ -368,20 +368,13 @@ void TWorkFlowOBJ::DblClick() {
 void TWorkFlowOBJ::OpenFlowObjectEditor(TWorkFlowOBJ* Node) {
     if (!Node) return;
     QPointer<TWorkFlowOBJ> self(this);
-    TForm* dialog = uwf::CreateFlowObjectEditor();
-    uwf::SetEditedFlowObject(Node);
-    // Whatever happens in the dialog, the target is cleared, the dialog destroyed
-    // and the node resized (anchor points, panel repaint, snapshot).
-    auto finish = [&] {
-        uwf::SetEditedFlowObject(nullptr);
-        delete dialog;
-        if (self) self->Resize();
-    };
+    // Whatever happens in the dialog, the node is resized once it is closed
+    // (anchor points, panel repaint, snapshot).
     try {
-        if (dialog) fw::ShowModal(dialog);
+        uwf::OpenEditor(uwf::EditorKind::FlowObject, Node);
     } catch (...) {
-        finish();
+        if (self) self->Resize();
         throw;
     }
-    finish();
+    if (self) self->Resize();
 }

@@ -21,7 +21,7 @@ esac
 closer="$build/tests/demo/wm_delete_window"
 [ -x "$program" ] || { echo "no program at $program (build the $name target)" >&2; exit 1; }
 # A sanitizer build must not fail on leaks inside the X11 platform's system libraries.
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/demo/lsan.supp}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/lsan.supp}
 
 if [ -n "${DISPLAY:-}" ]; then
   exec "$program"

@@ -1,10 +1,10 @@
 #pragma once
-// Shared by the class-model tests: the Qt application, a form with a package
-// panel, class boxes on it, and a temporary folder as the current directory.
+// Shared by the class-model tests: a form with a package panel, class boxes on
+// it, and a temporary folder as the current directory.
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
@@ -12,38 +12,17 @@
 #include <ostream>
 
 #include "classmodel/UVisualClass.h"
-#include "flow/UwfBasicOBJ.h"
-#include "framework/Forms.h"
-#include "framework/Registration.h"
-#include "tests/QtTestEnvironment.h"
+#include "tests/support/PanelFixture.h"
 
 inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
 
 namespace classtest {
 
-KV_QT_TEST_ENVIRONMENT("test_classmodel");
-
-// A form holding one package panel; everything created here is owned by the form.
-struct Board {
-    std::unique_ptr<TForm> Form;
-    TPackagePanel* Panel = nullptr;
-
-    Board() {
-        fw::RegisterFrameworkClasses();
-        uwf::RegisterClassModelClasses();
-        Form = std::make_unique<TForm>();
-        Form->setName(QStringLiteral("Form1"));
-        Panel = new TPackagePanel(Form.get());
-        Panel->setName(QStringLiteral("PackagePanel1"));
-        Panel->SetParent(Form.get());
-        Panel->SetBounds(0, 0, 600, 400);
-    }
-
+// A form holding one package panel.
+struct Board : kvtest::PanelBoard {
     // A class box named Component with the class name ClassName.
     TVisualClass* Class(const QString& Component, const QString& ClassName = QString(), int Left = 10, int Top = 30) {
-        auto* c = new TVisualClass(Form.get());
-        c->setName(Component);
-        c->SetParent(Panel);
+        auto* c = Add<TVisualClass>(Component);
         c->SetBounds(Left, Top, 100, 100);
         if (!ClassName.isEmpty()) c->set_Class_Name(ClassName);
         return c;

@@ -2,22 +2,37 @@
 // bounds the program relies on, and the window shows and renders.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "classmodel/UVisualClass.h"
 #include "demo/Unit1.h"
 #include "recordstore/IFileDataSet.h"
+#include "tests/support/QtTestMain.h"
 
 namespace {
 
 // The folder the run started in; the tests themselves run in a temporary one,
 // where the form creates its classes' data files.
 QDir OutputDir;
+std::unique_ptr<QTemporaryDir> WorkFolder;
+
+const bool Started = kvtest::AtStart(
+    [] {
+        fw::Application()->Initialize();
+        uwf::RegisterClassModelClasses();
+        OutputDir = QDir::current();
+        WorkFolder = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(WorkFolder->isValid() && QDir::setCurrent(WorkFolder->path())) << "no work folder";
+    },
+    [] {
+        QDir::setCurrent(OutputDir.path());
+        WorkFolder.reset();
+    });
 
 TEST(DemoForm, ReadsEveryComponentWithItsBoundsAndCaption) {
     TForm1 form;
@@ -178,15 +193,3 @@ TEST(DemoForm, ButtonsShowValuesFromDataFilesCreatedOnTheFirstRun) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    fw::Application()->Initialize();
-    uwf::RegisterClassModelClasses();
-    OutputDir = QDir::current();
-    QTemporaryDir work;
-    if (!work.isValid() || !QDir::setCurrent(work.path())) return 1;
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -127,7 +127,7 @@ TEST(DemoInput, ADragStartsPastTheDragDistanceAndShowsItsDottedRectangle) {
 TEST(DemoInput, ARightClickOnAChildWindowDoesNotOpenThePanelEditor) {
     ShownDemo d;
     int opened = 0;
-    uwf::SetPanelEditorFactory([&]() -> TForm* {
+    uwf::SetEditorFactory(uwf::EditorKind::PackagePanel, [&](TComponent*) -> std::unique_ptr<TForm> {
         ++opened;
         return nullptr;
     });
@@ -138,7 +138,7 @@ TEST(DemoInput, ARightClickOnAChildWindowDoesNotOpenThePanelEditor) {
     // The panel's own surface does open it.
     QTest::mouseClick(d.Window(), Qt::RightButton, {}, d.At(d.Form.PackagePanel1, QPoint(300, 380)));
     EXPECT_EQ(opened, 1);
-    uwf::SetPanelEditorFactory(nullptr);
+    uwf::SetEditorFactory(uwf::EditorKind::PackagePanel, {});
 }
 
 // Pixels of A and B that differ by more than a few levels, inside R.

@@ -1,13 +1,12 @@
 #pragma once
-// Shared by the editor dialog tests: the Qt application, a form with a package
-// panel and the elements on it, and the user's hand on a dialog's controls
+// Shared by the editor dialog tests: a form with a package panel and the
+// elements on it, and the user's hand on a dialog's controls
 // (clicks, selections and typing go through the controls' widgets, so the
 // framework's own paths run, errors included).
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QString>
@@ -18,16 +17,12 @@
 #include "editors/EditorSupport.h"
 #include "editors/EditorsRegistration.h"
 #include "flow/EditingTargets.h"
-#include "flow/FlowRegistration.h"
-#include "flow/UwfBasicOBJ.h"
 #include "framework/Buttons.h"
 #include "framework/ComCtrls.h"
 #include "framework/Dialogs.h"
 #include "framework/ExtCtrls.h"
-#include "framework/Forms.h"
-#include "framework/Registration.h"
-#include "tests/QtTestEnvironment.h"
 #include "framework/StdCtrls.h"
+#include "tests/support/PanelFixture.h"
 
 inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
 inline void PrintTo(const QStringList& L, std::ostream* Os) {
@@ -45,34 +40,18 @@ public:
 
 namespace edtest {
 
-KV_QT_TEST_ENVIRONMENT("test_editors");
-
 inline void EnsureRegistered() {
     fw::RegisterFrameworkClasses();
-    uwf::RegisterFlowClasses();
     uwfed::RegisterEditors();
 }
 
-// A form holding one package panel; everything created here is owned by the form.
-struct Board {
-    std::unique_ptr<TForm> Form;
-    TPackagePanel* Panel = nullptr;
-
-    Board() {
-        EnsureRegistered();
-        Form = std::make_unique<TForm>();
-        Form->setName(QStringLiteral("Form1"));
-        Panel = new TPackagePanel(Form.get());
-        Panel->setName(QStringLiteral("PackagePanel1"));
-        Panel->SetParent(Form.get());
-        Panel->SetBounds(0, 0, 600, 400);
-    }
+// A form holding one package panel with the editors installed.
+struct Board : kvtest::PanelBoard {
+    Board() { EnsureRegistered(); }
 
     template <class T = TWorkFlowOBJ>
     T* Node(const QString& Name, uwf::TWorkFlowStyle Style = uwf::wfProcess, int Left = 10, int Top = 40) {
-        auto* node = new T(Form.get());
-        node->setName(Name);
-        node->SetParent(Panel);
+        auto* node = Add<T>(Name);
         node->setLeft(Left);
         node->setTop(Top);
         node->set_WorkFlowType(Style);
@@ -80,18 +59,11 @@ struct Board {
     }
     template <class T = TEdTestOperation>
     T* Operation(const QString& Name, const QString& Desc = {}) {
-        auto* op = new T(Form.get());
-        op->setName(Name);
-        op->SetParent(Panel);
+        auto* op = Add<T>(Name);
         if (!Desc.isEmpty()) op->set_Desc(Desc);
         return op;
     }
-    TVariable* Variable(const QString& Name) {
-        auto* v = new TVariable(Form.get());
-        v->setName(Name);
-        v->SetParent(Panel);
-        return v;
-    }
+    TVariable* Variable(const QString& Name) { return Add<TVariable>(Name); }
 };
 
 // Runs Script on the dialog the scripted service is asked to show modally,

@@ -3,6 +3,7 @@
 // KV_EDITOR_SHOTS naming a folder, each tab of each dialog is also saved there as
 // a PNG to look at.
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <algorithm>
@@ -94,14 +95,12 @@ TEST(DialogLayout, PanelEditor) {
     b.Panel->set_AchieveStyle(uwf::AsInterFaceCard);
     b.Node(QStringLiteral("Start1"), uwf::wfStart);
     b.Variable(QStringLiteral("ErrCode"));
-    uwf::SetEditedPackagePanel(b.Panel);
     b.Panel->Repaint();
     b.Panel->RefreshSnapshot();
-    TwfPanelEditForm dialog;
+    TwfPanelEditForm dialog(b.Panel);
     dialog.Image1->getPicture()->Assign(b.Panel->SnapshotImage()->getPicture());
     dialog.Show();
     CheckEveryTab(&dialog, dialog.PageControl1, QStringLiteral("panel_editor"));
-    uwf::SetEditedPackagePanel(nullptr);
 }
 
 TEST(DialogLayout, FlowObjectEditor) {
@@ -111,8 +110,7 @@ TEST(DialogLayout, FlowObjectEditor) {
     b.Node(QStringLiteral("Next1"));
     b.Variable(QStringLiteral("Flag"));
     b.Operation(QStringLiteral("Check"));
-    uwf::SetEditedFlowObject(node);
-    TWorkFlowOBJEdForm dialog;
+    TWorkFlowOBJEdForm dialog(node);
     dialog.Show();
     CheckEveryTab(&dialog, dialog.PageControl1, QStringLiteral("flow_object_editor"));
     dialog.PageControl1->setActivePage(dialog.TabSheet1);
@@ -120,7 +118,6 @@ TEST(DialogLayout, FlowObjectEditor) {
     QApplication::processEvents();
     EXPECT_EQ(LayoutFaults(&dialog), QStringList());
     Shoot(&dialog, QStringLiteral("flow_object_editor_pdl"));
-    uwf::SetEditedFlowObject(nullptr);
 }
 
 TEST(DialogLayout, VariableEditor) {
@@ -128,13 +125,11 @@ TEST(DialogLayout, VariableEditor) {
     TVariable* v = b.Variable(QStringLiteral("Variable1"));
     v->set_Desc(QStringLiteral("駕駛人性別"));
     v->set_Value(QStringLiteral("男"));
-    uwf::SetEditedVariable(v);
-    TwfVarEdForm dialog;
+    TwfVarEdForm dialog(v);
     dialog.Show();
     QApplication::processEvents();
     EXPECT_EQ(LayoutFaults(&dialog), QStringList());
     Shoot(&dialog, QStringLiteral("variable_editor"));
-    uwf::SetEditedVariable(nullptr);
 }
 
 namespace {
@@ -157,13 +152,10 @@ TEST(DialogLayout, DialogsHaveOneSizeAndSilverListsAreSilver) {
     Board b;
     auto* node = b.Node(QStringLiteral("Decide"), uwf::wfDecision);
     TVariable* v = b.Variable(QStringLiteral("Variable1"));
-    uwf::SetEditedPackagePanel(b.Panel);
-    uwf::SetEditedFlowObject(node);
-    uwf::SetEditedVariable(v);
     std::vector<std::unique_ptr<TForm>> dialogs;
-    dialogs.push_back(std::make_unique<TwfPanelEditForm>());
-    dialogs.push_back(std::make_unique<TWorkFlowOBJEdForm>());
-    dialogs.push_back(std::make_unique<TwfVarEdForm>());
+    dialogs.push_back(std::make_unique<TwfPanelEditForm>(b.Panel));
+    dialogs.push_back(std::make_unique<TWorkFlowOBJEdForm>(node));
+    dialogs.push_back(std::make_unique<TwfVarEdForm>(v));
     for (auto& dialog : dialogs) {
         SCOPED_TRACE(dialog->ClassName());
         dialog->Show();
@@ -189,9 +181,6 @@ TEST(DialogLayout, DialogsHaveOneSizeAndSilverListsAreSilver) {
         }
     }
     dialogs.clear();
-    uwf::SetEditedPackagePanel(nullptr);
-    uwf::SetEditedFlowObject(nullptr);
-    uwf::SetEditedVariable(nullptr);
 }
 
 TEST(DialogLayout, FieldsEditor) {
@@ -205,4 +194,20 @@ TEST(DialogLayout, FieldsEditor) {
     EXPECT_EQ(dialog.Splitter1->getLeft(), dialog.GroupBox1->getWidth());
     EXPECT_EQ(dialog.Panel1->getLeft(), dialog.Splitter1->getLeft() + dialog.Splitter1->getWidth());
     Shoot(&dialog, QStringLiteral("fields_editor"));
+}
+
+// The stored forms come from the library's resources; a unit without one is a
+// clear error naming the missing form, not an empty dialog.
+TEST(DialogForms, EachDialogReadsItsOwnFormAndAMissingOneIsAnError) {
+    const std::pair<const char*, const char*> units[] = {{"UwfOBJEd", "object WorkFlowOBJEdForm: TWorkFlowOBJEdForm\n"},
+                                                         {"UwPanelEd", "object wfPanelEditForm: TwfPanelEditForm\n"},
+                                                         {"UwfVarEd", "object wfVarEdForm: TwfVarEdForm\n"},
+                                                         {"UStdFdEditor", "object fFdEditor: TfFdEditor\n"}};
+    for (const auto& [unit, head] : units) EXPECT_TRUE(uwfed::DialogFormText(unit).startsWith(QLatin1String(head))) << unit;
+    try {
+        uwfed::DialogFormText("NoSuchUnit");
+        ADD_FAILURE() << "no error";
+    } catch (const fw::Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral(":/editors/forms/NoSuchUnit.dfm"))) << e.Message().toStdString();
+    }
 }

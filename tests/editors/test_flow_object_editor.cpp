@@ -3,7 +3,9 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "EditorsFixture.h"
 #include "editors/UwfOBJEd.h"
@@ -29,15 +31,18 @@ struct FlowBoard : Board {
     // answers to what the dialog asks in turn.
     fw::ScriptedDialogService& Edit(fw::ScriptedDialogs& Dialogs, TWorkFlowOBJ* Node, std::function<void(Dialog*)> Script,
                                     std::function<void(fw::ScriptedDialogService&)> Answers = {}) {
-        AnswerDialog(*Dialogs, [Script](TForm* F) {
+        auto shown = std::make_shared<QPointer<TForm>>();
+        AnswerDialog(*Dialogs, [=, this](TForm* F) {
+            *shown = F;
             auto* d = qobject_cast<Dialog*>(F);
             ASSERT_NE(d, nullptr) << "the flow object opened " << F->ClassName();
+            EXPECT_EQ(d->EditedFlowObject(), Node) << "the dialog edits the element clicked";
             Script(d);
         });
         if (Answers) Answers(*Dialogs);
         Node->MouseDown(mbRight, {}, 5, 5);
         EXPECT_EQ(Dialogs->Pending(), 0) << "every scripted answer was used";
-        EXPECT_EQ(uwf::EditedFlowObject(), nullptr);
+        EXPECT_TRUE(shown->isNull()) << "the dialog is destroyed once closed";
         return *Dialogs;
     }
 };

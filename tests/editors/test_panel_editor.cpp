@@ -3,7 +3,9 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "EditorsFixture.h"
 #include "editors/UwPanelEd.h"
@@ -33,14 +35,18 @@ struct PanelBoard : Board {
     // the answers to what the dialog asks in turn.
     fw::ScriptedDialogService& Edit(fw::ScriptedDialogs& Dialogs, std::function<void(TwfPanelEditForm*)> Script,
                                     std::function<void(fw::ScriptedDialogService&)> Answers = {}) {
-        AnswerDialog(*Dialogs, [Script](TForm* F) {
+        auto shown = std::make_shared<QPointer<TForm>>();
+        AnswerDialog(*Dialogs, [=, this](TForm* F) {
+            *shown = F;
             auto* d = qobject_cast<TwfPanelEditForm*>(F);
             ASSERT_NE(d, nullptr) << "the panel opened " << F->ClassName();
+            EXPECT_EQ(d->EditedPackagePanel(), Panel) << "the dialog edits the element clicked";
             Script(d);
         });
         if (Answers) Answers(*Dialogs);
         Panel->MouseDown(mbRight, {}, 300, 300);
         EXPECT_EQ(Dialogs->Pending(), 0) << "every scripted answer was used";
+        EXPECT_TRUE(shown->isNull()) << "the dialog is destroyed once closed";
         return *Dialogs;
     }
 };
@@ -109,7 +115,7 @@ TEST(PanelEditor, NormalStyleShowsNoMembersAndDisablesThem) {
 TEST(PanelEditor, WithoutAPanelShowsTheResetState) {
     Board b;
     fw::ScriptedDialogs dialogs;
-    TwfPanelEditForm d;
+    TwfPanelEditForm d(nullptr);
     d.EdName->setText(QStringLiteral("left over"));
     d.chkDebugFlow->setChecked(true);
     AnswerDialog(*dialogs, [](TForm*) {});
@@ -253,7 +259,6 @@ TEST(PanelEditor, ClosingAppliesNothing) {
         },
         [](fw::ScriptedDialogService& s) { s.AnswerCancel(); });
     EXPECT_EQ(b.Panel->get_Title(), "資料測試");
-    EXPECT_EQ(uwf::EditedPackagePanel(), nullptr);
 }
 
 TEST(PanelEditor, SavesThePreviewAsABitmapFile) {

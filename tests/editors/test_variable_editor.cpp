@@ -1,6 +1,9 @@
 // The variable editor, opened by a right click on a variable and driven
 // through its controls.
 
+#include <QPointer>
+#include <memory>
+
 #include "EditorsFixture.h"
 #include "editors/UwfVarEd.h"
 
@@ -29,15 +32,18 @@ struct VarBoard : Board {
     // are the answers to what the dialog asks in turn.
     fw::ScriptedDialogService& Edit(fw::ScriptedDialogs& Dialogs, std::function<void(TwfVarEdForm*)> Script,
                                     std::function<void(fw::ScriptedDialogService&)> Answers = {}) {
-        AnswerDialog(*Dialogs, [Script](TForm* F) {
+        auto shown = std::make_shared<QPointer<TForm>>();
+        AnswerDialog(*Dialogs, [=, this](TForm* F) {
+            *shown = F;
             auto* d = qobject_cast<TwfVarEdForm*>(F);
             ASSERT_NE(d, nullptr) << "the variable opened " << F->ClassName();
+            EXPECT_EQ(d->EditedVariable(), Var) << "the dialog edits the element clicked";
             Script(d);
         });
         if (Answers) Answers(*Dialogs);
         Var->MouseDown(mbRight, {}, 5, 5);
         EXPECT_EQ(Dialogs->Pending(), 0) << "every scripted answer was used";
-        EXPECT_EQ(uwf::EditedVariable(), nullptr);
+        EXPECT_TRUE(shown->isNull()) << "the dialog is destroyed once closed";
         return *Dialogs;
     }
 
@@ -251,7 +257,7 @@ TEST(VariableEditor, ASingleValueVariable) {
 TEST(VariableEditor, ColourDialogAndNoVariable) {
     Board b;
     fw::ScriptedDialogs dialogs;
-    TwfVarEdForm d;
+    TwfVarEdForm d(nullptr);
     dialogs->AnswerModal([](TForm*) { return mrCancel; }).AnswerCancel().AnswerColor(clNavy);
     fw::ShowModal(&d);
     EXPECT_EQ(d.getCaption(), "Kestrova->Variable Editor") << "nothing to show";

@@ -1,10 +1,9 @@
 #pragma once
-// Shared by the flow tests: the Qt application, a form with a package panel,
-// flow objects on it, and operations that record what ran.
+// Shared by the flow tests: a form with a package panel, flow objects on it,
+// and operations that record what ran.
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QString>
 #include <functional>
 #include <ostream>
@@ -14,7 +13,7 @@
 #include "flow/UwfBasicOBJ.h"
 #include "framework/Forms.h"
 #include "framework/Registration.h"
-#include "tests/QtTestEnvironment.h"
+#include "tests/support/PanelFixture.h"
 
 // Readable QString values in test failure messages.
 inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
@@ -25,8 +24,6 @@ inline void PrintTo(const QStringList& L, std::ostream* Os) {
 }
 
 namespace flowtest {
-
-KV_QT_TEST_ENVIRONMENT("test_flow");
 
 inline void EnsureApp() {
     fw::RegisterFrameworkClasses();
@@ -51,26 +48,15 @@ private:
     QString FTag;
 };
 
-// A form holding one package panel; everything created here is owned by the form.
-struct Board {
-    std::unique_ptr<TForm> Form;
-    TPackagePanel* Panel = nullptr;
+// A form holding one package panel, and the log its recording operations write.
+struct Board : kvtest::PanelBoard {
     Log Record;
 
-    Board() {
-        EnsureApp();
-        Form = std::make_unique<TForm>();
-        Form->setName(QStringLiteral("Form1"));
-        Panel = new TPackagePanel(Form.get());
-        Panel->SetParent(Form.get());
-        Panel->SetBounds(0, 0, 600, 400);
-    }
+    Board() { EnsureApp(); }
 
     template <class T = TWorkFlowOBJ>
     T* Node(const QString& Name, uwf::TWorkFlowStyle Style = uwf::wfProcess, int Left = 0, int Top = 0) {
-        auto* node = new T(Form.get());
-        node->setName(Name);
-        node->SetParent(Panel);
+        auto* node = Add<T>(Name);
         node->setLeft(Left);
         node->setTop(Top);
         node->set_WorkFlowType(Style);

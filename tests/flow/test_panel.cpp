@@ -306,25 +306,25 @@ TEST(PackagePanel, TheEditorGetsThePreviewAndTheTarget) {
     Board b;
     QPointer<TForm> dialog;
     QPointer<TImage> preview;
-    SetPanelEditorFactory([&] {
-        dialog = new TForm;
-        preview = new TImage(dialog.data());
+    TComponent* edited = nullptr;
+    SetEditorFactory(EditorKind::PackagePanel, [&](TComponent* Edited) {
+        edited = Edited;
+        auto form = std::make_unique<TForm>();
+        dialog = form.get();
+        preview = new TImage(form.get());
         preview->setName("Image1");
-        preview->SetParent(dialog.data());
-        return dialog.data();
+        preview->SetParent(form.get());
+        return form;
     });
     fw::ScriptedDialogs dialogs;
-    TPackagePanel* seen = nullptr;
     QSize previewSize;
     dialogs->AnswerModal([&](TForm*) {
-        seen = EditedPackagePanel();
         previewSize = preview->getPicture()->Image().size();
         return mrOk;
     });
     b.Panel->MouseDown(mbRight, {}, 10, 10);
-    EXPECT_EQ(seen, b.Panel);
+    EXPECT_EQ(edited, b.Panel);
     EXPECT_EQ(previewSize, QSize(600, 400));
-    EXPECT_EQ(EditedPackagePanel(), nullptr);
     EXPECT_TRUE(dialog.isNull());
-    SetPanelEditorFactory({});
+    SetEditorFactory(EditorKind::PackagePanel, {});
 }

@@ -266,14 +266,17 @@ TEST(Variable, ScopeSetsTheColourAndRefreshesThePanel) {
     EXPECT_EQ(refreshes, 6);
 }
 
-TEST(Variable, TheEditorOpensWithItsTargetAndAlwaysClearsIt) {
+TEST(Variable, TheEditorOpensForItsVariableAndIsAlwaysDestroyed) {
     Board b;
     TVariable* v = ArrayVariable(b, {"x"});
     QPointer<TForm> dialog;
-    SetVariableEditorFactory([&] {
-        dialog = new TForm;
-        dialog->setName("TwfVarEdForm");
-        return dialog.data();
+    TComponent* edited = nullptr;
+    SetEditorFactory(EditorKind::Variable, [&](TComponent* Edited) {
+        edited = Edited;
+        auto form = std::make_unique<TForm>();
+        form->setName("TwfVarEdForm");
+        dialog = form.get();
+        return form;
     });
     struct Case {
         const char* how;
@@ -285,9 +288,10 @@ TEST(Variable, TheEditorOpensWithItsTargetAndAlwaysClearsIt) {
         SCOPED_TRACE(std::string(c.how) + (c.designing ? " designing" : " running"));
         v->SetDesigning(c.designing);
         fw::ScriptedDialogs dialogs;
-        TVariable* seen = nullptr;
-        dialogs->AnswerModal([&](TForm*) {
-            seen = EditedVariable();
+        edited = nullptr;
+        bool shown = false;
+        dialogs->AnswerModal([&](TForm* F) {
+            shown = F == dialog;
             return mrOk;
         });
         if (std::string(c.how) == "_ShowEditor") {
@@ -296,20 +300,19 @@ TEST(Variable, TheEditorOpensWithItsTargetAndAlwaysClearsIt) {
         } else {
             v->MouseDown(std::string(c.how) == "right" ? mbRight : mbLeft, {}, 3, 3);
         }
-        EXPECT_EQ(seen, c.opens ? v : nullptr);
+        EXPECT_EQ(edited, c.opens ? v : nullptr);
+        EXPECT_EQ(shown, c.opens);
         EXPECT_EQ(dialogs->Pending(), c.opens ? 0 : 1);
-        EXPECT_EQ(EditedVariable(), nullptr);
         EXPECT_TRUE(dialog.isNull());
     }
-    // A dialog that fails: the target is still cleared and the dialog destroyed.
+    // A dialog that fails: it is still destroyed.
     v->SetDesigning(false);
     {
         fw::ScriptedDialogs dialogs;  // no answer: showing the dialog raises
         EXPECT_THROW(v->OpenVariableEditor(), fw::Exception);
-        EXPECT_EQ(EditedVariable(), nullptr);
         EXPECT_TRUE(dialog.isNull());
     }
-    SetVariableEditorFactory({});
+    SetEditorFactory(EditorKind::Variable, {});
 }
 
 TEST(Variable, StoredFormKeepsTheItemsAndTheirOrder) {

@@ -308,21 +308,24 @@ TEST(FlowObject, StoredFormRoundTrip) {
     EXPECT_EQ(fw::WriteForm(&copy), text);
 }
 
-TEST(FlowObject, TheEditorOpensWithItsTargetAndAlwaysClearsIt) {
+TEST(FlowObject, TheEditorOpensForItsObjectAndIsAlwaysDestroyed) {
     for (bool fails : {false, true}) {
         Board b;
         auto* a = b.Node<TWorkFlowOBJ>("A");
         QPointer<TForm> dialog;
-        uwf::SetFlowObjectEditorFactory([&] {
-            dialog = new TForm;
-            dialog->setName("TWorkFlowOBJEdForm");
-            return dialog.data();
+        TComponent* edited = nullptr;
+        uwf::SetEditorFactory(uwf::EditorKind::FlowObject, [&](TComponent* Edited) {
+            edited = Edited;
+            auto form = std::make_unique<TForm>();
+            form->setName("TWorkFlowOBJEdForm");
+            dialog = form.get();
+            return form;
         });
         fw::ScriptedDialogs dialogs;
-        TWorkFlowOBJ* seen = nullptr;
+        bool shown = false;
         if (!fails)
-            dialogs->AnswerModal([&](TForm*) {
-                seen = EditedFlowObject();
+            dialogs->AnswerModal([&](TForm* F) {
+                shown = F == dialog;
                 return mrOk;
             });
         int resized = 0;
@@ -332,22 +335,22 @@ TEST(FlowObject, TheEditorOpensWithItsTargetAndAlwaysClearsIt) {
             EXPECT_THROW(a->MouseDown(mbRight, {}, 5, 5), fw::Exception);
         else
             a->MouseDown(mbRight, {}, 5, 5);
-        EXPECT_EQ(seen, fails ? nullptr : a);
-        EXPECT_EQ(EditedFlowObject(), nullptr);
+        EXPECT_EQ(edited, a);
+        EXPECT_EQ(shown, !fails);
         EXPECT_TRUE(dialog.isNull());
         EXPECT_EQ(resized, 1);
-        uwf::SetFlowObjectEditorFactory({});
+        uwf::SetEditorFactory(uwf::EditorKind::FlowObject, {});
     }
     // Not while designing.
     Board b;
     auto* a = b.Node("A");
     a->SetDesigning(true);
     bool created = false;
-    uwf::SetFlowObjectEditorFactory([&]() -> TForm* {
+    uwf::SetEditorFactory(uwf::EditorKind::FlowObject, [&](TComponent*) -> std::unique_ptr<TForm> {
         created = true;
         return nullptr;
     });
     a->MouseDown(mbRight, {}, 5, 5);
     EXPECT_FALSE(created);
-    uwf::SetFlowObjectEditorFactory({});
+    uwf::SetEditorFactory(uwf::EditorKind::FlowObject, {});
 }

@@ -1,15 +1,8 @@
-// Test entry for the application, dialog and standard control tests: a
-// QApplication on the offscreen platform and an initialised application object.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-
+// The application, dialog and standard control tests run on the shared entry,
+// with the application object initialised before the first test.
 #include "framework/Forms.h"
+#include "tests/support/QtTestMain.h"
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    fw::Application()->Initialize();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+namespace {
+const bool Started = kvtest::AtStart([] { fw::Application()->Initialize(); });
+}  // namespace

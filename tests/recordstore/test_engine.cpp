@@ -6,23 +6,16 @@
 #include <functional>
 
 #include "TestSupport.h"
+#include "tests/support/ErrorOf.h"
 
 using rstest::AddPerson;
 using rstest::OpenPeople;
 using rstest::Recorder;
 using rstest::TempDir;
 using rstest::ViewCodes;
+using kvtest::ErrorOf;
 
 namespace {
-
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rs::Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 // Every test runs on a data file and on a table of the test server.
 class Engine : public ::testing::TestWithParam<rstest::Backend> {

@@ -13,22 +13,15 @@
 #include <set>
 
 #include "TestSupport.h"
+#include "tests/support/ErrorOf.h"
 
 using rstest::AddPerson;
 using rstest::OpenPeople;
 using rstest::TempDir;
 using rstest::ViewCodes;
+using kvtest::ErrorOf;
 
 namespace {
-
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rs::Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 // Runs on a data file and on a table of the test server.
 class TwoUsers : public ::testing::TestWithParam<rstest::Backend> {

@@ -13,6 +13,7 @@
 #include "../../recordstore/src/PgDataSet.h"
 #include "TestSupport.h"
 #include "recordstore/ServerTables.h"
+#include "tests/support/ErrorOf.h"
 
 using rstest::AddPerson;
 using rstest::OpenPeople;
@@ -20,17 +21,9 @@ using rstest::ServerUri;
 using rstest::TempDir;
 using rstest::UniqueTableName;
 using rstest::ViewCodes;
+using kvtest::ErrorOf;
 
 namespace {
-
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rs::Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 // Runs SQL on the test server as its superuser; the first value of the result.
 std::string AdminSql(const std::string& sql) {

@@ -1,7 +1,6 @@
 #pragma once
-// A traced canvas over an image, and the application the font metrics and controls need.
+// A traced canvas over an image, and expected trace strings.
 
-#include <QApplication>
 #include <QImage>
 #include <QPoint>
 #include <QStringList>
@@ -11,22 +10,7 @@
 
 namespace rendertest {
 
-inline void EnsureApp() {
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int Argc = 1;
-    static char Name[] = "test_render";
-    static char* Argv[] = {Name, nullptr};
-    // Kept for the whole run: destroying it among the other statics at exit
-    // runs Qt's clean-up after parts of Qt are already gone.
-    static QApplication* App = new QApplication(Argc, Argv);
-    (void)App;
-}
-
 struct TracedCanvas {
-    struct AppGuard {
-        AppGuard() { EnsureApp(); }
-    } Guard;
     QImage Image;
     TCanvas Canvas;
 

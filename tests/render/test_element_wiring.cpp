@@ -7,6 +7,7 @@
 #include "framework/Forms.h"
 #include "render/FlowShapes.h"
 #include "tests/render/RenderTestSupport.h"
+#include "tests/support/PanelFixture.h"
 
 using namespace rendertest;
 using namespace uwf;
@@ -25,23 +26,10 @@ public:
 };
 
 // A form with a 600 x 400 package panel.
-struct PanelBoard {
-    std::unique_ptr<TForm> Form;
-    TPackagePanel* Panel = nullptr;
-
-    PanelBoard() {
-        EnsureApp();
-        Form = std::make_unique<TForm>();
-        Panel = new TPackagePanel(Form.get());
-        Panel->SetParent(Form.get());
-        Panel->SetBounds(0, 0, 600, 400);
-    }
-
+struct PanelBoard : kvtest::PanelBoard {
     template <class E = TWorkFlowOBJ>
     E* Node(const QString& Name, TWorkFlowStyle Style, int L, int T, int W = 100, int H = 70) {
-        auto* N = new E(Form.get());
-        N->setName(Name);
-        N->SetParent(Panel);
+        auto* N = Add<E>(Name);
         N->set_WorkFlowType(Style);
         N->SetBounds(L, T, W, H);
         return N;

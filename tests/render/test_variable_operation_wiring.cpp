@@ -9,29 +9,17 @@
 #include "flow/UwfBasicOBJ.h"
 #include "framework/Forms.h"
 #include "tests/render/RenderTestSupport.h"
+#include "tests/support/PanelFixture.h"
 
 using namespace rendertest;
 using namespace uwf;
 
 namespace {
 
-struct Board {
-    std::unique_ptr<TForm> Form;
-    TPackagePanel* Panel = nullptr;
-
-    Board() {
-        EnsureApp();
-        uwf::RegisterFlowClasses();
-        Form = std::make_unique<TForm>();
-        Panel = new TPackagePanel(Form.get());
-        Panel->SetParent(Form.get());
-        Panel->SetBounds(0, 0, 600, 400);
-    }
+struct Board : kvtest::PanelBoard {
     template <class E>
     E* Add(const QString& Name, int L, int T, int W, int H) {
-        auto* e = new E(Form.get());
-        e->setName(Name);
-        e->SetParent(Panel);
+        auto* e = PanelBoard::Add<E>(Name);
         e->SetBounds(L, T, W, H);
         return e;
     }

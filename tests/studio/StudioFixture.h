@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the studio tests: the Qt application, the examples folder, and
+// Shared by the studio tests: the examples folder, and
 // readable QString values in failure messages.
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include "editors/EditorsRegistration.h"
 #include "framework/Forms.h"
 #include "studio/StudioForm.h"
-#include "tests/QtTestEnvironment.h"
 
 inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
 inline void PrintTo(const QStringList& L, std::ostream* Os) {
@@ -21,8 +20,6 @@ inline void PrintTo(const QStringList& L, std::ostream* Os) {
 }
 
 namespace studiotest {
-
-KV_QT_TEST_ENVIRONMENT("test_studio");
 
 inline void EnsureStudio() {
     fw::Application()->Initialize();
