@@ -195,60 +195,10 @@ TWorkFlow* TWorkFlowOBJ::RunStep(bool FollowLinks) {
     if (TPackagePanel* panel = PackagePanel()) panel->SetFlowRunning(true);
 
     // 3. Trace: highlight, then ask; No ends the run with the node highlighted.
-    if (TPackagePanel* panel = PackagePanel(); panel && panel->get_TraceProcessFlow()) {
-        const Survival survival(this);
-        const QString panelName = panel->getName();
-        ShowFocus();
-        if (!survival.Alive()) return nullptr;
-        const QString question = QStringLiteral("PackagePanel:") + panelName + QStringLiteral("\r\n\r\n") +
-                                 QStringLiteral("Flow Object: ") + getName() + QStringLiteral("\r\n") +
-                                 QStringLiteral("Continue Trace ?");
-        const TModalResult answer = fw::MessageDlg(question, mtConfirmation, TMsgDlgButtons(mbYes | mbNo),
-                                                   QStringLiteral("TraceFlow !!"));
-        if (!survival.Alive() || answer != mrYes) return nullptr;
-        // The colour comes back; a picture the highlight hid stays hidden for now.
-        SetHighlightColor(std::nullopt);
-    }
+    if (!AskTraceQuestion()) return nullptr;
 
-    // 4. - 7.
-    if (FRunEvent) {
-        // 5. Highlight.
-        bool highlight;
-        if (IsDesigning()) {
-            highlight = FDelayMSecs > 0;
-        } else {
-            TPackagePanel* panel = PackagePanel();
-            highlight = panel && panel->get_DebugProcessFlow() && panel->getVisible() && FDelayMSecs > 0;
-        }
-        if (highlight) {
-            const Survival survival(this);
-            ShowFocus();
-            if (!survival.Alive()) return nullptr;
-        }
-
-        // 6. The work, and 7. its error handling and the Finally step.
-        QPointer<TWorkFlowOBJ> self(this);
-        std::exception_ptr pending;
-        try {
-            DoWork(goToTrueFlow);
-        } catch (const fw::Exception& e) {
-            if (!self) throw;
-            FLastErrorMsg = e.Message();
-            errorFlag = true;
-            Notify(this, uwf::FlowRunNotice::Error, FLastErrorMsg);
-            try {
-                DoExcept(goToTrueFlow);
-            } catch (...) {
-                pending = std::current_exception();
-            }
-        } catch (...) {
-            // Not of the framework's family: passed on after the Finally step.
-            pending = std::current_exception();
-        }
-        if (self) DoFinally(goToTrueFlow);  // its own error leaves now and replaces any in flight
-        if (pending) std::rethrow_exception(pending);
-        if (!self) return nullptr;
-    }
+    // 4. - 7. The events' work, its error handling and the Finally step.
+    if (FRunEvent && !RunEventWork(goToTrueFlow, errorFlag)) return nullptr;
 
     // 8. Pause or step: remember where to go on; the highlight stays.
     if (get_Pause() || !FollowLinks) {
@@ -270,20 +220,80 @@ TWorkFlow* TWorkFlowOBJ::RunStep(bool FollowLinks) {
     if (TPackagePanel* panel = PackagePanel()) panel->SetFlowRunning(false);
 
     // 11. The extra Except step.
-    if (FRunEvent && FGotoExceptFlow) {
-        if (TWorkFlow* except = FLinks[lkExcept]) {
-            QPointer<TWorkFlowOBJ> self(this);
-            except->RunFlow(true);
-            if (!self) return nullptr;
-        }
-        if (FStopFlowIfExcept) {
-            Resize();
-            return nullptr;
-        }
-    }
+    if (FRunEvent && FGotoExceptFlow && !RunExtraExceptStep()) return nullptr;
 
     // 12. Move on.
     return MoveOn();
+}
+
+bool TWorkFlowOBJ::AskTraceQuestion() {
+    TPackagePanel* panel = PackagePanel();
+    if (!panel || !panel->get_TraceProcessFlow()) return true;
+    const Survival survival(this);
+    const QString panelName = panel->getName();
+    ShowFocus();
+    if (!survival.Alive()) return false;
+    const QString question = QStringLiteral("PackagePanel:") + panelName + QStringLiteral("\r\n\r\n") +
+                             QStringLiteral("Flow Object: ") + getName() + QStringLiteral("\r\n") +
+                             QStringLiteral("Continue Trace ?");
+    const TModalResult answer = fw::MessageDlg(question, mtConfirmation, TMsgDlgButtons(mbYes | mbNo),
+                                               QStringLiteral("TraceFlow !!"));
+    if (!survival.Alive() || answer != mrYes) return false;
+    // The colour comes back; a picture the highlight hid stays hidden for now.
+    SetHighlightColor(std::nullopt);
+    return true;
+}
+
+bool TWorkFlowOBJ::RunEventWork(bool GoToTrueFlow, bool& ErrorFlag) {
+    // 5. Highlight.
+    bool highlight;
+    if (IsDesigning()) {
+        highlight = FDelayMSecs > 0;
+    } else {
+        TPackagePanel* panel = PackagePanel();
+        highlight = panel && panel->get_DebugProcessFlow() && panel->getVisible() && FDelayMSecs > 0;
+    }
+    if (highlight) {
+        const Survival survival(this);
+        ShowFocus();
+        if (!survival.Alive()) return false;
+    }
+
+    // 6. The work, and 7. its error handling and the Finally step.
+    QPointer<TWorkFlowOBJ> self(this);
+    std::exception_ptr pending;
+    try {
+        DoWork(GoToTrueFlow);
+    } catch (const fw::Exception& e) {
+        if (!self) throw;
+        FLastErrorMsg = e.Message();
+        ErrorFlag = true;
+        Notify(this, uwf::FlowRunNotice::Error, FLastErrorMsg);
+        try {
+            DoExcept(GoToTrueFlow);
+        } catch (...) {
+            pending = std::current_exception();
+        }
+    } catch (...) {
+        // Not of the framework's family: passed on after the Finally step.
+        pending = std::current_exception();
+    }
+    if (self) DoFinally(GoToTrueFlow);  // its own error leaves now and replaces any in flight
+    if (pending) std::rethrow_exception(pending);
+    return !self.isNull();
+}
+
+bool TWorkFlowOBJ::RunExtraExceptStep() {
+    if (TWorkFlow* except = FLinks[lkExcept]) {
+        QPointer<TWorkFlowOBJ> self(this);
+        except->RunFlow(true);
+        if (!self) return false;
+    }
+    if (FStopFlowIfExcept) {
+        Resize();
+        return false;
+    }
+    return true;
 }
 
 void TWorkFlowOBJ::DoWork(bool GoToTrueFlow) {

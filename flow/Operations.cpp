@@ -104,7 +104,9 @@ void TProgOperation::set_ExpressionIndex(int Value) {
 }
 
 void TProgOperation::Resize() {
-    TGraphicControl::Resize();
+    // Skips ATomGraphicControls::Resize on purpose: variables and operations have no
+    // link anchor points to move, and tell the panel themselves below.
+    TGraphicControl::Resize();  // NOLINT(bugprone-parent-virtual-call)
     if (!Parent()) return;
     if (TPackagePanel* panel = PackagePanel()) {
         panel->ElementResized(this);

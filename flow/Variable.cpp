@@ -195,7 +195,9 @@ void TVariable::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
 }
 
 void TVariable::Resize() {
-    TGraphicControl::Resize();
+    // Skips ATomGraphicControls::Resize on purpose: variables and operations have no
+    // link anchor points to move, and tell the panel themselves below.
+    TGraphicControl::Resize();  // NOLINT(bugprone-parent-virtual-call)
     Invalidate();
     if (TPackagePanel* panel = PackagePanel()) {
         panel->ElementResized(this);

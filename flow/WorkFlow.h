@@ -400,6 +400,11 @@ private:
     void DoExcept(bool GoToTrueFlow);
     void DoFinally(bool GoToTrueFlow);
     TWorkFlow* MoveOn();
+    // The steps of RunStep; each answers false when the run ends here (the node
+    // was destroyed, or the user said No to the trace question).
+    bool AskTraceQuestion();
+    bool RunEventWork(bool GoToTrueFlow, bool& ErrorFlag);
+    bool RunExtraExceptStep();
 
     std::array<TLinkLine, LinkKindCount> FLines{};
     bool FConditionState = false;

@@ -125,7 +125,7 @@ TWorkFlowOBJ* StartObject(TComponent* Document, const QString& Name, QString* Er
 
 QString UniqueName(TComponent* Document, const QString& Base) {
     for (int i = 1;; ++i) {
-        const QString name = Base + QString::number(i);
+        QString name = Base + QString::number(i);
         if (!Document || !Document->FindComponent(name)) return name;
     }
 }
@@ -133,6 +133,7 @@ QString UniqueName(TComponent* Document, const QString& Base) {
 const std::vector<PaletteEntry>& PaletteEntries() {
     static const std::vector<PaletteEntry> entries = [] {
         std::vector<PaletteEntry> list;
+        list.reserve(uwf::WorkFlowStyleCount + 5);
         static const char* const styles[] = {"Start",    "End",          "Decision",        "Node",
                                              "Input",    "IO",           "Document",        "Prepare",
                                              "Paper",    "Card",         "Storage",         "Sort",
@@ -208,7 +209,7 @@ QString LinkRefusal(TControl* Source, TControl* Target, TWorkFlowOBJ::LinkKind K
 }
 
 QString MakeLink(TControl* Source, TControl* Target, TWorkFlowOBJ::LinkKind Kind) {
-    const QString refusal = LinkRefusal(Source, Target, Kind);
+    QString refusal = LinkRefusal(Source, Target, Kind);
     if (!refusal.isEmpty()) return refusal;
     auto* from = static_cast<TWorkFlowOBJ*>(Source);
     auto* to = static_cast<TWorkFlow*>(Target);

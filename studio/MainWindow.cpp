@@ -148,7 +148,7 @@ QStringList MainWindow::ScreenLayout() const {
 }
 
 void MainWindow::BuildActions() {
-    auto make = [this](const QString& Name, const QString& Text, QKeySequence Key, auto Slot) {
+    auto make = [this](const QString& Name, const QString& Text, const QKeySequence& Key, auto Slot) {
         auto* a = new QAction(Text, this);
         a->setObjectName(Name);
         if (!Key.isEmpty()) a->setShortcut(Key);
@@ -260,9 +260,9 @@ void MainWindow::BuildPalette() {
 }
 
 QString MainWindow::ExamplesDir() {
-    const QString env = qEnvironmentVariable("KV_STUDIO_EXAMPLES");
+    QString env = qEnvironmentVariable("KV_STUDIO_EXAMPLES");
     if (!env.isEmpty()) return env;
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/examples");
+    QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/examples");
     if (QFileInfo(beside).isDir()) return beside;
     return QStringLiteral(KV_EXAMPLES_DIR);
 }
@@ -517,7 +517,7 @@ void MainWindow::SetLinkKind(TWorkFlowOBJ::LinkKind Kind) {
 }
 
 QString MainWindow::LinkElements(TControl* From, TControl* To) {
-    const QString refusal = MakeLink(From, To, FLinkKind);
+    QString refusal = MakeLink(From, To, FLinkKind);
     if (!refusal.isEmpty()) {
         Status(refusal);
         return refusal;
@@ -549,7 +549,7 @@ QString MainWindow::SetProperty(TComponent* Component, const QString& Property, 
             }
         }
     } catch (const std::exception& e) {
-        const QString message = tr("%1 not set: %2").arg(Property, QString::fromUtf8(e.what()));
+        QString message = tr("%1 not set: %2").arg(Property, QString::fromUtf8(e.what()));
         Status(message);
         return message;
     }
@@ -577,40 +577,62 @@ TControl* MainWindow::ElementAt(const QPoint& GlobalPos) const {
     return c;
 }
 
+// A mouse event on the document: selection, links drawn in Link mode, runs on a
+// double click, and the undo step of a move. True when the event is used up.
+bool MainWindow::DocumentMouseEvent(QMouseEvent* Event) {
+    const QMouseEvent* me = Event;
+    const QPoint global = me->globalPosition().toPoint();
+    const bool linking = Action(QStringLiteral("LinkMode"))->isChecked();
+    if (me->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+        TControl* e = ElementAt(global);
+        Select(e);
+        if (linking) {
+            FLinkFrom = e;
+            return true;  // no drag while linking
+        }
+        // The element starts a drag that keeps the mouse until the drop; the
+        // move becomes an undo step when the drag is over.
+        FDragWatch->start();
+    } else if (me->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton && linking) {
+        TControl* from = FLinkFrom;
+        FLinkFrom = nullptr;
+        if (from) LinkElements(from, ElementAt(global));
+        return true;
+    } else if (me->type() == QEvent::MouseButtonDblClick && me->button() == Qt::LeftButton) {
+        // A double click on a flow object runs it, with its output in the pane.
+        if (qobject_cast<TWorkFlowOBJ*>(ElementAt(global))) {
+            Select(ElementAt(global));
+            QTimer::singleShot(0, this, [this] { RunSelected(RunMode::AsStored); });
+            return true;
+        }
+    }
+    if (me->type() == QEvent::MouseButtonRelease)
+        QTimer::singleShot(0, this, [this] { Commit(tr("Move")); });
+    return false;
+}
+
+// A palette entry dropped on the document: the element goes where it was dropped.
+void MainWindow::DropFromPalette(QObject* Watched, QDropEvent* Event) {
+    const QPoint global = static_cast<QWidget*>(Watched)->mapToGlobal(Event->position().toPoint());
+    TPackagePanel* panel = nullptr;
+    for (TControl* c = fw::FindControlAt(global); c && !panel; c = c->Parent()) panel = qobject_cast<TPackagePanel*>(c);
+    if (!panel) panel = CurrentPanel();
+    QListWidgetItem* item = FPalette->currentItem();
+    if (!panel || !item) return;
+    const QPoint local = panel->ScreenToClient(global);
+    Event->acceptProposedAction();
+    const int entry = item->data(Qt::UserRole).toInt();
+    QTimer::singleShot(0, this, [this, entry, local, p = QPointer<TPackagePanel>(panel)] {
+        if (p) AddFromPalette(entry, p, local);
+    });
+}
+
 bool MainWindow::eventFilter(QObject* Watched, QEvent* Event) {
     switch (Event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease: {
-        if (!InDocument(Watched)) break;
-        auto* me = static_cast<QMouseEvent*>(Event);
-        const QPoint global = me->globalPosition().toPoint();
-        const bool linking = Action(QStringLiteral("LinkMode"))->isChecked();
-        if (Event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
-            TControl* e = ElementAt(global);
-            Select(e);
-            if (linking) {
-                FLinkFrom = e;
-                return true;  // no drag while linking
-            }
-            // The element starts a drag that keeps the mouse until the drop; the
-            // move becomes an undo step when the drag is over.
-            FDragWatch->start();
-        } else if (Event->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton && linking) {
-            TControl* from = FLinkFrom;
-            FLinkFrom = nullptr;
-            if (from) LinkElements(from, ElementAt(global));
-            return true;
-        } else if (Event->type() == QEvent::MouseButtonDblClick && me->button() == Qt::LeftButton) {
-            // A double click on a flow object runs it, with its output in the pane.
-            if (qobject_cast<TWorkFlowOBJ*>(ElementAt(global))) {
-                Select(ElementAt(global));
-                QTimer::singleShot(0, this, [this] { RunSelected(RunMode::AsStored); });
-                return true;
-            }
-        }
-        if (Event->type() == QEvent::MouseButtonRelease)
-            QTimer::singleShot(0, this, [this] { Commit(tr("Move")); });
+        if (InDocument(Watched) && DocumentMouseEvent(static_cast<QMouseEvent*>(Event))) return true;
         break;
     }
     case QEvent::DragEnter:
@@ -622,21 +644,7 @@ bool MainWindow::eventFilter(QObject* Watched, QEvent* Event) {
         break;
     case QEvent::Drop:
         if (InDocument(Watched) && static_cast<QDropEvent*>(Event)->source() == FPalette) {
-            auto* de = static_cast<QDropEvent*>(Event);
-            const QPoint global = static_cast<QWidget*>(Watched)->mapToGlobal(de->position().toPoint());
-            TPackagePanel* panel = nullptr;
-            for (TControl* c = fw::FindControlAt(global); c && !panel; c = c->Parent())
-                panel = qobject_cast<TPackagePanel*>(c);
-            if (!panel) panel = CurrentPanel();
-            QListWidgetItem* item = FPalette->currentItem();
-            if (panel && item) {
-                const QPoint local = panel->ScreenToClient(global);
-                de->acceptProposedAction();
-                const int entry = item->data(Qt::UserRole).toInt();
-                QTimer::singleShot(0, this, [this, entry, local, p = QPointer<TPackagePanel>(panel)] {
-                    if (p) AddFromPalette(entry, p, local);
-                });
-            }
+            DropFromPalette(Watched, static_cast<QDropEvent*>(Event));
             return true;
         }
         break;

@@ -120,6 +120,8 @@ private:
     void EndRun(FlowRun& Run, TWorkFlowOBJ* Start);
     void UpdateRunActions();
     bool InDocument(QObject* Object) const;
+    bool DocumentMouseEvent(QMouseEvent* Event);
+    void DropFromPalette(QObject* Watched, QDropEvent* Event);
 
     TForm* FDocument = nullptr;
     QString FFileName;

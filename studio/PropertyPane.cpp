@@ -121,7 +121,7 @@ int Inspector::RowOf(const QString& Property) const {
 
 QString Inspector::Apply(const QString& Property, const QString& Text) {
     if (!FComponent || !FApply) return tr("Nothing to edit");
-    const QString error = FApply(FComponent, Property, Text);
+    QString error = FApply(FComponent, Property, Text);
     if (!error.isEmpty()) emit EditRefused(error);
     // Writers may change other properties too: show them all again once this edit's signal is over.
     QTimer::singleShot(0, this, [this] { Refresh(); });
@@ -130,21 +130,19 @@ QString Inspector::Apply(const QString& Property, const QString& Text) {
 
 QString Inspector::Edit(const QString& Property, const QString& Text) { return Apply(Property, Text); }
 
-void Inspector::Inspect(TComponent* Component, TComponent* Root) {
-    FComponent = Component;
-    FRoot = Root;
-    clearContents();
-    setRowCount(0);
-    if (!Component) return;
-    const QMetaObject* mo = Component->metaObject();
-    struct Row {
-        QString Name;
-        QMetaProperty Prop;
-    };
+namespace {
+
+struct Row {
+    QString Name;
+    QMetaProperty Prop;  // invalid for the component's name
+};
+
+// The rows the inspector shows: the name, then every stored, writable property it can edit.
+std::vector<Row> InspectedRows(const QMetaObject* Mo) {
     std::vector<Row> rows;
     rows.push_back({QStringLiteral("Name"), QMetaProperty()});
-    for (int i = QObject::staticMetaObject.propertyCount(); i < mo->propertyCount(); ++i) {
-        const QMetaProperty p = mo->property(i);
+    for (int i = QObject::staticMetaObject.propertyCount(); i < Mo->propertyCount(); ++i) {
+        const QMetaProperty p = Mo->property(i);
         if (!p.isStored() || !p.isWritable()) continue;
         const PropertyKind kind = fw::stream::KindOf(p);
         if (kind == PropertyKind::Unsupported || kind == PropertyKind::Collection || kind == PropertyKind::Binary) continue;
@@ -152,94 +150,110 @@ void Inspector::Inspect(TComponent* Component, TComponent* Root) {
         if (QLatin1String(p.name()) == QLatin1String("Name")) continue;
         rows.push_back({QString::fromLatin1(p.name()), p});
     }
+    return rows;
+}
+
+// The names a reference property may take: the root and the components it owns of the property's class.
+void AddReferenceChoices(QComboBox* Combo, TComponent* Component, TComponent* Root, const QMetaProperty& Prop) {
+    const QMetaObject* target = Prop.metaType().metaObject();
+    if (!Root || !target) return;
+    if (Root->metaObject()->inherits(target)) Combo->addItem(Root->getName());
+    for (TComponent* c : Root->ComponentList())
+        if (c != Component && c->metaObject()->inherits(target) && !c->getName().isEmpty()) Combo->addItem(c->getName());
+}
+
+// The root's handlers whose parameters match the event's (the root form class's own methods).
+void AddHandlerChoices(QComboBox* Combo, TComponent* Root, const QMetaProperty& Prop) {
+    if (!Root) return;
+    const int count = static_cast<int>(QByteArray(Prop.typeName()).count(',')) + 1;
+    const QMetaObject* rm = Root->metaObject();
+    const int first = rm->inherits(&TForm::staticMetaObject) ? TForm::staticMetaObject.methodCount()
+                                                            : TComponent::staticMetaObject.methodCount();
+    for (int m = first; m < rm->methodCount(); ++m) {
+        const QMetaMethod method = rm->method(m);
+        if (method.methodType() == QMetaMethod::Method && method.parameterCount() == count &&
+            Combo->findText(QString::fromLatin1(method.name())) < 0)
+            Combo->addItem(QString::fromLatin1(method.name()));
+    }
+}
+
+}  // namespace
+
+void Inspector::Inspect(TComponent* Component, TComponent* Root) {
+    FComponent = Component;
+    FRoot = Root;
+    clearContents();
+    setRowCount(0);
+    if (!Component) return;
+    const std::vector<Row> rows = InspectedRows(Component->metaObject());
     setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const Row& row = rows[static_cast<size_t>(r)];
         setItem(r, 0, new QTableWidgetItem(row.Name));
-        const QString name = row.Name;
-        if (!row.Prop.isValid()) {
-            auto* edit = new QLineEdit(Component->getName());
-            connect(edit, &QLineEdit::editingFinished, this, [this, edit, name] {
-                if (FComponent && edit->text() != FComponent->getName()) Apply(name, edit->text());
-            });
-            setCellWidget(r, 1, edit);
-            continue;
-        }
-        const QMetaProperty prop = row.Prop;
-        const QString text = ValueText(Component, prop);
-        switch (fw::stream::KindOf(prop)) {
-        case PropertyKind::Bool: {
-            auto* box = new QCheckBox;
-            box->setChecked(text == QLatin1String("True"));
-            connect(box, &QCheckBox::toggled, this,
-                    [this, name](bool On) { Apply(name, On ? QStringLiteral("True") : QStringLiteral("False")); });
-            setCellWidget(r, 1, box);
-            break;
-        }
-        case PropertyKind::Enum: {
-            auto* combo = new QComboBox;
-            const QMetaEnum e = prop.enumerator();
-            for (int k = 0; k < e.keyCount(); ++k) combo->addItem(QString::fromLatin1(e.key(k)));
-            combo->setCurrentText(text);
-            connect(combo, &QComboBox::activated, this, [this, name, combo](int) { Apply(name, combo->currentText()); });
-            setCellWidget(r, 1, combo);
-            break;
-        }
-        case PropertyKind::Color: {
-            auto* button = new QPushButton(text);
-            const TColor current = static_cast<TColor>(prop.read(Component).toInt());
-            button->setStyleSheet(QStringLiteral("text-align: left; border-left: 14px solid %1")
-                                      .arg(fw::ToQColor(current).name()));
-            connect(button, &QPushButton::clicked, this, [this, name, current] {
-                TColor color = current;
-                if (fw::ColorDialog(color)) Apply(name, QString::number(color));
-            });
-            setCellWidget(r, 1, button);
-            break;
-        }
-        case PropertyKind::Reference:
-        case PropertyKind::Event: {
-            auto* combo = new QComboBox;
-            combo->addItem(QString());
-            if (fw::stream::KindOf(prop) == PropertyKind::Reference) {
-                const QMetaObject* target = prop.metaType().metaObject();
-                if (Root && target) {
-                    if (Root->metaObject()->inherits(target)) combo->addItem(Root->getName());
-                    for (TComponent* c : Root->ComponentList())
-                        if (c != Component && c->metaObject()->inherits(target) && !c->getName().isEmpty())
-                            combo->addItem(c->getName());
-                }
-            } else if (Root) {
-                // The root's handlers whose parameters match the event's.
-                const int count = static_cast<int>(QByteArray(prop.typeName()).count(',')) + 1;
-                // Handlers are the root form class's own methods.
-                const QMetaObject* rm = Root->metaObject();
-                const int first = rm->inherits(&TForm::staticMetaObject) ? TForm::staticMetaObject.methodCount()
-                                                                        : TComponent::staticMetaObject.methodCount();
-                for (int m = first; m < rm->methodCount(); ++m) {
-                    const QMetaMethod method = rm->method(m);
-                    if (method.methodType() == QMetaMethod::Method && method.parameterCount() == count &&
-                        combo->findText(QString::fromLatin1(method.name())) < 0)
-                        combo->addItem(QString::fromLatin1(method.name()));
-                }
-            }
-            if (combo->findText(text) < 0) combo->addItem(text);
-            combo->setCurrentText(text);
-            connect(combo, &QComboBox::activated, this, [this, name, combo](int) { Apply(name, combo->currentText()); });
-            setCellWidget(r, 1, combo);
-            break;
-        }
-        default: {
-            auto* edit = new QLineEdit(text);
-            connect(edit, &QLineEdit::editingFinished, this, [this, name, edit, text] {
-                if (edit->text() != text) Apply(name, edit->text());
-            });
-            setCellWidget(r, 1, edit);
-            break;
-        }
-        }
+        setCellWidget(r, 1, row.Prop.isValid() ? PropertyEditor(Component, Root, row.Name, row.Prop) : NameEditor(Component));
     }
     resizeColumnToContents(0);
+}
+
+QWidget* Inspector::NameEditor(TComponent* Component) {
+    auto* edit = new QLineEdit(Component->getName());
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+        if (FComponent && edit->text() != FComponent->getName()) Apply(QStringLiteral("Name"), edit->text());
+    });
+    return edit;
+}
+
+QWidget* Inspector::PropertyEditor(TComponent* Component, TComponent* Root, const QString& Name,
+                                   const QMetaProperty& Prop) {
+    const QString text = ValueText(Component, Prop);
+    switch (fw::stream::KindOf(Prop)) {
+    case PropertyKind::Bool: {
+        auto* box = new QCheckBox;
+        box->setChecked(text == QLatin1String("True"));
+        connect(box, &QCheckBox::toggled, this,
+                [this, Name](bool On) { Apply(Name, On ? QStringLiteral("True") : QStringLiteral("False")); });
+        return box;
+    }
+    case PropertyKind::Enum: {
+        auto* combo = new QComboBox;
+        const QMetaEnum e = Prop.enumerator();
+        for (int k = 0; k < e.keyCount(); ++k) combo->addItem(QString::fromLatin1(e.key(k)));
+        combo->setCurrentText(text);
+        connect(combo, &QComboBox::activated, this, [this, Name, combo](int) { Apply(Name, combo->currentText()); });
+        return combo;
+    }
+    case PropertyKind::Color: {
+        auto* button = new QPushButton(text);
+        const TColor current = static_cast<TColor>(Prop.read(Component).toInt());
+        button->setStyleSheet(
+            QStringLiteral("text-align: left; border-left: 14px solid %1").arg(fw::ToQColor(current).name()));
+        connect(button, &QPushButton::clicked, this, [this, Name, current] {
+            TColor color = current;
+            if (fw::ColorDialog(color)) Apply(Name, QString::number(color));
+        });
+        return button;
+    }
+    case PropertyKind::Reference:
+    case PropertyKind::Event: {
+        auto* combo = new QComboBox;
+        combo->addItem(QString());
+        if (fw::stream::KindOf(Prop) == PropertyKind::Reference)
+            AddReferenceChoices(combo, Component, Root, Prop);
+        else
+            AddHandlerChoices(combo, Root, Prop);
+        if (combo->findText(text) < 0) combo->addItem(text);
+        combo->setCurrentText(text);
+        connect(combo, &QComboBox::activated, this, [this, Name, combo](int) { Apply(Name, combo->currentText()); });
+        return combo;
+    }
+    default: {
+        auto* edit = new QLineEdit(text);
+        connect(edit, &QLineEdit::editingFinished, this, [this, Name, edit, text] {
+            if (edit->text() != text) Apply(Name, edit->text());
+        });
+        return edit;
+    }
+    }
 }
 
 }  // namespace studio

@@ -45,6 +45,9 @@ signals:
 
 private:
     QString Apply(const QString& Property, const QString& Text);
+    // The editor of the name row, and of one property's row, by the property's kind.
+    QWidget* NameEditor(TComponent* Component);
+    QWidget* PropertyEditor(TComponent* Component, TComponent* Root, const QString& Name, const QMetaProperty& Prop);
 
     Applier FApply;
     QPointer<TComponent> FComponent;

@@ -27,7 +27,7 @@ TTarvelMainForm::TTarvelMainForm(TComponent* Owner) : TForm(Owner) {
 
 void TTarvelMainForm::BtnDefineFieldsClick(TObject*) { DataSet1->setDefineFields(true); }
 
-void TTarvelMainForm::Navigator1BeforeNavBtnClick(TObject*, QString BtnName) {
+void TTarvelMainForm::Navigator1BeforeNavBtnClick(TObject*, const QString& BtnName) {
     if (BtnName != QLatin1String("Query")) return;
     QString key;
     if (!fw::InputQuery(QStringLiteral("查詢"), QStringLiteral("客戶編號:"), key) || key.trimmed().isEmpty()) return;
