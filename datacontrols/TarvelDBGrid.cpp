@@ -301,26 +301,26 @@ void TTarvelDBGrid::RefillRows(const QString& State) {
     }
 }
 
-void TTarvelDBGrid::FillWindow(brindle::IFileDataSet* engine, const QString& State, std::int64_t h) {
-    const bool inserting = State == QLatin1String("Insert");
-    QPointer<TTarvelDBGrid> self(this);
-
+bool TTarvelDBGrid::SizeWindow(brindle::IFileDataSet* engine, const QString& State) {
     const std::int64_t n = engine->GetRecordCount();
     if (n == 0) {
         if (State == QLatin1String("Browse")) SetRowCount(0);
     } else if (n >= kWindowRows) {
         SetRowCount(kWindowRows);
-        if (inserting)
+        if (State == QLatin1String("Insert"))
             if (TGridCell* first = CellAt(0, 0)) {
+                QPointer<TTarvelDBGrid> self(this);
                 first->ActivateCell(false);
-                if (!self) return;
+                if (!self) return false;
             }
     } else if (State == QLatin1String("Browse") && RowCount() != n) {
         if (FFocusCell && FFocusCell->getRow() >= n) FFocusCell = CellAt(0, 0);
         SetRowCount(static_cast<int>(n));
     }
+    return true;
+}
 
-    const int rows = RowCount();
+void TTarvelDBGrid::AnchorWindow(brindle::IFileDataSet* engine, int rows) {
     if (FTopRecNo >= 1) {
         engine->MoveTo(FTopRecNo);
     } else if (FEdgeScroll) {
@@ -338,6 +338,67 @@ void TTarvelDBGrid::FillWindow(brindle::IFileDataSet* engine, const QString& Sta
         for (int i = 0; i < rows - 1; ++i) engine->StepPrior();
         FTopRecNo = engine->GetRecNo();
     }
+}
+
+void TTarvelDBGrid::ClearRowsFrom(int First, int Rows) {
+    for (int r = First; r < Rows; ++r)
+        for (TCollectionItem* item : FColumns->ItemList())
+            if (TGridCell* cell = static_cast<TColumnItem*>(item)->CellAt(r)) cell->ClearCell();
+}
+
+bool TTarvelDBGrid::FillRow(brindle::IFileDataSet* engine, int R, std::int64_t RecNo) {
+    QPointer<TTarvelDBGrid> self(this);
+    const bool filtered = engine->GetFiltered();
+    for (TCollectionItem* item : FColumns->ItemList()) {
+        auto* column = static_cast<TColumnItem*>(item);
+        TGridCell* cell = column->CellAt(R);
+        if (!cell) continue;
+        if (filtered) {
+            cell->SetRecNo(-1);
+            cell->SetFilteredRecNo(RecNo);
+        } else {
+            cell->SetFilteredRecNo(-1);
+            cell->SetRecNo(RecNo);
+        }
+        const QString field = column->getDataField().trimmed();
+        if (!field.isEmpty()) cell->SetCellText(tarvel::VarToStr(engine->GetFieldValue(field)));
+        if (!self) return false;
+    }
+    return true;
+}
+
+bool TTarvelDBGrid::FillRows(brindle::IFileDataSet* engine, int First, int rows) {
+    // The window never shows a record twice: a fill that steps past the last
+    // record clears the rows left.
+    std::int64_t previous = -1;
+    for (int r = First; r < rows; ++r) {
+        const std::int64_t recNo = engine->GetRecNo();
+        if (recNo < 1 || recNo == previous) {
+            ClearRowsFrom(r, rows);
+            break;
+        }
+        previous = recNo;
+        if (!FillRow(engine, r, recNo)) return false;
+        engine->StepNext();
+    }
+    return true;
+}
+
+void TTarvelDBGrid::RelocateFocusRow() {
+    const int d = LocateCurrentRow();
+    if (!FRelocateFocus || d < 0) return;
+    const int p = FFocusCell ? FFocusCell->getRow() : -1;
+    FFocusCell = CellAt(0, d);
+    if (p >= 0) RepaintRow(p);
+    RepaintRow(d);
+    FRelocateFocus = false;
+}
+
+void TTarvelDBGrid::FillWindow(brindle::IFileDataSet* engine, const QString& State, std::int64_t h) {
+    const bool inserting = State == QLatin1String("Insert");
+    if (!SizeWindow(engine, State)) return;
+    const int rows = RowCount();
+    AnchorWindow(engine, rows);
 
     int first = 0;
     if (inserting) {
@@ -345,47 +406,10 @@ void TTarvelDBGrid::FillWindow(brindle::IFileDataSet* engine, const QString& Sta
         engine->MoveTo(FTopRecNo);
         first = 1;
     }
-    // The window never shows a record twice: a fill that steps past the last
-    // record clears the rows left.
-    std::int64_t previous = -1;
-    for (int r = first; r < rows; ++r) {
-        const std::int64_t recNo = engine->GetRecNo();
-        if (recNo < 1 || recNo == previous) {
-            for (; r < rows; ++r)
-                for (TCollectionItem* item : FColumns->ItemList())
-                    if (TGridCell* cell = static_cast<TColumnItem*>(item)->CellAt(r)) cell->ClearCell();
-            break;
-        }
-        previous = recNo;
-        const bool filtered = engine->GetFiltered();
-        for (TCollectionItem* item : FColumns->ItemList()) {
-            auto* column = static_cast<TColumnItem*>(item);
-            TGridCell* cell = column->CellAt(r);
-            if (!cell) continue;
-            if (filtered) {
-                cell->SetRecNo(-1);
-                cell->SetFilteredRecNo(recNo);
-            } else {
-                cell->SetFilteredRecNo(-1);
-                cell->SetRecNo(recNo);
-            }
-            const QString field = column->getDataField().trimmed();
-            if (!field.isEmpty()) cell->SetCellText(tarvel::VarToStr(engine->GetFieldValue(field)));
-            if (!self) return;
-        }
-        engine->StepNext();
-    }
+    if (!FillRows(engine, first, rows)) return;
 
     if (engine->GetRecordCount() >= h) engine->MoveTo(h);
-
-    const int d = LocateCurrentRow();
-    if (FRelocateFocus && d >= 0) {
-        const int p = FFocusCell ? FFocusCell->getRow() : -1;
-        FFocusCell = CellAt(0, d);
-        if (p >= 0) RepaintRow(p);
-        RepaintRow(d);
-        FRelocateFocus = false;
-    }
+    RelocateFocusRow();
     if (inserting) engine->ResumeInsert();
 }
 

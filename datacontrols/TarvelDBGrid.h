@@ -133,8 +133,19 @@ public:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-    // Steps 5 to 11 of a refill: rows, anchor, fill, restore H, relocate the focus.
+    // A refill's work: rows, anchor, fill, restore H, relocate the focus.
     void FillWindow(brindle::IFileDataSet* Engine, const QString& State, std::int64_t H);
+    // Sets the number of rows for the record count; false when the grid went away.
+    bool SizeWindow(brindle::IFileDataSet* Engine, const QString& State);
+    // Puts the dataset on the record the window's first row shows.
+    void AnchorWindow(brindle::IFileDataSet* Engine, int Rows);
+    // Fills rows First to Rows - 1, one record each; false when the grid went away.
+    bool FillRows(brindle::IFileDataSet* Engine, int First, int Rows);
+    bool FillRow(brindle::IFileDataSet* Engine, int R, std::int64_t RecNo);
+    // Rows First to Rows - 1 show no record.
+    void ClearRowsFrom(int First, int Rows);
+    // Puts the focus on the row showing the current record, when asked to.
+    void RelocateFocusRow();
 
     TTarvelDataSource* FDataSource = nullptr;
     std::unique_ptr<TGridColumns> FColumns;

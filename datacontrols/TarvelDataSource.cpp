@@ -253,68 +253,63 @@ void TTarvelDataSource::ForEachGrid(const std::function<void(TTarvelDBGrid*)>& F
     }
 }
 
+namespace {
+// A grid writes the cells of its editing row; while editing only the modified
+// ones, never a key field, also when blank; while inserting only non-blank ones.
+void WriteBackGrid(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, bool Editing) {
+    if (Grid->getIsReadOnly() || Grid->EditRow() < 0) return;
+    const int row = Grid->EditRow();
+    for (TCollectionItem* item : Grid->getColumns()->ItemList()) {
+        auto* column = static_cast<TColumnItem*>(item);
+        TGridCell* cell = column->CellAt(row);
+        const QString field = column->getDataField();
+        if (!cell || IsBlank(field)) continue;
+        if (Editing) {
+            if (!cell->getIsModify() || Engine->IsKeyField(field)) continue;
+        } else if (IsBlank(cell->CellText())) {
+            continue;
+        }
+        Engine->SetFieldValue(field, cell->CellText());
+    }
+    Grid->SetEditRow(-1);
+}
+
+// An edit writes its text with the before and after callbacks around it: while
+// inserting only a non-blank text, while editing any text but never to a key field.
+void WriteBackEdit(TTarvelDBEdit* Edit, brindle::IFileDataSet* Engine, bool Editing) {
+    QPointer<TTarvelDBEdit> edit = Edit;
+    const QString field = edit->getDataField();
+    if (IsBlank(field)) return;
+    QString oldValue;
+    if (Editing) {
+        if (Engine->IsKeyField(field)) return;
+        oldValue = tarvel::VarToStr(Engine->GetFieldValue(field));
+    } else if (IsBlank(edit->getText())) {
+        return;
+    }
+    QString value = edit->getText();
+    edit->OnBeforeSetData(edit.data(), oldValue, value);
+    Engine->SetFieldValue(field, value);
+    if (edit) edit->OnAfterSetData(edit.data(), value);
+}
+}  // namespace
+
+void TTarvelDataSource::WriteBackEach(brindle::IFileDataSet* Engine, size_t Count, bool Editing) {
+    for (size_t i = 0; i < Count && i < FControls.size(); ++i) {
+        TComponent* control = FControls[i].Control;
+        if (!control) continue;
+        if (control->IsExactly<TTarvelDBGrid>())
+            WriteBackGrid(static_cast<TTarvelDBGrid*>(control), Engine, Editing);
+        else if (control->IsExactly<TTarvelDBEdit>())
+            WriteBackEdit(static_cast<TTarvelDBEdit*>(control), Engine, Editing);
+    }
+}
+
 void TTarvelDataSource::WriteBackControls() {
     if (!FDataSet || !FDataSet->Engine()) return;
     brindle::IFileDataSet* engine = FDataSet->Engine();
+    // The count is taken once; a callback may change the list meanwhile.
     const size_t count = FControls.size();
-
-    // A grid writes the cells of its editing row; while editing only the modified
-    // ones, never a key field, also when blank; while inserting only non-blank ones.
-    auto writeGrid = [&](TTarvelDBGrid* grid, bool Editing) {
-        if (grid->getIsReadOnly() || grid->EditRow() < 0) return;
-        const int row = grid->EditRow();
-        for (TCollectionItem* item : grid->getColumns()->ItemList()) {
-            auto* column = static_cast<TColumnItem*>(item);
-            TGridCell* cell = column->CellAt(row);
-            const QString field = column->getDataField();
-            if (!cell || IsBlank(field)) continue;
-            if (Editing) {
-                if (!cell->getIsModify() || engine->IsKeyField(field)) continue;
-            } else if (IsBlank(cell->CellText())) {
-                continue;
-            }
-            engine->SetFieldValue(field, cell->CellText());
-        }
-        grid->SetEditRow(-1);
-    };
-
-    if (engine->GetState() == QLatin1String("Insert")) {
-        for (size_t i = 0; i < count && i < FControls.size(); ++i) {
-            TComponent* control = FControls[i].Control;
-            if (!control) continue;
-            if (control->IsExactly<TTarvelDBGrid>()) {
-                writeGrid(static_cast<TTarvelDBGrid*>(control), false);
-                continue;
-            }
-            if (!control->IsExactly<TTarvelDBEdit>()) continue;
-            QPointer<TTarvelDBEdit> edit = static_cast<TTarvelDBEdit*>(control);
-            const QString field = edit->getDataField();
-            if (IsBlank(field) || IsBlank(edit->getText())) continue;
-            QString value = edit->getText();
-            edit->OnBeforeSetData(edit.data(), QString(), value);
-            engine->SetFieldValue(field, value);
-            if (edit) edit->OnAfterSetData(edit.data(), value);
-        }
-    }
-
-    if (engine->GetState() == QLatin1String("Edit")) {
-        for (size_t i = 0; i < count && i < FControls.size(); ++i) {
-            TComponent* control = FControls[i].Control;
-            if (!control) continue;
-            if (control->IsExactly<TTarvelDBGrid>()) {
-                writeGrid(static_cast<TTarvelDBGrid*>(control), true);
-                continue;
-            }
-            if (!control->IsExactly<TTarvelDBEdit>()) continue;
-            QPointer<TTarvelDBEdit> edit = static_cast<TTarvelDBEdit*>(control);
-            const QString field = edit->getDataField();
-            // Key fields are never written while editing.
-            if (IsBlank(field) || engine->IsKeyField(field)) continue;
-            const QString oldValue = tarvel::VarToStr(engine->GetFieldValue(field));
-            QString value = edit->getText();
-            edit->OnBeforeSetData(edit.data(), oldValue, value);
-            engine->SetFieldValue(field, value);
-            if (edit) edit->OnAfterSetData(edit.data(), value);
-        }
-    }
+    if (engine->GetState() == QLatin1String("Insert")) WriteBackEach(engine, count, false);
+    if (engine->GetState() == QLatin1String("Edit")) WriteBackEach(engine, count, true);
 }

@@ -78,6 +78,9 @@ private:
     void RefreshBound(Refresh Mode);
     // Runs Fn for every bound grid, in registration order.
     void ForEachGrid(const std::function<void(TTarvelDBGrid*)>& Fn);
+    // Writes the first Count bound grids and edits into the record (Editing: an
+    // edit of a stored record, else a new record).
+    void WriteBackEach(brindle::IFileDataSet* Engine, size_t Count, bool Editing);
 
     struct Entry {
         QString Name;

@@ -144,30 +144,91 @@ QString TGridCell::EditorText() const {
     return grid->InplaceEdit() ? grid->InplaceEdit()->getText() : FCellText;
 }
 
+bool TGridCell::PositionOnRecord(TTarvelDBGrid* Grid, bool Quiet) {
+    brindle::IFileDataSet* engine = Grid->Engine();
+    if (!engine || !engine->IsActive()) return true;
+    const std::int64_t n = FRecNo >= 0 ? FRecNo : FFilteredRecNo;
+    if (n < 0) return true;
+    if (Quiet) {
+        engine->PutRecNo(n);
+        return true;
+    }
+    QPointer<TGridCell> self(this);
+    engine->MoveTo(n);
+    Grid->getDataSource()->RefreshEditsAndLabels();
+    return !self.isNull();
+}
+
+int TGridCell::EditorMaxLength(TTarvelDBGrid* Grid) const {
+    brindle::IFileDataSet* engine = Grid->Engine();
+    if (!engine || FColumn->getDataField().trimmed().isEmpty()) return 0;
+    return static_cast<int>(std::clamp<std::int64_t>(engine->GetFieldSize(FColumn->getDataField()), 0, 1 << 20));
+}
+
+TGridCell::EditorHooks TGridCell::MakeEditorHooks(TTarvelDBGrid* Grid, int MaxLength) {
+    QPointer<TGridCell> self(this);
+    return EditorHooks{TKeyEvent{this, {}, [self](TObject*, int& Key, TShiftState Shift) {
+                                     if (self) self->KeyDown(Key, Shift);
+                                 }},
+                       TKeyPressEvent{this, {}, [self](TObject*, QChar& Key) {
+                                          if (self) self->KeyPress(Key);
+                                      }},
+                       MaxLength, Grid->Parent() && Grid->Parent()->Showing()};
+}
+
+void TGridCell::OpenInplaceEdit(TEdit* Edit, int Left, int Width, const EditorHooks& Hooks) {
+    Edit->SetParent(this);
+    Edit->setVisible(true);
+    Edit->OnKeyPress = Hooks.Press;
+    Edit->OnKeyDown = Hooks.KeyDown;
+    Edit->setFont(getFont());
+    Edit->setText(FCellText);
+    Edit->SetBounds(Left, 0, Width, getHeight());
+    Edit->setMaxLength(Hooks.MaxLength);
+    if (Hooks.TakeFocus && Edit->CanFocus()) Edit->SetFocus();
+}
+
+void TGridCell::OpenPickList(TComboBox* Box, const EditorHooks& Hooks) {
+    QPointer<TGridCell> self(this);
+    Box->setFont(getFont());
+    Box->SetParent(this);
+    Box->SetBounds(0, 0, getWidth(), getHeight());
+    Box->setText(FCellText);
+    Box->getItems()->Clear();
+    Box->OnKeyPress = Hooks.Press;
+    Box->OnKeyDown = Hooks.KeyDown;
+    Box->OnChange = TNotifyEvent{this, {}, [self](TObject* Sender) {
+                                     if (self) self->OnCellPicked(Sender);
+                                 }};
+    Box->setVisible(true);
+    Box->setMaxLength(Hooks.MaxLength);
+    if (FColumn->getCellPickListInit().Assigned())
+        FColumn->CellPickListInit(FColumn);
+    else
+        Box->getItems()->AddStrings(FColumn->getPickList()->getStrings());
+    if (Hooks.TakeFocus && Box->CanFocus()) Box->SetFocus();
+}
+
+void TGridCell::OpenEllipsisEdit(TEdit* Edit, TButton* Button, const EditorHooks& Hooks) {
+    constexpr int kButtonWidth = 20;
+    QPointer<TGridCell> self(this);
+    Button->SetParent(this);
+    Button->SetBounds(getWidth() - kButtonWidth, 0, kButtonWidth, getHeight());
+    Button->setVisible(true);
+    Button->OnClick = TNotifyEvent{this, {}, [self](TObject* Sender) {
+                                       if (self) self->OnCellButton(Sender);
+                                   }};
+    if (Hooks.TakeFocus && Button->CanFocus()) Button->SetFocus();
+    OpenInplaceEdit(Edit, 0, std::max(0, getWidth() - kButtonWidth), Hooks);
+}
+
 void TGridCell::ActivateCell(bool Quiet) {
     if (FIsTitleCell || !FColumn) return;
     QPointer<TGridCell> self(this);
     TTarvelDBGrid* grid = Grid();
     if (!grid) return;
     grid->SetEditRow(FRow);
-
-    brindle::IFileDataSet* engine = grid->Engine();
-    if (engine && engine->IsActive()) {
-        std::int64_t n = -1;
-        if (FRecNo >= 0)
-            n = FRecNo;
-        else if (FFilteredRecNo >= 0)
-            n = FFilteredRecNo;
-        if (n >= 0) {
-            if (Quiet) {
-                engine->PutRecNo(n);
-            } else {
-                engine->MoveTo(n);
-                grid->getDataSource()->RefreshEditsAndLabels();
-                if (!self) return;
-            }
-        }
-    }
+    if (!PositionOnRecord(grid, Quiet)) return;
     if (grid->IsDesigning()) return;
 
     TEdit* edit = grid->InplaceEdit();
@@ -179,70 +240,17 @@ void TGridCell::ActivateCell(bool Quiet) {
         box->setItemIndex(-1);
     }
     grid->HideEditors();
-    engine = grid->Engine();
-    const int maxLength = engine && !FColumn->getDataField().trimmed().isEmpty()
-                              ? static_cast<int>(std::clamp<std::int64_t>(
-                                    engine->GetFieldSize(FColumn->getDataField()), 0, 1 << 20))
-                              : 0;
+    const int maxLength = EditorMaxLength(grid);
     ProcessPendingMessages();
     if (!self || !FColumn) return;
     grid = Grid();
     if (!grid || !grid->InplaceEdit()) return;
 
-    const auto keyDown = TKeyEvent{self.data(), {}, [self](TObject*, int& Key, TShiftState Shift) {
-                                       if (self) self->KeyDown(Key, Shift);
-                                   }};
-    const auto press = TKeyPressEvent{self.data(), {}, [self](TObject*, QChar& Key) {
-                                          if (self) self->KeyPress(Key);
-                                      }};
-    const bool parentVisible = grid->Parent() && grid->Parent()->Showing();
-
-    auto openEdit = [&](int Left, int Width) {
-        edit->SetParent(this);
-        edit->setVisible(true);
-        edit->OnKeyPress = press;
-        edit->OnKeyDown = keyDown;
-        edit->setFont(getFont());
-        edit->setText(FCellText);
-        edit->SetBounds(Left, 0, Width, getHeight());
-        edit->setMaxLength(maxLength);
-        if (parentVisible && edit->CanFocus()) edit->SetFocus();
-    };
-
+    const EditorHooks hooks = MakeEditorHooks(grid, maxLength);
     switch (FColumn->getEditStyle()) {
-    case CES_None: openEdit(0, getWidth()); break;
-    case CES_PickList: {
-        box->setFont(getFont());
-        box->SetParent(this);
-        box->SetBounds(0, 0, getWidth(), getHeight());
-        box->setText(FCellText);
-        box->getItems()->Clear();
-        box->OnKeyPress = press;
-        box->OnKeyDown = keyDown;
-        box->OnChange = TNotifyEvent{self.data(), {}, [self](TObject* Sender) {
-                                         if (self) self->OnCellPicked(Sender);
-                                     }};
-        box->setVisible(true);
-        box->setMaxLength(maxLength);
-        if (FColumn->getCellPickListInit().Assigned())
-            FColumn->CellPickListInit(FColumn);
-        else
-            box->getItems()->AddStrings(FColumn->getPickList()->getStrings());
-        if (parentVisible && box->CanFocus()) box->SetFocus();
-        break;
-    }
-    case CES_Ellipsis: {
-        constexpr int kButtonWidth = 20;
-        button->SetParent(this);
-        button->SetBounds(getWidth() - kButtonWidth, 0, kButtonWidth, getHeight());
-        button->setVisible(true);
-        button->OnClick = TNotifyEvent{self.data(), {}, [self](TObject* Sender) {
-                                           if (self) self->OnCellButton(Sender);
-                                       }};
-        if (parentVisible && button->CanFocus()) button->SetFocus();
-        openEdit(0, std::max(0, getWidth() - kButtonWidth));
-        break;
-    }
+    case CES_None: OpenInplaceEdit(edit, 0, getWidth(), hooks); break;
+    case CES_PickList: OpenPickList(box, hooks); break;
+    case CES_Ellipsis: OpenEllipsisEdit(edit, button, hooks); break;
     }
 }
 
@@ -269,109 +277,129 @@ void TGridCell::OnCellPicked(TObject*) {
 
 // ---------------------------------------------------------------- keys
 
+bool TGridCell::WrapFocusToRow(TTarvelDBGrid* Grid, int Row) {
+    QPointer<TGridCell> self(this);
+    Grid->OnRowWrap(Grid);
+    if (!self) return false;
+    const int previous = Grid->FocusCell() ? Grid->FocusCell()->getRow() : -1;
+    Grid->SetFocusCell(FColumn->CellAt(Row));
+    Grid->RepaintRow(previous);
+    Grid->RepaintRow(Row);
+    Grid->ScrollToFirstColumn();
+    return true;
+}
+
+void TGridCell::EnterWhileBrowsing(TTarvelDBGrid* Grid, bool Wrap, int NextCol, int NextRow) {
+    if (FColumn->CellAt(NextRow)) {
+        TGridCell* next = Grid->CellAt(NextCol, NextRow);
+        if (!Wrap) {
+            if (next) next->ActivateCell(false);
+            return;
+        }
+        if (!WrapFocusToRow(Grid, NextRow)) return;
+        if (next) next->ActivateCell(true);
+    } else if (Wrap) {
+        // Past the last row the focus goes back to the window's first row.
+        if (!WrapFocusToRow(Grid, 0)) return;
+        if (TGridCell* first = Grid->CellAt(0, 0)) first->ActivateCell(true);
+    }
+}
+
+void TGridCell::EnterWhileEditing(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, bool Wrap, int NextCol,
+                                  int NextRow) {
+    QPointer<TGridCell> self(this);
+    CommitEditor();
+    if (!self) return;
+    if (Wrap) {
+        Grid->OnRowPost(Grid);
+        if (!self) return;
+        Engine->Post();
+        if (!self) return;
+    }
+    if (FColumn && FColumn->CellAt(NextRow))
+        if (TGridCell* next = Grid->CellAt(NextCol, NextRow)) next->ActivateCell(true);
+}
+
+void TGridCell::EnterKey(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine) {
+    const bool wrap = FColumn->getIndex() >= Grid->getColumns()->Count() - 1;
+    const int nextCol = wrap ? 0 : FCol + 1;
+    const int nextRow = wrap ? FRow + 1 : FRow;
+    if (IsState(Engine, "Browse"))
+        EnterWhileBrowsing(Grid, wrap, nextCol, nextRow);
+    else if (IsState(Engine, "Insert") || IsState(Engine, "Edit"))
+        EnterWhileEditing(Grid, Engine, wrap, nextCol, nextRow);
+}
+
+bool TGridCell::IsKeyFieldOutsideInsert(brindle::IFileDataSet* Engine) const {
+    const QString field = FColumn->getDataField().trimmed();
+    return !field.isEmpty() && Engine->IsActive() && !IsState(Engine, "Insert") && Engine->IsKeyField(field);
+}
+
+void TGridCell::StartEditFromBrowse(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key) {
+    const bool byOthers = Engine->IsRecordChangedByOthers();
+    const bool differs = Grid->RowDiffersFromRecord(FRow);
+    if (byOthers || differs) {
+        FIsModify = false;
+        ShowLatestAfterConcurrentChange(Grid, Engine, Key);
+        return;
+    }
+    QPointer<TGridCell> self(this);
+    Engine->Edit();
+    if (!self) return;
+    // Blanks and control characters start the edit but are not applied.
+    if (Key.unicode() > 32 && Grid->InplaceEdit()) {
+        TEdit* edit = Grid->InplaceEdit();
+        edit->setText(edit->getText() + Key);
+        if (edit->HandleAllocated())
+            if (auto* line = qobject_cast<QLineEdit*>(edit->Handle())) line->end(false);
+    }
+    Key = QChar();
+}
+
+void TGridCell::ShowLatestAfterConcurrentChange(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key) {
+    QPointer<TGridCell> self(this);
+    fw::ShowMessage(tarvel::ConcurrentChangeText());
+    if (!self) return;
+    QPointer<TTarvelDBGrid> gridGuard(Grid);
+    if (!Engine->GetFiltered()) {
+        if (TGridCell* focus = Grid->FocusCell()) focus->ActivateCell(true);
+        if (!gridGuard) return;
+        // The rows show the latest data, so the next key can start the edit;
+        // the window stays where it stands.
+        if (TTarvelDataSource* source = Grid->getDataSource()) {
+            source->AnchorGridsAtTopRow();
+            source->RefreshControls();
+        }
+    } else {
+        Engine->PutFiltered(false);
+        Engine->PutFiltered(true);
+    }
+    if (!self || !gridGuard) return;
+    if (Grid->InplaceEdit()) Grid->InplaceEdit()->setVisible(false);
+    if (Grid->PickListBox()) Grid->PickListBox()->setVisible(false);
+    Key = QChar();
+}
+
 void TGridCell::KeyPress(QChar& Key) {
     if (FIsTitleCell || !FColumn) return;
     TTarvelDBGrid* grid = Grid();
     if (!grid) return;
-    QPointer<TGridCell> self(this);
     brindle::IFileDataSet* engine = grid->Engine();
 
     if (Key == QChar(13)) {
-        if (!engine) return;
-        TGridColumns* columns = grid->getColumns();
-        const bool wrap = FColumn->getIndex() >= columns->Count() - 1;
-        const int nextCol = wrap ? 0 : FCol + 1;
-        const int nextRow = wrap ? FRow + 1 : FRow;
-        if (IsState(engine, "Browse")) {
-            if (FColumn->CellAt(nextRow)) {
-                TGridCell* next = grid->CellAt(nextCol, nextRow);
-                if (wrap) {
-                    grid->OnRowWrap(grid);
-                    if (!self) return;
-                    const int previous = grid->FocusCell() ? grid->FocusCell()->getRow() : -1;
-                    grid->SetFocusCell(FColumn->CellAt(nextRow));
-                    grid->RepaintRow(previous);
-                    grid->RepaintRow(nextRow);
-                    grid->ScrollToFirstColumn();
-                    if (next) next->ActivateCell(true);
-                } else if (next) {
-                    next->ActivateCell(false);
-                }
-            } else if (wrap) {
-                // Past the last row the focus goes back to the window's first row.
-                grid->OnRowWrap(grid);
-                if (!self) return;
-                const int previous = grid->FocusCell() ? grid->FocusCell()->getRow() : -1;
-                grid->SetFocusCell(FColumn->CellAt(0));
-                grid->RepaintRow(previous);
-                grid->RepaintRow(0);
-                grid->ScrollToFirstColumn();
-                if (TGridCell* first = grid->CellAt(0, 0)) first->ActivateCell(true);
-            }
-            return;
-        }
-        if (IsState(engine, "Insert") || IsState(engine, "Edit")) {
-            CommitEditor();
-            if (!self) return;
-            if (wrap) {
-                grid->OnRowPost(grid);
-                if (!self) return;
-                engine->Post();
-                if (!self) return;
-            }
-            if (FColumn && FColumn->CellAt(nextRow))
-                if (TGridCell* next = grid->CellAt(nextCol, nextRow)) next->ActivateCell(true);
-        }
+        if (engine) EnterKey(grid, engine);
         return;
     }
 
     if (grid->getIsReadOnly() || !engine || engine->GetDataReadOnly()) return;
     // A key field is written only with a new record: typing into it otherwise
     // would change nothing in the file, so it does not start an edit.
-    const QString field = FColumn->getDataField().trimmed();
-    if (!field.isEmpty() && engine->IsActive() && !IsState(engine, "Insert") && engine->IsKeyField(field)) {
+    if (IsKeyFieldOutsideInsert(engine)) {
         Key = QChar();
         return;
     }
     FIsModify = true;
-    if (IsState(engine, "Browse")) {
-        const bool byOthers = engine->IsRecordChangedByOthers();
-        const bool differs = grid->RowDiffersFromRecord(FRow);
-        if (!byOthers && !differs) {
-            engine->Edit();
-            if (!self) return;
-            // Blanks and control characters start the edit but are not applied.
-            if (Key.unicode() > 32 && grid->InplaceEdit()) {
-                TEdit* edit = grid->InplaceEdit();
-                edit->setText(edit->getText() + Key);
-                if (edit->HandleAllocated())
-                    if (auto* line = qobject_cast<QLineEdit*>(edit->Handle())) line->end(false);
-            }
-            Key = QChar();
-            return;
-        }
-        FIsModify = false;
-        fw::ShowMessage(tarvel::ConcurrentChangeText());
-        if (!self) return;
-        QPointer<TTarvelDBGrid> gridGuard(grid);
-        if (!engine->GetFiltered()) {
-            if (TGridCell* focus = grid->FocusCell()) focus->ActivateCell(true);
-            if (!gridGuard) return;
-            // The rows show the latest data, so the next key can start the edit;
-            // the window stays where it stands.
-            if (TTarvelDataSource* source = grid->getDataSource()) {
-                source->AnchorGridsAtTopRow();
-                source->RefreshControls();
-            }
-        } else {
-            engine->PutFiltered(false);
-            engine->PutFiltered(true);
-        }
-        if (!self || !gridGuard) return;
-        if (grid->InplaceEdit()) grid->InplaceEdit()->setVisible(false);
-        if (grid->PickListBox()) grid->PickListBox()->setVisible(false);
-        Key = QChar();
-    }
+    if (IsState(engine, "Browse")) StartEditFromBrowse(grid, engine, Key);
     // Inserting or editing: the key goes through to the editor.
 }
 
@@ -383,21 +411,72 @@ void TGridCell::ProcessPendingAll() {
     for (std::int64_t i = 0; i < n; ++i) engine->ProcessPending();
 }
 
+void TGridCell::SaveOrCancel(brindle::IFileDataSet* Engine, const QPointer<TGridCell>& Focus) {
+    const TModalResult answer = fw::MessageDlg(QString::fromUtf8(tarvel::kAskToSaveText), mtConfirmation,
+                                               TMsgDlgButtons(mbYes | mbNo));
+    if (answer == mrYes) {
+        if (Focus && Focus->FIsModify && Focus->FColumn)
+            Engine->SetFieldValue(Focus->FColumn->getDataField(), Focus->FCellText);
+        Engine->Post();
+    } else {
+        Engine->Cancel();
+    }
+}
+
 void TGridCell::AskToSave() {
     TTarvelDBGrid* grid = Grid();
     brindle::IFileDataSet* engine = grid ? grid->Engine() : nullptr;
     if (!IsState(engine, "Edit")) return;
     QPointer<TGridCell> focus = grid->FocusCell();
     if (focus && focus->FIsModify) focus->FCellText = focus->EditorText();
-    const TModalResult answer = fw::MessageDlg(QString::fromUtf8(tarvel::kAskToSaveText), mtConfirmation,
-                                               TMsgDlgButtons(mbYes | mbNo));
-    if (answer == mrYes) {
-        if (focus && focus->FIsModify && focus->FColumn)
-            engine->SetFieldValue(focus->FColumn->getDataField(), focus->FCellText);
-        engine->Post();
-    } else {
-        engine->Cancel();
+    SaveOrCancel(engine, focus);
+}
+
+bool TGridCell::ScrollPastEdge(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, TTarvelDataSource* Source,
+                               bool Up) {
+    QPointer<TGridCell> self(this);
+    QPointer<TTarvelDBGrid> gridGuard(Grid);
+    if (Source && Source->getDataSet()) Source->SyncGridFocus(Grid, FCol, FRow);
+    Grid->SetTopRecNo(-1);
+    Grid->MarkEdgeScroll();
+    Grid->SetEdges(Up, !Up);
+    if (Engine) {
+        if (Up)
+            Engine->Prior();
+        else
+            Engine->Next();
     }
+    if (!self || !gridGuard || !FColumn) return false;
+    TGridCell* target = FColumn->CellAt(FRow);
+    Grid->SetFocusCell(target);
+    Grid->RepaintRow(FRow);
+    if (target) target->ActivateCell(false);
+    return true;
+}
+
+bool TGridCell::StepFocusRow(TTarvelDBGrid* Grid, TTarvelDataSource* Source, bool Up) {
+    QPointer<TGridCell> self(this);
+    QPointer<TTarvelDBGrid> gridGuard(Grid);
+    AskToSave();
+    if (!self || !gridGuard || !FColumn) return false;
+    const int row = Up ? FRow - 1 : FRow + 1;
+    const int previous = Grid->FocusCell() ? Grid->FocusCell()->getRow() : -1;
+    TGridCell* target = FColumn->CellAt(row);
+    Grid->SetFocusCell(target);
+    Grid->RepaintRow(previous);
+    Grid->RepaintRow(row);
+    if (target) target->ActivateCell(false);
+    if (!self || !gridGuard) return false;
+    if (Source && Source->getDataSet()) Source->SyncGridFocus(Grid, FCol, row);
+    return true;
+}
+
+void TGridCell::SettleAfterMove(TTarvelDBGrid* Grid, const QPointer<TGridCell>& Self) {
+    QPointer<TTarvelDBGrid> gridGuard(Grid);
+    TTarvelDataSource* source = Grid->getDataSource();
+    if (source && source->getDataSet()) source->AnchorGridsAtTopRow();
+    if (Self) Self->ProcessPendingAll();
+    if (gridGuard && (source = Grid->getDataSource())) source->RefreshNavigators();
 }
 
 void TGridCell::KeyDown(int& Key, TShiftState) {
@@ -416,51 +495,52 @@ void TGridCell::KeyDown(int& Key, TShiftState) {
         if (IsState(engine, "Insert")) return;
         const bool up = Key == VK_UP;
         const bool atEdge = up ? FRow == 0 : FRow == FColumn->CellCount() - 1;
-        if (atEdge) {
-            if (source && source->getDataSet()) source->SyncGridFocus(grid, FCol, FRow);
-            grid->SetTopRecNo(-1);
-            grid->MarkEdgeScroll();
-            grid->SetEdges(up, !up);
-            if (engine) {
-                if (up)
-                    engine->Prior();
-                else
-                    engine->Next();
-            }
-            if (!self || !gridGuard || !FColumn) return;
-            TGridCell* target = FColumn->CellAt(FRow);
-            grid->SetFocusCell(target);
-            grid->RepaintRow(FRow);
-            if (target) target->ActivateCell(false);
-        } else {
-            AskToSave();
-            if (!self || !gridGuard || !FColumn) return;
-            const int row = up ? FRow - 1 : FRow + 1;
-            const int previous = grid->FocusCell() ? grid->FocusCell()->getRow() : -1;
-            TGridCell* target = FColumn->CellAt(row);
-            grid->SetFocusCell(target);
-            grid->RepaintRow(previous);
-            grid->RepaintRow(row);
-            if (target) target->ActivateCell(false);
-            if (!self || !gridGuard) return;
-            if (source && source->getDataSet()) source->SyncGridFocus(grid, FCol, row);
-        }
-        if (!gridGuard) return;
-        source = grid->getDataSource();
-        if (source && source->getDataSet()) source->AnchorGridsAtTopRow();
-        if (self) ProcessPendingAll();
-        if (gridGuard && (source = grid->getDataSource())) source->RefreshNavigators();
+        const bool moved = atEdge ? ScrollPastEdge(grid, engine, source, up) : StepFocusRow(grid, source, up);
+        if (!moved || !gridGuard) return;
+        SettleAfterMove(grid, self);
         return;
     }
-    if (Key == VK_HOME) {
-        if (FCol > 0) {
-            grid->ScrollToFirstColumn();
-            if (TGridCell* left = grid->CellAt(FCol - 1, FRow)) left->ActivateCell(false);
-        }
+    if (Key == VK_HOME && FCol > 0) {
+        grid->ScrollToFirstColumn();
+        if (TGridCell* left = grid->CellAt(FCol - 1, FRow)) left->ActivateCell(false);
     }
 }
 
 // ---------------------------------------------------------------- mouse
+
+bool TGridCell::ConfirmLeavingEditedRow(TTarvelDBGrid* Grid) {
+    TTarvelDataSource* source = Grid->getDataSource();
+    brindle::IFileDataSet* engine = Grid->Engine();
+    const bool active = source && source->getDataSet() && source->getDataSet()->getActive() && engine;
+    QPointer<TGridCell> focus = Grid->FocusCell();
+    if (!active || !(IsState(engine, "Edit") || IsState(engine, "Insert")) || !focus || focus == this) return true;
+    if (focus->FIsModify) focus->FCellText = focus->EditorText();
+    if (focus->FRow == FRow) return true;
+    QPointer<TGridCell> self(this);
+    QPointer<TTarvelDBGrid> gridGuard(Grid);
+    SaveOrCancel(engine, focus);
+    return self && gridGuard && FColumn;
+}
+
+bool TGridCell::MoveToCellRecord(TTarvelDBGrid* Grid) {
+    brindle::IFileDataSet* engine = Grid->Engine();
+    TTarvelDataSource* source = Grid->getDataSource();
+    if (!engine || !source || !source->getDataSet() || !source->getDataSet()->getActive()) return true;
+    std::int64_t n = -1;
+    if (engine->GetFiltered()) {
+        if (FFilteredRecNo > 0) n = FFilteredRecNo;
+    } else if (FRecNo >= 0) {
+        n = FRecNo;
+    }
+    QPointer<TGridCell> self(this);
+    if (n >= 0) {
+        engine->MoveTo(n);
+        source->RefreshEditsAndLabels();
+    }
+    if (!self) return false;
+    ProcessPendingAll();
+    return true;
+}
 
 void TGridCell::MouseDown(TMouseButton, TShiftState, int, int) {
     if (FIsTitleCell || !FColumn) return;
@@ -469,52 +549,17 @@ void TGridCell::MouseDown(TMouseButton, TShiftState, int, int) {
     QPointer<TGridCell> self(this);
     QPointer<TTarvelDBGrid> gridGuard(grid);
     const int previous = grid->FocusCell() ? grid->FocusCell()->getRow() : -1;
-    TTarvelDataSource* source = grid->getDataSource();
-    brindle::IFileDataSet* engine = grid->Engine();
-    const bool active = source && source->getDataSet() && source->getDataSet()->getActive() && engine;
-
-    QPointer<TGridCell> focus = grid->FocusCell();
-    if (active && (IsState(engine, "Edit") || IsState(engine, "Insert")) && focus && focus != this) {
-        if (focus->FIsModify) focus->FCellText = focus->EditorText();
-        if (focus->FRow != FRow) {
-            const TModalResult answer = fw::MessageDlg(QString::fromUtf8(tarvel::kAskToSaveText), mtConfirmation,
-                                                       TMsgDlgButtons(mbYes | mbNo));
-            if (answer == mrYes) {
-                if (focus && focus->FIsModify && focus->FColumn)
-                    engine->SetFieldValue(focus->FColumn->getDataField(), focus->FCellText);
-                engine->Post();
-            } else {
-                engine->Cancel();
-            }
-            if (!self || !gridGuard || !FColumn) return;
-        }
-    }
+    if (!ConfirmLeavingEditedRow(grid)) return;
 
     grid->SetFocusCell(this);
     grid->RepaintRow(previous);
     grid->RepaintRow(FRow);
-    source = grid->getDataSource();
+    TTarvelDataSource* source = grid->getDataSource();
     if (source && source->getDataSet()) source->SyncGridFocus(grid, FCol, FRow);
     ActivateCell(false);
     if (!self || !gridGuard) return;
+    if (!MoveToCellRecord(grid) || !gridGuard) return;
 
-    engine = grid->Engine();
-    source = grid->getDataSource();
-    if (engine && source && source->getDataSet() && source->getDataSet()->getActive()) {
-        std::int64_t n = -1;
-        if (engine->GetFiltered()) {
-            if (FFilteredRecNo > 0) n = FFilteredRecNo;
-        } else if (FRecNo >= 0) {
-            n = FRecNo;
-        }
-        if (n >= 0) {
-            engine->MoveTo(n);
-            source->RefreshEditsAndLabels();
-        }
-        if (!self) return;
-        ProcessPendingAll();
-    }
-    if (!gridGuard) return;
     source = grid->getDataSource();
     if (source && source->getDataSet()) {
         source->AnchorGridsAtTopRow();

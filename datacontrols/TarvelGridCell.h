@@ -8,6 +8,7 @@
 // editing, post at the end of a row and ask whether to save when the focus
 // leaves a row being edited.
 
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 
@@ -15,6 +16,10 @@
 
 class TColumnItem;
 class TTarvelDBGrid;
+class TTarvelDataSource;
+namespace brindle {
+class IFileDataSet;
+}
 
 class TGridCell : public TPanel {
     Q_OBJECT
@@ -75,6 +80,55 @@ private:
     void AskToSave();
     // Asks the engine to apply the writes of other users that are pending.
     void ProcessPendingAll();
+    // Asks whether to save the row being edited; Yes writes Focus's modified text
+    // and posts, No cancels.
+    static void SaveOrCancel(brindle::IFileDataSet* Engine, const QPointer<TGridCell>& Focus);
+
+    // What an opened in-place editor is wired with.
+    struct EditorHooks {
+        TKeyEvent KeyDown;
+        TKeyPressEvent Press;
+        int MaxLength = 0;
+        bool TakeFocus = false;  // only while the grid's parent is showing
+    };
+    // Puts the dataset on this cell's record; false when the cell went away meanwhile.
+    bool PositionOnRecord(TTarvelDBGrid* Grid, bool Quiet);
+    // The field's size for a bound column, 0 (no limit) otherwise.
+    int EditorMaxLength(TTarvelDBGrid* Grid) const;
+    EditorHooks MakeEditorHooks(TTarvelDBGrid* Grid, int MaxLength);
+    void OpenInplaceEdit(TEdit* Edit, int Left, int Width, const EditorHooks& Hooks);
+    void OpenPickList(TComboBox* Box, const EditorHooks& Hooks);
+    // The button at the right end, the edit in the rest of the cell.
+    void OpenEllipsisEdit(TEdit* Edit, TButton* Button, const EditorHooks& Hooks);
+
+    // Enter: to the next cell of the row; from the last column to the next row's
+    // first cell, posting a record being edited.
+    void EnterKey(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine);
+    void EnterWhileBrowsing(TTarvelDBGrid* Grid, bool Wrap, int NextCol, int NextRow);
+    void EnterWhileEditing(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, bool Wrap, int NextCol, int NextRow);
+    // Row wrap callback, then the focus on Row of this column, scrolled to the
+    // first column; false when the cell went away in the callback.
+    bool WrapFocusToRow(TTarvelDBGrid* Grid, int Row);
+    bool IsKeyFieldOutsideInsert(brindle::IFileDataSet* Engine) const;
+    // A typed key starts an edit of the record unless another user changed it.
+    void StartEditFromBrowse(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key);
+    // Tells about the other user's change and shows the latest data, key swallowed.
+    void ShowLatestAfterConcurrentChange(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key);
+
+    // Up or down from the window's first or last row: the dataset moves one
+    // record and the focus stays on the row. False when the move ended the key's work.
+    bool ScrollPastEdge(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, TTarvelDataSource* Source, bool Up);
+    // Up or down within the window: asks to save, then focuses the row above or below.
+    bool StepFocusRow(TTarvelDBGrid* Grid, TTarvelDataSource* Source, bool Up);
+    // After a move: the grids anchor, pending writes apply, the navigators follow.
+    // Self may be gone by then, so this uses only Grid.
+    static void SettleAfterMove(TTarvelDBGrid* Grid, const QPointer<TGridCell>& Self);
+
+    // A click away from a row being edited takes the focused editor's text and,
+    // for another row, asks to save. False when the click's work ended.
+    bool ConfirmLeavingEditedRow(TTarvelDBGrid* Grid);
+    // Moves the dataset to the clicked record; false when the cell went away.
+    bool MoveToCellRecord(TTarvelDBGrid* Grid);
 
     bool FIsTitleCell = false;
     bool FIsModify = false;

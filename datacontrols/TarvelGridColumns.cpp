@@ -45,7 +45,8 @@ void TColumnItem::Assign(TPersistent* Source) {
         FEditStyle = other->FEditStyle;
         return;
     }
-    TPersistent::Assign(Source);
+    // Any other source is no column; the item base copies only between items of one class and refuses it.
+    TCollectionItem::Assign(Source);
 }
 
 TGridCell* TColumnItem::CellAt(int Row) const {
