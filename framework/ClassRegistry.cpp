@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMetaObject>
+#include <algorithm>
 
 namespace fw {
 namespace {
@@ -27,6 +28,12 @@ const ComponentFactory* FindClassFactory(const QString& ClassName) {
 const QMetaObject* FindClassMeta(const QString& ClassName) {
     auto it = Registry().constFind(ClassName);
     return it == Registry().constEnd() ? nullptr : it->Meta;
+}
+
+std::vector<QString> RegisteredClassNames() {
+    std::vector<QString> names(Registry().keyBegin(), Registry().keyEnd());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace fw

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <type_traits>
+#include <vector>
 
 #include "framework/Component.h"
 
@@ -16,6 +17,8 @@ void RegisterClass(const QMetaObject* Meta, ComponentFactory Factory);
 // The factory of a registered class, or null.
 const ComponentFactory* FindClassFactory(const QString& ClassName);
 const QMetaObject* FindClassMeta(const QString& ClassName);
+// The names of all registered classes, sorted.
+std::vector<QString> RegisteredClassNames();
 
 namespace detail {
 // True when T keeps TComponent's Notification (an override that is not public

@@ -31,7 +31,23 @@ constexpr std::array<std::uint32_t, 25> kSystem{
     0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000,
     0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xFF9933, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D,
     0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000, 0xE1FFFF};
+// Colours convert as their numbers do, so reading a colour property as a number
+// and writing a number to one behave as for a plain integer property.
+[[maybe_unused]] const bool kColorTypeRegistered = [] {
+    RegisterColorType();
+    return true;
+}();
 }  // namespace
+
+void RegisterColorType() {
+    if (QMetaType::hasRegisteredConverterFunction<TColor, int>()) return;
+    QMetaType::registerConverter<TColor, int>();
+    QMetaType::registerConverter<int, TColor>();
+    QMetaType::registerConverter<TColor, qlonglong>([](TColor C) { return static_cast<qlonglong>(C); });
+    QMetaType::registerConverter<qlonglong, TColor>([](qlonglong V) { return TColor(static_cast<std::int32_t>(V)); });
+    QMetaType::registerConverter<TColor, double>([](TColor C) { return static_cast<double>(C); });
+    QMetaType::registerConverter<TColor, QString>([](TColor C) { return QString::number(C); });
+}
 
 std::uint32_t ColorToRGB(TColor Color) {
     const auto u = static_cast<std::uint32_t>(Color);

@@ -3,11 +3,22 @@
 // then blue. Negative values (high byte 0xFF) name system colours by index.
 
 #include <QColor>
+#include <QMetaType>
 #include <QString>
 #include <cstdint>
 #include <optional>
 
-using TColor = std::int32_t;
+// A colour is its 32-bit number and converts to and from it implicitly, so
+// colours mix with plain integers in code; as a type of its own it marks
+// published properties as colours (stored by name where a colour has one).
+struct TColor {
+    std::int32_t Value = 0;
+
+    constexpr TColor() = default;
+    constexpr TColor(std::int32_t V) : Value(V) {}  // NOLINT(google-explicit-constructor)
+    constexpr operator std::int32_t() const { return Value; }  // NOLINT(google-explicit-constructor)
+};
+Q_DECLARE_METATYPE(TColor)
 
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clMaroon = 0x000080;
@@ -33,7 +44,7 @@ constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
 
 // System colours (index in the low byte).
-constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000u);
+constexpr TColor clSystemColor = static_cast<std::int32_t>(0xFF000000u);
 constexpr TColor clScrollBar = clSystemColor | 0;
 constexpr TColor clBackground = clSystemColor | 1;
 constexpr TColor clActiveCaption = clSystemColor | 2;
@@ -61,6 +72,10 @@ constexpr TColor clInfoText = clSystemColor | 23;
 constexpr TColor clInfoBk = clSystemColor | 24;
 
 namespace fw {
+
+// Registers TColor's conversions to and from int, qlonglong and QString with
+// Qt's meta types (done at start-up; repeating it does nothing).
+void RegisterColorType();
 
 // The RGB value of a colour; system colours map to the classic light scheme.
 std::uint32_t ColorToRGB(TColor Color);

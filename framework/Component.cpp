@@ -103,12 +103,17 @@ void TComponent::setName(const QString& NewName) {
     if (FOwner && !FName.isEmpty()) FOwner->FNameIndex.remove(fw::NameKey(FName));
     FName = NewName;
     if (FOwner && !FName.isEmpty()) FOwner->FNameIndex.insert(fw::NameKey(FName), this);
+    Q_ASSERT(!FOwner || FOwner->FNameIndex.size() <= static_cast<qsizetype>(FOwner->FComponents.size()));
 }
 
 void TComponent::Insert(TComponent* AComponent) {
+    Q_ASSERT(!AComponent->FOwner);
     FComponents.push_back(AComponent);
     AComponent->FOwner = this;
     if (!AComponent->FName.isEmpty()) FNameIndex.insert(fw::NameKey(AComponent->FName), AComponent);
+    // The index holds the named owned components only, each under its own name.
+    Q_ASSERT(FNameIndex.size() <= static_cast<qsizetype>(FComponents.size()));
+    Q_ASSERT(AComponent->FName.isEmpty() || FNameIndex.value(fw::NameKey(AComponent->FName)) == AComponent);
     if (AComponent->IsNotificationListener()) {
         FListeners.push_back(AComponent);
         AComponent->FInOwnerListeners = true;
@@ -117,7 +122,9 @@ void TComponent::Insert(TComponent* AComponent) {
 }
 
 void TComponent::Remove(TComponent* AComponent) {
+    Q_ASSERT(AComponent->FOwner == this);
     auto it = std::find(FComponents.rbegin(), FComponents.rend(), AComponent);
+    Q_ASSERT(it != FComponents.rend());
     if (it != FComponents.rend()) FComponents.erase(std::next(it).base());
     if (AComponent->FInOwnerListeners) {
         auto li = std::find(FListeners.rbegin(), FListeners.rend(), AComponent);
@@ -130,6 +137,7 @@ void TComponent::Remove(TComponent* AComponent) {
         const fw::NameKey key(AComponent->FName);
         if (FNameIndex.value(key) == AComponent) FNameIndex.remove(key);
     }
+    Q_ASSERT(FNameIndex.size() <= static_cast<qsizetype>(FComponents.size()));
     AComponent->FOwner = nullptr;
     if (FComponents.empty() && FOwner && !(FState & fw::csDestroying)) FOwner->UpdateListener(this);
 }

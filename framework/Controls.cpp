@@ -2,15 +2,11 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QToolTip>
 #include <algorithm>
 #include <mutex>
 #include <optional>
 
+#include "framework/ControlsInternal.h"
 #include "framework/WidgetHost.h"
 
 namespace fw {
@@ -28,6 +24,8 @@ QPoint& LastMousePos() {
     static QPoint pos;
     return pos;
 }
+}  // namespace
+
 // Shown top-level windowed controls, for finding the control under a screen point.
 std::vector<TWinControl*>& TopLevels() {
     static std::vector<TWinControl*> list;
@@ -62,16 +60,6 @@ std::optional<Qt::CursorShape> QtCursorShape(TCursor Cursor) {
     }
     return std::nullopt;
 }
-
-std::optional<TMouseButton> ButtonOf(Qt::MouseButton B) {
-    switch (B) {
-        case Qt::LeftButton: return mbLeft;
-        case Qt::RightButton: return mbRight;
-        case Qt::MiddleButton: return mbMiddle;
-        default: return std::nullopt;
-    }
-}
-}  // namespace
 
 void RegisterControlEventTypes() {
     static std::once_flag once;
@@ -190,19 +178,6 @@ TControl* FindControlAt(const QPoint& ScreenPos, QPoint* Local) {
 
 }  // namespace fw
 
-namespace {
-using fw::HandleException;
-
-template <class F>
-void Guarded(F&& Fn) {
-    try {
-        Fn();
-    } catch (const std::exception& e) {
-        HandleException(e);
-    }
-}
-}  // namespace
-
 // ---- TControl ----------------------------------------------------------------
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
@@ -249,6 +224,7 @@ void TControl::SetParent(TWinControl* AParent) {
     FParent = AParent;
     if (FParent) {
         FParent->InsertControl(this);
+        Q_ASSERT(FParent == AParent);
         if (FParentFont) ParentFontChanged();
         if (FParentColor) ParentColorChanged();
     }
@@ -596,12 +572,6 @@ void TWinControl::DestroyHandle() {
     FHandle = nullptr;
 }
 
-void TWinControl::HostWidgetDestroyed() {
-    FHandle = nullptr;
-    auto& tops = fw::TopLevels();
-    tops.erase(std::remove(tops.begin(), tops.end(), this), tops.end());
-}
-
 void TWinControl::SetParent(TWinControl* AParent) {
     if (AParent == Parent()) return;
     TControl::SetParent(AParent);
@@ -633,18 +603,9 @@ void TWinControl::BoundsChanged() {
     AlignControls();
 }
 
-void TWinControl::HostResized(const QSize& Size) {
-    if (FApplyingGeometry || Size == QSize(getWidth(), getHeight())) return;
-    // The window was resized from outside (the user, the window manager).
-    Guarded([&] { TControl::SetBounds(getLeft(), getTop(), Size.width(), Size.height()); });
-}
-
-void TWinControl::HostMoved(const QPoint& Pos) {
-    if (FApplyingGeometry || Pos == QPoint(getLeft(), getTop())) return;
-    Guarded([&] { TControl::SetBounds(Pos.x(), Pos.y(), getWidth(), getHeight()); });
-}
-
 void TWinControl::InsertControl(TControl* AControl) {
+    // The child already names this control its parent; it joins the list once.
+    Q_ASSERT(AControl->FParent == this);
     if (qobject_cast<TWinControl*>(AControl)) {
         FControls.push_back(AControl);
         FTabList.push_back(static_cast<TWinControl*>(AControl));
@@ -653,12 +614,18 @@ void TWinControl::InsertControl(TControl* AControl) {
         FControls.insert(firstWin, AControl);
         if (AControl->getVisible()) Invalidate();
     }
+    Q_ASSERT(FTabList.size() <= FControls.size());
     if (AControl->getAlign() != alNone) AlignControls();
 }
 
 void TWinControl::RemoveControl(TControl* AControl) {
+    // Only this control's own child leaves its list, and it was there exactly once.
+    Q_ASSERT(AControl->FParent == this);
+    [[maybe_unused]] const size_t before = FControls.size();
     FControls.erase(std::remove(FControls.begin(), FControls.end(), AControl), FControls.end());
+    Q_ASSERT(FControls.size() + 1 == before);
     FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), AControl), FTabList.end());
+    Q_ASSERT(FTabList.size() <= FControls.size());
     if (FCapture == AControl) FCapture = nullptr;
     if (IsDestroying()) return;
     if (!qobject_cast<TWinControl*>(AControl) && AControl->getVisible()) Invalidate();
@@ -696,349 +663,6 @@ void TWinControl::Loaded() {
     TControl::Loaded();
     FixupTabList();
     AlignControls();
-}
-
-int TWinControl::getTabOrder() const {
-    if (!Parent()) return FTabOrder;
-    const auto& list = Parent()->FTabList;
-    auto it = std::find(list.begin(), list.end(), this);
-    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
-}
-
-void TWinControl::setTabOrder(int Value) {
-    if (!Parent() || IsReading() || IsLoading()) {
-        FTabOrder = Value;
-        return;
-    }
-    auto& list = Parent()->FTabList;
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    const int at = std::clamp(Value, 0, static_cast<int>(list.size()));
-    list.insert(list.begin() + at, this);
-}
-
-void TWinControl::FixupTabList() {
-    // Stored tab orders are applied once all siblings exist.
-    std::stable_sort(FTabList.begin(), FTabList.end(), [](const TWinControl* a, const TWinControl* b) {
-        const unsigned ka = static_cast<unsigned>(a->FTabOrder), kb = static_cast<unsigned>(b->FTabOrder);
-        return ka < kb;  // -1 sorts last
-    });
-    for (TWinControl* c : FTabList) c->FTabOrder = -1;
-}
-
-void TWinControl::setTabStop(bool Value) {
-    if (FTabStop == Value) return;
-    FTabStop = Value;
-    ApplyTabStop();
-}
-
-void TWinControl::ApplyTabStop() {
-    if (!FHandle) return;
-    if (FTabStop)
-        FHandle->setFocusPolicy(FNaturalFocusPolicy == Qt::NoFocus ? Qt::StrongFocus : FNaturalFocusPolicy);
-    else
-        FHandle->setFocusPolicy(FNaturalFocusPolicy == Qt::NoFocus ? Qt::NoFocus : Qt::ClickFocus);
-}
-
-void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List) const {
-    for (TWinControl* c : FTabList) {
-        List.push_back(c);
-        c->GetTabOrderList(List);
-    }
-}
-
-bool TWinControl::SelectNext(TWinControl* Current, bool GoForward, bool CheckTabStop) {
-    std::vector<TWinControl*> list;
-    GetTabOrderList(list);
-    if (list.empty()) return false;
-    const int n = static_cast<int>(list.size());
-    auto it = std::find(list.begin(), list.end(), Current);
-    int start = it == list.end() ? (GoForward ? -1 : n) : static_cast<int>(it - list.begin());
-    for (int step = 1; step <= n; ++step) {
-        const int i = ((start + (GoForward ? step : -step)) % n + n) % n;
-        TWinControl* c = list[static_cast<size_t>(i)];
-        if (c == Current) break;
-        if ((!CheckTabStop || c->getTabStop()) && c->CanFocus()) {
-            c->SetFocus();
-            return true;
-        }
-    }
-    return false;
-}
-
-TWinControl* TWinControl::TopLevelControl() {
-    TWinControl* c = this;
-    while (c->Parent()) c = c->Parent();
-    return c;
-}
-
-bool TWinControl::CanFocus() const {
-    for (const TControl* c = this; c; c = c->Parent())
-        if (!c->getVisible() || !c->getEnabled()) return false;
-    return true;
-}
-
-void TWinControl::SetFocus() {
-    if (!CanFocus()) throw fw::Exception(QStringLiteral("Cannot focus a disabled or invisible window"));
-    Handle()->setFocus(Qt::OtherFocusReason);
-}
-
-bool TWinControl::Focused() const { return FHandle && FHandle->hasFocus(); }
-
-void TWinControl::KeyDown(int& Key, TShiftState Shift) { OnKeyDown(this, Key, Shift); }
-
-void TWinControl::KeyUp(int& Key, TShiftState Shift) { OnKeyUp(this, Key, Shift); }
-
-void TWinControl::KeyPress(QChar& Key) { OnKeyPress(this, Key); }
-
-void TWinControl::DoEnter() { OnEnter(this); }
-
-void TWinControl::DoExit() { OnExit(this); }
-
-bool TWinControl::HostKeyPress(QKeyEvent* Event, QString& Text) {
-    bool swallowed = false;
-    Guarded([&] {
-        QPointer<TWinControl> self(this);
-        TWinControl* top = TopLevelControl();
-        const bool preview = top != this && top->KeyPreviewActive();
-        const TShiftState shift = fw::ShiftStateOf(Event->modifiers());
-        int key = fw::QtKeyToVirtualKey(Event->key());
-        if (key != 0) {
-            if (preview) top->KeyDown(key, shift);
-            if (key != 0 && self) KeyDown(key, shift);
-            if (key == 0 || !self) {
-                swallowed = true;
-                return;
-            }
-        }
-        if (Text.isEmpty()) return;
-        QChar ch = Text.at(0);
-        if (preview) top->KeyPress(ch);
-        if (!ch.isNull() && self) KeyPress(ch);
-        if (ch.isNull() || !self) {
-            swallowed = true;
-            return;
-        }
-        if (ch != Text.at(0)) Text = QString(ch);
-    });
-    return swallowed;
-}
-
-bool TWinControl::HostKeyRelease(QKeyEvent* Event) {
-    bool swallowed = false;
-    Guarded([&] {
-        int key = fw::QtKeyToVirtualKey(Event->key());
-        if (key == 0) return;
-        KeyUp(key, fw::ShiftStateOf(Event->modifiers()));
-        swallowed = key == 0;
-    });
-    return swallowed;
-}
-
-void TWinControl::HostFocusIn(Qt::FocusReason Reason) {
-    TWinControl* top = TopLevelControl();
-    // Coming back to a window whose focus did not move within it is no entry.
-    if (Reason == Qt::ActiveWindowFocusReason && top->FEntered == this) return;
-    top->FEntered = this;
-    Guarded([&] { DoEnter(); });
-}
-
-void TWinControl::HostFocusOut(Qt::FocusReason Reason) {
-    if (Reason == Qt::ActiveWindowFocusReason || Reason == Qt::PopupFocusReason) return;
-    Guarded([&] { DoExit(); });
-}
-
-bool TWinControl::HostFocusNextPrev(bool Next) {
-    bool moved = false;
-    Guarded([&] { moved = TopLevelControl()->SelectNext(this, Next, true); });
-    return moved;
-}
-
-bool TWinControl::HostToolTip(const QPoint& Pos, const QPoint& GlobalPos) {
-    TControl* target = MouseTarget(Pos);
-    for (TControl* c = target; c; c = c->Parent()) {
-        if (c->getShowHint() && !c->getHint().isEmpty()) {
-            QToolTip::showText(GlobalPos, c->getHint().section(QLatin1Char('|'), 0, 0), FHandle);
-            return true;
-        }
-    }
-    QToolTip::hideText();
-    return true;
-}
-
-TControl* TWinControl::MouseTarget(const QPoint& P) {
-    TControl* c = ControlAtPos(P, false, false);
-    return c ? c : this;
-}
-
-void TWinControl::HostMousePress(QMouseEvent* Event, bool Double, const std::function<void()>& Base) {
-    fw::NoteMousePos(Event->globalPosition().toPoint());
-    const auto button = fw::ButtonOf(Event->button());
-    const QPoint p = Event->position().toPoint();
-    QPointer<TWinControl> self(this);
-    Guarded([&] {
-        TControl* target = MouseTarget(p);
-        if (!button) {
-            if (target == this) Base();
-            return;
-        }
-        const TShiftState shift = fw::ShiftStateOf(Event->modifiers(), Event->buttons());
-        if (target != this) {
-            if (target->ControlStyle().testFlag(csCaptureMouse)) FCapture = target;
-            target->DispatchMouseDown(*button, shift, p.x() - target->getLeft(), p.y() - target->getTop(), Double);
-            return;
-        }
-        FCapture = nullptr;
-        Base();
-        if (self) DispatchMouseDown(*button, shift, p.x(), p.y(), Double);
-    });
-    // A windowed control keeps its mouse events: they never travel on to the
-    // parent's window (a right click on a child is not one on its parent).
-    Event->accept();
-}
-
-void TWinControl::HostMouseMove(QMouseEvent* Event, const std::function<void()>& Base) {
-    fw::NoteMousePos(Event->globalPosition().toPoint());
-    const QPoint p = Event->position().toPoint();
-    QPointer<TWinControl> self(this);
-    Guarded([&] {
-        TControl* target = (FCapture && Event->buttons() != Qt::NoButton) ? FCapture.data() : MouseTarget(p);
-        const TShiftState shift = fw::ShiftStateOf(Event->modifiers(), Event->buttons());
-        if (FHandle) {
-            const auto shape = fw::QtCursorShape(target->getCursor());
-            if (target != this && shape)
-                FHandle->setCursor(*shape);
-            else
-                CursorChanged();
-        }
-        if (target != this) {
-            target->MouseMove(shift, p.x() - target->getLeft(), p.y() - target->getTop());
-            return;
-        }
-        Base();
-        if (self) MouseMove(shift, p.x(), p.y());
-    });
-    Event->accept();
-}
-
-void TWinControl::HostMouseRelease(QMouseEvent* Event, const std::function<void()>& Base) {
-    fw::NoteMousePos(Event->globalPosition().toPoint());
-    const auto button = fw::ButtonOf(Event->button());
-    const QPoint p = Event->position().toPoint();
-    QPointer<TWinControl> self(this);
-    Guarded([&] {
-        TControl* target = FCapture ? FCapture.data() : MouseTarget(p);
-        if (Event->buttons() == Qt::NoButton) FCapture = nullptr;
-        const TShiftState shift = fw::ShiftStateOf(Event->modifiers(), Event->buttons());
-        if (target != this) {
-            if (button) target->DispatchMouseUp(*button, shift, p.x() - target->getLeft(), p.y() - target->getTop());
-            return;
-        }
-        Base();
-        if (self && button) DispatchMouseUp(*button, shift, p.x(), p.y());
-    });
-    Event->accept();
-}
-
-// ---- painting ----------------------------------------------------------------
-
-void TWinControl::EnsureSurface() {
-    const QSize size(std::max(0, ClientWidth()), std::max(0, ClientHeight()));
-    const QImage::Format format = FSelfPainted ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
-    if (FSurface.size() == size && (FSurface.isNull() || FSurface.format() == format)) return;
-    fw::TCanvasPaintSession::EndPainter(&FSurface);
-    if (size.isEmpty()) {
-        FSurface = QImage();
-    } else {
-        FSurface = fw::NewSurfaceImage(size, format);
-        FSurface.fill(FSelfPainted ? fw::ToQColor(getColor()) : QColor(Qt::transparent));
-    }
-    FSurfaceDirty = true;
-}
-
-QImage& TWinControl::Surface() {
-    EnsureSurface();
-    return FSurface;
-}
-
-TCanvas* TWinControl::Canvas() {
-    if (!FCanvas) {
-        FCanvas = std::make_unique<TCanvas>();
-        FCanvas->OnChange.Code = [this](TObject*) { SurfaceCanvasChanged(nullptr); };
-    }
-    EnsureSurface();
-    FCanvas->SetDevice(FSurface.isNull() ? nullptr : &FSurface);
-    return FCanvas.get();
-}
-
-void TWinControl::SurfaceCanvasChanged(TObject*) {
-    // Drawing outside a paint shows at the next update, without a repaint.
-    if (!FPainting && FHandle) FHandle->update();
-}
-
-void TWinControl::PaintWindow(TCanvas* ACanvas) {
-    if (ControlStyle().testFlag(csOpaque)) return;
-    if (auto* img = dynamic_cast<QImage*>(ACanvas->Device())) img->fill(fw::ToQColor(getColor()));
-}
-
-void TWinControl::PaintGraphicChildren(QImage& Target) {
-    for (size_t i = 0; i < FControls.size(); ++i) {
-        auto* g = qobject_cast<TGraphicControl*>(FControls[i]);
-        if (!g || !g->getVisible() || g->getWidth() <= 0 || g->getHeight() <= 0) continue;
-        if (!QRect(QPoint(0, 0), Target.size()).intersects(g->BoundsRect().ToQRect())) continue;
-        g->CanvasOn(&Target);
-        g->Paint();
-    }
-}
-
-void TWinControl::PaintSurface() {
-    EnsureSurface();
-    FSurfaceDirty = false;
-    if (FSurface.isNull()) return;
-    FPainting = true;
-    struct Reset {
-        bool& Flag;
-        ~Reset() { Flag = false; }
-    } reset{FPainting};
-    const fw::TCanvasPaintSession session(&FSurface);
-    if (FSelfPainted)
-        PaintWindow(Canvas());
-    else
-        FSurface.fill(Qt::transparent);
-    PaintGraphicChildren(FSurface);
-}
-
-void TWinControl::HostPaint(QWidget* Widget, QPaintEvent* Event, bool SelfPainted) {
-    Guarded([&] {
-        if (SelfPainted != FSelfPainted) {
-            FSelfPainted = SelfPainted;
-            FSurfaceDirty = true;
-        }
-        EnsureSurface();
-        if (FSurfaceDirty) PaintSurface();
-    });
-    if (FSurface.isNull()) return;
-    QPainter p(Widget);
-    if (SelfPainted) p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(Event->rect(), FSurface, Event->rect());
-}
-
-void TWinControl::Invalidate() {
-    FSurfaceDirty = true;
-    if (FHandle) FHandle->update();
-}
-
-void TWinControl::Repaint() {
-    PaintSurface();
-    if (FHandle && FHandle->isVisible()) FHandle->repaint();
-}
-
-void TWinControl::Update() {
-    if (FHandle && FHandle->isVisible()) FHandle->repaint();
-}
-
-QImage TWinControl::RenderToImage() {
-    QWidget* w = Handle();
-    return w->grab().toImage();
 }
 
 void TWinControl::FontChanged() {
@@ -1091,70 +715,4 @@ void TWinControl::CursorChanged() {
         FHandle->setCursor(*shape);
     else
         FHandle->unsetCursor();
-}
-
-void TWinControl::AlignControls() {
-    if (FAligning || IsReading() || IsLoading() || IsDestroying()) return;
-    std::vector<TControl*> aligned;
-    for (TControl* c : FControls)
-        if (c->getAlign() != alNone && c->getVisible()) aligned.push_back(c);
-    if (aligned.empty()) return;
-    FAligning = true;
-    struct Reset {
-        bool& Flag;
-        ~Reset() { Flag = false; }
-    } reset{FAligning};
-    TRect r = ClientRect();
-    auto pick = [&](TAlign a, auto less) {
-        std::vector<TControl*> list;
-        for (TControl* c : aligned)
-            if (c->getAlign() == a) list.push_back(c);
-        std::stable_sort(list.begin(), list.end(), less);
-        return list;
-    };
-    for (TControl* c : pick(alTop, [](TControl* a, TControl* b) { return a->getTop() < b->getTop(); })) {
-        c->SetBounds(r.Left, r.Top, r.Width(), c->getHeight());
-        r.Top += c->getHeight();
-    }
-    for (TControl* c : pick(alBottom, [](TControl* a, TControl* b) { return a->getTop() > b->getTop(); })) {
-        c->SetBounds(r.Left, r.Bottom - c->getHeight(), r.Width(), c->getHeight());
-        r.Bottom -= c->getHeight();
-    }
-    for (TControl* c : pick(alLeft, [](TControl* a, TControl* b) { return a->getLeft() < b->getLeft(); })) {
-        c->SetBounds(r.Left, r.Top, c->getWidth(), std::max(0, r.Height()));
-        r.Left += c->getWidth();
-    }
-    for (TControl* c : pick(alRight, [](TControl* a, TControl* b) { return a->getLeft() > b->getLeft(); })) {
-        c->SetBounds(r.Right - c->getWidth(), r.Top, c->getWidth(), std::max(0, r.Height()));
-        r.Right -= c->getWidth();
-    }
-    for (TControl* c : pick(alClient, [](TControl*, TControl*) { return false; }))
-        c->SetBounds(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height()));
-}
-
-// ---- TGraphicControl / TCustomControl ------------------------------------------
-
-TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {
-    FCanvas->OnChange.Code = [this](TObject*) {
-        TWinControl* p = Parent();
-        if (p && !p->FPainting && p->HandleAllocated()) p->Handle()->update();
-    };
-}
-
-TGraphicControl::~TGraphicControl() = default;
-
-TCanvas* TGraphicControl::CanvasOn(QImage* Target) {
-    FCanvas->SetDevice(Target && !Target->isNull() ? Target : nullptr);
-    FCanvas->SetOrigin(QPoint(getLeft(), getTop()));
-    FCanvas->SetClipRect(Rect(0, 0, getWidth(), getHeight()));
-    return FCanvas.get();
-}
-
-TCanvas* TGraphicControl::Canvas() { return CanvasOn(Parent() ? &Parent()->Surface() : nullptr); }
-
-TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
-
-void TCustomControl::PaintWindow(TCanvas* ACanvas) {
-    TWinControl::PaintWindow(ACanvas);
-    Paint();
 }

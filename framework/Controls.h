@@ -32,6 +32,7 @@
 class TWinControl;
 
 namespace fw {
+class HostAccess;
 namespace controls {
 Q_NAMESPACE
 
@@ -443,24 +444,6 @@ public:
     // Lays out the aligned children in the client area.
     void AlignControls();
 
-    // Widget-side entry points used by fw::WidgetHost; not for component code.
-    // Mouse entry points call Base (Qt's own handling) when the event is this
-    // control's rather than a graphic child's.
-    void HostPaint(QWidget* Widget, QPaintEvent* Event, bool SelfPainted);
-    void HostResized(const QSize& Size);
-    void HostMoved(const QPoint& Pos);
-    void HostMousePress(QMouseEvent* Event, bool Double, const std::function<void()>& Base);
-    void HostMouseMove(QMouseEvent* Event, const std::function<void()>& Base);
-    void HostMouseRelease(QMouseEvent* Event, const std::function<void()>& Base);
-    // True when a handler swallowed the key; Text may be changed by KeyPress.
-    bool HostKeyPress(QKeyEvent* Event, QString& Text);
-    bool HostKeyRelease(QKeyEvent* Event);
-    void HostFocusIn(Qt::FocusReason Reason);
-    void HostFocusOut(Qt::FocusReason Reason);
-    bool HostFocusNextPrev(bool Next);
-    bool HostToolTip(const QPoint& Pos, const QPoint& GlobalPos);
-    void HostWidgetDestroyed();
-
 protected:
     // Creates the widget. The default is a plain self-painted host; standard
     // controls return an fw::WidgetHost over their Qt widget.
@@ -487,6 +470,26 @@ protected:
 private:
     friend class TControl;
     friend class TGraphicControl;
+    friend class fw::HostAccess;
+
+    // Widget-side entry points, reached only by fw::WidgetHost through fw::HostAccess.
+    // Mouse entry points call Base (Qt's own handling) when the event is this
+    // control's rather than a graphic child's.
+    void HostPaint(QWidget* Widget, QPaintEvent* Event, bool SelfPainted);
+    void HostResized(const QSize& Size);
+    void HostMoved(const QPoint& Pos);
+    void HostMousePress(QMouseEvent* Event, bool Double, const std::function<void()>& Base);
+    void HostMouseMove(QMouseEvent* Event, const std::function<void()>& Base);
+    void HostMouseRelease(QMouseEvent* Event, const std::function<void()>& Base);
+    // True when a handler swallowed the key; Text may be changed by KeyPress.
+    bool HostKeyPress(QKeyEvent* Event, QString& Text);
+    bool HostKeyRelease(QKeyEvent* Event);
+    void HostFocusIn(Qt::FocusReason Reason);
+    void HostFocusOut(Qt::FocusReason Reason);
+    bool HostFocusNextPrev(bool Next);
+    bool HostToolTip(const QPoint& Pos, const QPoint& GlobalPos);
+    void HostWidgetDestroyed();
+
     void InsertControl(TControl* AControl);
     void RemoveControl(TControl* AControl);
     void CreateHandleNow();

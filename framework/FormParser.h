@@ -81,7 +81,7 @@ enum class PropertyKind {
     Float,    // double, float
     Bool,
     String,      // QString
-    Color,       // declared with the type name TColor
+    Color,       // TColor
     Enum,        // Q_ENUM / Q_ENUM_NS
     Set,         // Q_FLAG (QFlags)
     StringList,  // QStringList
@@ -94,9 +94,6 @@ enum class PropertyKind {
 };
 
 PropertyKind KindOf(const QMetaProperty& Prop);
-// The type name as written in the Q_PROPERTY declaration ("TColor" rather than
-// "int" for a typedef).
-QByteArray DeclaredTypeName(const QMetaProperty& Prop);
 // The value of a property as a plain number, for enumerations and sets.
 qlonglong EnumValue(const QVariant& Value);
 // A property value of an enumeration or set type from a plain number.

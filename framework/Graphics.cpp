@@ -245,7 +245,7 @@ QImage LoadImageFile(const QString& FileName) {
 
 TBitmap::TBitmap() = default;
 
-TBitmap::~TBitmap() { delete FCanvas; }
+TBitmap::~TBitmap() = default;
 
 void TBitmap::setWidth(int Value) { SetSize(Value, FImage.height()); }
 
@@ -268,9 +268,9 @@ void TBitmap::SetSize(int AWidth, int AHeight) {
 }
 
 TCanvas* TBitmap::Canvas() {
-    if (!FCanvas) FCanvas = new TCanvas();
+    if (!FCanvas) FCanvas = std::make_unique<TCanvas>();
     FCanvas->SetDevice(FImage.isNull() ? nullptr : &FImage);
-    return FCanvas;
+    return FCanvas.get();
 }
 
 void TBitmap::SetImage(const QImage& Image) {

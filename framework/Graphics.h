@@ -290,7 +290,7 @@ public:
 
 private:
     QImage FImage;
-    TCanvas* FCanvas = nullptr;
+    std::unique_ptr<TCanvas> FCanvas;
 };
 
 // A picture: any raster image, stored in forms as PNG (BMP is read too).

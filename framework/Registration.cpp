@@ -16,6 +16,7 @@ namespace fw {
 void RegisterFrameworkClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
+        RegisterColorType();
         RegisterControlEventTypes();
         RegisterEventType<TObject*, TCloseAction&>();
         RegisterEventType<TObject*, bool&>();

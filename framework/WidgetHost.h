@@ -28,6 +28,7 @@
 #include <utility>
 
 #include "framework/Controls.h"
+#include "framework/HostAccess.h"
 
 namespace fw {
 
@@ -67,50 +68,50 @@ public:
         this->setMouseTracking(true);
     }
     ~WidgetHost() override {
-        if (FControl) FControl->HostWidgetDestroyed();
+        if (FControl) HostAccess::WidgetDestroyed(FControl);
     }
 
 protected:
     void paintEvent(QPaintEvent* e) override {
         if (!FSelfPainted) W::paintEvent(e);
-        if (FControl) FControl->HostPaint(this, e, FSelfPainted);
+        if (FControl) HostAccess::Paint(FControl, this, e, FSelfPainted);
     }
     void resizeEvent(QResizeEvent* e) override {
         W::resizeEvent(e);
-        if (FControl) FControl->HostResized(e->size());
+        if (FControl) HostAccess::Resized(FControl, e->size());
     }
     void moveEvent(QMoveEvent* e) override {
         W::moveEvent(e);
-        if (FControl && this->isWindow()) FControl->HostMoved(this->geometry().topLeft());
+        if (FControl && this->isWindow()) HostAccess::Moved(FControl, this->geometry().topLeft());
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (FControl)
-            FControl->HostMousePress(e, false, [this, e] { W::mousePressEvent(e); });
+            HostAccess::MousePress(FControl, e, false, [this, e] { W::mousePressEvent(e); });
         else
             W::mousePressEvent(e);
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         if (FControl)
-            FControl->HostMousePress(e, true, [this, e] { W::mouseDoubleClickEvent(e); });
+            HostAccess::MousePress(FControl, e, true, [this, e] { W::mouseDoubleClickEvent(e); });
         else
             W::mouseDoubleClickEvent(e);
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         if (FControl)
-            FControl->HostMouseMove(e, [this, e] { W::mouseMoveEvent(e); });
+            HostAccess::MouseMove(FControl, e, [this, e] { W::mouseMoveEvent(e); });
         else
             W::mouseMoveEvent(e);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (FControl)
-            FControl->HostMouseRelease(e, [this, e] { W::mouseReleaseEvent(e); });
+            HostAccess::MouseRelease(FControl, e, [this, e] { W::mouseReleaseEvent(e); });
         else
             W::mouseReleaseEvent(e);
     }
     void keyPressEvent(QKeyEvent* e) override {
         QString text = e->text();
         QPointer<QWidget> self(this);
-        if (FControl && FControl->HostKeyPress(e, text)) return;
+        if (FControl && HostAccess::KeyPress(FControl, e, text)) return;
         if (!self) return;
         if (text != e->text()) {
             QKeyEvent changed(e->type(), e->key(), e->modifiers(), text, e->isAutoRepeat(),
@@ -123,25 +124,25 @@ protected:
     }
     void keyReleaseEvent(QKeyEvent* e) override {
         QPointer<QWidget> self(this);
-        if (FControl && FControl->HostKeyRelease(e)) return;
+        if (FControl && HostAccess::KeyRelease(FControl, e)) return;
         if (self) W::keyReleaseEvent(e);
     }
     void focusInEvent(QFocusEvent* e) override {
         W::focusInEvent(e);
-        if (FControl) FControl->HostFocusIn(e->reason());
+        if (FControl) HostAccess::FocusIn(FControl, e->reason());
     }
     void focusOutEvent(QFocusEvent* e) override {
         W::focusOutEvent(e);
-        if (FControl) FControl->HostFocusOut(e->reason());
+        if (FControl) HostAccess::FocusOut(FControl, e->reason());
     }
     bool focusNextPrevChild(bool next) override {
-        if (FControl && FControl->HostFocusNextPrev(next)) return true;
+        if (FControl && HostAccess::FocusNextPrev(FControl, next)) return true;
         return W::focusNextPrevChild(next);
     }
     bool event(QEvent* e) override {
         if (e->type() == QEvent::ToolTip && FControl) {
             auto* help = static_cast<QHelpEvent*>(e);
-            if (FControl->HostToolTip(help->pos(), help->globalPos())) return true;
+            if (HostAccess::ToolTip(FControl, help->pos(), help->globalPos())) return true;
         }
         return W::event(e);
     }

@@ -292,7 +292,7 @@ TEST(FlowObjectEditor, BasicTabFallbacksAndRefusals) {
         EXPECT_EQ(b.Proc->getName(), c.expectName) << c.name;
         EXPECT_EQ(b.Proc->getWidth(), c.expectWidth) << c.name;
         EXPECT_EQ(b.Proc->getHeight(), c.expectHeight) << c.name;
-        EXPECT_EQ(b.Proc->get_Color(), c.errorShown ? 14802045u : clRed) << c.name;
+        EXPECT_EQ(b.Proc->get_Color(), c.errorShown ? TColor(14802045) : clRed) << c.name;
         EXPECT_EQ(b.Proc->get_WorkFlowType(), c.variant ? uwf::wfVariant : uwf::wfProcess) << c.name;
         EXPECT_EQ(ErrorShown(*dialogs), c.errorShown) << c.name;
     }

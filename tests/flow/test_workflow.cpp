@@ -47,13 +47,13 @@ TEST(FlowObject, ConstructionDefaults) {
     const std::vector<Case> cases = {
         {node, "Width", 100},           {node, "Height", 70},
         {node, "_FlowEnable", true},    {node, "_Pause", false},
-        {node, "_DrawPicture", false},  {node, "_Color", 14802045},
-        {node, "_FocusColor", 16711808}, {plain, "_FocusColor", 0},
+        {node, "_DrawPicture", false},  {node, "_Color", QVariant::fromValue(TColor(14802045))},
+        {node, "_FocusColor", QVariant::fromValue(TColor(16711808))}, {plain, "_FocusColor", QVariant::fromValue(TColor(0))},
         {node, "_Condition_state", false}, {node, "_Run_Event", true},
         {node, "_DelayMSecs", 90},      {node, "_ShowExcept_line", true},
         {node, "_ShowFinally_line", true}, {node, "_Stop_flow_if_except", true},
         {node, "_GotoExceptFlow", false}, {node, "_Line_Finally_Width", 1},
-        {node, "_Line_Except_OffsetY", 0}, {node, "_Line_True_Color", 0},
+        {node, "_Line_Except_OffsetY", 0}, {node, "_Line_True_Color", QVariant::fromValue(TColor(0))},
     };
     for (const Case& c : cases) EXPECT_EQ(Read(c.object, c.property), c.value) << c.property;
     EXPECT_EQ(node->get_WorkFlowType(), wfStart);
@@ -146,8 +146,8 @@ TEST(FlowObject, LineAttributeWriters) {
         Board b;
         auto* a = b.Node<TCountingFlowOBJ>("A");
         const QByteArray color = QByteArray("_Line_") + k + "_Color";
-        a->setProperty(color, static_cast<TColor>(clRed));
-        a->setProperty(color, static_cast<TColor>(clAqua));  // aqua is refused
+        a->setProperty(color, QVariant::fromValue(clRed));
+        a->setProperty(color, QVariant::fromValue(clAqua));  // aqua is refused
         EXPECT_EQ(a->property(color).value<TColor>(), clRed) << k;
 
         const QByteArray width = QByteArray("_Line_") + k + "_Width";

@@ -1,0 +1,136 @@
+// Painting of windowed controls: the client-sized surface, the control's own
+// look, the graphic children drawn on it, and showing it in the host widget.
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "framework/Controls.h"
+#include "framework/ControlsInternal.h"
+
+using fw::Guarded;
+
+void TWinControl::EnsureSurface() {
+    const QSize size(std::max(0, ClientWidth()), std::max(0, ClientHeight()));
+    const QImage::Format format = FSelfPainted ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    if (FSurface.size() == size && (FSurface.isNull() || FSurface.format() == format)) return;
+    fw::TCanvasPaintSession::EndPainter(&FSurface);
+    if (size.isEmpty()) {
+        FSurface = QImage();
+    } else {
+        FSurface = fw::NewSurfaceImage(size, format);
+        FSurface.fill(FSelfPainted ? fw::ToQColor(getColor()) : QColor(Qt::transparent));
+    }
+    FSurfaceDirty = true;
+}
+
+QImage& TWinControl::Surface() {
+    EnsureSurface();
+    return FSurface;
+}
+
+TCanvas* TWinControl::Canvas() {
+    if (!FCanvas) {
+        FCanvas = std::make_unique<TCanvas>();
+        FCanvas->OnChange.Code = [this](TObject*) { SurfaceCanvasChanged(nullptr); };
+    }
+    EnsureSurface();
+    FCanvas->SetDevice(FSurface.isNull() ? nullptr : &FSurface);
+    return FCanvas.get();
+}
+
+void TWinControl::SurfaceCanvasChanged(TObject*) {
+    // Drawing outside a paint shows at the next update, without a repaint.
+    if (!FPainting && FHandle) FHandle->update();
+}
+
+void TWinControl::PaintWindow(TCanvas* ACanvas) {
+    if (ControlStyle().testFlag(csOpaque)) return;
+    if (auto* img = dynamic_cast<QImage*>(ACanvas->Device())) img->fill(fw::ToQColor(getColor()));
+}
+
+void TWinControl::PaintGraphicChildren(QImage& Target) {
+    for (size_t i = 0; i < FControls.size(); ++i) {
+        auto* g = qobject_cast<TGraphicControl*>(FControls[i]);
+        if (!g || !g->getVisible() || g->getWidth() <= 0 || g->getHeight() <= 0) continue;
+        if (!QRect(QPoint(0, 0), Target.size()).intersects(g->BoundsRect().ToQRect())) continue;
+        g->CanvasOn(&Target);
+        g->Paint();
+    }
+}
+
+void TWinControl::PaintSurface() {
+    EnsureSurface();
+    FSurfaceDirty = false;
+    if (FSurface.isNull()) return;
+    FPainting = true;
+    struct Reset {
+        bool& Flag;
+        ~Reset() { Flag = false; }
+    } reset{FPainting};
+    const fw::TCanvasPaintSession session(&FSurface);
+    if (FSelfPainted)
+        PaintWindow(Canvas());
+    else
+        FSurface.fill(Qt::transparent);
+    PaintGraphicChildren(FSurface);
+}
+
+void TWinControl::HostPaint(QWidget* Widget, QPaintEvent* Event, bool SelfPainted) {
+    Guarded([&] {
+        if (SelfPainted != FSelfPainted) {
+            FSelfPainted = SelfPainted;
+            FSurfaceDirty = true;
+        }
+        EnsureSurface();
+        if (FSurfaceDirty) PaintSurface();
+    });
+    if (FSurface.isNull()) return;
+    QPainter p(Widget);
+    if (SelfPainted) p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(Event->rect(), FSurface, Event->rect());
+}
+
+void TWinControl::Invalidate() {
+    FSurfaceDirty = true;
+    if (FHandle) FHandle->update();
+}
+
+void TWinControl::Repaint() {
+    PaintSurface();
+    if (FHandle && FHandle->isVisible()) FHandle->repaint();
+}
+
+void TWinControl::Update() {
+    if (FHandle && FHandle->isVisible()) FHandle->repaint();
+}
+
+QImage TWinControl::RenderToImage() {
+    QWidget* w = Handle();
+    return w->grab().toImage();
+}
+
+// ---- TGraphicControl / TCustomControl ------------------------------------------
+
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {
+    FCanvas->OnChange.Code = [this](TObject*) {
+        TWinControl* p = Parent();
+        if (p && !p->FPainting && p->HandleAllocated()) p->Handle()->update();
+    };
+}
+
+TGraphicControl::~TGraphicControl() = default;
+
+TCanvas* TGraphicControl::CanvasOn(QImage* Target) {
+    FCanvas->SetDevice(Target && !Target->isNull() ? Target : nullptr);
+    FCanvas->SetOrigin(QPoint(getLeft(), getTop()));
+    FCanvas->SetClipRect(Rect(0, 0, getWidth(), getHeight()));
+    return FCanvas.get();
+}
+
+TCanvas* TGraphicControl::Canvas() { return CanvasOn(Parent() ? &Parent()->Surface() : nullptr); }
+
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
+
+void TCustomControl::PaintWindow(TCanvas* ACanvas) {
+    TWinControl::PaintWindow(ACanvas);
+    Paint();
+}
