@@ -34,7 +34,7 @@ QPainter::CompositionMode PenCompositionMode(TPenMode Mode) {
 }
 
 std::vector<int> ThinPenPattern(TPenStyle Style) {
-    // On/off run lengths in pixels of the classic cosmetic pens.
+    // On/off run lengths in pixels of the one-pixel (cosmetic) pens' styles.
     switch (Style) {
         case psDash: return {18, 6};
         case psDot: return {3, 3};

@@ -1,5 +1,5 @@
 #pragma once
-// The canvas: classic raster drawing over a QPaintDevice (normally a QImage).
+// The canvas: pixel-exact raster drawing over a QPaintDevice (normally a QImage).
 //
 // Pixel rules: no antialiasing; a rectangle (l, t, r, b) covers columns l..r-1
 // and rows t..b-1 including its outline; a line leaves out its end point; text

@@ -26,7 +26,7 @@ constexpr std::array<Named, 46> kNames{{
     {cl3DDkShadow, "cl3DDkShadow"}, {cl3DLight, "cl3DLight"}, {clInfoText, "clInfoText"},
 }};
 
-// The classic light scheme's values of the system colours, as RGB in the colour encoding.
+// The light scheme's values of the system colours, as RGB in the colour encoding.
 constexpr std::array<std::uint32_t, 25> kSystem{
     0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000,
     0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xFF9933, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D,

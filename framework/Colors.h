@@ -1,5 +1,5 @@
 #pragma once
-// Colours in the classic encoding: a 32-bit value, low byte red, then green,
+// Colours as stored: a 32-bit value, low byte red, then green,
 // then blue. Negative values (high byte 0xFF) name system colours by index.
 
 #include <QColor>
@@ -77,7 +77,7 @@ namespace fw {
 // Qt's meta types (done at start-up; repeating it does nothing).
 void RegisterColorType();
 
-// The RGB value of a colour; system colours map to the classic light scheme.
+// The RGB value of a colour; system colours map to the light scheme.
 std::uint32_t ColorToRGB(TColor Color);
 QColor ToQColor(TColor Color);
 TColor FromQColor(const QColor& Color);

@@ -60,7 +60,7 @@ namespace fw {
 TModalResult ButtonResult(TMsgDlgBtn Button);
 // The caption of a message box of the given type ("Warning", "Confirm" ...).
 QString MsgDlgCaption(TMsgDlgType Type);
-// A classic filter ("Text (*.txt)|*.txt|All files|*.*") as a Qt file dialog filter
+// A filter of "name|patterns" pairs ("Text (*.txt)|*.txt|All files|*.*") as a Qt file dialog filter
 // ("Text (*.txt);;All files (*.*)"); a description without its patterns gets them appended.
 QString ToQtFilter(const QString& Filter);
 // The question a save dialog asks before it replaces FileName.
@@ -84,7 +84,7 @@ public:
     virtual bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value) = 0;
     // Picks a colour starting from Color; false (Color untouched) when cancelled.
     virtual bool ColorDialog(TColor& Color) = 0;
-    // Picks an existing file; Filter is in the classic "Text|*.txt" form.
+    // Picks an existing file; Filter holds "name|patterns" pairs ("Text|*.txt").
     virtual bool OpenDialog(const QString& Filter, const QString& InitialDir, QString& FileName) = 0;
     // Picks an existing picture file.
     virtual bool OpenPictureDialog(QString& FileName) = 0;
@@ -202,7 +202,7 @@ private:
     std::unique_ptr<DialogService> FPrevious;
 };
 
-// The classic calls, through the installed service.
+// The dialog functions components call, through the installed service.
 TModalResult MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,
                         const QString& Caption = QString());
 void ShowMessage(const QString& Text);

@@ -1,7 +1,7 @@
 #pragma once
 // More standard controls: panel, radio group, image, shape, bevel, splitter and
 // scroll box. The panel, image, shape and bevel draw themselves with the canvas
-// in the classic way; the radio group and scroll box are built on Qt widgets.
+// by the canvas's pixel rules; the radio group and scroll box are built on Qt widgets.
 
 #include <QPointer>
 #include <memory>

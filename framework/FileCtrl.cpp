@@ -62,7 +62,7 @@ bool MatchesMask(const QString& FileName, const QString& Mask) {
         const QString pattern = m.trimmed();
         if (pattern.isEmpty()) continue;
         any = true;
-        // "*.*" stands for every file, also one without a dot, as classically.
+        // "*.*" stands for every file, also one without a dot.
         if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*")) return true;
         const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
                                     QRegularExpression::CaseInsensitiveOption);

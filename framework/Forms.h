@@ -108,7 +108,7 @@ class TForm : public TWinControl {
     Q_PROPERTY(TNotifyEvent OnPaint READ getOnPaint WRITE setOnPaint)
     Q_PROPERTY(TNotifyEvent OnResize READ getOnResize WRITE setOnResize)
     Q_PROPERTY(TNotifyEvent OnShow READ getOnShow WRITE setOnShow)
-    // Written by the classic designer; kept so such forms read, not used.
+    // Written by older designers; kept so such forms read, not used.
     Q_PROPERTY(int PixelsPerInch READ getPixelsPerInch WRITE setPixelsPerInch)
     Q_CLASSINFO("default:PixelsPerInch", "96")
     Q_PROPERTY(int TextHeight READ getTextHeight WRITE setTextHeight)

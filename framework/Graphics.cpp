@@ -107,7 +107,7 @@ TFont::TQtFontCache& TFont::QtCache() const {
     cache->Pitch = FPitch;
     cache->Style = FStyle;
     QFont f(FName);
-    // Unknown families (the classic Windows faces) resolve through fontconfig's
+    // Families this system lacks (those stored forms name) resolve through fontconfig's
     // substitution; a sans hint keeps the fallback a sans face.
     f.setStyleHint(FPitch == fpFixed ? QFont::TypeWriter : QFont::SansSerif);
     if (FPitch == fpFixed) f.setFixedPitch(true);

@@ -300,7 +300,7 @@ void TListBox::SetSelected(int Index, bool Value) {
 }
 
 int TListBox::SelCount() const {
-    if (!FMultiSelect) return -1;  // as classically: only a multi-select list counts
+    if (!FMultiSelect) return -1;  // only a multi-select list counts its selection
     return static_cast<int>(std::count(FSelected.begin(), FSelected.end(), true));
 }
 

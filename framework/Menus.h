@@ -15,7 +15,7 @@ class QMenu;
 class TMenu;
 
 namespace fw {
-// A classic shortcut value (virtual key in the low byte; 0x2000 Shift, 0x4000
+// A shortcut value (virtual key in the low byte; 0x2000 Shift, 0x4000
 // Ctrl, 0x8000 Alt) as Qt key text, e.g. 16467 -> "Ctrl+S"; empty for 0.
 QString ShortCutToText(int ShortCut);
 }  // namespace fw
@@ -121,7 +121,7 @@ public:
     TMenuItem* Items() const { return FItems.get(); }
 
     void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) const override;
-    // The classic designer's position of a non-visual component ("Left", "Top").
+    // The designer's position of a non-visual component ("Left", "Top").
     void DefineProperties(fw::TFiler& Filer) override;
 
 private:

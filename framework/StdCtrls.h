@@ -559,8 +559,8 @@ public:
     void setDropDownCount(int Value);
     int getItemHeight() const { return FItemHeight; }
     void setItemHeight(int Value) { FItemHeight = Value; }
-    // -1: nothing selected. Selecting sets Text to the item (OnChange is not run,
-    // as classically; the user's selection runs OnClick and OnChange).
+    // -1: nothing selected. Selecting sets Text to the item (a change from code runs
+    // no OnChange; the user's selection runs OnClick and OnChange).
     int getItemIndex() const { return FItemIndex; }
     void setItemIndex(int Value);
     TStrings* getItems() const { return FItems.get(); }

@@ -88,7 +88,7 @@ TEST(ScriptedDialogs, AnswersInOrderAndRecordsEachAsk) {
     EXPECT_EQ(asked, expected);
 }
 
-TEST(ScriptedDialogs, CancelAnswersEveryKindAsClassically) {
+TEST(ScriptedDialogs, CancelAnswersEveryKindWithItsCancelResult) {
     struct Case {
         const char* Kind;
         std::function<void()> AskAndCheck;
@@ -243,14 +243,14 @@ TEST(ScriptedDialogs, ScopesRestoreThePreviousService) {
     EXPECT_EQ(&fw::Dialogs(), before);
 }
 
-TEST(DialogFilters, ClassicFiltersBecomeQtFilters) {
+TEST(DialogFilters, PipeSeparatedFiltersBecomeQtFilters) {
     const std::pair<const char*, const char*> cases[] = {
         {"Data File(*.XDB)|*.XDB", "Data File(*.XDB)"},
         {"Text|*.txt|All files|*.*", "Text (*.txt);;All files (*.*)"},
         {"Pictures|*.bmp;*.png", "Pictures (*.bmp *.png)"},
         {"", ""},
     };
-    for (const auto& [classic, qt] : cases) EXPECT_EQ(fw::ToQtFilter(QString::fromLatin1(classic)), QString::fromLatin1(qt));
+    for (const auto& [piped, qt] : cases) EXPECT_EQ(fw::ToQtFilter(QString::fromLatin1(piped)), QString::fromLatin1(qt));
 }
 
 // ---- the application object ----------------------------------------------------

@@ -104,7 +104,7 @@ TEST_F(CanvasTest, XorAndNotOutlinesDrawnTwiceRestoreTheSurface) {
     for (int y = 0; y < Img.height(); ++y)
         for (int x = 0; x < Img.width(); ++x) Img.setPixel(x, y, qRgb(x * 6, y * 8, (x * y) % 256));
     const QImage before = Img.copy();
-    // The classic drag rectangle: XOR with white, or "not XOR" with black.
+    // The drag rectangle: XOR with white, or "not XOR" with black.
     for (auto [mode, color] : {std::pair{pmXor, clWhite}, std::pair{pmNotXor, clBlack}, std::pair{pmNot, clRed}}) {
         SCOPED_TRACE(mode);
         C.Pen()->setMode(mode);

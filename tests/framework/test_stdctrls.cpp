@@ -382,7 +382,7 @@ TEST(UserInput, ChoosingAComboItemClicksAndChanges) {
     EXPECT_EQ(combo->getItemIndex(), 0);
     EXPECT_EQ(combo->getText(), QStringLiteral("a"));
     EXPECT_EQ(f->Calls, QStringList({QStringLiteral("Clicked Combo"), QStringLiteral("Changed Combo")}));
-    combo->setItemIndex(1);  // from code: no events, as classically
+    combo->setItemIndex(1);  // from code: no events
     EXPECT_EQ(f->Calls.size(), 2);
     EXPECT_THROW(combo->setItemIndex(2), fw::ERangeError);
 }
