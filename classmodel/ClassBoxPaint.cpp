@@ -202,7 +202,8 @@ void TVisualClass::DrawInheritanceLink(bool RepaintInDesigner) {
     link.Kind = QStringLiteral("Inherited");
     link.Color = clRed;
     link.Width = 1;
-    link.OffsetX = AnchorPoints.Center.x() < FInheritClass->AnchorPoints.Center.x() ? getWidth() / 2 : -(getWidth() / 2);
+    link.OffsetX =
+        AnchorPoints.Center.x() < FInheritClass->AnchorPoints.Center.x() ? getWidth() / 2 : -(getWidth() / 2);
     link.OffsetY = 0;
     link.Source = ToAnchors(AnchorPoints);
     link.Target = ToAnchors(FInheritClass->AnchorPoints);

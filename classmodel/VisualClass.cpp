@@ -401,8 +401,9 @@ void TVisualClass::Notification(TComponent* AComponent, TOperation Operation) {
 void TVisualClass::Loaded() {
     TCustomControl::Loaded();
     // The stored member numbers give the order (the form may list them otherwise).
-    std::stable_sort(FProperties.begin(), FProperties.end(),
-                     [](const TVisualProperty* A, const TVisualProperty* B) { return A->PropertyNo() < B->PropertyNo(); });
+    std::stable_sort(FProperties.begin(), FProperties.end(), [](const TVisualProperty* A, const TVisualProperty* B) {
+        return A->PropertyNo() < B->PropertyNo();
+    });
     for (size_t i = 0; i < FProperties.size(); ++i) FProperties[i]->FPropertyNo = static_cast<int>(i);
     RecountLinkedMethods();
     if (FInstancePending && FWorkWithInstance) {

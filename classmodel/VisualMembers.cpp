@@ -17,8 +17,8 @@ namespace {
 TVisualClass* RequireCurrentClass(const char* Kind) {
     TVisualClass* cls = uwf::CurrentVisualClass;
     if (!cls)
-        throw fw::Exception(QStringLiteral("A class %1 can only be created for a current class box")
-                                .arg(QLatin1String(Kind)));
+        throw fw::Exception(
+            QStringLiteral("A class %1 can only be created for a current class box").arg(QLatin1String(Kind)));
     return cls;
 }
 
@@ -33,7 +33,8 @@ QString TypeSuffix(uwf::TVariableDataType Type) {
 }
 
 QString VariableSuffix(const TVariable* Variable) {
-    return Variable ? QStringLiteral(":Type( ") + Variable->get_Desc() + QStringLiteral(" )") : QStringLiteral(":Type(?)");
+    return Variable ? QStringLiteral(":Type( ") + Variable->get_Desc() + QStringLiteral(" )")
+                    : QStringLiteral(":Type(?)");
 }
 
 // How deeply method runs nest right now.

@@ -295,8 +295,7 @@ void TTarvelDBGrid::RefillRows(const QString& State) {
         try {
             if (engine->GetRecordCount() >= h) engine->MoveTo(h);
             if (inserting) engine->ResumeInsert();
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
 }

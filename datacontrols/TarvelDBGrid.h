@@ -36,8 +36,7 @@ class TTarvelDBGrid : public TScrollBox {
     Q_PROPERTY(TColor RecordFocusColor READ getRecordFocusColor WRITE setRecordFocusColor)
     Q_PROPERTY(TColor KeyFieldColor READ getKeyFieldColor WRITE setKeyFieldColor)
     Q_PROPERTY(TPopupMenu* PopUpMenu READ getPopUpMenu WRITE setPopUpMenu)
-    Q_PROPERTY(TGridPopUpMenuClickEvent OnGridPopUpMenuClick READ getOnGridPopUpMenuClick WRITE
-                   setOnGridPopUpMenuClick)
+    Q_PROPERTY(TGridPopUpMenuClickEvent OnGridPopUpMenuClick READ getOnGridPopUpMenuClick WRITE setOnGridPopUpMenuClick)
 
 public:
     static constexpr int kWindowRows = 10;

@@ -14,9 +14,9 @@ struct ButtonInfo {
 
 // In button order; the navigation group (1-4) is followed by a 23-pixel gap.
 constexpr ButtonInfo Buttons[TTarvelDBNavigator::ButtonCount] = {
-    {"First", 2, "First"},   {"Prior", 63, "Prior"},   {"Next", 123, "Next"},   {"Last", 183, "Last"},
-    {"Insert", 266, "Add"},  {"Edit", 326, "Edit"},    {"Delete", 386, "Delete"}, {"Query", 446, "Query"},
-    {"Post", 506, "Post"},   {"Cancel", 566, "Cancel"},
+    {"First", 2, "First"},  {"Prior", 63, "Prior"},    {"Next", 123, "Next"},     {"Last", 183, "Last"},
+    {"Insert", 266, "Add"}, {"Edit", 326, "Edit"},     {"Delete", 386, "Delete"}, {"Query", 446, "Query"},
+    {"Post", 506, "Post"},  {"Cancel", 566, "Cancel"},
 };
 
 }  // namespace
@@ -155,8 +155,8 @@ void TTarvelDBNavigator::PressButton(TNavButton Which) {
         before();
         // Without the confirmation the button deletes at once.
         const bool confirmed =
-            self && (!FConfirmDelete ||
-                     fw::MessageDlg(QStringLiteral("確定要刪除資料??"), mtConfirmation, TMsgDlgButtons(mbYes | mbNo)) == mrYes);
+            self && (!FConfirmDelete || fw::MessageDlg(QStringLiteral("確定要刪除資料??"), mtConfirmation,
+                                                       TMsgDlgButtons(mbYes | mbNo)) == mrYes);
         if (confirmed)
             if (brindle::IFileDataSet* e = engine()) e->Delete();
         after();

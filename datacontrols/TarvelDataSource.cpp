@@ -202,7 +202,9 @@ void TTarvelDataSource::PrepareGridsForMove(TGridMove Direction) {
         switch (Direction) {
         case TGridMove::First:
         case TGridMove::Last: grid->MarkForRelocation(true); break;
-        case TGridMove::Next: grid->MarkForRelocation(!focus || focus->getRow() == TTarvelDBGrid::kWindowRows - 1); break;
+        case TGridMove::Next:
+            grid->MarkForRelocation(!focus || focus->getRow() == TTarvelDBGrid::kWindowRows - 1);
+            break;
         case TGridMove::Prior: grid->MarkForRelocation(!focus || focus->getRow() == 0); break;
         }
     });

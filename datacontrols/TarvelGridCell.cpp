@@ -140,7 +140,8 @@ void TGridCell::PaintData() {
 QString TGridCell::EditorText() const {
     TTarvelDBGrid* grid = Grid();
     if (!grid || !FColumn) return FCellText;
-    if (FColumn->getEditStyle() == CES_PickList) return grid->PickListBox() ? grid->PickListBox()->getText() : FCellText;
+    if (FColumn->getEditStyle() == CES_PickList)
+        return grid->PickListBox() ? grid->PickListBox()->getText() : FCellText;
     return grid->InplaceEdit() ? grid->InplaceEdit()->getText() : FCellText;
 }
 
@@ -167,10 +168,14 @@ int TGridCell::EditorMaxLength(TTarvelDBGrid* Grid) const {
 
 TGridCell::EditorHooks TGridCell::MakeEditorHooks(TTarvelDBGrid* Grid, int MaxLength) {
     QPointer<TGridCell> self(this);
-    return EditorHooks{TKeyEvent{this, {}, [self](TObject*, int& Key, TShiftState Shift) {
+    return EditorHooks{TKeyEvent{this,
+                                 {},
+                                 [self](TObject*, int& Key, TShiftState Shift) {
                                      if (self) self->KeyDown(Key, Shift);
                                  }},
-                       TKeyPressEvent{this, {}, [self](TObject*, QChar& Key) {
+                       TKeyPressEvent{this,
+                                      {},
+                                      [self](TObject*, QChar& Key) {
                                           if (self) self->KeyPress(Key);
                                       }},
                        MaxLength, Grid->Parent() && Grid->Parent()->Showing()};
@@ -412,8 +417,8 @@ void TGridCell::ProcessPendingAll() {
 }
 
 void TGridCell::SaveOrCancel(brindle::IFileDataSet* Engine, const QPointer<TGridCell>& Focus) {
-    const TModalResult answer = fw::MessageDlg(QString::fromUtf8(tarvel::kAskToSaveText), mtConfirmation,
-                                               TMsgDlgButtons(mbYes | mbNo));
+    const TModalResult answer =
+        fw::MessageDlg(QString::fromUtf8(tarvel::kAskToSaveText), mtConfirmation, TMsgDlgButtons(mbYes | mbNo));
     if (answer == mrYes) {
         if (Focus && Focus->FIsModify && Focus->FColumn)
             Engine->SetFieldValue(Focus->FColumn->getDataField(), Focus->FCellText);
@@ -432,8 +437,7 @@ void TGridCell::AskToSave() {
     SaveOrCancel(engine, focus);
 }
 
-bool TGridCell::ScrollPastEdge(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, TTarvelDataSource* Source,
-                               bool Up) {
+bool TGridCell::ScrollPastEdge(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, TTarvelDataSource* Source, bool Up) {
     QPointer<TGridCell> self(this);
     QPointer<TTarvelDBGrid> gridGuard(Grid);
     if (Source && Source->getDataSet()) Source->SyncGridFocus(Grid, FCol, FRow);

@@ -1,8 +1,8 @@
 #include "datacontrols/TarvelRegistration.h"
 
 #include "datacontrols/TarvelDBEdit.h"
-#include "datacontrols/TarvelDBNavigator.h"
 #include "datacontrols/TarvelDBGrid.h"
+#include "datacontrols/TarvelDBNavigator.h"
 #include "datacontrols/TarvelDBText.h"
 #include "datacontrols/TarvelDataSource.h"
 #include "filedata/Brindle_TLB.h"

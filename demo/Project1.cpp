@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     const QString screenshot = OptionValue(args, QStringLiteral("--screenshot"));
     const QString state = OptionValue(args, QStringLiteral("--state"));
     // A screenshot needs no screen.
-    if (!screenshot.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (!screenshot.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);

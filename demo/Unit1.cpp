@@ -7,7 +7,9 @@ namespace {
 template <class T>
 T* Find(TForm* Form, const char* Name) {
     auto* c = qobject_cast<T*>(Form->FindComponent(QString::fromLatin1(Name)));
-    if (!c) throw fw::Exception(QStringLiteral("The stored form of %1 has no %2").arg(Form->getName(), QLatin1String(Name)));
+    if (!c)
+        throw fw::Exception(
+            QStringLiteral("The stored form of %1 has no %2").arg(Form->getName(), QLatin1String(Name)));
     return c;
 }
 }  // namespace

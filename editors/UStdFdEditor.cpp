@@ -29,10 +29,11 @@ QImage ArrowGlyph(bool Up) {
     QPainter p(&image);
     for (int i = 0; i < 2; ++i) {
         const int x = i * 16;
-        const QPolygon arrow = Up ? QPolygon({QPoint(x + 8, 3), QPoint(x + 13, 9), QPoint(x + 10, 9), QPoint(x + 10, 13),
-                                              QPoint(x + 6, 13), QPoint(x + 6, 9), QPoint(x + 3, 9)})
-                                  : QPolygon({QPoint(x + 8, 13), QPoint(x + 13, 7), QPoint(x + 10, 7), QPoint(x + 10, 3),
-                                              QPoint(x + 6, 3), QPoint(x + 6, 7), QPoint(x + 3, 7)});
+        const QPolygon arrow =
+            Up ? QPolygon({QPoint(x + 8, 3), QPoint(x + 13, 9), QPoint(x + 10, 9), QPoint(x + 10, 13),
+                           QPoint(x + 6, 13), QPoint(x + 6, 9), QPoint(x + 3, 9)})
+               : QPolygon({QPoint(x + 8, 13), QPoint(x + 13, 7), QPoint(x + 10, 7), QPoint(x + 10, 3), QPoint(x + 6, 3),
+                           QPoint(x + 6, 7), QPoint(x + 3, 7)});
         p.setPen(Qt::NoPen);
         p.setBrush(i == 0 ? QColor(0, 0, 128) : QColor(128, 128, 128));
         p.drawPolygon(arrow);
@@ -60,8 +61,7 @@ void OpenOrRaise(TTarvelDataSet* DataSet) {
 void CloseQuietly(TTarvelDataSet* DataSet) noexcept {
     try {
         if (DataSet->getActive()) DataSet->setActive(false);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 // Runs Work on a temporary dataset that is closed and destroyed afterwards,
@@ -341,8 +341,10 @@ void TfFdEditor::CreateDataFile(TTarvelDataSet* DataSet, const QString& File) {
         OpenOrRaise(DataSet);
         DataSet->Append();
         for (int i = 0; i < DataSet->FieldCount(); ++i)
-            if (TWarpField* field = DataSet->FieldByName(DataSet->FieldName(i))) field->setAsString(QStringLiteral("*"));
-        if (!DataSet->Post()) throw fw::Exception(QStringLiteral("The first record of \"%1\" was not stored").arg(File));
+            if (TWarpField* field = DataSet->FieldByName(DataSet->FieldName(i)))
+                field->setAsString(QStringLiteral("*"));
+        if (!DataSet->Post())
+            throw fw::Exception(QStringLiteral("The first record of \"%1\" was not stored").arg(File));
         DataSet->setActive(false);
         if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(File).constData()) != 0)
             throw fw::Exception(
@@ -393,9 +395,8 @@ private:
 namespace uwfed {
 
 void InstallFieldsEditor() {
-    tarvel::SetFieldsEditorFactory([]() -> std::unique_ptr<tarvel::IFieldsEditor> {
-        return std::make_unique<FieldsEditorOpener>();
-    });
+    tarvel::SetFieldsEditorFactory(
+        []() -> std::unique_ptr<tarvel::IFieldsEditor> { return std::make_unique<FieldsEditorOpener>(); });
 }
 
 }  // namespace uwfed

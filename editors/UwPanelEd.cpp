@@ -91,14 +91,16 @@ TwfPanelEditForm::TwfPanelEditForm(TPackagePanel* Edited, TComponent* AOwner) : 
 void TwfPanelEditForm::FormShow(TObject*) {
     // Reset.
     setCaption(QStringLiteral("Kestrova->PackagePanel EditForm"));
-    for (TEdit* e : {EdName, EdWidth, EdHeight, EdTitle, EdDescNext, EdDescTrue, EdDescFalse, EdDescExcept, EdDescFinally})
+    for (TEdit* e :
+         {EdName, EdWidth, EdHeight, EdTitle, EdDescNext, EdDescTrue, EdDescFalse, EdDescExcept, EdDescFinally})
         e->Clear();
     uwfed::SetSwatchColor(TitleColor, clBlack);
     chkDebugFlow->setChecked(false);
     ChkShowFlow->setChecked(false);
     RdGrpAchieveStyle->setItemIndex(-1);
     AchieveStylePanel->setEnabled(true);
-    for (TComboBox* c : {CombStdErrorCodeVariable, CombStdErrorMsgVariable, CombStdStartWorkFlowOBJ}) c->setItemIndex(-1);
+    for (TComboBox* c : {CombStdErrorCodeVariable, CombStdErrorMsgVariable, CombStdStartWorkFlowOBJ})
+        c->setItemIndex(-1);
 
     TPackagePanel* panel = FEdited;
     if (!panel) return;

@@ -145,7 +145,7 @@ void TWorkFlowOBJEdForm::FormShow(TObject*) {
     CombNextFlow->setEnabled(!decision);
     BtnClrNextFlow->setEnabled(!decision);
     for (TControl* c : std::initializer_list<TControl*>{GroupTDecision, RdGConditionState, CombTrueFlow, BtnClrTrueFlow,
-                                                         CombFalseFlow, BtnClrFalseFlow})
+                                                        CombFalseFlow, BtnClrFalseFlow})
         c->setEnabled(decision);
     if (decision) {
         int choice = obj->get_Condition_state() ? 0 : 1;
@@ -160,8 +160,8 @@ void TWorkFlowOBJEdForm::FormShow(TObject*) {
     }
 
     const std::pair<TComboBox*, TWorkFlowOBJ::LinkKind> links[] = {
-        {CombNextFlow, TWorkFlowOBJ::lkNext},     {CombTrueFlow, TWorkFlowOBJ::lkTrue},
-        {CombFalseFlow, TWorkFlowOBJ::lkFalse},   {CombExceptFlow, TWorkFlowOBJ::lkExcept},
+        {CombNextFlow, TWorkFlowOBJ::lkNext},       {CombTrueFlow, TWorkFlowOBJ::lkTrue},
+        {CombFalseFlow, TWorkFlowOBJ::lkFalse},     {CombExceptFlow, TWorkFlowOBJ::lkExcept},
         {CombFinallyFlow, TWorkFlowOBJ::lkFinally},
     };
     for (const auto& [combo, kind] : links) {

@@ -342,8 +342,7 @@ void TTarvelDataSet::DefineFieldsAction() {
             }
             setActive(false);
             editor->SetEditingEnabled(false);
-            if (FAccessFile.trimmed().isEmpty() || FSchemaFileName.trimmed().isEmpty())
-                editor->SetEditingEnabled(true);
+            if (FAccessFile.trimmed().isEmpty() || FSchemaFileName.trimmed().isEmpty()) editor->SetEditingEnabled(true);
             editor->SetCountCaption(QStringLiteral("Field Count : %1").arg(FieldCount()));
             editor->ShowModal();
         } catch (const std::exception&) {

@@ -93,7 +93,8 @@ bool ConditionValue(const QVariant& Value) {
 
 void TWorkFlowOBJ::RunFlow(bool FollowLinks) {
     if (RunNesting >= uwf::MaxFlowNesting)
-        throw fw::Exception(QStringLiteral("Flow runs nested more than %1 deep at %2").arg(uwf::MaxFlowNesting).arg(getName()));
+        throw fw::Exception(
+            QStringLiteral("Flow runs nested more than %1 deep at %2").arg(uwf::MaxFlowNesting).arg(getName()));
     ++RunNesting;
     struct Leave {
         ~Leave() { --RunNesting; }
@@ -145,7 +146,8 @@ bool TWorkFlowOBJ::Evaluate() {
         QPointer<TVisualOperation> operation(FConditionOperation);
         operation->Execute();
         if (!self) return false;
-        if (!operation) throw fw::Exception(QStringLiteral("The condition operation of %1 was destroyed").arg(getName()));
+        if (!operation)
+            throw fw::Exception(QStringLiteral("The condition operation of %1 was destroyed").arg(getName()));
         FConditionState = ConditionValue(operation->get_Calc_Value());
     } else if (FConditionVariable) {
         FConditionState = FConditionVariable->ValueAsBoolean(FConditionVariable->get_ArrayCount() > 0 ? -1 : 0);
@@ -236,8 +238,8 @@ bool TWorkFlowOBJ::AskTraceQuestion() {
     const QString question = QStringLiteral("PackagePanel:") + panelName + QStringLiteral("\r\n\r\n") +
                              QStringLiteral("Flow Object: ") + getName() + QStringLiteral("\r\n") +
                              QStringLiteral("Continue Trace ?");
-    const TModalResult answer = fw::MessageDlg(question, mtConfirmation, TMsgDlgButtons(mbYes | mbNo),
-                                               QStringLiteral("TraceFlow !!"));
+    const TModalResult answer =
+        fw::MessageDlg(question, mtConfirmation, TMsgDlgButtons(mbYes | mbNo), QStringLiteral("TraceFlow !!"));
     if (!survival.Alive() || answer != mrYes) return false;
     // The colour comes back; a picture the highlight hid stays hidden for now.
     SetHighlightColor(std::nullopt);

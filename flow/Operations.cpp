@@ -191,8 +191,8 @@ void TEventOperation::Execute() {
         FTriggerEvent->Execute();
     } else if (FTriggerMethod) {
         if (!QMetaObject::invokeMethod(FTriggerMethod, "RunMethod", Qt::DirectConnection))
-            throw fw::Exception(QStringLiteral("The trigger method %1 of %2 cannot be run")
-                                    .arg(FTriggerMethod->getName(), getName()));
+            throw fw::Exception(
+                QStringLiteral("The trigger method %1 of %2 cannot be run").arg(FTriggerMethod->getName(), getName()));
     }
 }
 

@@ -149,8 +149,8 @@ void TPackagePanel::set_ShowProcessFlow(bool Value) {
 void TPackagePanel::Expand() {
     if (!FPreviewPassWord.trimmed().isEmpty()) {
         QPointer<TPackagePanel> self(this);
-        const QString answer =
-            fw::InputBox(QStringLiteral("Input Prieview PassWord !!"), QStringLiteral("PassWord :"), QStringLiteral("EMPTY"));
+        const QString answer = fw::InputBox(QStringLiteral("Input Prieview PassWord !!"), QStringLiteral("PassWord :"),
+                                            QStringLiteral("EMPTY"));
         // The preset confirmed or the box cancelled: nothing more happens. In both
         // refusals _ShowProcessFlow keeps its stored true while the panel stays collapsed.
         if (!self || answer == QLatin1String("EMPTY")) return;
@@ -195,8 +195,7 @@ void TPackagePanel::RefreshSnapshot() {
         for (TControl* c : ControlList()) {
             auto* win = qobject_cast<TWinControl*>(c);
             if (!win || !win->getVisible() || !win->HandleAllocated()) continue;
-            win->Handle()->render(&painter, QPoint(win->getLeft(), win->getTop()), QRegion(),
-                                  QWidget::DrawChildren);
+            win->Handle()->render(&painter, QPoint(win->getLeft(), win->getTop()), QRegion(), QWidget::DrawChildren);
         }
     }
     picture->SetImage(image);

@@ -13,9 +13,29 @@ namespace uwf {
 Q_NAMESPACE
 
 enum TWorkFlowStyle : std::uint8_t {
-    wfStart, wfEnd, wfDecision, wfNode, wfInput, wfIO, wfDocument, wfPrepare, wfPaper, wfCard, wfStorage,
-    wfSort, wfOnLineStorage, wfOffLineStorage, wfDiskStorage, wfTape, wfDisplay, wfJumper, wfManual, wfMemory,
-    wfProcess, wfPrevDefinedProcess, wfVariant
+    wfStart,
+    wfEnd,
+    wfDecision,
+    wfNode,
+    wfInput,
+    wfIO,
+    wfDocument,
+    wfPrepare,
+    wfPaper,
+    wfCard,
+    wfStorage,
+    wfSort,
+    wfOnLineStorage,
+    wfOffLineStorage,
+    wfDiskStorage,
+    wfTape,
+    wfDisplay,
+    wfJumper,
+    wfManual,
+    wfMemory,
+    wfProcess,
+    wfPrevDefinedProcess,
+    wfVariant
 };
 Q_ENUM_NS(TWorkFlowStyle)
 

@@ -27,7 +27,8 @@ void TVariableItem::setVariableDesc(const QString& Value) {
 }
 
 void TVariableItem::UpdateDisplayName() {
-    QString text = FVariableDesc.isEmpty() ? FVariableName : FVariableName + QStringLiteral(" (") + FVariableDesc + u')';
+    QString text =
+        FVariableDesc.isEmpty() ? FVariableName : FVariableName + QStringLiteral(" (") + FVariableDesc + u')';
     setDisplayName(text.isEmpty() ? NewVariableName : text);
 }
 
@@ -116,7 +117,7 @@ void TVariable::set_ArrayCount(int Value) {
         throw fw::ERangeError(
             QStringLiteral("An array variable holds at most %1 values, not %2").arg(MaxArrayCount).arg(Value));
     TVars* values = FValues.get();
-    values->ValueItem(0);  // item 0 exists from here on
+    values->ValueItem(0);   // item 0 exists from here on
     values->BeginUpdate();  // one repaint for the whole change
     if (Value == 0) {
         while (values->Count() > 1) values->Delete(values->Count() - 1);

@@ -42,8 +42,7 @@ bool TextToBoolean(const QString& Text, bool& Result) {
 
 bool VariantToBoolean(const QVariant& Value) {
     switch (Value.metaType().id()) {
-    case QMetaType::Bool:
-        return Value.toBool();
+    case QMetaType::Bool: return Value.toBool();
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
@@ -54,11 +53,9 @@ bool VariantToBoolean(const QVariant& Value) {
     case QMetaType::UShort:
     case QMetaType::Char:
     case QMetaType::SChar:
-    case QMetaType::UChar:
-        return Value.toLongLong() != 0 || Value.toULongLong() != 0;
+    case QMetaType::UChar: return Value.toLongLong() != 0 || Value.toULongLong() != 0;
     case QMetaType::Double:
-    case QMetaType::Float:
-        return Value.toDouble() != 0.0;
+    case QMetaType::Float: return Value.toDouble() != 0.0;
     case QMetaType::QString:
     case QMetaType::QByteArray:
     case QMetaType::QChar: {
@@ -66,8 +63,7 @@ bool VariantToBoolean(const QVariant& Value) {
         if (TextToBoolean(Value.toString(), result)) return result;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     RaiseNotBoolean(Value);
 }

@@ -100,7 +100,8 @@ void TBitBtn::ApplyGlyph() {
     if (!FGlyph->Empty()) {
         const QImage up = fw::GlyphImage(FGlyph.get(), FNumGlyphs, 0);
         icon.addPixmap(QPixmap::fromImage(up), QIcon::Normal);
-        if (FNumGlyphs > 1) icon.addPixmap(QPixmap::fromImage(fw::GlyphImage(FGlyph.get(), FNumGlyphs, 1)), QIcon::Disabled);
+        if (FNumGlyphs > 1)
+            icon.addPixmap(QPixmap::fromImage(fw::GlyphImage(FGlyph.get(), FNumGlyphs, 1)), QIcon::Disabled);
         w->setIconSize(up.size());
     } else if (FKind != bkCustom) {
         icon = w->style()->standardIcon(InfoOf(FKind).Icon, nullptr, w);
@@ -166,12 +167,13 @@ void TSpeedButton::GroupChanged() {
         }
         return;
     }
-    if (FDown) ForGroup(this, [](TSpeedButton* b) {
-        if (b->FDown) {
-            b->FDown = false;
-            b->Invalidate();
-        }
-    });
+    if (FDown)
+        ForGroup(this, [](TSpeedButton* b) {
+            if (b->FDown) {
+                b->FDown = false;
+                b->Invalidate();
+            }
+        });
 }
 
 void TSpeedButton::setDown(bool Value) {
@@ -179,12 +181,13 @@ void TSpeedButton::setDown(bool Value) {
     if (Value == FDown) return;
     if (FDown && !FAllowAllUp && !IsLoading()) return;  // the last one down stays down
     FDown = Value;
-    if (Value && !IsLoading()) ForGroup(this, [](TSpeedButton* b) {
-        if (b->FDown) {
-            b->FDown = false;
-            b->Invalidate();
-        }
-    });
+    if (Value && !IsLoading())
+        ForGroup(this, [](TSpeedButton* b) {
+            if (b->FDown) {
+                b->FDown = false;
+                b->Invalidate();
+            }
+        });
     Invalidate();
 }
 
@@ -263,9 +266,12 @@ void TSpeedButton::Paint() {
     }
     const int shift = sunken ? 1 : 0;
     int glyphIndex = 0;
-    if (!getEnabled() && FNumGlyphs > 1) glyphIndex = 1;
-    else if (FPressed && FNumGlyphs > 2) glyphIndex = 2;
-    else if (FDown && FNumGlyphs > 3) glyphIndex = 3;
+    if (!getEnabled() && FNumGlyphs > 1)
+        glyphIndex = 1;
+    else if (FPressed && FNumGlyphs > 2)
+        glyphIndex = 2;
+    else if (FDown && FNumGlyphs > 3)
+        glyphIndex = 3;
     TPicture glyph;
     glyph.SetImage(fw::GlyphImage(FGlyph.get(), FNumGlyphs, glyphIndex));
     const QString text = fw::StripAccelChars(getCaption());

@@ -1,5 +1,6 @@
 #include "framework/Canvas.h"
 
+#include <sys/mman.h>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainterPath>
@@ -7,28 +8,27 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <sys/mman.h>
 
 namespace fw {
 
 QPainter::CompositionMode PenCompositionMode(TPenMode Mode) {
     switch (Mode) {
-        case pmNot: return QPainter::RasterOp_NotDestination;
-        case pmNotCopy: return QPainter::RasterOp_NotSource;
-        case pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
-        case pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
-        case pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
-        case pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
-        case pmMerge: return QPainter::RasterOp_SourceOrDestination;
-        case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
-        case pmMask: return QPainter::RasterOp_SourceAndDestination;
-        case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
-        case pmXor: return QPainter::RasterOp_SourceXorDestination;
-        case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
-        case pmBlack:
-        case pmWhite:
-        case pmNop:
-        case pmCopy: break;
+    case pmNot: return QPainter::RasterOp_NotDestination;
+    case pmNotCopy: return QPainter::RasterOp_NotSource;
+    case pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
+    case pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
+    case pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
+    case pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
+    case pmMerge: return QPainter::RasterOp_SourceOrDestination;
+    case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case pmMask: return QPainter::RasterOp_SourceAndDestination;
+    case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case pmXor: return QPainter::RasterOp_SourceXorDestination;
+    case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
+    case pmBlack:
+    case pmWhite:
+    case pmNop:
+    case pmCopy: break;
     }
     return QPainter::CompositionMode_SourceOver;
 }
@@ -36,11 +36,11 @@ QPainter::CompositionMode PenCompositionMode(TPenMode Mode) {
 std::vector<int> ThinPenPattern(TPenStyle Style) {
     // On/off run lengths in pixels of the one-pixel (cosmetic) pens' styles.
     switch (Style) {
-        case psDash: return {18, 6};
-        case psDot: return {3, 3};
-        case psDashDot: return {9, 6, 3, 6};
-        case psDashDotDot: return {9, 3, 3, 3, 3, 3};
-        default: return {};
+    case psDash: return {18, 6};
+    case psDot: return {3, 3};
+    case psDashDot: return {9, 6, 3, 6};
+    case psDashDotDot: return {9, 3, 3, 3, 3, 3};
+    default: return {};
     }
 }
 
@@ -50,25 +50,25 @@ namespace {
 
 Qt::PenStyle QtPenStyle(TPenStyle Style) {
     switch (Style) {
-        case psDash: return Qt::DashLine;
-        case psDot: return Qt::DotLine;
-        case psDashDot: return Qt::DashDotLine;
-        case psDashDotDot: return Qt::DashDotDotLine;
-        case psClear: return Qt::NoPen;
-        default: return Qt::SolidLine;
+    case psDash: return Qt::DashLine;
+    case psDot: return Qt::DotLine;
+    case psDashDot: return Qt::DashDotLine;
+    case psDashDotDot: return Qt::DashDotDotLine;
+    case psClear: return Qt::NoPen;
+    default: return Qt::SolidLine;
     }
 }
 
 Qt::BrushStyle QtBrushStyle(TBrushStyle Style) {
     switch (Style) {
-        case bsSolid: return Qt::SolidPattern;
-        case bsClear: return Qt::NoBrush;
-        case bsHorizontal: return Qt::HorPattern;
-        case bsVertical: return Qt::VerPattern;
-        case bsFDiagonal: return Qt::FDiagPattern;  // falls from left to right
-        case bsBDiagonal: return Qt::BDiagPattern;  // rises from left to right
-        case bsCross: return Qt::CrossPattern;
-        case bsDiagCross: return Qt::DiagCrossPattern;
+    case bsSolid: return Qt::SolidPattern;
+    case bsClear: return Qt::NoBrush;
+    case bsHorizontal: return Qt::HorPattern;
+    case bsVertical: return Qt::VerPattern;
+    case bsFDiagonal: return Qt::FDiagPattern;  // falls from left to right
+    case bsBDiagonal: return Qt::BDiagPattern;  // rises from left to right
+    case bsCross: return Qt::CrossPattern;
+    case bsDiagCross: return Qt::DiagCrossPattern;
     }
     return Qt::SolidPattern;
 }
@@ -284,7 +284,8 @@ struct TCanvas::PainterScope {
     }
 };
 
-TCanvas::TCanvas() : FPen(std::make_unique<TPen>()), FBrush(std::make_unique<TBrush>()), FFont(std::make_unique<TFont>()) {}
+TCanvas::TCanvas()
+    : FPen(std::make_unique<TPen>()), FBrush(std::make_unique<TBrush>()), FFont(std::make_unique<TFont>()) {}
 
 TCanvas::TCanvas(QPaintDevice* Device) : TCanvas() { FDevice = Device; }
 
@@ -401,7 +402,8 @@ void TCanvas::StrokeThin(PainterScope& S, const std::vector<QPoint>& Vertices, b
     // A solid pen copying an opaque colour gives the same surface however often
     // a pixel is drawn: only the other pens need the repeats taken out.
     const bool repeatsHarmless = FPen->getStyle() == psSolid || FPen->getStyle() == psInsideFrame;
-    const bool once = !(repeatsHarmless && fw::PenCompositionMode(FPen->getMode()) == QPainter::CompositionMode_SourceOver);
+    const bool once =
+        !(repeatsHarmless && fw::PenCompositionMode(FPen->getMode()) == QPainter::CompositionMode_SourceOver);
     std::vector<QPoint> pixels;
     QSet<quint64> seen;
     auto add = [&](QPoint a, QPoint b) {
@@ -714,8 +716,8 @@ void TCanvas::StretchDraw(const TRect& R, const TBitmap* Bitmap) {
 }
 
 void TCanvas::CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRect) {
-    Record("CopyRect", {Dest.Left, Dest.Top, Dest.Right, Dest.Bottom, SourceRect.Left, SourceRect.Top,
-                        SourceRect.Right, SourceRect.Bottom});
+    Record("CopyRect", {Dest.Left, Dest.Top, Dest.Right, Dest.Bottom, SourceRect.Left, SourceRect.Top, SourceRect.Right,
+                        SourceRect.Bottom});
     if (!Source || !Source->CanDraw() || Source->FDevice->devType() != QInternal::Image) return;
     const QImage* img = static_cast<const QImage*>(Source->FDevice);
     // Copy first: source and destination may be the same surface.
@@ -735,8 +737,8 @@ QImage TCanvas::CopyToImage(const QSize& Size, const TRect& Dest, const TRect& S
     if (Size.isEmpty()) return QImage();
     // One pass when the copy is a plain block move: the same size, an RGB32
     // surface, the whole source rectangle on it and the whole destination in Size.
-    if (CanDraw() && FDevice->devType() == QInternal::Image && !Dest.IsEmpty() &&
-        Dest.Width() == SourceRect.Width() && Dest.Height() == SourceRect.Height()) {
+    if (CanDraw() && FDevice->devType() == QInternal::Image && !Dest.IsEmpty() && Dest.Width() == SourceRect.Width() &&
+        Dest.Height() == SourceRect.Height()) {
         const QImage* img = static_cast<const QImage*>(FDevice);
         const QRect from = SourceRect.Translated(FOrigin.x(), FOrigin.y()).ToQRect();
         const QRect to = Dest.ToQRect();

@@ -20,9 +20,9 @@
 
 // One recorded drawing call.
 struct TCanvasTraceEntry {
-    QString Op;              // "Rectangle", "LineTo", "TextOut", ...
-    std::vector<int> Args;   // integer arguments in call order (points flattened x, y)
-    QString Text;            // the text of TextOut / TextRect
+    QString Op;             // "Rectangle", "LineTo", "TextOut", ...
+    std::vector<int> Args;  // integer arguments in call order (points flattened x, y)
+    QString Text;           // the text of TextOut / TextRect
     TColor PenColor = clBlack;
     int PenWidth = 1;
     TPenStyle PenStyle = psSolid;

@@ -15,7 +15,7 @@ struct TColor {
     std::int32_t Value = 0;
 
     constexpr TColor() = default;
-    constexpr TColor(std::int32_t V) : Value(V) {}  // NOLINT(google-explicit-constructor)
+    constexpr TColor(std::int32_t V) : Value(V) {}             // NOLINT(google-explicit-constructor)
     constexpr operator std::int32_t() const { return Value; }  // NOLINT(google-explicit-constructor)
 };
 Q_DECLARE_METATYPE(TColor)

@@ -113,7 +113,8 @@ TPageControl::~TPageControl() {
 QTabWidget* TPageControl::TabWidget() const { return fw::ExistingWidget<QTabWidget>(this); }
 
 TTabSheet* TPageControl::Pages(int Index) const {
-    if (Index < 0 || Index >= PageCount()) throw fw::ERangeError(QStringLiteral("Page index out of bounds (%1)").arg(Index));
+    if (Index < 0 || Index >= PageCount())
+        throw fw::ERangeError(QStringLiteral("Page index out of bounds (%1)").arg(Index));
     return FPages[static_cast<size_t>(Index)];
 }
 
@@ -472,10 +473,14 @@ void TUpDown::Paint() {
         const QPoint m((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
         const int s = std::max(1, std::min(r.Width(), r.Height()) / 4);
         std::vector<QPoint> arrow;
-        if (vertical && i == 0) arrow = {{m.x() - s, m.y() + s / 2}, {m.x() + s, m.y() + s / 2}, {m.x(), m.y() - s / 2}};
-        if (vertical && i == 1) arrow = {{m.x() - s, m.y() - s / 2}, {m.x() + s, m.y() - s / 2}, {m.x(), m.y() + s / 2}};
-        if (!vertical && i == 0) arrow = {{m.x() - s / 2, m.y() - s}, {m.x() - s / 2, m.y() + s}, {m.x() + s / 2, m.y()}};
-        if (!vertical && i == 1) arrow = {{m.x() + s / 2, m.y() - s}, {m.x() + s / 2, m.y() + s}, {m.x() - s / 2, m.y()}};
+        if (vertical && i == 0)
+            arrow = {{m.x() - s, m.y() + s / 2}, {m.x() + s, m.y() + s / 2}, {m.x(), m.y() - s / 2}};
+        if (vertical && i == 1)
+            arrow = {{m.x() - s, m.y() - s / 2}, {m.x() + s, m.y() - s / 2}, {m.x(), m.y() + s / 2}};
+        if (!vertical && i == 0)
+            arrow = {{m.x() - s / 2, m.y() - s}, {m.x() - s / 2, m.y() + s}, {m.x() + s / 2, m.y()}};
+        if (!vertical && i == 1)
+            arrow = {{m.x() + s / 2, m.y() - s}, {m.x() + s / 2, m.y() + s}, {m.x() - s / 2, m.y()}};
         const TColor ink = getEnabled() ? clBtnText : clGrayText;
         c->Pen()->setColor(ink);
         c->Brush()->setColor(ink);

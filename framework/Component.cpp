@@ -48,8 +48,7 @@ TComponent::~TComponent() {
     // error cannot stop a destruction.
     try {
         if (FOwner) FOwner->RemoveComponent(this);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void TComponent::BeginDestroy() {
@@ -64,8 +63,7 @@ void TComponent::BeginDestroy() {
         // Every one of them must hear of it: one that raises stops neither the others nor the destruction.
         try {
             c->Notification(this, TOperation::opRemove);
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     DestroyComponents();
 }

@@ -148,7 +148,9 @@ public:
     const char* ClassName() const { return metaObject()->className(); }
     const char* ClassParentName() const;
     template <class T>
-    bool IsExactly() const { return metaObject() == &T::staticMetaObject; }
+    bool IsExactly() const {
+        return metaObject() == &T::staticMetaObject;
+    }
 
 protected:
     // Marks the component as being destroyed, tells those that asked, and destroys
@@ -174,4 +176,3 @@ private:
     QHash<fw::NameKey, TComponent*> FNameIndex;  // name (letter case ignored) -> owned component
     std::vector<TComponent*> FFreeNotifies;
 };
-

@@ -14,10 +14,10 @@ using fw::Guarded;
 
 std::optional<TMouseButton> ButtonOf(Qt::MouseButton B) {
     switch (B) {
-        case Qt::LeftButton: return mbLeft;
-        case Qt::RightButton: return mbRight;
-        case Qt::MiddleButton: return mbMiddle;
-        default: return std::nullopt;
+    case Qt::LeftButton: return mbLeft;
+    case Qt::RightButton: return mbRight;
+    case Qt::MiddleButton: return mbMiddle;
+    default: return std::nullopt;
     }
 }
 }  // namespace

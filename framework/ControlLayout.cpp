@@ -108,19 +108,19 @@ void TWinControl::AlignControls() {
         std::stable_sort(list.begin(), list.end(), less);
         return list;
     };
-    for (TControl* c : pick(alTop, [](TControl* a, TControl* b) { return a->getTop() < b->getTop(); })) {
+    for (TControl* c : pick(alTop, [](TControl*a, TControl*b) { return a->getTop() < b->getTop(); })) {
         c->SetBounds(r.Left, r.Top, r.Width(), c->getHeight());
         r.Top += c->getHeight();
     }
-    for (TControl* c : pick(alBottom, [](TControl* a, TControl* b) { return a->getTop() > b->getTop(); })) {
+    for (TControl* c : pick(alBottom, [](TControl*a, TControl*b) { return a->getTop() > b->getTop(); })) {
         c->SetBounds(r.Left, r.Bottom - c->getHeight(), r.Width(), c->getHeight());
         r.Bottom -= c->getHeight();
     }
-    for (TControl* c : pick(alLeft, [](TControl* a, TControl* b) { return a->getLeft() < b->getLeft(); })) {
+    for (TControl* c : pick(alLeft, [](TControl*a, TControl*b) { return a->getLeft() < b->getLeft(); })) {
         c->SetBounds(r.Left, r.Top, c->getWidth(), std::max(0, r.Height()));
         r.Left += c->getWidth();
     }
-    for (TControl* c : pick(alRight, [](TControl* a, TControl* b) { return a->getLeft() > b->getLeft(); })) {
+    for (TControl* c : pick(alRight, [](TControl*a, TControl*b) { return a->getLeft() > b->getLeft(); })) {
         c->SetBounds(r.Right - c->getWidth(), r.Top, c->getWidth(), std::max(0, r.Height()));
         r.Right -= c->getWidth();
     }

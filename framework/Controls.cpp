@@ -34,29 +34,29 @@ std::vector<TWinControl*>& TopLevels() {
 
 std::optional<Qt::CursorShape> QtCursorShape(TCursor Cursor) {
     switch (Cursor) {
-        case crDefault: return std::nullopt;
-        case crNone: return Qt::BlankCursor;
-        case crArrow: return Qt::ArrowCursor;
-        case crCross: return Qt::CrossCursor;
-        case crIBeam: return Qt::IBeamCursor;
-        case crSize:
-        case crSizeAll: return Qt::SizeAllCursor;
-        case crSizeNESW: return Qt::SizeBDiagCursor;
-        case crSizeNS: return Qt::SizeVerCursor;
-        case crSizeNWSE: return Qt::SizeFDiagCursor;
-        case crSizeWE: return Qt::SizeHorCursor;
-        case crUpArrow: return Qt::UpArrowCursor;
-        case crHourGlass:
-        case crSQLWait: return Qt::WaitCursor;
-        case crDrag:
-        case crMultiDrag: return Qt::DragMoveCursor;
-        case crNoDrop:
-        case crNo: return Qt::ForbiddenCursor;
-        case crHSplit: return Qt::SplitHCursor;
-        case crVSplit: return Qt::SplitVCursor;
-        case crAppStart: return Qt::BusyCursor;
-        case crHelp: return Qt::WhatsThisCursor;
-        case crHandPoint: return Qt::PointingHandCursor;
+    case crDefault: return std::nullopt;
+    case crNone: return Qt::BlankCursor;
+    case crArrow: return Qt::ArrowCursor;
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSize:
+    case crSizeAll: return Qt::SizeAllCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeNS: return Qt::SizeVerCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeWE: return Qt::SizeHorCursor;
+    case crUpArrow: return Qt::UpArrowCursor;
+    case crHourGlass:
+    case crSQLWait: return Qt::WaitCursor;
+    case crDrag:
+    case crMultiDrag: return Qt::DragMoveCursor;
+    case crNoDrop:
+    case crNo: return Qt::ForbiddenCursor;
+    case crHSplit: return Qt::SplitHCursor;
+    case crVSplit: return Qt::SplitVCursor;
+    case crAppStart: return Qt::BusyCursor;
+    case crHelp: return Qt::WhatsThisCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
     }
     return std::nullopt;
 }
@@ -82,39 +82,39 @@ int QtKeyToVirtualKey(int K) {
     if ((K >= Qt::Key_A && K <= Qt::Key_Z) || (K >= Qt::Key_0 && K <= Qt::Key_9) || K == Qt::Key_Space) return K;
     if (K >= Qt::Key_F1 && K <= Qt::Key_F12) return VK_F1 + (K - Qt::Key_F1);
     switch (K) {
-        case Qt::Key_Backspace: return VK_BACK;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab: return VK_TAB;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: return VK_RETURN;
-        case Qt::Key_Shift: return VK_SHIFT;
-        case Qt::Key_Control: return VK_CONTROL;
-        case Qt::Key_Alt: return VK_MENU;
-        case Qt::Key_Pause: return VK_PAUSE;
-        case Qt::Key_Escape: return VK_ESCAPE;
-        case Qt::Key_PageUp: return VK_PRIOR;
-        case Qt::Key_PageDown: return VK_NEXT;
-        case Qt::Key_End: return VK_END;
-        case Qt::Key_Home: return VK_HOME;
-        case Qt::Key_Left: return VK_LEFT;
-        case Qt::Key_Up: return VK_UP;
-        case Qt::Key_Right: return VK_RIGHT;
-        case Qt::Key_Down: return VK_DOWN;
-        case Qt::Key_Insert: return VK_INSERT;
-        case Qt::Key_Delete: return VK_DELETE;
-        case Qt::Key_Semicolon:
-        case Qt::Key_Colon: return 0xBA;
-        case Qt::Key_Equal:
-        case Qt::Key_Plus: return 0xBB;
-        case Qt::Key_Comma:
-        case Qt::Key_Less: return 0xBC;
-        case Qt::Key_Minus:
-        case Qt::Key_Underscore: return 0xBD;
-        case Qt::Key_Period:
-        case Qt::Key_Greater: return 0xBE;
-        case Qt::Key_Slash:
-        case Qt::Key_Question: return 0xBF;
-        default: return 0;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Semicolon:
+    case Qt::Key_Colon: return 0xBA;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus: return 0xBB;
+    case Qt::Key_Comma:
+    case Qt::Key_Less: return 0xBC;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: return 0xBD;
+    case Qt::Key_Period:
+    case Qt::Key_Greater: return 0xBE;
+    case Qt::Key_Slash:
+    case Qt::Key_Question: return 0xBF;
+    default: return 0;
     }
 }
 
@@ -218,8 +218,7 @@ void TControl::RequestAlign() {
 void TControl::SetParent(TWinControl* AParent) {
     if (FParent == AParent) return;
     for (TWinControl* p = AParent; p; p = p->Parent())
-        if (p == this)
-            throw fw::EComponentError(QStringLiteral("%1 cannot be a parent of itself").arg(getName()));
+        if (p == this) throw fw::EComponentError(QStringLiteral("%1 cannot be a parent of itself").arg(getName()));
     if (FParent) FParent->RemoveControl(this);
     FParent = AParent;
     if (FParent) {
@@ -239,7 +238,8 @@ void TControl::SetParentComponent(TComponent* Value) {
     }
     auto* win = qobject_cast<TWinControl*>(Value);
     if (!win)
-        throw fw::EComponentError(QStringLiteral("%1 cannot hold controls").arg(QString::fromLatin1(Value->ClassName())));
+        throw fw::EComponentError(
+            QStringLiteral("%1 cannot hold controls").arg(QString::fromLatin1(Value->ClassName())));
     SetParent(win);
 }
 
@@ -384,7 +384,8 @@ void TControl::BringToFront() {
         list.push_back(this);
         if (win->HandleAllocated()) win->Handle()->raise();
     } else {
-        auto firstWin = std::find_if(list.begin(), list.end(), [](TControl* c) { return qobject_cast<TWinControl*>(c); });
+        auto firstWin =
+            std::find_if(list.begin(), list.end(), [](TControl* c) { return qobject_cast<TWinControl*>(c); });
         list.insert(firstWin, this);
         FParent->Invalidate();
     }
@@ -396,7 +397,8 @@ void TControl::SendToBack() {
     list.erase(std::find(list.begin(), list.end(), this));
     auto* win = qobject_cast<TWinControl*>(this);
     if (win) {
-        auto firstWin = std::find_if(list.begin(), list.end(), [](TControl* c) { return qobject_cast<TWinControl*>(c); });
+        auto firstWin =
+            std::find_if(list.begin(), list.end(), [](TControl* c) { return qobject_cast<TWinControl*>(c); });
         list.insert(firstWin, this);
         if (win->HandleAllocated()) win->Handle()->lower();
     } else {
@@ -427,14 +429,17 @@ QPoint TControl::ClientToParent(const QPoint& P, TWinControl* AParent) const {
         r += QPoint(c->FLeft, c->FTop);
         if (c->FParent == AParent) return r;
     }
-    throw fw::EComponentError(QStringLiteral("%1 is not a parent of %2").arg(AParent ? AParent->getName() : QString(), getName()));
+    throw fw::EComponentError(
+        QStringLiteral("%1 is not a parent of %2").arg(AParent ? AParent->getName() : QString(), getName()));
 }
 
 QPoint TControl::ParentToClient(const QPoint& P, TWinControl* AParent) const {
     return P - (ClientToParent(QPoint(0, 0), AParent));
 }
 
-void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) { OnMouseDown(this, Button, Shift, X, Y); }
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    OnMouseDown(this, Button, Shift, X, Y);
+}
 
 void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { OnMouseUp(this, Button, Shift, X, Y); }
 
@@ -610,7 +615,8 @@ void TWinControl::InsertControl(TControl* AControl) {
         FControls.push_back(AControl);
         FTabList.push_back(static_cast<TWinControl*>(AControl));
     } else {
-        auto firstWin = std::find_if(FControls.begin(), FControls.end(), [](TControl* c) { return qobject_cast<TWinControl*>(c); });
+        auto firstWin =
+            std::find_if(FControls.begin(), FControls.end(), [](TControl* c) { return qobject_cast<TWinControl*>(c); });
         FControls.insert(firstWin, AControl);
         if (AControl->getVisible()) Invalidate();
     }
@@ -684,7 +690,8 @@ void TWinControl::ApplyFontToWidget() {
     const QColor c = fw::ToQColor(getFont()->getColor());
     // The disabled colours stay the style's, so a disabled control looks disabled.
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
-        for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) pal.setColor(g, r, c);
+        for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            pal.setColor(g, r, c);
     FHandle->setPalette(pal);
 }
 

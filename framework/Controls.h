@@ -513,7 +513,7 @@ private:
     bool FAligning = false;
     bool FApplyingGeometry = false;
     std::unique_ptr<TCanvas> FCanvas;
-    QPointer<TControl> FCapture;  // the control holding the mouse between press and release
+    QPointer<TControl> FCapture;     // the control holding the mouse between press and release
     QPointer<TWinControl> FEntered;  // in a top-level control: the control that last got DoEnter
     Qt::FocusPolicy FNaturalFocusPolicy = Qt::NoFocus;
 };

@@ -38,7 +38,8 @@ QWidget* DialogParent() { return QApplication::activeWindow(); }
 
 QString PictureFilter() {
     QStringList patterns;
-    for (const QByteArray& f : QImageReader::supportedImageFormats()) patterns << QStringLiteral("*.") + QString::fromLatin1(f);
+    for (const QByteArray& f : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(f);
     return QStringLiteral("Pictures (%1);;All files (*)").arg(patterns.join(u' '));
 }
 
@@ -149,14 +150,16 @@ bool QtDialogService::ColorDialog(TColor& Color) {
 
 bool QtDialogService::OpenDialog(const QString& Filter, const QString& InitialDir, QString& FileName) {
     const QString dir = InitialDir.isEmpty() ? FileName : InitialDir;
-    const QString picked = QFileDialog::getOpenFileName(DialogParent(), QStringLiteral("Open"), dir, ToQtFilter(Filter));
+    const QString picked =
+        QFileDialog::getOpenFileName(DialogParent(), QStringLiteral("Open"), dir, ToQtFilter(Filter));
     if (picked.isEmpty()) return false;
     FileName = picked;
     return true;
 }
 
 bool QtDialogService::OpenPictureDialog(QString& FileName) {
-    const QString picked = QFileDialog::getOpenFileName(DialogParent(), QStringLiteral("Open picture"), FileName, PictureFilter());
+    const QString picked =
+        QFileDialog::getOpenFileName(DialogParent(), QStringLiteral("Open picture"), FileName, PictureFilter());
     if (picked.isEmpty()) return false;
     FileName = picked;
     return true;
@@ -219,8 +222,7 @@ void ScriptedDialogService::Fail(const QString& Message) {
 ScriptedDialogService::Scripted ScriptedDialogService::Next(const QString& Kind, const QString& Caption,
                                                             const QString& AskText) {
     FAsks.push_back(DialogAsk{Kind, Caption, AskText});
-    if (FAnswers.empty())
-        Fail(QStringLiteral("Scripted dialogs: no answer queued for %1 \"%2\"").arg(Kind, AskText));
+    if (FAnswers.empty()) Fail(QStringLiteral("Scripted dialogs: no answer queued for %1 \"%2\"").arg(Kind, AskText));
     Scripted answer = std::move(FAnswers.front());
     FAnswers.pop_front();
     return answer;
@@ -289,8 +291,8 @@ bool ScriptedDialogService::ColorDialog(TColor& Value) {
 }
 
 bool ScriptedDialogService::AnswerFileAsk(const QString& Kind, const QString& AskText, QString& FileName) {
-    Scripted a = Next(Kind, Kind == QLatin1String("SaveDialog") ? QStringLiteral("Save as") : QStringLiteral("Open"),
-                      AskText);
+    Scripted a =
+        Next(Kind, Kind == QLatin1String("SaveDialog") ? QStringLiteral("Save as") : QStringLiteral("Open"), AskText);
     if (std::holds_alternative<Cancel>(a)) return false;
     const File* f = std::get_if<File>(&a);
     if (!f) Fail(Mismatch(Kind, AskText, "a file answer"));

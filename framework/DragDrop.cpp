@@ -97,25 +97,25 @@ bool DragFilter::eventFilter(QObject* Watched, QEvent* Event) {
     // double click reaches its control), and a release ends the armed drag.
     const bool armed = !State().Active;
     switch (Event->type()) {
-        case QEvent::MouseMove:
-            DragMoveTo(static_cast<QMouseEvent*>(Event)->globalPosition().toPoint());
-            return !armed || DragActive();
-        case QEvent::MouseButtonRelease:
-            if (armed) {
-                CancelDrag();
-                return false;
-            }
-            DragDropAt(static_cast<QMouseEvent*>(Event)->globalPosition().toPoint());
-            return true;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: return !armed;
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
-                CancelDrag();
-                return true;
-            }
+    case QEvent::MouseMove:
+        DragMoveTo(static_cast<QMouseEvent*>(Event)->globalPosition().toPoint());
+        return !armed || DragActive();
+    case QEvent::MouseButtonRelease:
+        if (armed) {
+            CancelDrag();
             return false;
-        default: return false;
+        }
+        DragDropAt(static_cast<QMouseEvent*>(Event)->globalPosition().toPoint());
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: return !armed;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
+            CancelDrag();
+            return true;
+        }
+        return false;
+    default: return false;
     }
 }
 

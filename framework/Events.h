@@ -30,7 +30,9 @@ struct Event {
         if (Code) Code(args...);
     }
     void Clear() { *this = Event(); }
-    bool operator==(const Event& Other) const { return Data == Other.Data && Name == Other.Name && Assigned() == Other.Assigned(); }
+    bool operator==(const Event& Other) const {
+        return Data == Other.Data && Name == Other.Name && Assigned() == Other.Assigned();
+    }
 
     // Binds to a member function of Obj; Name is what a stored form would write.
     template <class C>

@@ -47,7 +47,9 @@ public:
 class EReadError : public Exception {
 public:
     EReadError(const QString& What, int Line, int Column)
-        : Exception(QStringLiteral("Line %1, column %2: %3").arg(Line).arg(Column).arg(What)), FLine(Line), FColumn(Column) {}
+        : Exception(QStringLiteral("Line %1, column %2: %3").arg(Line).arg(Column).arg(What)),
+          FLine(Line),
+          FColumn(Column) {}
     int Line() const { return FLine; }
     int Column() const { return FColumn; }
 

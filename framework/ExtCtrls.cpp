@@ -185,9 +185,8 @@ void TRadioGroup::ArrangeButtons() {
     const int topMargin = textHeight + 1 + (space % perColumn) / 2;
     for (int i = 0; i < count; ++i) {
         if (!FButtons[static_cast<size_t>(i)]) continue;
-        FButtons[static_cast<size_t>(i)]->setGeometry((i / perColumn) * buttonWidth + 8,
-                                                      (i % perColumn) * buttonHeight + topMargin, buttonWidth,
-                                                      buttonHeight);
+        FButtons[static_cast<size_t>(i)]->setGeometry(
+            (i / perColumn) * buttonWidth + 8, (i % perColumn) * buttonHeight + topMargin, buttonWidth, buttonHeight);
     }
 }
 
@@ -207,7 +206,8 @@ void TRadioGroup::setItemIndex(int Value) {
         return;
     }
     if (Value < -1 || Value >= FItems->Count())
-        throw fw::ERangeError(QStringLiteral("Item index %1 is out of bounds (%2 items)").arg(Value).arg(FItems->Count()));
+        throw fw::ERangeError(
+            QStringLiteral("Item index %1 is out of bounds (%2 items)").arg(Value).arg(FItems->Count()));
     if (Value == FItemIndex) return;
     FItemIndex = Value;
     ApplyChecks();
@@ -623,10 +623,12 @@ void TScrollBox::SetScrollPosition(int X, int Y) {
 void TScrollBox::ScrollInView(TControl* Control) {
     if (!Control || Control->Parent() != this) return;
     int x = FScrollPos.x(), y = FScrollPos.y();
-    if (Control->getLeft() < 0) x += Control->getLeft();
+    if (Control->getLeft() < 0)
+        x += Control->getLeft();
     else if (Control->getLeft() + Control->getWidth() > ClientWidth())
         x += std::min(Control->getLeft(), Control->getLeft() + Control->getWidth() - ClientWidth());
-    if (Control->getTop() < 0) y += Control->getTop();
+    if (Control->getTop() < 0)
+        y += Control->getTop();
     else if (Control->getTop() + Control->getHeight() > ClientHeight())
         y += std::min(Control->getTop(), Control->getTop() + Control->getHeight() - ClientHeight());
     SetScrollPosition(x, y);
@@ -685,7 +687,8 @@ void TScrollBox::PaintWindow(TCanvas* ACanvas) {
     const QSize range = ScrollRange();
     const bool needH = FAutoScroll && range.width() > ClientWidth();
     const bool needV = FAutoScroll && range.height() > ClientHeight();
-    if ((needH != FShowH || needV != FShowV || (FHBar && FHBar->maximum() != std::max(0, range.width() - ClientWidth())) ||
+    if ((needH != FShowH || needV != FShowV ||
+         (FHBar && FHBar->maximum() != std::max(0, range.width() - ClientWidth())) ||
          (FVBar && FVBar->maximum() != std::max(0, range.height() - ClientHeight()))) &&
         HandleAllocated())
         QTimer::singleShot(0, Handle(), [this] { UpdateScrollBars(); });

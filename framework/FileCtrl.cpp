@@ -107,9 +107,8 @@ void TFileListBox::ReadFolder() {
         if (fw::MatchesMask(name, FMask)) names << name;
     std::sort(names.begin(), names.end(), fw::ByNameIgnoringCase);
     // A file that is still there stays selected.
-    const QString selected = getItemIndex() >= 0 && getItemIndex() < getItems()->Count()
-                                 ? getItems()->Strings(getItemIndex())
-                                 : QString();
+    const QString selected =
+        getItemIndex() >= 0 && getItemIndex() < getItems()->Count() ? getItems()->Strings(getItemIndex()) : QString();
     getItems()->BeginUpdate();
     getItems()->Clear();
     for (const QString& n : names) getItems()->Add(n);
@@ -160,7 +159,7 @@ void TDirectoryListBox::Fill() {
     FPaths.clear();
     // The levels from the top down to the open folder.
     QStringList levels;
-    for (QDir d(FDirectory);; ) {
+    for (QDir d(FDirectory);;) {
         levels.prepend(d.absolutePath());
         if (d.isRoot() || !d.cdUp()) break;
     }

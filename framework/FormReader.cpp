@@ -87,8 +87,7 @@ public:
             for (const auto& c : FCreated) delete c.data();  // any that left the root
             try {
                 FRoot->setName(oldName);
-            } catch (const Exception&) {
-            }
+            } catch (const Exception&) {}
             FRoot->SetState(csReading, wasReading);
             FRoot->SetState(csLoading, wasLoading);
             throw;

@@ -156,7 +156,8 @@ QVariant IntegerValue(const Value& V, const QMetaProperty& Prop) {
         if (i < 0 || i > static_cast<qlonglong>(0xFFFFFFFFu)) OutOfRange(integer, V, Prop);
         return QVariant(static_cast<uint>(i));
     case QMetaType::Short:
-        if (i < std::numeric_limits<short>::min() || i > std::numeric_limits<short>::max()) OutOfRange(integer, V, Prop);
+        if (i < std::numeric_limits<short>::min() || i > std::numeric_limits<short>::max())
+            OutOfRange(integer, V, Prop);
         return QVariant::fromValue(static_cast<short>(i));
     case QMetaType::UShort:
         if (i < 0 || i > std::numeric_limits<ushort>::max()) OutOfRange(integer, V, Prop);
@@ -184,7 +185,8 @@ QVariant ColorValue(const Value& V, const QMetaProperty& Prop) {
     if (V.Kind == ValueKind::Ident) {
         const auto c = IdentToColor(V.Text);
         if (!c)
-            Fail(QStringLiteral("Unknown colour '%1' for property '%2'").arg(V.Text, QLatin1String(Prop.name())), V.Pos);
+            Fail(QStringLiteral("Unknown colour '%1' for property '%2'").arg(V.Text, QLatin1String(Prop.name())),
+                 V.Pos);
         return QVariant::fromValue(*c);
     }
     if (V.Kind != ValueKind::Integer) WrongKind(V, Prop, QStringLiteral("a colour"));

@@ -188,7 +188,10 @@ void TForm::PlaceWindow() {
 void TForm::VisibleChanged() {
     if (Parent()) {
         TWinControl::VisibleChanged();
-        if (getVisible()) DoShow(); else DoHide();
+        if (getVisible())
+            DoShow();
+        else
+            DoHide();
         return;
     }
     TControl::VisibleChanged();

@@ -69,7 +69,9 @@ int TFont::getSize() const {
     return FHeight < 0 ? size : -size;
 }
 
-void TFont::setSize(int Value) { setHeight(-static_cast<int>(std::lround(Value * static_cast<double>(PixelsPerInch) / 72.0))); }
+void TFont::setSize(int Value) {
+    setHeight(-static_cast<int>(std::lround(Value * static_cast<double>(PixelsPerInch) / 72.0)));
+}
 
 void TFont::setStyle(TFontStyles Value) {
     if (FStyle == Value) return;
@@ -228,8 +230,7 @@ void SaveImageFile(const QImage& Image, const QString& FileName) {
     QImageWriter writer(FileName, format);
     // Bitmap files carry no alpha channel.
     const QImage out = format == "bmp" ? Image.convertToFormat(QImage::Format_RGB32) : Image;
-    if (!writer.write(out))
-        throw Exception(QStringLiteral("Cannot write %1: %2").arg(FileName, writer.errorString()));
+    if (!writer.write(out)) throw Exception(QStringLiteral("Cannot write %1: %2").arg(FileName, writer.errorString()));
 }
 
 QImage LoadImageFile(const QString& FileName) {

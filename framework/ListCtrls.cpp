@@ -22,7 +22,8 @@ void CheckIndex(int Index, int Count) {
 namespace {
 class ComboHost : public fw::WidgetHost<QComboBox> {
 public:
-    ComboHost(TComboBox* Combo, QWidget* ParentWidget) : fw::WidgetHost<QComboBox>(Combo, ParentWidget), FCombo(Combo) {}
+    ComboHost(TComboBox* Combo, QWidget* ParentWidget)
+        : fw::WidgetHost<QComboBox>(Combo, ParentWidget), FCombo(Combo) {}
     void showPopup() override {
         if (FControl) FCombo->HostDropDown();
         fw::WidgetHost<QComboBox>::showPopup();
@@ -340,5 +341,6 @@ void TListBox::HostSelectionChanged() {
     auto* w = fw::ExistingWidget<QListWidget>(this);
     if (!w) return;
     FSelected.assign(static_cast<size_t>(FItems->Count()), false);
-    for (int i = 0; i < w->count() && i < FItems->Count(); ++i) FSelected[static_cast<size_t>(i)] = w->item(i)->isSelected();
+    for (int i = 0; i < w->count() && i < FItems->Count(); ++i)
+        FSelected[static_cast<size_t>(i)] = w->item(i)->isSelected();
 }

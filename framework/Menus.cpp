@@ -16,8 +16,10 @@ QString ShortCutToText(int ShortCut) {
     if (ShortCut == 0) return {};
     const int vk = ShortCut & 0xFF;
     int key = 0;
-    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == VK_SPACE) key = vk;
-    else if (vk >= VK_F1 && vk <= VK_F12) key = Qt::Key_F1 + (vk - VK_F1);
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == VK_SPACE)
+        key = vk;
+    else if (vk >= VK_F1 && vk <= VK_F12)
+        key = Qt::Key_F1 + (vk - VK_F1);
     else {
         switch (vk) {
         case VK_BACK: key = Qt::Key_Backspace; break;
@@ -67,7 +69,8 @@ TMenuItem::~TMenuItem() {
 }
 
 TMenuItem* TMenuItem::Items(int Index) const {
-    if (Index < 0 || Index >= Count()) throw fw::ERangeError(QStringLiteral("Menu index out of bounds (%1)").arg(Index));
+    if (Index < 0 || Index >= Count())
+        throw fw::ERangeError(QStringLiteral("Menu index out of bounds (%1)").arg(Index));
     return FItems[static_cast<size_t>(Index)];
 }
 

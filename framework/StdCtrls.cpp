@@ -122,7 +122,8 @@ void TEdit::setMaxLength(int Value) {
 }
 
 void TEdit::setPasswordChar(const QString& Value) {
-    if (Value.size() > 1) throw fw::EConvertError(QStringLiteral("PasswordChar takes one character, not '%1'").arg(Value));
+    if (Value.size() > 1)
+        throw fw::EConvertError(QStringLiteral("PasswordChar takes one character, not '%1'").arg(Value));
     FPasswordChar = Value == QStringLiteral("\u0000") ? QString() : Value;
     if (QLineEdit* w = LineEdit()) w->setEchoMode(FPasswordChar.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
 }
@@ -188,7 +189,7 @@ void TMemo::ApplyOptions() {
     w->setReadOnly(FReadOnly);
     w->setFrameShape(FBorderStyle == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
     w->setLineWrapMode(FWordWrap && FScrollBars != ssHorizontal && FScrollBars != ssBoth ? QPlainTextEdit::WidgetWidth
-                                                                                          : QPlainTextEdit::NoWrap);
+                                                                                         : QPlainTextEdit::NoWrap);
     const bool h = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
     const bool v = FScrollBars == ssVertical || FScrollBars == ssBoth;
     w->setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -448,7 +449,9 @@ QWidget* TCheckBox::CreateWidget(QWidget* ParentWidget) {
     w->setTristate(FAllowGrayed);
     w->setCheckState(FState == cbChecked ? Qt::Checked : FState == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
     QObject::connect(w, &QCheckBox::stateChanged, w, [this](int State) {
-        const TCheckBoxState s = State == Qt::Checked ? cbChecked : State == Qt::PartiallyChecked ? cbGrayed : cbUnchecked;
+        const TCheckBoxState s = State == Qt::Checked            ? cbChecked
+                                 : State == Qt::PartiallyChecked ? cbGrayed
+                                                                 : cbUnchecked;
         fw::CallGuarded([&] { setState(s); });
     });
     return w;

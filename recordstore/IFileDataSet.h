@@ -152,8 +152,8 @@ public:
     virtual Value GetFieldValue(const std::string& name) = 0;
     virtual void SetFieldValue(const std::string& name, const Value& value) = 0;
     virtual void Append() = 0;
-    virtual void Edit() = 0;  // in "Edit" already: nothing happens
-    virtual bool Post() = 0;  // false when a BeforePost trigger aborted it
+    virtual void Edit() = 0;    // in "Edit" already: nothing happens
+    virtual bool Post() = 0;    // false when a BeforePost trigger aborted it
     virtual void Cancel() = 0;  // in "Browse": nothing happens
     virtual void Delete() = 0;
     virtual void ResumeInsert() = 0;
@@ -166,14 +166,14 @@ public:
     virtual void MoveTo(std::int64_t recNo) = 0;
     virtual void StepNext() = 0;
     virtual void StepPrior() = 0;
-    virtual std::int64_t GetRecNo() = 0;  // 1-based, 0 when the view is empty
+    virtual std::int64_t GetRecNo() = 0;            // 1-based, 0 when the view is empty
     virtual void PutRecNo(std::int64_t recNo) = 0;  // same as MoveTo
     // The record's id in the file (its rowid, kept for the record's life); 0 for
     // none or a new record. An id can come back only after the record with the
     // highest id was deleted.
     virtual std::int64_t GetPhysicalRecNo() = 0;
-    virtual bool IsFirstRecord() = 0;  // true on an empty view
-    virtual bool IsLastRecord() = 0;   // true on an empty view
+    virtual bool IsFirstRecord() = 0;           // true on an empty view
+    virtual bool IsLastRecord() = 0;            // true on an empty view
     virtual std::int64_t GetRecordCount() = 0;  // records in the view; a pending new record is not counted
 
     // Filtering (grammar in FilterLine.h). AddFilterLine checks the line

@@ -15,7 +15,7 @@ struct FieldDef {
     std::int64_t size = 1;
     bool isKey = false;
     bool notNull = false;
-    bool flag = false;       // kept for the caller, no meaning to the engine
+    bool flag = false;                // kept for the caller, no meaning to the engine
     std::string text1, text2, text3;  // kept for the caller, no meaning to the engine
 
     bool operator==(const FieldDef&) const = default;

@@ -37,9 +37,19 @@ std::vector<QPoint> DocumentShapePoints(int X0, int Y0, int XR, int YR, int Down
     const int A = RoundEven(0.7 * Down);
     const int C = RoundEven(0.7 * Up);
     return {
-        {X0, Y0},          {X0 + F, Y0 + A},     {X0 + 2 * F, Y0 + Down}, {X0 + 3 * F, Y0 + Down}, {X0 + 4 * F, Y0 + A},
-        {X0 + 5 * F, Y0},  {X0 + 6 * F, Y0 - C}, {X0 + 7 * F, Y0 - Up},  {X0 + 8 * F, Y0 - Up},   {X0 + 9 * F, Y0 - C},
-        {XR, YR},          {XR, 15},             {X0, 15},
+        {X0, Y0},
+        {X0 + F, Y0 + A},
+        {X0 + 2 * F, Y0 + Down},
+        {X0 + 3 * F, Y0 + Down},
+        {X0 + 4 * F, Y0 + A},
+        {X0 + 5 * F, Y0},
+        {X0 + 6 * F, Y0 - C},
+        {X0 + 7 * F, Y0 - Up},
+        {X0 + 8 * F, Y0 - Up},
+        {X0 + 9 * F, Y0 - C},
+        {XR, YR},
+        {XR, 15},
+        {X0, 15},
     };
 }
 
@@ -120,29 +130,29 @@ void DrawStorageShape(TCanvas* Canvas, int W, int H) {
 
 QString DefaultFlowLabel(TWorkFlowStyle Style) {
     switch (Style) {
-        case wfStart: return QStringLiteral("Start");
-        case wfEnd: return QStringLiteral("End");
-        case wfDecision: return QStringLiteral("Decision");
-        case wfInput: return QStringLiteral("Input");
-        case wfIO: return QStringLiteral("In/Out");
-        case wfDocument: return QStringLiteral("Document");
-        case wfPrepare: return QStringLiteral("Prepare");
-        case wfPaper: return QStringLiteral("Paper");
-        case wfCard: return QStringLiteral("Card");
-        case wfStorage: return QStringLiteral("Storage");
-        case wfSort: return QStringLiteral("Sort");
-        case wfOnLineStorage: return QStringLiteral("OnLineStorage");
-        case wfOffLineStorage: return QStringLiteral("OffLineStorage");
-        case wfDiskStorage: return QStringLiteral("DiskStorage");
-        case wfTape: return QStringLiteral("Tape");
-        case wfDisplay: return QStringLiteral("Display");
-        case wfJumper: return QStringLiteral("Jumper");
-        case wfManual: return QStringLiteral("Manual");
-        case wfMemory: return QStringLiteral("Memory");
-        case wfProcess: return QStringLiteral("Process");
-        case wfPrevDefinedProcess: return QStringLiteral("PrevProcess");
-        case wfNode:
-        case wfVariant: break;
+    case wfStart: return QStringLiteral("Start");
+    case wfEnd: return QStringLiteral("End");
+    case wfDecision: return QStringLiteral("Decision");
+    case wfInput: return QStringLiteral("Input");
+    case wfIO: return QStringLiteral("In/Out");
+    case wfDocument: return QStringLiteral("Document");
+    case wfPrepare: return QStringLiteral("Prepare");
+    case wfPaper: return QStringLiteral("Paper");
+    case wfCard: return QStringLiteral("Card");
+    case wfStorage: return QStringLiteral("Storage");
+    case wfSort: return QStringLiteral("Sort");
+    case wfOnLineStorage: return QStringLiteral("OnLineStorage");
+    case wfOffLineStorage: return QStringLiteral("OffLineStorage");
+    case wfDiskStorage: return QStringLiteral("DiskStorage");
+    case wfTape: return QStringLiteral("Tape");
+    case wfDisplay: return QStringLiteral("Display");
+    case wfJumper: return QStringLiteral("Jumper");
+    case wfManual: return QStringLiteral("Manual");
+    case wfMemory: return QStringLiteral("Memory");
+    case wfProcess: return QStringLiteral("Process");
+    case wfPrevDefinedProcess: return QStringLiteral("PrevProcess");
+    case wfNode:
+    case wfVariant: break;
     }
     return QString();
 }
@@ -160,61 +170,61 @@ void DrawFlowSymbol(TCanvas* Canvas, TWorkFlowStyle Style, int W, int H, TColor 
     const int CX = W / 2;
     const int CY = H / 2;
     switch (Style) {
-        case wfStart:
-        case wfEnd: Canvas->RoundRect(20, 20, W - 20, H - 20, 8, 8); break;
-        case wfDecision: Canvas->Polygon({{CX, 15}, {W - 15, CY}, {CX, H - 15}, {15, CY}}); break;
-        case wfNode: {
-            const int RX = (CX - 10) / 2;
-            const int RY = (CY - 10) / 2;
-            Canvas->Ellipse(CX - RX, CY - RY, CX + RX, CY + RY);
-            break;
-        }
-        case wfInput: Canvas->Polygon({{15, 25}, {W - 16, 15}, {W - 16, H - 16}, {15, H - 16}}); break;
-        case wfIO: Canvas->Polygon({{23, 15}, {W - 16, 15}, {W - 24, H - 16}, {15, H - 16}}); break;
-        case wfDocument: DrawDocumentShape(Canvas, 15, H - 17, W - 15, H - 17, 8, 4); break;
-        case wfPrepare: DrawPrepareShape(Canvas, W, H); break;
-        case wfPaper: DrawPaperShape(Canvas, 15, H - 17, W - 15, H - 17, 8, 4, H); break;
-        case wfCard: DrawCardShape(Canvas, W, H); break;
-        case wfStorage: DrawStorageShape(Canvas, W, H); break;
-        case wfSort:
-            Canvas->Polygon({{CX, 15}, {15, CY}, {CX, H - 16}, {W - 16, CY}});
-            Line(Canvas, 15, CY, W - 16, CY);
-            break;
-        case wfOnLineStorage: DrawOnLineStorageShape(Canvas, W, H); break;
-        case wfOffLineStorage:
-            Canvas->Polygon({{15, 15}, {W - 16, 15}, {CX, H - 16}, {15, 15}});
-            Line(Canvas, 23, 23, W - 24, 23);
-            break;
-        case wfDiskStorage: {
-            Canvas->Polygon({{15, 15}, {W - 16, 15}, {W - 16, H - 16}, {15, H - 16}});
-            Canvas->Brush()->setColor(clAqua);
-            const int RX = (CX - 15) / 2;
-            const int RY = (CY - 15) / 2;
-            Canvas->Ellipse(CX - RX, CY - RY, CX + RX, CY + RY);
-            Canvas->Brush()->setColor(Color);
-            break;
-        }
-        case wfTape:
-            Canvas->Ellipse(15, 15, W - 16, H - 16);
-            Canvas->Pen()->setWidth(3);
-            Line(Canvas, CX, H - 16, W - 16, H - 16);
-            Canvas->Pen()->setWidth(1);
-            break;
-        case wfDisplay: DrawDisplayShape(Canvas, W, H); break;
-        case wfJumper: DrawJumperShape(Canvas, W, H); break;
-        case wfManual: Canvas->Polygon({{15, 15}, {W - 16, 15}, {W - 24, H - 16}, {23, H - 16}}); break;
-        case wfMemory:
-            Canvas->Rectangle(15, 15, W - 16, H - 16);
-            Line(Canvas, 15, 23, W - 16, 23);
-            Line(Canvas, 26, 15, 26, H - 16);
-            break;
-        case wfProcess: Canvas->Rectangle(15, 15, W - 16, H - 16); break;
-        case wfPrevDefinedProcess:
-            Canvas->Rectangle(15, 15, W - 16, H - 16);
-            Line(Canvas, 20, 15, 20, H - 16);
-            Line(Canvas, W - 21, 15, W - 21, H - 16);
-            break;
-        case wfVariant: break;
+    case wfStart:
+    case wfEnd: Canvas->RoundRect(20, 20, W - 20, H - 20, 8, 8); break;
+    case wfDecision: Canvas->Polygon({{CX, 15}, {W - 15, CY}, {CX, H - 15}, {15, CY}}); break;
+    case wfNode: {
+        const int RX = (CX - 10) / 2;
+        const int RY = (CY - 10) / 2;
+        Canvas->Ellipse(CX - RX, CY - RY, CX + RX, CY + RY);
+        break;
+    }
+    case wfInput: Canvas->Polygon({{15, 25}, {W - 16, 15}, {W - 16, H - 16}, {15, H - 16}}); break;
+    case wfIO: Canvas->Polygon({{23, 15}, {W - 16, 15}, {W - 24, H - 16}, {15, H - 16}}); break;
+    case wfDocument: DrawDocumentShape(Canvas, 15, H - 17, W - 15, H - 17, 8, 4); break;
+    case wfPrepare: DrawPrepareShape(Canvas, W, H); break;
+    case wfPaper: DrawPaperShape(Canvas, 15, H - 17, W - 15, H - 17, 8, 4, H); break;
+    case wfCard: DrawCardShape(Canvas, W, H); break;
+    case wfStorage: DrawStorageShape(Canvas, W, H); break;
+    case wfSort:
+        Canvas->Polygon({{CX, 15}, {15, CY}, {CX, H - 16}, {W - 16, CY}});
+        Line(Canvas, 15, CY, W - 16, CY);
+        break;
+    case wfOnLineStorage: DrawOnLineStorageShape(Canvas, W, H); break;
+    case wfOffLineStorage:
+        Canvas->Polygon({{15, 15}, {W - 16, 15}, {CX, H - 16}, {15, 15}});
+        Line(Canvas, 23, 23, W - 24, 23);
+        break;
+    case wfDiskStorage: {
+        Canvas->Polygon({{15, 15}, {W - 16, 15}, {W - 16, H - 16}, {15, H - 16}});
+        Canvas->Brush()->setColor(clAqua);
+        const int RX = (CX - 15) / 2;
+        const int RY = (CY - 15) / 2;
+        Canvas->Ellipse(CX - RX, CY - RY, CX + RX, CY + RY);
+        Canvas->Brush()->setColor(Color);
+        break;
+    }
+    case wfTape:
+        Canvas->Ellipse(15, 15, W - 16, H - 16);
+        Canvas->Pen()->setWidth(3);
+        Line(Canvas, CX, H - 16, W - 16, H - 16);
+        Canvas->Pen()->setWidth(1);
+        break;
+    case wfDisplay: DrawDisplayShape(Canvas, W, H); break;
+    case wfJumper: DrawJumperShape(Canvas, W, H); break;
+    case wfManual: Canvas->Polygon({{15, 15}, {W - 16, 15}, {W - 24, H - 16}, {23, H - 16}}); break;
+    case wfMemory:
+        Canvas->Rectangle(15, 15, W - 16, H - 16);
+        Line(Canvas, 15, 23, W - 16, 23);
+        Line(Canvas, 26, 15, 26, H - 16);
+        break;
+    case wfProcess: Canvas->Rectangle(15, 15, W - 16, H - 16); break;
+    case wfPrevDefinedProcess:
+        Canvas->Rectangle(15, 15, W - 16, H - 16);
+        Line(Canvas, 20, 15, 20, H - 16);
+        Line(Canvas, W - 21, 15, W - 21, H - 16);
+        break;
+    case wfVariant: break;
     }
 }
 

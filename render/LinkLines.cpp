@@ -8,8 +8,11 @@ namespace render {
 
 Anchors AnchorsForBounds(int Left, int Top, int Width, int Height) {
     const QPoint Center(Left + Width / 2, Top + Height / 2);
-    return {{Center.x(), Top + 15}, {Center.x(), Top + Height - 15}, {Left + 15, Center.y()},
-            {Left + Width - 15, Center.y()}, Center};
+    return {{Center.x(), Top + 15},
+            {Center.x(), Top + Height - 15},
+            {Left + 15, Center.y()},
+            {Left + Width - 15, Center.y()},
+            Center};
 }
 
 Anchors EdgeAnchorsForBounds(int Left, int Top, int Width, int Height) {
@@ -137,8 +140,7 @@ Route ChooseRoute(const Anchors& S, QPoint C, const Anchors& T, int TW, int TH) 
             return Bend(From, {T.Top.x(), From.y()}, T.Top, "DOWN", {T.Top.x() - TW / 2, From.y() - TH - 2}, From,
                         ObliqueTo);
         }
-        if (ToRight)
-            return Straight(From, {T.Left.x(), From.y()}, "RIGHT", {From.x() + 2, From.y() - TH - 2}, false);
+        if (ToRight) return Straight(From, {T.Left.x(), From.y()}, "RIGHT", {From.x() + 2, From.y() - TH - 2}, false);
         return Straight(From, {T.Right.x(), From.y()}, "LEFT", {From.x() - TW - 2, From.y() - TH - 2}, false);
     }
 
@@ -219,19 +221,18 @@ LinkFootprint LinkLineFootprint(const LinkSurface& Surface, const LinkParams& Li
     for (std::size_t I = 1; I < Corners.size(); ++I) {
         const QPoint A = Corners[I - 1], B = Corners[I];
         const int N = std::max(std::abs(B.x() - A.x()), std::abs(B.y() - A.y()));
-        for (int K = 0; K <= N; ++K)
-            Out.Points.push_back(N == 0 ? A : A + (B - A) * K / N);
+        for (int K = 0; K <= N; ++K) Out.Points.push_back(N == 0 ? A : A + (B - A) * K / N);
     }
     return Out;
 }
 
 QString LinkKindWord(LinkKind Kind) {
     switch (Kind) {
-        case LinkKind::Next: return QStringLiteral("NEXT");
-        case LinkKind::OnTrue: return QStringLiteral("TRUE");
-        case LinkKind::OnFalse: return QStringLiteral("FALSE");
-        case LinkKind::Except: return QStringLiteral("EXCEPT");
-        case LinkKind::Finally: return QStringLiteral("FINALLY");
+    case LinkKind::Next: return QStringLiteral("NEXT");
+    case LinkKind::OnTrue: return QStringLiteral("TRUE");
+    case LinkKind::OnFalse: return QStringLiteral("FALSE");
+    case LinkKind::Except: return QStringLiteral("EXCEPT");
+    case LinkKind::Finally: return QStringLiteral("FINALLY");
     }
     return QString();
 }
@@ -255,8 +256,8 @@ void DrawFlowLinks(const LinkSurface& Surface, const FlowLinks& Links) {
     for (LinkKind Kind : VisibleLinks(Links)) {
         const int I = static_cast<int>(Kind);
         const LinkLineStyle& Line = Links.Lines[I];
-        DrawLinkLine(Surface, {true, Line.Oblique, Line.Style, LinkKindWord(Kind), Line.Color, Line.Width,
-                               Line.OffsetX, Line.OffsetY, Links.Source, *Links.Targets[I]});
+        DrawLinkLine(Surface, {true, Line.Oblique, Line.Style, LinkKindWord(Kind), Line.Color, Line.Width, Line.OffsetX,
+                               Line.OffsetY, Links.Source, *Links.Targets[I]});
     }
 }
 

@@ -67,11 +67,11 @@ void TProgOperation::Paint() {
 
 void TOperationsGroup::Paint() {
     TComponent* owner = getOwner();
-    render::PaintOperationsGroup(Canvas(), ParamsOf(this, FDesc), get_Operations()->getStrings(),
-                                 [owner](const QString& Name) {
-                                     auto* op = qobject_cast<TVisualOperation*>(owner ? owner->FindComponent(Name) : nullptr);
-                                     return op ? op->get_Desc() : QString();
-                                 });
+    render::PaintOperationsGroup(
+        Canvas(), ParamsOf(this, FDesc), get_Operations()->getStrings(), [owner](const QString& Name) {
+            auto* op = qobject_cast<TVisualOperation*>(owner ? owner->FindComponent(Name) : nullptr);
+            return op ? op->get_Desc() : QString();
+        });
 }
 
 void TEventOperation::Paint() {

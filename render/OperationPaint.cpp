@@ -15,17 +15,17 @@ const QString SampleText = QStringLiteral("TEST");
 QString VariantText(const QVariant& Value) {
     if (!Value.isValid() || Value.isNull()) return QString();
     switch (Value.typeId()) {
-        case QMetaType::Bool: return Value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        case QMetaType::Double:
-        case QMetaType::Float: return QString::number(Value.toDouble(), 'g', QLocale::FloatingPointShortest);
-        case QMetaType::QVariantList: {
-            QStringList Parts;
-            for (const QVariant& Item : Value.toList()) Parts << VariantText(Item);
-            return QLatin1Char('[') + Parts.join(QStringLiteral(", ")) + QLatin1Char(']');
-        }
-        case QMetaType::QStringList:
-            return QLatin1Char('[') + Value.toStringList().join(QStringLiteral(", ")) + QLatin1Char(']');
-        default: return Value.toString();
+    case QMetaType::Bool: return Value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+    case QMetaType::Float: return QString::number(Value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::QVariantList: {
+        QStringList Parts;
+        for (const QVariant& Item : Value.toList()) Parts << VariantText(Item);
+        return QLatin1Char('[') + Parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+    case QMetaType::QStringList:
+        return QLatin1Char('[') + Value.toStringList().join(QStringLiteral(", ")) + QLatin1Char(']');
+    default: return Value.toString();
     }
 }
 
@@ -72,9 +72,9 @@ void PaintOperationsGroup(TCanvas* Canvas, const OperationParams& P, const QStri
 
 TColor EventScopeColor(TArgumentScope Scope) {
     switch (Scope) {
-        case asPrivate: return 8454143;
-        case asProtected: return 16777088;
-        case asPublic: return 8454016;
+    case asPrivate: return 8454143;
+    case asProtected: return 16777088;
+    case asPublic: return 8454016;
     }
     return 8454143;
 }

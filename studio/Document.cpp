@@ -134,12 +134,18 @@ const std::vector<PaletteEntry>& PaletteEntries() {
     static const std::vector<PaletteEntry> entries = [] {
         std::vector<PaletteEntry> list;
         list.reserve(uwf::WorkFlowStyleCount + 5);
-        static const char* const styles[] = {"Start",    "End",          "Decision",        "Node",
-                                             "Input",    "IO",           "Document",        "Prepare",
-                                             "Paper",    "Card",         "Storage",         "Sort",
-                                             "OnLineStorage", "OffLineStorage", "DiskStorage", "Tape",
-                                             "Display",  "Jumper",       "Manual",          "Memory",
-                                             "Process",  "PrevDefinedProcess", "Variant"};
+        static const char* const styles[] = {"Start",         "End",
+                                             "Decision",      "Node",
+                                             "Input",         "IO",
+                                             "Document",      "Prepare",
+                                             "Paper",         "Card",
+                                             "Storage",       "Sort",
+                                             "OnLineStorage", "OffLineStorage",
+                                             "DiskStorage",   "Tape",
+                                             "Display",       "Jumper",
+                                             "Manual",        "Memory",
+                                             "Process",       "PrevDefinedProcess",
+                                             "Variant"};
         for (int i = 0; i < uwf::WorkFlowStyleCount; ++i)
             list.push_back({QString::fromLatin1(styles[i]), QStringLiteral("TWorkFlowOBJ"), i});
         list.push_back({QStringLiteral("Variable"), QStringLiteral("TVariable"), -1});
@@ -220,7 +226,8 @@ QString MakeLink(TControl* Source, TControl* Target, TWorkFlowOBJ::LinkKind Kind
     case TWorkFlowOBJ::lkExcept: from->set_workflow_Except(to); break;
     case TWorkFlowOBJ::lkFinally: from->set_workflow_Finally(to); break;
     }
-    if (from->Link(Kind) != to) return QStringLiteral("%1 refused the %2 link").arg(from->getName(), LinkKindName(Kind));
+    if (from->Link(Kind) != to)
+        return QStringLiteral("%1 refused the %2 link").arg(from->getName(), LinkKindName(Kind));
     return QString();
 }
 

@@ -31,8 +31,8 @@
 #include "framework/FormWriter.h"
 #include "framework/Forms.h"
 #include "studio/Document.h"
-#include "studio/PropertyPane.h"
 #include "studio/PaletteIcons.h"
+#include "studio/PropertyPane.h"
 
 namespace studio {
 
@@ -76,7 +76,8 @@ MainWindow::MainWindow(QWidget* Parent) : QMainWindow(Parent) {
     FOutput = new QPlainTextEdit;
     FOutput->setObjectName(QStringLiteral("Output"));
     FOutput->setReadOnly(true);
-    FOutput->setPlaceholderText(tr("The output of runs: each visited flow object, each error, the variables at the end."));
+    FOutput->setPlaceholderText(
+        tr("The output of runs: each visited flow object, each error, the variables at the end."));
     auto* split = new QSplitter(Qt::Vertical);
     split->addWidget(FScroll);
     split->addWidget(FOutput);
@@ -136,7 +137,8 @@ QStringList MainWindow::ScreenLayout() const {
     for (int i = 0; i < FPalette->count(); ++i) {
         QListWidgetItem* item = FPalette->item(i);
         const QRect r = FPalette->visualItemRect(item);
-        lines << QStringLiteral("palette %1 %2").arg(item->text().replace(u' ', u'_'), point(FPalette->viewport()->mapToGlobal(r.center())));
+        lines << QStringLiteral("palette %1 %2")
+                     .arg(item->text().replace(u' ', u'_'), point(FPalette->viewport()->mapToGlobal(r.center())));
     }
     for (QToolBar* bar : findChildren<QToolBar*>())
         for (QAction* a : bar->actions())
@@ -178,9 +180,8 @@ void MainWindow::BuildActions() {
     edit->addSeparator();
     edit->addAction(make(QStringLiteral("Delete"), tr("&Delete"), QKeySequence::Delete, [this] { DeleteSelected(); }));
     QAction* linkMode = make(QStringLiteral("LinkMode"), tr("&Link"), QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
-        Status(Action(QStringLiteral("LinkMode"))->isChecked()
-                   ? tr("Drag from one flow object to another to link them")
-                   : tr("Ready"));
+        Status(Action(QStringLiteral("LinkMode"))->isChecked() ? tr("Drag from one flow object to another to link them")
+                                                               : tr("Ready"));
     });
     linkMode->setCheckable(true);
     edit->addAction(linkMode);
@@ -229,7 +230,8 @@ void MainWindow::BuildActions() {
         runBar->addAction(a);
     }
     run->addSeparator();
-    run->addAction(make(QStringLiteral("ClearOutput"), tr("Clear output"), QKeySequence(), [this] { FOutput->clear(); }));
+    run->addAction(
+        make(QStringLiteral("ClearOutput"), tr("Clear output"), QKeySequence(), [this] { FOutput->clear(); }));
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     FExamplesMenu = help->addMenu(tr("&Examples"));
@@ -316,8 +318,9 @@ bool MainWindow::OpenFile(const QString& FileName) {
     try {
         form = LoadDocument(FileName);
     } catch (const std::exception& e) {
-        fw::MessageDlg(tr("%1 cannot be opened.\n%2").arg(QDir::toNativeSeparators(FileName), QString::fromUtf8(e.what())),
-                       mtError, TMsgDlgButtons(mbOK), tr("Open"));
+        fw::MessageDlg(
+            tr("%1 cannot be opened.\n%2").arg(QDir::toNativeSeparators(FileName), QString::fromUtf8(e.what())),
+            mtError, TMsgDlgButtons(mbOK), tr("Open"));
         Status(tr("%1 was not opened").arg(QFileInfo(FileName).fileName()));
         return false;
     }
@@ -364,7 +367,8 @@ bool MainWindow::MaybeSave() {
     Commit(tr("Edit"));
     if (!IsModified()) return true;
     const QString name = FFileName.isEmpty() ? tr("Untitled") : QFileInfo(FFileName).fileName();
-    switch (fw::MessageDlg(tr("Save the changes to %1?").arg(name), mtConfirmation, mbYesNoCancel, tr("Kestrova Studio"))) {
+    switch (
+        fw::MessageDlg(tr("Save the changes to %1?").arg(name), mtConfirmation, mbYesNoCancel, tr("Kestrova Studio"))) {
     case mrYes: return Save();
     case mrNo: return true;
     default: return false;
@@ -487,7 +491,8 @@ void MainWindow::UpdateSelectionFrame() {
         return;
     }
     const QPoint topLeft = FHolder->mapFromGlobal(FSelected->ClientToScreen(QPoint(0, 0)));
-    FSelectionFrame->setGeometry(QRect(topLeft - QPoint(3, 3), QSize(FSelected->getWidth() + 6, FSelected->getHeight() + 6)));
+    FSelectionFrame->setGeometry(
+        QRect(topLeft - QPoint(3, 3), QSize(FSelected->getWidth() + 6, FSelected->getHeight() + 6)));
     FSelectionFrame->raise();
     FSelectionFrame->show();
 }
@@ -538,8 +543,8 @@ QString MainWindow::SetProperty(TComponent* Component, const QString& Property, 
             if (index < 0) return tr("%1 has no property %2").arg(Component->getName(), Property);
             const QMetaProperty prop = mo->property(index);
             const auto kind = fw::stream::KindOf(prop);
-            const bool cleared = Text.trimmed().isEmpty() &&
-                                 (kind == fw::stream::PropertyKind::Reference || kind == fw::stream::PropertyKind::Event);
+            const bool cleared = Text.trimmed().isEmpty() && (kind == fw::stream::PropertyKind::Reference ||
+                                                              kind == fw::stream::PropertyKind::Event);
             if (cleared) {
                 prop.write(Component, QVariant(prop.metaType(), nullptr));
             } else if (kind == fw::stream::PropertyKind::Persistent) {
@@ -606,8 +611,7 @@ bool MainWindow::DocumentMouseEvent(QMouseEvent* Event) {
             return true;
         }
     }
-    if (me->type() == QEvent::MouseButtonRelease)
-        QTimer::singleShot(0, this, [this] { Commit(tr("Move")); });
+    if (me->type() == QEvent::MouseButtonRelease) QTimer::singleShot(0, this, [this] { Commit(tr("Move")); });
     return false;
 }
 
@@ -667,7 +671,8 @@ void MainWindow::UpdateRunActions() {
     const bool running = Running();
     for (const char* name : {"Run", "Trace", "Debug", "Step"})
         if (QAction* a = Action(QString::fromLatin1(name))) a->setEnabled(!running);
-    if (QAction* a = Action(QStringLiteral("Continue"))) a->setEnabled(!running && FResumeFrom && FResumeFrom->ResumeTarget());
+    if (QAction* a = Action(QStringLiteral("Continue")))
+        a->setEnabled(!running && FResumeFrom && FResumeFrom->ResumeTarget());
     if (QAction* a = Action(QStringLiteral("Pause"))) a->setEnabled(running);
 }
 

@@ -145,7 +145,8 @@ std::vector<Row> InspectedRows(const QMetaObject* Mo) {
         const QMetaProperty p = Mo->property(i);
         if (!p.isStored() || !p.isWritable()) continue;
         const PropertyKind kind = fw::stream::KindOf(p);
-        if (kind == PropertyKind::Unsupported || kind == PropertyKind::Collection || kind == PropertyKind::Binary) continue;
+        if (kind == PropertyKind::Unsupported || kind == PropertyKind::Collection || kind == PropertyKind::Binary)
+            continue;
         if (kind == PropertyKind::Persistent && !IsStringList(p)) continue;
         if (QLatin1String(p.name()) == QLatin1String("Name")) continue;
         rows.push_back({QString::fromLatin1(p.name()), p});
@@ -159,7 +160,8 @@ void AddReferenceChoices(QComboBox* Combo, TComponent* Component, TComponent* Ro
     if (!Root || !target) return;
     if (Root->metaObject()->inherits(target)) Combo->addItem(Root->getName());
     for (TComponent* c : Root->ComponentList())
-        if (c != Component && c->metaObject()->inherits(target) && !c->getName().isEmpty()) Combo->addItem(c->getName());
+        if (c != Component && c->metaObject()->inherits(target) && !c->getName().isEmpty())
+            Combo->addItem(c->getName());
 }
 
 // The root's handlers whose parameters match the event's (the root form class's own methods).
@@ -168,7 +170,7 @@ void AddHandlerChoices(QComboBox* Combo, TComponent* Root, const QMetaProperty& 
     const int count = static_cast<int>(QByteArray(Prop.typeName()).count(',')) + 1;
     const QMetaObject* rm = Root->metaObject();
     const int first = rm->inherits(&TForm::staticMetaObject) ? TForm::staticMetaObject.methodCount()
-                                                            : TComponent::staticMetaObject.methodCount();
+                                                             : TComponent::staticMetaObject.methodCount();
     for (int m = first; m < rm->methodCount(); ++m) {
         const QMetaMethod method = rm->method(m);
         if (method.methodType() == QMetaMethod::Method && method.parameterCount() == count &&
@@ -190,7 +192,8 @@ void Inspector::Inspect(TComponent* Component, TComponent* Root) {
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const Row& row = rows[static_cast<size_t>(r)];
         setItem(r, 0, new QTableWidgetItem(row.Name));
-        setCellWidget(r, 1, row.Prop.isValid() ? PropertyEditor(Component, Root, row.Name, row.Prop) : NameEditor(Component));
+        setCellWidget(r, 1,
+                      row.Prop.isValid() ? PropertyEditor(Component, Root, row.Name, row.Prop) : NameEditor(Component));
     }
     resizeColumnToContents(0);
 }

@@ -53,7 +53,8 @@ void TStudioForm::RunSteps(TComponent* Form, const QStringList& Steps) {
             variable->set_Value(QString::number(value + 1));
         } else if (verb == QLatin1String("set")) {
             const QRegularExpressionMatch a = assignment.match(rest);
-            if (!a.hasMatch()) throw fw::Exception(QStringLiteral("A set step reads 'set NAME = TEXT': '%1'").arg(line));
+            if (!a.hasMatch())
+                throw fw::Exception(QStringLiteral("A set step reads 'set NAME = TEXT': '%1'").arg(line));
             VariableOf(Form, a.captured(1), line)->set_Value(a.captured(2));
         } else {
             throw fw::Exception(QStringLiteral("Unknown step '%1'").arg(line));

@@ -10,8 +10,8 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QTimer>
 #include <QTextStream>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 

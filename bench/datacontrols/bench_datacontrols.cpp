@@ -98,8 +98,9 @@ FilePair Files(std::int64_t Count) {
         Exec(db, "PRAGMA synchronous = OFF");
         if (pass == 1) Exec(db, "CREATE TABLE t(code TEXT PRIMARY KEY, name TEXT, city TEXT, qty TEXT)");
         // The engine's layout (recordstore/FORMAT.md): rs_key of one key field = value, 00 01.
-        const char* sql = pass == 0 ? "INSERT INTO rs_records(rs_version, rs_key, f1, f2, f3, f4) VALUES(1, ?5, ?1, ?2, ?3, ?4)"
-                                    : "INSERT INTO t VALUES(?1, ?2, ?3, ?4)";
+        const char* sql =
+            pass == 0 ? "INSERT INTO rs_records(rs_version, rs_key, f1, f2, f3, f4) VALUES(1, ?5, ?1, ?2, ?3, ?4)"
+                      : "INSERT INTO t VALUES(?1, ?2, ?3, ?4)";
         sqlite3_stmt* ins = nullptr;
         Check(sqlite3_prepare_v2(db, sql, -1, &ins, nullptr), db, "prepare");
         Exec(db, "BEGIN");
@@ -252,7 +253,8 @@ public:
             if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
                 std::string name = r.benchmark_name();
                 name = name.substr(0, name.find("/iterations"));
-                times_[name] = {r.GetAdjustedRealTime() * Scale(r.time_unit), r.GetAdjustedCPUTime() * Scale(r.time_unit)};
+                times_[name] = {r.GetAdjustedRealTime() * Scale(r.time_unit),
+                                r.GetAdjustedCPUTime() * Scale(r.time_unit)};
             }
         ConsoleReporter::ReportRuns(runs);
     }

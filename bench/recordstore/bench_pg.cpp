@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "bench/BenchRatio.h"
-#include "recordstore/ServerTables.h"
 #include "recordstore/IFileDataSet.h"
+#include "recordstore/ServerTables.h"
 
 namespace {
 
@@ -202,12 +202,13 @@ std::string BuiltTable(std::int64_t count) {
     raw.Exec("DROP TABLE IF EXISTS \"" + table + "\"");
     raw.Exec("DELETE FROM rs_tables WHERE name = '" + table + "'");
     NewEngine(table);  // creates the table and its catalogue entry
-    raw.Exec("INSERT INTO \"" + table +
-             "\" (rs_key, rs_version, f1, f2, f3, f4, f5) SELECT convert_to(k, 'UTF8') || '\\x0001'::bytea, 1, k, "
-             "'Name ' || (i::bigint * 7919 % 100000), (ARRAY['Taipei','Tainan','Oslo','Bergen','Lisboa','Porto'])[i % 6 + "
-             "1], (i % 997)::text, 'note for record ' || i FROM (SELECT i, 'K' || lpad(i::text, 9, '0') AS k FROM "
-             "generate_series(0, " +
-             std::to_string(count - 1) + ") AS i) AS s");
+    raw.Exec(
+        "INSERT INTO \"" + table +
+        "\" (rs_key, rs_version, f1, f2, f3, f4, f5) SELECT convert_to(k, 'UTF8') || '\\x0001'::bytea, 1, k, "
+        "'Name ' || (i::bigint * 7919 % 100000), (ARRAY['Taipei','Tainan','Oslo','Bergen','Lisboa','Porto'])[i % 6 + "
+        "1], (i % 997)::text, 'note for record ' || i FROM (SELECT i, 'K' || lpad(i::text, 9, '0') AS k FROM "
+        "generate_series(0, " +
+        std::to_string(count - 1) + ") AS i) AS s");
     raw.Exec("UPDATE rs_tables SET change_count = 1 WHERE name = '" + table + "'");
     raw.Exec("VACUUM ANALYZE \"" + table + "\"");
     return table;
@@ -252,8 +253,7 @@ void BM_NoticeToView(benchmark::State& state) {
                 writer->Post();
                 if (::write(stamp[1], &t0, sizeof t0) != sizeof t0) break;
             }
-        } catch (...) {
-        }
+        } catch (...) {}
         ::_exit(0);
     }
     ::close(go[0]);

@@ -142,7 +142,8 @@ FilePair Files(std::int64_t count) {
             Check(sqlite3_step(ins), db, "insert");
             sqlite3_reset(ins);
         }
-        if (pass == 0) Exec(db, "INSERT INTO rs_changes(version, record, old_key) VALUES(1, last_insert_rowid(), NULL)");
+        if (pass == 0)
+            Exec(db, "INSERT INTO rs_changes(version, record, old_key) VALUES(1, last_insert_rowid(), NULL)");
         Exec(db, "COMMIT");
         sqlite3_finalize(ins);
         Exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
@@ -228,13 +229,25 @@ void BM_AppendPost_RawSqlite(benchmark::State& state) { AppendPostRaw(state, fal
 void BM_AppendPostRelaxed_Engine(benchmark::State& state) { AppendPostEngine(state, true); }
 void BM_AppendPostRelaxed_RawSqlite(benchmark::State& state) { AppendPostRaw(state, true); }
 BENCHMARK(BM_AppendPost_Engine)
-    ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->Repetitions(kRuns)
+    ->DisplayAggregatesOnly(true);
 BENCHMARK(BM_AppendPost_RawSqlite)
-    ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->Repetitions(kRuns)
+    ->DisplayAggregatesOnly(true);
 BENCHMARK(BM_AppendPostRelaxed_Engine)
-    ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->Repetitions(kRuns)
+    ->DisplayAggregatesOnly(true);
 BENCHMARK(BM_AppendPostRelaxed_RawSqlite)
-    ->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0)
+    ->Repetitions(kRuns)
+    ->DisplayAggregatesOnly(true);
 
 // ---- step to the next of 100,000 records in key order, read one field -------
 
@@ -243,7 +256,10 @@ void BM_NextRead_Engine(benchmark::State& state) {
     ds->GetRecordCount();  // the whole view, as any grid asks at once
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        if (ds->IsLastRecord()) ds->First(); else ds->Next();
+        if (ds->IsLastRecord())
+            ds->First();
+        else
+            ds->Next();
         rs::Value v = ds->GetFieldValue("Name");
         bytes += static_cast<std::int64_t>(v.AsString().size());
     }
@@ -294,7 +310,11 @@ void BM_MoveTo_Engine(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MoveTo_Engine)
-    ->Arg(10000)->Arg(1000000)->Unit(benchmark::kNanosecond)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kNanosecond)
+    ->Repetitions(kRuns)
+    ->DisplayAggregatesOnly(true);
 
 // The positioning alone, without reading the record: what the rowid vector buys.
 void BM_MoveToOnly_Engine(benchmark::State& state) {
@@ -311,7 +331,11 @@ void BM_MoveToOnly_Engine(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MoveToOnly_Engine)
-    ->Arg(10000)->Arg(1000000)->Unit(benchmark::kNanosecond)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kNanosecond)
+    ->Repetitions(kRuns)
+    ->DisplayAggregatesOnly(true);
 
 // The same random record reads done by raw SQLite (rowid lookups), to show how
 // much of the growth is SQLite's own.
@@ -341,7 +365,11 @@ void BM_RowidLookup_RawSqlite(benchmark::State& state) {
     sqlite3_close(db);
 }
 BENCHMARK(BM_RowidLookup_RawSqlite)
-    ->Arg(10000)->Arg(1000000)->Unit(benchmark::kNanosecond)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kNanosecond)
+    ->Repetitions(kRuns)
+    ->DisplayAggregatesOnly(true);
 
 // ---- what a user waits for: open, go to the last record, save one ----------
 
@@ -409,9 +437,15 @@ void BM_OpenLastSave_RawSqlite(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenLastSave_Engine)
-    ->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRuns)
+    ->DisplayAggregatesOnly(true);
 BENCHMARK(BM_OpenLastSave_RawSqlite)
-    ->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRuns)
+    ->DisplayAggregatesOnly(true);
 
 // ---- the first save after opening against later saves ----------------------
 
@@ -469,9 +503,17 @@ void BM_LaterSave_Engine(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstSave_Engine)
-    ->Arg(1000000)->Unit(benchmark::kMicrosecond)->Iterations(200)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200)
+    ->Repetitions(kRuns)
+    ->DisplayAggregatesOnly(true);
 BENCHMARK(BM_LaterSave_Engine)
-    ->Arg(1000000)->Unit(benchmark::kMicrosecond)->Iterations(200)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200)
+    ->Repetitions(kRuns)
+    ->DisplayAggregatesOnly(true);
 
 // ---- bringing a view up to date after another engine's save -----------------
 
@@ -505,7 +547,11 @@ void BM_ForeignChange(benchmark::State& state) {
     if (inserted) other->Delete();
 }
 BENCHMARK(BM_ForeignChange)
-    ->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(kRuns)
+    ->DisplayAggregatesOnly(true);
 
 // ---- a filter over 1,000,000 records -----------------------------------------
 
@@ -542,9 +588,15 @@ void BM_Filter_RawSqlite(benchmark::State& state) {
     sqlite3_close(db);
 }
 BENCHMARK(BM_Filter_Engine)
-    ->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRuns)
+    ->DisplayAggregatesOnly(true);
 BENCHMARK(BM_Filter_RawSqlite)
-    ->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(kRuns)->DisplayAggregatesOnly(true);
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRuns)
+    ->DisplayAggregatesOnly(true);
 
 // ---- memory of an open view --------------------------------------------------
 

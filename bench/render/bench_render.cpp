@@ -5,8 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QFontMetrics>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <memory>
@@ -211,9 +211,8 @@ private:
 
 void PerObject(benchmark::State& State, int N) {
     State.SetItemsProcessed(State.iterations() * N);
-    State.counters["per_object"] =
-        benchmark::Counter(static_cast<double>(State.iterations()) * N, benchmark::Counter::kIsRate |
-                                                                              benchmark::Counter::kInvert);
+    State.counters["per_object"] = benchmark::Counter(static_cast<double>(State.iterations()) * N,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_PanelPaint(benchmark::State& State) {

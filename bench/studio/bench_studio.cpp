@@ -21,12 +21,17 @@ QString DocumentText(int Count) {
     const int perRow = 40;
     const int rows = (Count + perRow - 1) / perRow;
     QString t;
-    t += QStringLiteral("object Form1: TStudioForm\n  Width = %1\n  Height = %2\n").arg(perRow * 130 + 40).arg(rows * 100 + 80);
-    t += QStringLiteral("  object PackagePanel1: TPackagePanel\n    Left = 8\n    Top = 8\n    Width = %1\n    Height = %2\n")
+    t += QStringLiteral("object Form1: TStudioForm\n  Width = %1\n  Height = %2\n")
+             .arg(perRow * 130 + 40)
+             .arg(rows * 100 + 80);
+    t += QStringLiteral(
+             "  object PackagePanel1: TPackagePanel\n    Left = 8\n    Top = 8\n    Width = %1\n    Height = %2\n")
              .arg(perRow * 130 + 20)
              .arg(rows * 100 + 60);
     for (int i = 0; i < Count; ++i) {
-        t += QStringLiteral("    object Node%1: TWorkFlowOBJ\n      Left = %2\n      Top = %3\n      Width = 100\n      Height = 60\n")
+        t += QStringLiteral(
+                 "    object Node%1: TWorkFlowOBJ\n      Left = %2\n      Top = %3\n      Width = 100\n      Height = "
+                 "60\n")
                  .arg(i)
                  .arg(10 + (i % perRow) * 130)
                  .arg(40 + (i / perRow) * 100);
@@ -51,8 +56,8 @@ void BM_StudioOpen(benchmark::State& State) {
     OpenOnce(text);  // the heap and the caches as every timed iteration finds them
     for (auto _ : State) OpenOnce(text);
     State.SetItemsProcessed(State.iterations() * count);
-    State.counters["per_element"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    State.counters["per_element"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_StudioOpen)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
@@ -62,7 +67,8 @@ public:
     void ReportRuns(const std::vector<Run>& Runs) override {
         for (const Run& r : Runs) {
             auto it = r.counters.find("per_element");
-            if (it != r.counters.end() && r.run_type == Run::RT_Iteration) FPerElement[r.run_name.str()] = it->second.value;
+            if (it != r.counters.end() && r.run_type == Run::RT_Iteration)
+                FPerElement[r.run_name.str()] = it->second.value;
         }
         ConsoleReporter::ReportRuns(Runs);
     }

@@ -67,8 +67,7 @@ bool WriteState(const QString& Path, TTarvelMainForm* Form, const QStringList& M
     out << "State=" << (engine ? engine->GetState() : QString()) << '\n'
         << "RecNo=" << (active ? engine->GetRecNo() : 0) << '\n'
         << "RecordCount=" << (active ? engine->GetRecordCount() : 0) << '\n'
-        << "CustNo=" << (active ? tarvel::VarToStr(engine->GetFieldValue(QStringLiteral("CustNo"))) : QString())
-        << '\n'
+        << "CustNo=" << (active ? tarvel::VarToStr(engine->GetFieldValue(QStringLiteral("CustNo"))) : QString()) << '\n'
         << "LbCustNo=" << Form->LbCustNo->getCaption() << '\n'
         << "EdName=" << Form->EdName->getText() << '\n'
         << "EdCity=" << Form->EdCity->getText() << '\n';
@@ -90,7 +89,8 @@ int main(int argc, char** argv) {
     QString data = OptionValue(args, QStringLiteral("--data"));
     if (data.isEmpty()) data = qEnvironmentVariable("TARVEL_DATA");
     // A screenshot needs no screen.
-    if (!screenshot.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (!screenshot.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
             form->DataSet1->setAccessFile(data);
             form->DataSet1->setActive(true);
             if (!form->DataSet1->getActive())
-                throw fw::Exception(QStringLiteral("Cannot open %1: %2").arg(data, form->DataSet1->Engine()->GetLastError()));
+                throw fw::Exception(
+                    QStringLiteral("Cannot open %1: %2").arg(data, form->DataSet1->Engine()->GetLastError()));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "TarvelDemo: %s\n", e.what());

@@ -19,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto fields = rs::ParseSchemaText(input, "fuzz.SFD");
         auto again = rs::ParseSchemaText(rs::FormatSchemaText(fields), "fuzz.SFD");
         if (again != fields) std::abort();
-    } catch (const rs::Error&) {
-    }
+    } catch (const rs::Error&) {}
 
     static const std::vector<rs::FieldDef> fields = {
         {"Name", 20, true, true, false, "", "", ""},
@@ -35,7 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)rs::MatchPattern(input, c.text);
             if (!rs::MatchPattern("", "*") || !rs::MatchPattern(c.text, "*")) std::abort();
         }
-    } catch (const rs::Error&) {
-    }
+    } catch (const rs::Error&) {}
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <algorithm>
 
 #include "Text.h"
 #include "recordstore/Error.h"
@@ -107,7 +107,8 @@ bool ReadHead(const std::string& path, unsigned char (&head)[100], std::size_t& 
 }  // namespace
 
 std::vector<SchemaObject> ExpectedSchema(std::size_t fieldCount) {
-    std::string records = "CREATE TABLE rs_records(rs_rowid INTEGER PRIMARY KEY, rs_version INTEGER NOT NULL, rs_key BLOB";
+    std::string records =
+        "CREATE TABLE rs_records(rs_rowid INTEGER PRIMARY KEY, rs_version INTEGER NOT NULL, rs_key BLOB";
     if (fieldCount > 0) records += ", " + ColumnList(fieldCount, "", " TEXT");
     records += ")";
     std::vector<std::pair<std::string, std::string>> recordColumns = {
@@ -118,10 +119,12 @@ std::vector<SchemaObject> ExpectedSchema(std::size_t fieldCount) {
         recordColumns.emplace_back(std::move(name), "TEXT");
     }
     return {
-        {"table", "rs_layout",
+        {"table",
+         "rs_layout",
          "CREATE TABLE rs_layout(format TEXT NOT NULL, version INTEGER NOT NULL, change_count INTEGER NOT NULL)",
          {{"format", "TEXT"}, {"version", "INTEGER"}, {"change_count", "INTEGER"}}},
-        {"table", "rs_fields",
+        {"table",
+         "rs_fields",
          "CREATE TABLE rs_fields(position INTEGER PRIMARY KEY, name TEXT NOT NULL, size INTEGER NOT NULL,"
          " is_key INTEGER NOT NULL, not_null INTEGER NOT NULL, flag INTEGER NOT NULL,"
          " text1 TEXT NOT NULL, text2 TEXT NOT NULL, text3 TEXT NOT NULL)",
@@ -136,7 +139,8 @@ std::vector<SchemaObject> ExpectedSchema(std::size_t fieldCount) {
           {"text3", "TEXT"}}},
         {"table", "rs_records", records, std::move(recordColumns)},
         {"index", "rs_records_key", "CREATE UNIQUE INDEX rs_records_key ON rs_records(rs_key)", {}},
-        {"table", kChangeLog,
+        {"table",
+         kChangeLog,
          "CREATE TABLE rs_changes(version INTEGER PRIMARY KEY, record INTEGER NOT NULL, old_key BLOB)",
          {{"version", "INTEGER"}, {"record", "INTEGER"}, {"old_key", "BLOB"}}},
     };
@@ -167,8 +171,7 @@ FileKind Probe(const std::string& path, std::string& why) {
         std::uint32_t pageSize = (std::uint32_t(head[16]) << 8) | head[17];
         if (pageSize == 1) pageSize = 65536;
         const std::uint32_t pages = BigEndian32(head + 28);
-        if (BigEndian32(head + 24) == BigEndian32(head + 92) && pages > 0 &&
-            size < std::uintmax_t(pages) * pageSize) {
+        if (BigEndian32(head + 24) == BigEndian32(head + 92) && pages > 0 && size < std::uintmax_t(pages) * pageSize) {
             why = Quoted(path) + " is truncated: it holds " + std::to_string(size) + " bytes of the " +
                   std::to_string(std::uintmax_t(pages) * pageSize) + " its header announces";
             return FileKind::Unknown;
@@ -390,17 +393,15 @@ void CheckSchema(sql::Db& db, std::size_t fieldCount, int layout, const Damaged&
             }
         }
         if (SqlTokens(found) != SqlTokens(o.sql))
-            throw damaged("its " + o.type + " " + text::Quote(o.name) + " is not declared as this record store declares it: " +
-                          text::Quote(found));
+            throw damaged("its " + o.type + " " + text::Quote(o.name) +
+                          " is not declared as this record store declares it: " + text::Quote(found));
     }
 }
 
 }  // namespace
 
 std::vector<FieldDef> CheckLayout(sql::Db& db, const std::string& path, int& layoutVersion) {
-    auto damaged = [&](const std::string& why) {
-        return Error(Quoted(path) + " is not a usable data file: " + why);
-    };
+    auto damaged = [&](const std::string& why) { return Error(Quoted(path) + " is not a usable data file: " + why); };
     std::vector<FieldDef> fields;
     try {
         sql::Stmt layout = db.Prepare("SELECT format, version FROM rs_layout");
@@ -411,14 +412,15 @@ std::vector<FieldDef> CheckLayout(sql::Db& db, const std::string& path, int& lay
         if (format != kFormatName) throw damaged("unknown format " + text::Quote(format));
         if (version > kLayoutVersion)
             throw Error(Quoted(path) + " was written by a newer version of the record store (layout " +
-                        std::to_string(version) + "; this program reads layout " +
-                        std::to_string(kLayoutVersion) + ")");
+                        std::to_string(version) + "; this program reads layout " + std::to_string(kLayoutVersion) +
+                        ")");
         if (version < 1) throw damaged("bad layout version " + std::to_string(version));
         layoutVersion = static_cast<int>(version);
         CheckObjects(db, damaged);
 
         sql::Stmt read = db.Prepare(
-            "SELECT position, name, size, is_key, not_null, flag, text1, text2, text3 FROM rs_fields ORDER BY position");
+            "SELECT position, name, size, is_key, not_null, flag, text1, text2, text3 FROM rs_fields ORDER BY "
+            "position");
         while (read.Step()) {
             if (read.Int(0) != static_cast<std::int64_t>(fields.size()) + 1)
                 throw damaged("its field positions are not 1, 2, 3, ...");

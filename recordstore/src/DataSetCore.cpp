@@ -240,8 +240,8 @@ void DataSetCore::SetFieldValue(const std::string& name, const Value& value) {
     const std::size_t i = FieldIndex(name);
     const FieldDef& f = fields_[i];
     if (state_ != DataSetState::Insert && state_ != DataSetState::Edit)
-        throw Error("SetFieldValue(" + text::Quote(f.name) + "): the record is not being inserted or edited (state is \"" +
-                    GetState() + "\")");
+        throw Error("SetFieldValue(" + text::Quote(f.name) +
+                    "): the record is not being inserted or edited (state is \"" + GetState() + "\")");
     if (GetDataReadOnly()) throw Error("field " + text::Quote(f.name) + " cannot be written: the data is read-only");
     if (value.IsEmpty()) {
         pending_.values[i].clear();

@@ -21,8 +21,8 @@ enum class DataSetState { Inactive, Browse, Insert, Edit, Cancel };
 
 // The record being inserted or edited.
 struct PendingRecord {
-    bool shown = false;  // reads show it rather than the stored record the view stands on
-    std::int64_t rowid = 0;  // the edited record; 0 for a new one
+    bool shown = false;        // reads show it rather than the stored record the view stands on
+    std::int64_t rowid = 0;    // the edited record; 0 for a new one
     std::int64_t version = 0;  // the edited record's version when it was read
     std::vector<std::string> values;
     std::vector<char> nulls;  // 1: the field is cleared (NULL)

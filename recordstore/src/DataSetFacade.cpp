@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "PgDataSet.h"
-#include "recordstore/ServerTables.h"
 #include "recordstore/Diagnostics.h"
+#include "recordstore/ServerTables.h"
 
 namespace rs {
 namespace {

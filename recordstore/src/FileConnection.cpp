@@ -81,8 +81,7 @@ std::vector<FieldDef> FileConnection::Open(const std::string& path, bool readOnl
         // fails (another user holds the file), views are rebuilt instead.
         try {
             if (!datafile::HasChangeLog(*db_)) datafile::AddChangeLog(*db_);
-        } catch (const Error&) {
-        }
+        } catch (const Error&) {}
     }
     hasLog_ = datafile::HasChangeLog(*db_);
     Configure(relaxedDurability);
@@ -143,7 +142,8 @@ void FileConnection::PrepareStatements(std::size_t n) {
     }
     st.logChange.text = "INSERT INTO rs_changes(version, record, old_key) VALUES(?1, ?2, ?3)";
     st.pruneLog.text = "DELETE FROM rs_changes WHERE version <= ?1";
-    st.readLog.text = "SELECT version, record, old_key FROM rs_changes WHERE version > ?1 AND version <= ?2 ORDER BY version";
+    st.readLog.text =
+        "SELECT version, record, old_key FROM rs_changes WHERE version > ?1 AND version <= ?2 ORDER BY version";
     st.dataVersion = db_->Prepare("PRAGMA data_version");
     st.beginWrite.text = "BEGIN IMMEDIATE";
     st.commitWrite.text = "COMMIT";
@@ -188,8 +188,7 @@ std::int64_t FileConnection::BumpChangeCount() {
     sql::StmtScope scope(s);
     if (!s.Step()) throw Error("the data file's layout table is empty");
     const std::int64_t count = s.Int(0);
-    while (s.Step()) {
-    }
+    while (s.Step()) {}
     return count;
 }
 

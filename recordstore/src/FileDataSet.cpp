@@ -15,7 +15,8 @@ namespace {
 constexpr std::size_t kMaxSchemaBytes = 16 << 20;
 
 bool EndsWithNoCase(const std::string& s, std::string_view suffix) {
-    return s.size() >= suffix.size() && text::EqualsNoCase(std::string_view(s).substr(s.size() - suffix.size()), suffix);
+    return s.size() >= suffix.size() &&
+           text::EqualsNoCase(std::string_view(s).substr(s.size() - suffix.size()), suffix);
 }
 
 }  // namespace
@@ -76,7 +77,8 @@ void FileDataSet::SaveToFile(const std::string& file) {
     std::error_code ec;
     if (existing != datafile::FileKind::Missing && std::filesystem::equivalent(file, file_.Path(), ec)) return;
     if (existing != datafile::FileKind::Missing && existing != datafile::FileKind::DataFile)
-        throw Error("SaveToFile: " + text::Quote(file) + " exists and is not a data file of this record store; it was "
+        throw Error("SaveToFile: " + text::Quote(file) +
+                    " exists and is not a data file of this record store; it was "
                     "not replaced");
     file_.SaveCopy(file);
 }

@@ -18,7 +18,8 @@ namespace rs {
 class FileDataSet final : public DataSetCore {
 public:
     FileDataSet()
-        : snapshot_(file_, fields_, view_), list_(file_, snapshot_, view_, pending_),
+        : snapshot_(file_, fields_, view_),
+          list_(file_, snapshot_, view_, pending_),
           writer_(file_, list_, snapshot_, fields_, view_, pending_) {}
     ~FileDataSet() override { CloseQuietly(); }
     FileDataSet(const FileDataSet&) = delete;

@@ -105,15 +105,16 @@ void FileView::PrepareStatements() {
     std::string where = " WHERE 1";
     AppendFilterSql(where, def_, 1);
     const std::string next = std::to_string(def_.FilterParamCount() + 1);
-    st.viewHead =
-        file_.Db().Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + " ORDER BY " + col + dir + " LIMIT ?" + next);
+    st.viewHead = file_.Db().Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + " ORDER BY " + col + dir +
+                                     " LIMIT ?" + next);
     st.viewWindow.clear();  // prepared again for each set of fields as they are read
     st.viewRest = file_.Db().Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + " AND " + col + cmp + "?" +
                                      next + " ORDER BY " + col + dir);
     st.nextByKey.text = std::string("SELECT rs_rowid, rs_key FROM rs_records WHERE rs_key") +
                         (def_.descending ? " < ?1 ORDER BY rs_key DESC" : " > ?1 ORDER BY rs_key") + " LIMIT 1";
     st.nextByKey.stmt = sql::Stmt();
-    if (!file_.ReadOnly() && def_.Keyed()) file_.Prepared(st.nextByKey);  // a writer's first save costs what later ones do
+    if (!file_.ReadOnly() && def_.Keyed())
+        file_.Prepared(st.nextByKey);  // a writer's first save costs what later ones do
     if (def_.FilterActive()) {
         std::string match = "SELECT 1 FROM rs_records WHERE rs_rowid = ?1";
         AppendFilterSql(match, def_, 2);

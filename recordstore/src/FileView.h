@@ -117,7 +117,7 @@ private:
 
     RowidList ids_;
     bool complete_ = true;
-    std::string continuation_;  // key of the last record of the head
+    std::string continuation_;    // key of the last record of the head
     std::int64_t contRowid_ = 0;  // and its rowid
     std::int64_t pos_ = -1;
     std::int64_t changeCount_ = 0;  // the file's change counter the list reflects

@@ -83,7 +83,10 @@ private:
     FilterOp ParseOp() {
         const size_t start = pos_;
         auto next = [&](char ch) {
-            if (pos_ < line_.size() && line_[pos_] == ch) { ++pos_; return true; }
+            if (pos_ < line_.size() && line_[pos_] == ch) {
+                ++pos_;
+                return true;
+            }
             return false;
         };
         if (next('=')) return FilterOp::Equal;
@@ -126,7 +129,8 @@ private:
             bool wild = false;
             for (size_t i = 0; i < raw.size(); ++i) {
                 char ch = raw[i];
-                if (ch == '\\' && i + 1 < raw.size() && (raw[i + 1] == '*' || raw[i + 1] == '?' || raw[i + 1] == '\\')) {
+                if (ch == '\\' && i + 1 < raw.size() &&
+                    (raw[i + 1] == '*' || raw[i + 1] == '?' || raw[i + 1] == '\\')) {
                     plain += raw[++i];
                     continue;
                 }
@@ -146,16 +150,16 @@ private:
         size_t end = pos_;
         if (end < line_.size() && (line_[end] == '+' || line_[end] == '-')) ++end;
         const size_t digitsStart = end;
-        while (end < line_.size() && ((line_[end] >= '0' && line_[end] <= '9') || line_[end] == '.' ||
-                                      line_[end] == 'e' || line_[end] == 'E' ||
-                                      ((line_[end] == '+' || line_[end] == '-') &&
-                                       (line_[end - 1] == 'e' || line_[end - 1] == 'E'))))
+        while (end < line_.size() &&
+               ((line_[end] >= '0' && line_[end] <= '9') || line_[end] == '.' || line_[end] == 'e' ||
+                line_[end] == 'E' ||
+                ((line_[end] == '+' || line_[end] == '-') && (line_[end - 1] == 'e' || line_[end - 1] == 'E'))))
             ++end;
         std::string_view num = line_.substr(digitsStart, end - digitsStart);
         double value = 0;
         auto [p, ec] = std::from_chars(num.data(), num.data() + num.size(), value, std::chars_format::general);
-        if (num.empty() || !(num[0] >= '0' && num[0] <= '9') || ec != std::errc() ||
-            p != num.data() + num.size() || !std::isfinite(value))
+        if (num.empty() || !(num[0] >= '0' && num[0] <= '9') || ec != std::errc() || p != num.data() + num.size() ||
+            !std::isfinite(value))
             Fail(start, "expected a value ('quoted text' or a number)");
         if (line_[start] == '-') value = -value;
         c.kind = FilterCondition::Kind::Number;

@@ -1,6 +1,5 @@
 #include "PgConnection.h"
 
-
 #include <charconv>
 
 namespace rs::pg {
@@ -61,8 +60,7 @@ Result Connection::Check(PGresult* r, const std::string& what) {
     }
     const bool lost = PQstatus(c_) != CONNECTION_OK;
     if (message.empty()) message = ErrorMessage();
-    if (lost)
-        throw ServerError("the connection to the database server was lost (" + message + ")", state, true);
+    if (lost) throw ServerError("the connection to the database server was lost (" + message + ")", state, true);
     throw ServerError(what + ": " + message, state, false);
 }
 
@@ -74,8 +72,8 @@ Result Connection::Exec(const std::string& sql, const std::vector<Param>& params
         lengths[i] = params[i].value ? static_cast<int>(params[i].value->size()) : 0;
         formats[i] = params[i].binary ? 1 : 0;
     }
-    PGresult* r = PQexecParams(c_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
-                               lengths.data(), formats.data(), binaryResult ? 1 : 0);
+    PGresult* r = PQexecParams(c_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(), lengths.data(),
+                               formats.data(), binaryResult ? 1 : 0);
     return Check(r, "the database server refused a statement");
 }
 

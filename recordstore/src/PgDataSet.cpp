@@ -40,7 +40,8 @@ constexpr const char* kFormatName = "rs-xdb";
 constexpr int kLayoutVersion = 1;
 
 bool EndsWithNoCase(const std::string& s, std::string_view suffix) {
-    return s.size() >= suffix.size() && text::EqualsNoCase(std::string_view(s).substr(s.size() - suffix.size()), suffix);
+    return s.size() >= suffix.size() &&
+           text::EqualsNoCase(std::string_view(s).substr(s.size() - suffix.size()), suffix);
 }
 
 // A wildcard pattern ("*", "?", "\*", "\?", "\\") as a LIKE pattern with "\" as escape.
@@ -204,9 +205,7 @@ private:
                 sql += "COALESCE(" + col + ", '') COLLATE \"C\"" + (c.op == FilterOp::NotEqual ? " NOT" : "") +
                        " LIKE " + param + "::text ESCAPE '\\'";
                 break;
-            case FilterCondition::Kind::Number:
-                sql += NumberSql(col) + FilterOpSql(c.op) + param + "::numeric";
-                break;
+            case FilterCondition::Kind::Number: sql += NumberSql(col) + FilterOpSql(c.op) + param + "::numeric"; break;
             }
         }
         return sql;
@@ -281,7 +280,9 @@ private:
         std::vector<pg::Param> params{pg::Param::Text(std::to_string(rowid))};
         AddWhereParams(params);
         return Read([&] {
-            return Conn().Exec("SELECT 1 FROM " + quoted_ + " WHERE rs_rowid = $1::bigint" + WhereSql(2), params).Rows() > 0;
+            return Conn()
+                       .Exec("SELECT 1 FROM " + quoted_ + " WHERE rs_rowid = $1::bigint" + WhereSql(2), params)
+                       .Rows() > 0;
         });
     }
 
@@ -292,8 +293,7 @@ private:
     void DrainNotifications() {
         if (!conn_) return;
         conn_->ConsumeInput();
-        while (conn_->NextNotification()) {
-        }
+        while (conn_->NextNotification()) {}
     }
 
     Error ServerFault(const char* op, const pg::ServerError& e) const {
@@ -408,8 +408,8 @@ bool PgDataSet::LoadCurrent() {
 void PgDataSet::CreateOrReadLayout() {
     pg::Connection& c = *conn_;
     auto readFields = [&]() -> std::optional<std::string> {
-        pg::Result r = c.Exec("SELECT format, layout_version, fields FROM rs_tables WHERE name = $1",
-                              {pg::Param::Text(table_)});
+        pg::Result r =
+            c.Exec("SELECT format, layout_version, fields FROM rs_tables WHERE name = $1", {pg::Param::Text(table_)});
         if (r.Rows() == 0) return std::nullopt;
         if (r.Get(0, 0) != kFormatName || r.Int(0, 1) != kLayoutVersion)
             throw Error("the table " + text::Quote(table_) + " on the server has a layout this engine does not know");
@@ -420,17 +420,19 @@ void PgDataSet::CreateOrReadLayout() {
     if (catalogue) stored = readFields();
     if (!stored) {
         if (readOnly_)
-            throw Error("the table " + text::Quote(table_) + " does not exist on the server; read-only data is not "
+            throw Error("the table " + text::Quote(table_) +
+                        " does not exist on the server; read-only data is not "
                         "created");
-        std::vector<FieldDef> defs = schemaFile_.empty()
-                                         ? fields_
-                                         : ParseSchemaText(datafile::ReadFile(schemaFile_, kMaxSchemaBytes), schemaFile_);
+        std::vector<FieldDef> defs =
+            schemaFile_.empty() ? fields_
+                                : ParseSchemaText(datafile::ReadFile(schemaFile_, kMaxSchemaBytes), schemaFile_);
         // Creators wait for each other: the table is made whole once, by one of them.
         c.Exec("BEGIN");
         try {
             c.Exec("SELECT pg_advisory_xact_lock(5253584401)");
-            c.Exec("CREATE TABLE IF NOT EXISTS rs_tables (name text PRIMARY KEY, format text NOT NULL, "
-                   "layout_version integer NOT NULL, fields text NOT NULL, change_count bigint NOT NULL)");
+            c.Exec(
+                "CREATE TABLE IF NOT EXISTS rs_tables (name text PRIMARY KEY, format text NOT NULL, "
+                "layout_version integer NOT NULL, fields text NOT NULL, change_count bigint NOT NULL)");
             stored = readFields();
             if (!stored) {
                 if (c.Exec("SELECT to_regclass($1) IS NOT NULL", {pg::Param::Text(quoted_)}).Get(0, 0) == "t")
@@ -443,10 +445,11 @@ void PgDataSet::CreateOrReadLayout() {
                        "rs_version bigint NOT NULL" +
                        cols + ")");
                 stored = FormatSchemaText(defs);
-                c.Exec("INSERT INTO rs_tables(name, format, layout_version, fields, change_count) VALUES($1, $2, $3, "
-                       "$4, 0)",
-                       {pg::Param::Text(table_), pg::Param::Text(kFormatName),
-                        pg::Param::Text(std::to_string(kLayoutVersion)), pg::Param::Text(*stored)});
+                c.Exec(
+                    "INSERT INTO rs_tables(name, format, layout_version, fields, change_count) VALUES($1, $2, $3, "
+                    "$4, 0)",
+                    {pg::Param::Text(table_), pg::Param::Text(kFormatName),
+                     pg::Param::Text(std::to_string(kLayoutVersion)), pg::Param::Text(*stored)});
             }
             c.Exec("COMMIT");
         } catch (...) {
@@ -488,23 +491,30 @@ void PgDataSet::PrepareSession() {
     const std::string bump =
         "UPDATE rs_tables SET change_count = change_count + 1 WHERE name = $1 RETURNING change_count";
     c.Prepare("rs_insert", "WITH c AS (" + bump + "), i AS (INSERT INTO " + t + " (rs_key, rs_version" + cols +
-                               ") SELECT $2::bytea, c.change_count" + values + " FROM c RETURNING rs_rowid), "
-                               "n AS (SELECT pg_notify(" + channel + ", c.change_count::text) FROM c) "
+                               ") SELECT $2::bytea, c.change_count" + values +
+                               " FROM c RETURNING rs_rowid), "
+                               "n AS (SELECT pg_notify(" +
+                               channel +
+                               ", c.change_count::text) FROM c) "
                                "SELECT i.rs_rowid, c.change_count, (SELECT count(*) FROM n) FROM i, c");
     // The record is locked and its version checked before the counter is
     // taken: every writer locks in this order, so none waits on another in a circle.
     const std::string rowid = "$" + std::to_string(n + 4), version = "$" + std::to_string(n + 5);
     c.Prepare("rs_update", "WITH r AS (SELECT rs_rowid FROM " + t + " WHERE rs_rowid = " + rowid +
-                               "::bigint AND rs_version = " + version + "::bigint FOR UPDATE), c AS (UPDATE rs_tables "
+                               "::bigint AND rs_version = " + version +
+                               "::bigint FOR UPDATE), c AS (UPDATE rs_tables "
                                "SET change_count = change_count + 1 WHERE name = $1 AND EXISTS (SELECT 1 FROM r) "
-                               "RETURNING change_count), u AS (UPDATE " + t + " SET rs_key = $2::bytea" + sets +
+                               "RETURNING change_count), u AS (UPDATE " +
+                               t + " SET rs_key = $2::bytea" + sets +
                                ", rs_version = c.change_count FROM c WHERE rs_rowid = " + rowid +
                                "::bigint RETURNING rs_rowid), n AS (SELECT pg_notify(" + channel +
                                ", c.change_count::text) FROM c) "
                                "SELECT c.change_count, (SELECT count(*) FROM n), (SELECT count(*) FROM u) FROM c");
-    c.Prepare("rs_delete", "WITH r AS (SELECT rs_rowid FROM " + t + " WHERE rs_rowid = $2::bigint FOR UPDATE), "
-                           "c AS (UPDATE rs_tables SET change_count = change_count + 1 WHERE name = $1 AND "
-                           "(SELECT count(*) FROM r) >= 0 RETURNING change_count), d AS (DELETE FROM " + t +
+    c.Prepare("rs_delete", "WITH r AS (SELECT rs_rowid FROM " + t +
+                               " WHERE rs_rowid = $2::bigint FOR UPDATE), "
+                               "c AS (UPDATE rs_tables SET change_count = change_count + 1 WHERE name = $1 AND "
+                               "(SELECT count(*) FROM r) >= 0 RETURNING change_count), d AS (DELETE FROM " +
+                               t +
                                " USING c WHERE rs_rowid = $2::bigint RETURNING rs_rowid), n AS (SELECT pg_notify($3, "
                                "c.change_count::text) FROM c) "
                                "SELECT c.change_count, (SELECT count(*) FROM n), (SELECT count(*) FROM d) FROM c");
@@ -529,7 +539,8 @@ void PgDataSet::SaveToFile(const std::string& file) {
         return;
     }
     if (existing != datafile::FileKind::Missing && existing != datafile::FileKind::DataFile)
-        throw Error("SaveToFile: " + text::Quote(file) + " exists and is not a data file of this record store; it was "
+        throw Error("SaveToFile: " + text::Quote(file) +
+                    " exists and is not a data file of this record store; it was "
                     "not replaced");
     // A copy of the table as a data file: written beside the target, then renamed over it.
     std::string cols;

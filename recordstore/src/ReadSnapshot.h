@@ -76,7 +76,7 @@ private:
     };
     // Records read together, for consecutive view positions.
     struct Window {
-        std::int64_t first = 0;  // view position of the first record
+        std::int64_t first = 0;    // view position of the first record
         std::uint64_t fields = 0;  // the fields read (see FieldBit); the others' slots are empty
         std::vector<std::int64_t> rowids, versions;
         std::vector<char> exists;

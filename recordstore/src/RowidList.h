@@ -112,8 +112,8 @@ public:
 
     // Bytes the list holds on the heap.
     std::size_t HeapBytes() const {
-        std::size_t bytes = blocks_.capacity() * sizeof(std::vector<std::int64_t>) +
-                            starts_.capacity() * sizeof(std::size_t);
+        std::size_t bytes =
+            blocks_.capacity() * sizeof(std::vector<std::int64_t>) + starts_.capacity() * sizeof(std::size_t);
         for (const auto& b : blocks_) bytes += b.capacity() * sizeof(std::int64_t);
         return bytes;
     }

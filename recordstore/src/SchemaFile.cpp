@@ -30,7 +30,10 @@ std::string Escape(std::string_view s) {
 bool Unescape(std::string_view s, std::string& out) {
     out.clear();
     for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\') { out += s[i]; continue; }
+        if (s[i] != '\\') {
+            out += s[i];
+            continue;
+        }
         if (++i == s.size()) return false;
         switch (s[i]) {
         case '\\': out += '\\'; break;
@@ -66,8 +69,8 @@ std::string CheckFieldDef(const FieldDef& def, const std::vector<FieldDef>& exis
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             return "the field name " + text::Quote(def.name) + " contains a control character";
     if (text::CodePointCount(def.name) > kMaxFieldNameLength)
-        return "the field name " + text::Quote(def.name) + " is longer than " +
-               std::to_string(kMaxFieldNameLength) + " characters";
+        return "the field name " + text::Quote(def.name) + " is longer than " + std::to_string(kMaxFieldNameLength) +
+               " characters";
     if (def.size < 1 || def.size > kMaxFieldSize)
         return "the size of field " + text::Quote(def.name) + " must be between 1 and " +
                std::to_string(kMaxFieldSize) + ", not " + std::to_string(def.size);
@@ -76,8 +79,7 @@ std::string CheckFieldDef(const FieldDef& def, const std::vector<FieldDef>& exis
     for (const FieldDef& other : existing)
         if (text::EqualsNoCase(other.name, def.name))
             return "a field named " + text::Quote(other.name) + " already exists";
-    if (existing.size() >= kMaxFieldCount)
-        return "a record has at most " + std::to_string(kMaxFieldCount) + " fields";
+    if (existing.size() >= kMaxFieldCount) return "a record has at most " + std::to_string(kMaxFieldCount) + " fields";
     return {};
 }
 
@@ -118,19 +120,17 @@ std::vector<FieldDef> ParseSchemaText(std::string_view text, const std::string& 
                 throw fail(lineNo, "bad version " + text::Quote(ver) + " in the first line");
             if (version > kSchemaVersion)
                 throw fail(lineNo, "schema layout version " + std::to_string(version) +
-                                       " is newer than this program reads (" +
-                                       std::to_string(kSchemaVersion) + ")");
+                                       " is newer than this program reads (" + std::to_string(kSchemaVersion) + ")");
             headerSeen = true;
             continue;
         }
         if (line.empty() || line.front() == '#') continue;
 
         std::vector<std::string_view> parts = SplitTabs(line);
-        if (parts[0] != "FIELD")
-            throw fail(lineNo, "expected a FIELD line, found " + text::Quote(line.substr(0, 40)));
+        if (parts[0] != "FIELD") throw fail(lineNo, "expected a FIELD line, found " + text::Quote(line.substr(0, 40)));
         if (parts.size() != 9)
-            throw fail(lineNo, "a FIELD line has 9 tab-separated columns, this one has " +
-                                   std::to_string(parts.size()));
+            throw fail(lineNo,
+                       "a FIELD line has 9 tab-separated columns, this one has " + std::to_string(parts.size()));
         FieldDef def;
         if (!Unescape(parts[1], def.name)) throw fail(lineNo, "bad escape in the field name");
         {
@@ -151,8 +151,7 @@ std::vector<FieldDef> ParseSchemaText(std::string_view text, const std::string& 
         }
         std::string* texts[] = {&def.text1, &def.text2, &def.text3};
         for (int k = 0; k < 3; ++k)
-            if (!Unescape(parts[6 + k], *texts[k]))
-                throw fail(lineNo, "bad escape in text " + std::to_string(k + 1));
+            if (!Unescape(parts[6 + k], *texts[k])) throw fail(lineNo, "bad escape in text " + std::to_string(k + 1));
         std::string why = CheckFieldDef(def, fields);
         if (!why.empty()) throw fail(lineNo, why);
         fields.push_back(std::move(def));
@@ -165,9 +164,9 @@ std::string FormatSchemaText(const std::vector<FieldDef>& fields) {
     std::string out = std::string(kMagic) + " " + std::to_string(kSchemaVersion) + "\n";
     out += "# FIELD\tname\tsize\tkey\tnot-null\tflag\ttext1\ttext2\ttext3\n";
     for (const FieldDef& f : fields) {
-        out += "FIELD\t" + Escape(f.name) + "\t" + std::to_string(f.size) + "\t" + (f.isKey ? "1" : "0") +
-               "\t" + (f.notNull ? "1" : "0") + "\t" + (f.flag ? "1" : "0") + "\t" + Escape(f.text1) + "\t" +
-               Escape(f.text2) + "\t" + Escape(f.text3) + "\n";
+        out += "FIELD\t" + Escape(f.name) + "\t" + std::to_string(f.size) + "\t" + (f.isKey ? "1" : "0") + "\t" +
+               (f.notNull ? "1" : "0") + "\t" + (f.flag ? "1" : "0") + "\t" + Escape(f.text1) + "\t" + Escape(f.text2) +
+               "\t" + Escape(f.text3) + "\n";
     }
     return out;
 }

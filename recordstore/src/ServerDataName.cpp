@@ -58,9 +58,7 @@ bool NameHoldsPassword(std::string_view name) {
 
 }  // namespace
 
-bool IsServerDataName(std::string_view name) {
-    return IsUri(name) || StartsWithNoCase(name, "service=");
-}
+bool IsServerDataName(std::string_view name) { return IsUri(name) || StartsWithNoCase(name, "service="); }
 
 namespace {
 
@@ -107,11 +105,13 @@ std::optional<std::string> SplitKeywords(std::string_view s, std::string& connin
 
 ServerDataName ParseServerDataName(const std::string& name) {
     if (NameHoldsPassword(name))
-        throw Error("a data name must not hold a password: it is stored in forms and shown in messages in the clear. "
-                    "Give the password in the password file (~/.pgpass, or the file PGPASSFILE names) or a "
-                    "connection service file instead");
+        throw Error(
+            "a data name must not hold a password: it is stored in forms and shown in messages in the clear. "
+            "Give the password in the password file (~/.pgpass, or the file PGPASSFILE names) or a "
+            "connection service file instead");
     ServerDataName out;
-    const std::optional<std::string> table = IsUri(name) ? SplitUri(name, out.conninfo) : SplitKeywords(name, out.conninfo);
+    const std::optional<std::string> table =
+        IsUri(name) ? SplitUri(name, out.conninfo) : SplitKeywords(name, out.conninfo);
     if (!table || table->empty())
         throw Error(text::Quote(name) + " names no table: add \"table=NAME\" to the connection");
     if (table->size() > kMaxTableName || !text::IsValidUtf8(*table) ||

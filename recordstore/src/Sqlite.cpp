@@ -3,8 +3,8 @@
 namespace rs::sql {
 
 Stmt::Stmt(sqlite3* db, std::string_view sql) : db_(db) {
-    int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_,
-                                nullptr);
+    int rc =
+        sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = sqlite3_errmsg(db);
         sqlite3_finalize(stmt_);
@@ -28,8 +28,7 @@ void Stmt::Fail(int rc, const char* what) const {
     const int primary = rc & 0xFF;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         throw Error("the data file is locked by another user; try again (" + msg + ")");
-    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
-        throw Error("the data file is damaged (" + msg + ")");
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) throw Error("the data file is damaged (" + msg + ")");
     if (primary == SQLITE_READONLY) throw Error("the data file cannot be written (" + msg + ")");
     if (primary == SQLITE_FULL) throw Error("the disk is full (" + msg + ")");
     throw Error(std::string(what) + " failed: " + msg);
@@ -74,8 +73,7 @@ bool Stmt::Step() {
 }
 
 void Stmt::Run() {
-    while (Step()) {
-    }
+    while (Step()) {}
     sqlite3_reset(stmt_);
 }
 

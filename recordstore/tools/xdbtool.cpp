@@ -18,11 +18,16 @@ namespace {
 std::string Escape(const std::string& s) {
     std::string out;
     for (char c : s) {
-        if (c == '\t') out += "\\t";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\\') out += "\\\\";
-        else out += c;
+        if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\\')
+            out += "\\\\";
+        else
+            out += c;
     }
     return out;
 }
@@ -54,13 +59,20 @@ int main(int argc, char** argv) {
     std::string file;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--fields") fieldsOnly = true;
-        else if (a == "--desc") descending = true;
-        else if (a == "--filter" && i + 1 < argc) filters.push_back(argv[++i]);
-        else if (a == "-h" || a == "--help") return Usage();
-        else if (!a.empty() && a[0] == '-') return Usage();
-        else if (file.empty()) file = a;
-        else return Usage();
+        if (a == "--fields")
+            fieldsOnly = true;
+        else if (a == "--desc")
+            descending = true;
+        else if (a == "--filter" && i + 1 < argc)
+            filters.push_back(argv[++i]);
+        else if (a == "-h" || a == "--help")
+            return Usage();
+        else if (!a.empty() && a[0] == '-')
+            return Usage();
+        else if (file.empty())
+            file = a;
+        else
+            return Usage();
     }
     if (file.empty()) return Usage();
 
@@ -71,8 +83,8 @@ int main(int argc, char** argv) {
     }
     try {
         auto ds = rs::CreateFileDataSet();
-        const bool schema = file.size() >= 4 && (file.substr(file.size() - 4) == ".SFD" ||
-                                                 file.substr(file.size() - 4) == ".sfd");
+        const bool schema =
+            file.size() >= 4 && (file.substr(file.size() - 4) == ".SFD" || file.substr(file.size() - 4) == ".sfd");
         if (schema) {
             ds->LoadSchemaFile(file);
             std::cout << "schema file: " << file << "\n";

@@ -70,9 +70,9 @@ TEST(ClassPaint, LaysOutRowsAndDrawsFrameTitleAndSeparators) {
     EXPECT_EQ(m->getHeight(), th + 7);
     EXPECT_EQ(m->getLeft(), 3);
     EXPECT_EQ(calls, (QStringList{Call("Rectangle", {0, 0, w, b.Car->getHeight()}),
-                                  Text(w / 2 - tw / 2, 5, QStringLiteral("汽車")),
-                                  Call("MoveTo", {1, th + 7}), Call("LineTo", {w - 1, th + 7}),
-                                  Call("MoveTo", {0, methodTop - 2}), Call("LineTo", {w, methodTop - 2})}));
+                                  Text(w / 2 - tw / 2, 5, QStringLiteral("汽車")), Call("MoveTo", {1, th + 7}),
+                                  Call("LineTo", {w - 1, th + 7}), Call("MoveTo", {0, methodTop - 2}),
+                                  Call("LineTo", {w, methodTop - 2})}));
     EXPECT_EQ(b.Car->Canvas()->Trace()[0].BrushColor, 0xC0DCC0);
     EXPECT_EQ(b.Car->Canvas()->Trace()[1].FontColor, clBlack);
 }
@@ -239,9 +239,9 @@ TEST(ClassPaint, AnInheritanceLinkHiddenUnderTheTwoBoxesDrawsNothing) {
     };
     // Side by side as in the demonstration the link runs under the parent box
     // and ends on its outset: nothing of it would show but a speck.
-    for (const Case& c : {Case{"side by side", Bounds(204, 64, 215, 251), false},
-                          Case{"apart", Bounds(320, 64, 215, 251), true},
-                          Case{"below", Bounds(30, 320, 215, 60), true}}) {
+    for (const Case& c :
+         {Case{"side by side", Bounds(204, 64, 215, 251), false}, Case{"apart", Bounds(320, 64, 215, 251), true},
+          Case{"below", Bounds(30, 320, 215, 60), true}}) {
         SCOPED_TRACE(c.What);
         b.Car->SetBounds(8, 72, 189, 215);
         conceptCar->SetBoundsRect(c.Child);

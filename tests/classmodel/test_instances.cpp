@@ -220,6 +220,7 @@ end
 )"));
     auto* c = qobject_cast<TVisualClass*>(b.Form->FindComponent(QStringLiteral("VisualClass1")));
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(FieldNames(ReadFile(folder.Path(QStringLiteral("CAR.XDB")))), (std::vector<std::string>{"車號", "左前輪"}));
+    EXPECT_EQ(FieldNames(ReadFile(folder.Path(QStringLiteral("CAR.XDB")))),
+              (std::vector<std::string>{"車號", "左前輪"}));
     EXPECT_EQ(Read(c, QStringLiteral("左前輪")), QVariant(QStringLiteral("*")));
 }

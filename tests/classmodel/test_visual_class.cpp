@@ -227,8 +227,8 @@ TEST(VisualProperty, LabelsAndHints) {
     variable->setName(QStringLiteral("Variable1"));
     variable->set_Desc(QStringLiteral("駕駛人性別"));
     TVisualClass* car = b.Class(QStringLiteral("VisualClass1"), QStringLiteral("汽車"));
-    Board::Properties(car, {QStringLiteral("車號"), QStringLiteral("左前輪"), QStringLiteral("駕駛人性別"),
-                            QStringLiteral("x")});
+    Board::Properties(
+        car, {QStringLiteral("車號"), QStringLiteral("左前輪"), QStringLiteral("駕駛人性別"), QStringLiteral("x")});
     car->PropertyByIndex(0)->set_KeyProperty(true);
     car->PropertyByIndex(2)->set_WorkWithVariableOBJ(true);
     car->PropertyByIndex(2)->set_VariableOBJ(variable);
@@ -378,8 +378,9 @@ TEST(VisualClass, DropsCentreAcceptedElementsAtTheDropPoint) {
         const TRect before = k.Dragged->BoundsRect();
         c->DragDrop(k.Dragged, 10, 10);
         if (k.Accepted)
-            EXPECT_EQ(k.Dragged->BoundsRect(), Bounds(50 + 10 - k.Dragged->getWidth() / 2, 40 + 10 - k.Dragged->getHeight() / 2,
-                                                      k.Dragged->getWidth(), k.Dragged->getHeight()));
+            EXPECT_EQ(k.Dragged->BoundsRect(),
+                      Bounds(50 + 10 - k.Dragged->getWidth() / 2, 40 + 10 - k.Dragged->getHeight() / 2,
+                             k.Dragged->getWidth(), k.Dragged->getHeight()));
         else
             EXPECT_EQ(k.Dragged->BoundsRect(), before);
     }

@@ -25,7 +25,8 @@ inline std::vector<std::vector<std::string>> People(int Count) {
     for (int i = 1; i <= Count; ++i) {
         char id[16];
         std::snprintf(id, sizeof id, "%03d", i);
-        rows.push_back({id, names[(i - 1) % 7] + std::to_string(i), cities[(i - 1) % 5], "555-" + std::to_string(1000 + i)});
+        rows.push_back(
+            {id, names[(i - 1) % 7] + std::to_string(i), cities[(i - 1) % 5], "555-" + std::to_string(1000 + i)});
     }
     return rows;
 }
@@ -113,7 +114,8 @@ protected:
         if (!engine->IsActive()) return QStringLiteral("<cannot open>");
         engine->First();
         for (std::int64_t i = 0; i < engine->GetRecordCount(); ++i) {
-            if (tarvel::VarToStr(engine->GetFieldValue("ID")) == Id) return tarvel::VarToStr(engine->GetFieldValue(Field));
+            if (tarvel::VarToStr(engine->GetFieldValue("ID")) == Id)
+                return tarvel::VarToStr(engine->GetFieldValue(Field));
             engine->Next();
         }
         return QStringLiteral("<no record>");

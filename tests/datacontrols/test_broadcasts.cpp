@@ -98,7 +98,7 @@ TEST_F(DataControlsTest, GetEventsFireAroundTheShownValueOnly) {
     Engine().Next();
     EXPECT_EQ(log, (QStringList{"before:Rome:Oslo", "after:Rome:Rome"}));
     log.clear();
-    Engine().Append();  // blanked: no event
+    Engine().Append();          // blanked: no event
     dataSet->setActive(false);  // emptied: no event
     EXPECT_TRUE(log.isEmpty());
     EXPECT_EQ(name->getText(), "");
@@ -142,9 +142,9 @@ TEST_F(DataControlsTest, EditWritesEveryEditButNeverAKeyField) {
     name->OnAfterSetData.Code = [&](TObject*, QString v) { log << "after:" + v + ":" + name->getText(); };
 
     Engine().Edit();
-    id->setText("99");   // a key field: never written while editing
+    id->setText("99");  // a key field: never written while editing
     name->setText("Anna");
-    city->setText("");   // written empty: clears the field
+    city->setText("");  // written empty: clears the field
     EXPECT_TRUE(Engine().Post());
     EXPECT_EQ(log, (QStringList{"Ann->Anna", "after:Replaced:Anna"}));
     EXPECT_EQ(Engine().GetFieldValue("ID").toString(), "1");

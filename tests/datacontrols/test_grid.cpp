@@ -194,7 +194,7 @@ TEST_F(GridTest, TheNavigatorGridEditAndLabelStayInStep) {
     label->setDataField("ID");
     Click(1, 3);
     using B = TTarvelDBNavigator::TNavButton;
-    const B presses[] = {TTarvelDBNavigator::nbNext, TTarvelDBNavigator::nbLast, TTarvelDBNavigator::nbPrior,
+    const B presses[] = {TTarvelDBNavigator::nbNext,  TTarvelDBNavigator::nbLast,  TTarvelDBNavigator::nbPrior,
                          TTarvelDBNavigator::nbPrior, TTarvelDBNavigator::nbFirst, TTarvelDBNavigator::nbNext};
     for (B b : presses) {
         SCOPED_TRACE(TTarvelDBNavigator::Token(b).toStdString());
@@ -418,7 +418,8 @@ TEST_F(GridTest, ARecordChangedByAnotherUserIsReloadedInsteadOfEdited) {
     Cell(1, 2)->KeyPress(key);
     ASSERT_EQ(dialogs->Asks().size(), 1u);
     EXPECT_EQ(dialogs->Asks()[0].Kind, "ShowMessage");
-    EXPECT_EQ(dialogs->Asks()[0].Text, QString::fromUtf8("要修改的這筆資料已經被其他使用者修改過了!!\n\r準備更新目前最新資料!!"));
+    EXPECT_EQ(dialogs->Asks()[0].Text,
+              QString::fromUtf8("要修改的這筆資料已經被其他使用者修改過了!!\n\r準備更新目前最新資料!!"));
     EXPECT_EQ(Engine().GetState(), "Browse");
     EXPECT_FALSE(Cell(1, 2)->getIsModify());
     EXPECT_FALSE(grid->InplaceEdit()->getVisible());
@@ -549,7 +550,8 @@ TEST_F(GridTest, TwoHundredFields) {
     std::vector<std::vector<std::string>> rows(2);
     for (int i = 0; i < 200; ++i) {
         fields.push_back({"F" + std::to_string(i), 8, i == 0});
-        for (int r = 0; r < 2; ++r) rows[r].push_back("v" + std::to_string(i) + (i == 0 ? "." + std::to_string(r) : ""));
+        for (int r = 0; r < 2; ++r)
+            rows[r].push_back("v" + std::to_string(i) + (i == 0 ? "." + std::to_string(r) : ""));
     }
     testsupport::MakeDataFile(file, fields, rows);
     form = std::make_unique<TForm>(nullptr);

@@ -98,11 +98,12 @@ TEST_F(NavigatorTest, ConstructionSetsTheLayoutAndTheStreamDefaults) {
     const QMetaObject* mo = n.metaObject();
     QStringList own;
     for (int i = mo->superClass()->propertyCount(); i < mo->propertyCount(); ++i) own << mo->property(i).name();
-    EXPECT_EQ(own.join(' '), "ConfirmDelete DataSource BtnFirstPic BtnPriorPic BtnNextPic BtnLastPic BtnAddPic "
-                             "BtnEditPic BtnDeletePic BtnQueryPic BtnSavePic BtnCancelPic BtnFirstCaption "
-                             "BtnPriorCaption BtnNextCaption BtnLastCaption BtnAddCaption BtnEditCaption "
-                             "BtnDeleteCaption BtnQueryCaption BtnSaveCaption BtnCancelCaption "
-                             "OnBeforeNavBtnClick OnAfterNavBtnClick");
+    EXPECT_EQ(own.join(' '),
+              "ConfirmDelete DataSource BtnFirstPic BtnPriorPic BtnNextPic BtnLastPic BtnAddPic "
+              "BtnEditPic BtnDeletePic BtnQueryPic BtnSavePic BtnCancelPic BtnFirstCaption "
+              "BtnPriorCaption BtnNextCaption BtnLastCaption BtnAddCaption BtnEditCaption "
+              "BtnDeleteCaption BtnQueryCaption BtnSaveCaption BtnCancelCaption "
+              "OnBeforeNavBtnClick OnAfterNavBtnClick");
 
     // What the constructor sets is not written: a fresh navigator stores its bounds only.
     form->setName("Form1");
@@ -118,7 +119,8 @@ TEST_F(NavigatorTest, ConstructionSetsTheLayoutAndTheStreamDefaults) {
     for (const QString& name : names)
         EXPECT_FALSE(QStringList({"Caption", "Color", "BevelInner", "BevelOuter", "ConfirmDelete"}).contains(name) ||
                      name.startsWith("Btn"))
-            << name.toStdString() << "\n" << block.toStdString();
+            << name.toStdString() << "\n"
+            << block.toStdString();
     EXPECT_FALSE(text.contains("TNavBtn")) << text.toStdString();
     EXPECT_TRUE(block.contains("Height = 31")) << block.toStdString();
 }
@@ -280,8 +282,9 @@ TEST_F(NavigatorTest, TheHeightStaysThirtyOneWhateverTheResize) {
     EXPECT_GE(resizes, 2);
 
     // A stored height is put right once the form is read.
-    const QString text = QStringLiteral("object Form1: TForm\n  object Nav1: TTarvelDBNavigator\n"
-                                        "    Left = 3\n    Top = 4\n    Width = 700\n    Height = 60\n  end\nend\n");
+    const QString text = QStringLiteral(
+        "object Form1: TForm\n  object Nav1: TTarvelDBNavigator\n"
+        "    Left = 3\n    Top = 4\n    Width = 700\n    Height = 60\n  end\nend\n");
     std::unique_ptr<TComponent> read(fw::ReadComponent(text));
     auto* readNav = qobject_cast<Nav*>(read->FindComponent("Nav1"));
     ASSERT_NE(readNav, nullptr);
@@ -416,18 +419,19 @@ TEST_F(NavigatorTest, AStoredFormRoundTrips) {
     picture.fill(Qt::red);
     TPicture pic;
     pic.SetImage(picture);
-    const QString text = QStringLiteral(
-                             "object NavForm: TNavForm\n"
-                             "  object DataSet1: TTarvelDataSet\n    Active = True\n    AccessFile = '%1'\n  end\n"
-                             "  object DataSource1: TTarvelDataSource\n    DataSet = DataSet1\n  end\n"
-                             "  object EdName: TTarvelDBEdit\n    DataSource = DataSource1\n    DataField = 'Name'\n  end\n"
-                             "  object LbCity: TTarvelDBText\n    DataSource = DataSource1\n    DataField = 'City'\n  end\n"
-                             "  object Nav1: TTarvelDBNavigator\n    Left = 8\n    Top = 200\n    Width = 630\n"
-                             "    Height = 31\n    ConfirmDelete = False\n    DataSource = DataSource1\n"
-                             "    BtnNextPic.Data = {%2}\n    BtnAddCaption = '新增'\n"
-                             "    OnBeforeNavBtnClick = NavBefore\n    OnAfterNavBtnClick = NavAfter\n  end\n"
-                             "end\n")
-                             .arg(file, QString::fromLatin1(pic.getData().toHex().toUpper()));
+    const QString text =
+        QStringLiteral(
+            "object NavForm: TNavForm\n"
+            "  object DataSet1: TTarvelDataSet\n    Active = True\n    AccessFile = '%1'\n  end\n"
+            "  object DataSource1: TTarvelDataSource\n    DataSet = DataSet1\n  end\n"
+            "  object EdName: TTarvelDBEdit\n    DataSource = DataSource1\n    DataField = 'Name'\n  end\n"
+            "  object LbCity: TTarvelDBText\n    DataSource = DataSource1\n    DataField = 'City'\n  end\n"
+            "  object Nav1: TTarvelDBNavigator\n    Left = 8\n    Top = 200\n    Width = 630\n"
+            "    Height = 31\n    ConfirmDelete = False\n    DataSource = DataSource1\n"
+            "    BtnNextPic.Data = {%2}\n    BtnAddCaption = '新增'\n"
+            "    OnBeforeNavBtnClick = NavBefore\n    OnAfterNavBtnClick = NavAfter\n  end\n"
+            "end\n")
+            .arg(file, QString::fromLatin1(pic.getData().toHex().toUpper()));
     std::unique_ptr<TComponent> read(fw::ReadComponent(text));
     auto* f = qobject_cast<TNavForm*>(read.get());
     ASSERT_NE(f, nullptr);

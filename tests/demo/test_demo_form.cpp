@@ -103,7 +103,6 @@ TEST(DemoForm, ShowsAs696By480WindowCalledForm1AndRenders) {
     EXPECT_TRUE(image.save(OutputDir.filePath(QStringLiteral("demo_form.png"))));
 }
 
-
 std::vector<std::string> FieldsOf(const QString& Path) {
     auto engine = rs::CreateFileDataSet();
     engine->PutAccessFile(Path.toStdString());
@@ -168,7 +167,8 @@ TEST(DemoForm, ButtonsShowValuesFromDataFilesCreatedOnTheFirstRun) {
         TForm1 form;
         EXPECT_EQ(FieldsOf(QStringLiteral("CAR.XDB")),
                   (std::vector<std::string>{"車號", "左前輪", "右前輪", "左後輪", "右後輪", "駕駛人性別"}));
-        EXPECT_EQ(FieldsOf(QStringLiteral("概念車.XDB")), (std::vector<std::string>{"車號", "概念車序號", "導航衛星數量"}));
+        EXPECT_EQ(FieldsOf(QStringLiteral("概念車.XDB")),
+                  (std::vector<std::string>{"車號", "概念車序號", "導航衛星數量"}));
         for (TButton* b : {form.Button1, form.Button2, form.Button3}) b->Click();
         EXPECT_EQ(form.Edit1->getText(), QStringLiteral("*"));
         EXPECT_EQ(form.Edit2->getText(), QStringLiteral("*"));

@@ -12,9 +12,9 @@
 #include <QWindow>
 
 #include "demo/Unit1.h"
-#include "framework/Canvas.h"
 #include "flow/ATomGraphicControls.h"
 #include "flow/EditingTargets.h"
+#include "framework/Canvas.h"
 
 namespace {
 
@@ -40,9 +40,7 @@ struct ShownDemo {
     }
     QWindow* Window() { return Form.Handle()->windowHandle(); }
     // A point of Control, in the window's coordinates.
-    QPoint At(TControl* Control, QPoint P) {
-        return Form.Handle()->mapFromGlobal(Control->ClientToScreen(P));
-    }
+    QPoint At(TControl* Control, QPoint P) { return Form.Handle()->mapFromGlobal(Control->ClientToScreen(P)); }
 };
 
 TEST(DemoInput, TheSettledWindowDrawsNothingWhileIdle) {
@@ -114,7 +112,8 @@ TEST(DemoInput, ADragStartsPastTheDragDistanceAndShowsItsDottedRectangle) {
     const QRgb silver = QColor(192, 192, 192).rgb();
     for (int y : {r.Top, r.Bottom}) {
         int marked = 0, looked = 0;
-        for (int x = r.Left + 2; x < r.Right - 2; ++x, ++looked) marked += (shown.pixel(x, y) & 0xFFFFFF) != (silver & 0xFFFFFF);
+        for (int x = r.Left + 2; x < r.Right - 2; ++x, ++looked)
+            marked += (shown.pixel(x, y) & 0xFFFFFF) != (silver & 0xFFFFFF);
         EXPECT_GT(marked, looked / 4) << "the dotted edge at y " << y << " is seen";
         EXPECT_LT(marked, looked) << "dotted, not solid";
     }

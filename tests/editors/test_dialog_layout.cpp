@@ -186,7 +186,8 @@ TEST(DialogLayout, DialogsHaveOneSizeAndSilverListsAreSilver) {
 TEST(DialogLayout, FieldsEditor) {
     EnsureRegistered();
     TfFdEditor dialog;
-    for (const char* name : {"Code", "車種", "Price"}) dialog.AddFieldRow({QString::fromUtf8(name), "VARCHAR", 10, false, true});
+    for (const char* name : {"Code", "車種", "Price"})
+        dialog.AddFieldRow({QString::fromUtf8(name), "VARCHAR", 10, false, true});
     dialog.Show();
     QApplication::processEvents();
     EXPECT_EQ(LayoutFaults(&dialog), QStringList());
@@ -203,11 +204,13 @@ TEST(DialogForms, EachDialogReadsItsOwnFormAndAMissingOneIsAnError) {
                                                          {"UwPanelEd", "object wfPanelEditForm: TwfPanelEditForm\n"},
                                                          {"UwfVarEd", "object wfVarEdForm: TwfVarEdForm\n"},
                                                          {"UStdFdEditor", "object fFdEditor: TfFdEditor\n"}};
-    for (const auto& [unit, head] : units) EXPECT_TRUE(uwfed::DialogFormText(unit).startsWith(QLatin1String(head))) << unit;
+    for (const auto& [unit, head] : units)
+        EXPECT_TRUE(uwfed::DialogFormText(unit).startsWith(QLatin1String(head))) << unit;
     try {
         uwfed::DialogFormText("NoSuchUnit");
         ADD_FAILURE() << "no error";
     } catch (const fw::Exception& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral(":/editors/forms/NoSuchUnit.dfm"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral(":/editors/forms/NoSuchUnit.dfm")))
+            << e.Message().toStdString();
     }
 }

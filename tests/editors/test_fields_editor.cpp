@@ -87,7 +87,8 @@ DataFileContent ReadDataFile(const QString& File) {
     engine->PutAccessFile(File.toStdString());
     engine->PutDataReadOnly(true);
     engine->Open();
-    if (!engine->IsActive()) throw std::runtime_error("cannot open " + File.toStdString() + ": " + engine->GetLastError());
+    if (!engine->IsActive())
+        throw std::runtime_error("cannot open " + File.toStdString() + ": " + engine->GetLastError());
     DataFileContent c;
     for (int i = 0; i < engine->GetFieldCount(); ++i) {
         const rs::FieldDef d = engine->GetFieldDef(i);
@@ -96,7 +97,8 @@ DataFileContent ReadDataFile(const QString& File) {
     engine->First();
     for (std::int64_t r = 0; r < engine->GetRecordCount(); ++r) {
         QStringList values;
-        for (const Field& f : c.Fields) values << QString::fromStdString(engine->GetFieldValue(f.Name.toStdString()).AsString());
+        for (const Field& f : c.Fields)
+            values << QString::fromStdString(engine->GetFieldValue(f.Name.toStdString()).AsString());
         c.Records.push_back(values);
         engine->Next();
     }
@@ -175,10 +177,14 @@ TEST_F(FieldsEditorTest, TheStoredFormAsDesigned) {
         EXPECT_EQ(d->Panel2->getCaption(), "Field Count : 0");
         EXPECT_EQ(d->SpeedButton1->getNumGlyphs(), 2);
         EXPECT_FALSE(d->SpeedButton1->getGlyph()->Empty());
-        const std::pair<TButton*, const char*> captions[] = {
-            {d->Button1, "Load Data File"}, {d->Button4, "Load Schema File"}, {d->Button5, "Remove"},
-            {d->Button7, "Save Schema"},    {d->Button6, "Create *.XDB / Data File "},
-            {d->Button9, "<-- Update Field Properties"}, {d->Button2, "<-- Add New Field "}, {d->Button3, "Close"}};
+        const std::pair<TButton*, const char*> captions[] = {{d->Button1, "Load Data File"},
+                                                             {d->Button4, "Load Schema File"},
+                                                             {d->Button5, "Remove"},
+                                                             {d->Button7, "Save Schema"},
+                                                             {d->Button6, "Create *.XDB / Data File "},
+                                                             {d->Button9, "<-- Update Field Properties"},
+                                                             {d->Button2, "<-- Add New Field "},
+                                                             {d->Button3, "Close"}};
         for (const auto& [button, caption] : captions) EXPECT_EQ(button->getCaption(), caption);
         EXPECT_EQ(d->Label1->getCaption(), "Field Properties");
         EXPECT_EQ(d->Label1->getFont()->getColor(), clMaroon);
@@ -214,7 +220,8 @@ TEST_F(FieldsEditorTest, KeyFlagChoosesNotNullAndSelectingAFieldShowsItsOwnOptio
         EXPECT_EQ(d->RadioGroup1->getItemIndex(), 0);
         AddField(d, "Plate", "8", true, true);
         AddField(d, "Name", "20");
-        EXPECT_EQ(Table(d), (std::vector<Field>{{"Code", 6, true, true}, {"Plate", 8, true, false}, {"Name", 20, false, true}}));
+        EXPECT_EQ(Table(d),
+                  (std::vector<Field>{{"Code", 6, true, true}, {"Plate", 8, true, false}, {"Name", 20, false, true}}));
         EXPECT_EQ(d->Panel2->getCaption(), " Field Count : 3");
 
         struct Case {
@@ -224,7 +231,8 @@ TEST_F(FieldsEditorTest, KeyFlagChoosesNotNullAndSelectingAFieldShowsItsOwnOptio
             bool Key;
             int Option;
         };
-        for (const Case c : {Case{0, "Code", "6", true, 0}, Case{2, "Name", "20", false, 0}, Case{1, "Plate", "8", true, 1}}) {
+        for (const Case c :
+             {Case{0, "Code", "6", true, 0}, Case{2, "Name", "20", false, 0}, Case{1, "Plate", "8", true, 1}}) {
             Pick(d->fdList, c.Index);
             EXPECT_EQ(d->Edit1->getText(), c.Name);
             EXPECT_EQ(d->Edit2->getText(), c.Size);
@@ -238,7 +246,8 @@ TEST_F(FieldsEditorTest, KeyFlagChoosesNotNullAndSelectingAFieldShowsItsOwnOptio
 TEST_F(FieldsEditorTest, SizesAndNamesAsTheControlsGiveThem) {
     fw::ScriptedDialogs dialogs;
     Define(dialogs, [](TfFdEditor* d) {
-        const std::pair<const char*, qint64> sizes[] = {{"12", 12}, {" 7 ", 7}, {"abc", 5}, {"", 5}, {"3x", 5}, {"4000", 4000}};
+        const std::pair<const char*, qint64> sizes[] = {{"12", 12}, {" 7 ", 7}, {"abc", 5},
+                                                        {"", 5},    {"3x", 5},  {"4000", 4000}};
         for (const auto& [text, size] : sizes) AddField(d, QStringLiteral("F%1").arg(size), text);
         std::vector<qint64> got;
         for (const Field& f : Table(d)) got.push_back(f.Size);
@@ -361,7 +370,8 @@ TEST_F(FieldsEditorTest, ACreatedDataFileHoldsOneRecordOfStars) {
     EXPECT_EQ(dialogs->Asks()[2].Text, "Creating '*.XDB' file is success!!");
     EXPECT_EQ(FilesInDir(), QStringList({"cars.XDB"})) << "nothing else is left beside it";
     const DataFileContent c = ReadDataFile(dir.filePath("cars.XDB"));
-    EXPECT_EQ(c.Fields, (std::vector<Field>{{"Code", 6, true, false}, {"車種", 20, false, true}, {"Price", 9, false, true}}));
+    EXPECT_EQ(c.Fields,
+              (std::vector<Field>{{"Code", 6, true, false}, {"車種", 20, false, true}, {"Price", 9, false, true}}));
     EXPECT_EQ(c.Records, (std::vector<QStringList>{{"*", "*", "*"}}));
 }
 
@@ -424,7 +434,8 @@ TEST_F(FieldsEditorTest, CreatingOverAnExistingFileAsksAndReplacesItWhole) {
         EXPECT_EQ(Asked(*dialogs, "ShowMessage"), c.Replaced) << c.Name;
         const DataFileContent content = ReadDataFile(file);
         if (c.Replaced) {
-            EXPECT_EQ(content.Fields, (std::vector<Field>{{"Code", 6, true, false}, {"Name", 20, false, true}})) << c.Name;
+            EXPECT_EQ(content.Fields, (std::vector<Field>{{"Code", 6, true, false}, {"Name", 20, false, true}}))
+                << c.Name;
             EXPECT_EQ(content.Records, (std::vector<QStringList>{{"*", "*"}})) << c.Name;
         } else {
             EXPECT_EQ(content.Fields, (std::vector<Field>{{"Old", 10, false, true}})) << c.Name;
@@ -467,7 +478,8 @@ TEST_F(FieldsEditorTest, LoadsTheFieldsOfADataFileOrASchemaFile) {
         engine->SaveToFile(schema.toStdString());
     }
     const QStringList dataItems = {"Code", "Name", QString::fromStdString(longName)};
-    const std::vector<Field> dataTable = {{"Code", 6, true, false}, {"Name", 30, false, true}, {"AVeryLongFieldNameOf", 12, false, true}};
+    const std::vector<Field> dataTable = {
+        {"Code", 6, true, false}, {"Name", 30, false, true}, {"AVeryLongFieldNameOf", 12, false, true}};
     const std::vector<Field> schemaTable = {{"Plate", 8, true, false}, {"Owner", 40, false, true}};
 
     struct Case {
@@ -486,7 +498,8 @@ TEST_F(FieldsEditorTest, LoadsTheFieldsOfADataFileOrASchemaFile) {
              d->DirectoryListBox1->setDirectory(dir.path());
              Pick(d->FileListBox1, 0);
          },
-         {}, false},
+         {},
+         false},
         {"schema file in the browser",
          [&](TfFdEditor* d) {
              d->DirectoryListBox1->setDirectory(dir.path());
@@ -495,7 +508,8 @@ TEST_F(FieldsEditorTest, LoadsTheFieldsOfADataFileOrASchemaFile) {
              EXPECT_EQ(Items(d->FileListBox1), QStringList({"cars.SFD"}));
              Pick(d->FileListBox1, 0);
          },
-         {}, true},
+         {},
+         true},
     };
     for (const Case& c : cases) {
         fw::ScriptedDialogs dialogs;

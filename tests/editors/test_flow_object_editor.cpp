@@ -29,7 +29,8 @@ struct FlowBoard : Board {
 
     // Right-clicks Node and runs Script on the dialog it opens; Answers are the
     // answers to what the dialog asks in turn.
-    fw::ScriptedDialogService& Edit(fw::ScriptedDialogs& Dialogs, TWorkFlowOBJ* Node, std::function<void(Dialog*)> Script,
+    fw::ScriptedDialogService& Edit(fw::ScriptedDialogs& Dialogs, TWorkFlowOBJ* Node,
+                                    std::function<void(Dialog*)> Script,
                                     std::function<void(fw::ScriptedDialogService&)> Answers = {}) {
         auto shown = std::make_shared<QPointer<TForm>>();
         AnswerDialog(*Dialogs, [=, this](TForm* F) {
@@ -103,7 +104,8 @@ TEST(FlowObjectEditor, ShowsTheObject) {
         EXPECT_EQ(uwfed::SwatchColor(d->FlowColor), clAqua);
         EXPECT_EQ(uwfed::SwatchColor(d->FlowFocusColor), clRed);
         EXPECT_TRUE(d->Chk_DrawPic->getChecked());
-        EXPECT_EQ(d->FlowPicture->getPicture()->Image(), picture.convertToFormat(d->FlowPicture->getPicture()->Image().format()));
+        EXPECT_EQ(d->FlowPicture->getPicture()->Image(),
+                  picture.convertToFormat(d->FlowPicture->getPicture()->Image().format()));
         EXPECT_EQ(d->EdDelayMSec->getText(), "250");
         EXPECT_TRUE(d->ChkGoToExceptFlow->getChecked());
         EXPECT_TRUE(d->chkWfEnable->getChecked());
@@ -162,8 +164,9 @@ TEST(FlowObjectEditor, EnablingFollowsTheStyleItOpensWith) {
             // The darkest pixel is the caption's: black when enabled, grey when disabled.
             EXPECT_EQ(DarkestGray(d->BtnClrNextFlow) > DarkestGray(d->BtnClrExceptFlow) + 40, c.decision)
                 << c.name << ": a disabled Clear Link looks disabled";
-            for (TControl* ctl : std::initializer_list<TControl*>{d->GroupTDecision, d->RdGConditionState, d->CombTrueFlow,
-                                                                  d->BtnClrTrueFlow, d->CombFalseFlow, d->BtnClrFalseFlow})
+            for (TControl* ctl :
+                 std::initializer_list<TControl*>{d->GroupTDecision, d->RdGConditionState, d->CombTrueFlow,
+                                                  d->BtnClrTrueFlow, d->CombFalseFlow, d->BtnClrFalseFlow})
                 EXPECT_EQ(ctl->getEnabled(), c.decision) << c.name << ' ' << ctl->getName().toStdString();
             EXPECT_EQ(d->RdGConditionState->getItemIndex(), c.decision ? 1 : -1) << c.name;
             EXPECT_EQ(d->CombFlowType->getItemIndex(), c.style == uwf::wfVariant ? -1 : int(c.style)) << c.name;
@@ -355,10 +358,10 @@ TEST(FlowObjectEditor, NonNumericDelayIsTheDefault) {
 TEST(FlowObjectEditor, ConditionApplyByItem) {
     struct Case {
         const char* name;
-        int item;         // chosen before applying
+        int item;                     // chosen before applying
         QString operation, variable;  // chosen in the combo boxes
         bool state;
-        bool keepsOp;     // the condition operation set before stays
+        bool keepsOp;  // the condition operation set before stays
         TVariable* FlowBoard::*variableAfter;
     };
     const Case cases[] = {
@@ -410,11 +413,41 @@ TEST(FlowObjectEditor, LinkLineTabEditsTheChosenKind) {
         TWorkFlowOBJ* o = b.Decide;
         // Every kind starts with values of its own, so showing the wrong one shows.
         const std::function<void(int, TColor, int, int, int, bool)> set[K::LinkKindCount] = {
-            [o](int, TColor c, int w, int x, int y, bool ob) { o->set_Line_Next_Color(c); o->set_Line_Next_Width(w); o->set_Line_Next_OffsetX(x); o->set_Line_Next_OffsetY(y); o->set_Line_Next_Oblique(ob); },
-            [o](int, TColor c, int w, int x, int y, bool ob) { o->set_Line_True_Color(c); o->set_Line_True_Width(w); o->set_Line_True_OffsetX(x); o->set_Line_True_OffsetY(y); o->set_Line_True_Oblique(ob); },
-            [o](int, TColor c, int w, int x, int y, bool ob) { o->set_Line_False_Color(c); o->set_Line_False_Width(w); o->set_Line_False_OffsetX(x); o->set_Line_False_OffsetY(y); o->set_Line_False_Oblique(ob); },
-            [o](int, TColor c, int w, int x, int y, bool ob) { o->set_Line_Except_Color(c); o->set_Line_Except_Width(w); o->set_Line_Except_OffsetX(x); o->set_Line_Except_OffsetY(y); o->set_Line_Except_Oblique(ob); },
-            [o](int, TColor c, int w, int x, int y, bool ob) { o->set_Line_Finally_Color(c); o->set_Line_Finally_Width(w); o->set_Line_Finally_OffsetX(x); o->set_Line_Finally_OffsetY(y); o->set_Line_Finally_Oblique(ob); },
+            [o](int, TColor c, int w, int x, int y, bool ob) {
+                o->set_Line_Next_Color(c);
+                o->set_Line_Next_Width(w);
+                o->set_Line_Next_OffsetX(x);
+                o->set_Line_Next_OffsetY(y);
+                o->set_Line_Next_Oblique(ob);
+            },
+            [o](int, TColor c, int w, int x, int y, bool ob) {
+                o->set_Line_True_Color(c);
+                o->set_Line_True_Width(w);
+                o->set_Line_True_OffsetX(x);
+                o->set_Line_True_OffsetY(y);
+                o->set_Line_True_Oblique(ob);
+            },
+            [o](int, TColor c, int w, int x, int y, bool ob) {
+                o->set_Line_False_Color(c);
+                o->set_Line_False_Width(w);
+                o->set_Line_False_OffsetX(x);
+                o->set_Line_False_OffsetY(y);
+                o->set_Line_False_Oblique(ob);
+            },
+            [o](int, TColor c, int w, int x, int y, bool ob) {
+                o->set_Line_Except_Color(c);
+                o->set_Line_Except_Width(w);
+                o->set_Line_Except_OffsetX(x);
+                o->set_Line_Except_OffsetY(y);
+                o->set_Line_Except_Oblique(ob);
+            },
+            [o](int, TColor c, int w, int x, int y, bool ob) {
+                o->set_Line_Finally_Color(c);
+                o->set_Line_Finally_Width(w);
+                o->set_Line_Finally_OffsetX(x);
+                o->set_Line_Finally_OffsetY(y);
+                o->set_Line_Finally_Oblique(ob);
+            },
         };
         for (int k = 0; k < K::LinkKindCount; ++k) set[k](k, TColor(k + 1), k + 2, k + 3, k + 4, k % 2 == 1);
         fw::ScriptedDialogs dialogs;
@@ -525,7 +558,10 @@ TEST(FlowObjectEditor, LoadsTextIntoTheMemoOnShow) {
                 EXPECT_EQ(d->MemoPDL->getLines()->getStrings(), c.pdl) << c.name;
             },
             [&](fw::ScriptedDialogService& s) {
-                if (c.answer.isEmpty()) s.AnswerCancel(); else s.AnswerFile(c.answer);
+                if (c.answer.isEmpty())
+                    s.AnswerCancel();
+                else
+                    s.AnswerFile(c.answer);
             });
         EXPECT_EQ(dialogs->Asks().at(1).Text, "Text files (*.txt)|*.TXT|Pascal files (*.pas)|*.PAS") << c.name;
         EXPECT_EQ(ErrorShown(*dialogs), c.errorShown) << c.name;
@@ -549,7 +585,8 @@ TEST(FlowObjectEditor, PictureButtons) {
         dialogs, b.Proc,
         [&](Dialog* d) {
             Click(d->BtLoadPic);
-            EXPECT_EQ(d->FlowPicture->getPicture()->Image().size(), QSize(3, 3)) << "an unreadable file changes nothing";
+            EXPECT_EQ(d->FlowPicture->getPicture()->Image().size(), QSize(3, 3))
+                << "an unreadable file changes nothing";
             Click(d->BtClearPic);
             EXPECT_TRUE(d->FlowPicture->getPicture()->Empty());
             Click(d->BtnApplyBasicProperty);

@@ -93,7 +93,8 @@ TEST(PanelEditor, ShowsThePanel) {
         EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint)) << "no border icons";
         EXPECT_EQ(QSize(d->ClientWidth(), d->ClientHeight()), QSize(688, 473));
     });
-    EXPECT_EQ(dialogs->Asks().at(0).Caption, "Kestrova->PackagePanel  EditForm") << "the design caption before the show";
+    EXPECT_EQ(dialogs->Asks().at(0).Caption, "Kestrova->PackagePanel  EditForm")
+        << "the design caption before the show";
 }
 
 TEST(PanelEditor, NormalStyleShowsNoMembersAndDisablesThem) {
@@ -138,19 +139,19 @@ TEST(PanelEditor, AppliesEveryFieldThroughTheWriters) {
     b.Edit(
         dialogs,
         [&](TwfPanelEditForm* d) {
-        Type(d->EdName, QStringLiteral("Package2"));
-        Type(d->EdWidth, QStringLiteral("500"));
-        Type(d->EdHeight, QStringLiteral("300"));
-        Type(d->EdTitle, QStringLiteral("標題"));
-        Click(d->spbtnSetTitleColor);
-        EXPECT_EQ(uwfed::SwatchColor(d->TitleColor), clRed);
-        EXPECT_EQ(b.Panel->get_Title_Color(), 15310221u) << "the colour waits for Apply";
-        Click(d->ChkShowFlowText);
-        Type(d->EdDescNext, QStringLiteral("下一步"));
-        Type(d->EdDescExcept, QString());
-        EXPECT_TRUE(Choose(d->CombStdErrorCodeVariable, QStringLiteral("ErrMsg")));
-        EXPECT_TRUE(Choose(d->CombStdErrorProcess, QStringLiteral("Start1")));
-        Click(d->BibtnApplyBasicProperty);
+            Type(d->EdName, QStringLiteral("Package2"));
+            Type(d->EdWidth, QStringLiteral("500"));
+            Type(d->EdHeight, QStringLiteral("300"));
+            Type(d->EdTitle, QStringLiteral("標題"));
+            Click(d->spbtnSetTitleColor);
+            EXPECT_EQ(uwfed::SwatchColor(d->TitleColor), clRed);
+            EXPECT_EQ(b.Panel->get_Title_Color(), 15310221u) << "the colour waits for Apply";
+            Click(d->ChkShowFlowText);
+            Type(d->EdDescNext, QStringLiteral("下一步"));
+            Type(d->EdDescExcept, QString());
+            EXPECT_TRUE(Choose(d->CombStdErrorCodeVariable, QStringLiteral("ErrMsg")));
+            EXPECT_TRUE(Choose(d->CombStdErrorProcess, QStringLiteral("Start1")));
+            Click(d->BibtnApplyBasicProperty);
         },
         [](fw::ScriptedDialogService& s) { s.AnswerColor(clRed); });
     EXPECT_EQ(b.Panel->getName(), "Package2");
@@ -251,11 +252,11 @@ TEST(PanelEditor, ClosingAppliesNothing) {
     b.Edit(
         dialogs,
         [&](TwfPanelEditForm* d) {
-        Type(d->EdTitle, QStringLiteral("never"));
-        Click(d->spbtnSetTitleColor);
-        EXPECT_EQ(uwfed::SwatchColor(d->TitleColor), 15310221u) << "a cancelled colour dialog changes nothing";
-        Click(d->BitBtn1);
-        EXPECT_EQ(d->getModalResult(), mrCancel);
+            Type(d->EdTitle, QStringLiteral("never"));
+            Click(d->spbtnSetTitleColor);
+            EXPECT_EQ(uwfed::SwatchColor(d->TitleColor), 15310221u) << "a cancelled colour dialog changes nothing";
+            Click(d->BitBtn1);
+            EXPECT_EQ(d->getModalResult(), mrCancel);
         },
         [](fw::ScriptedDialogService& s) { s.AnswerCancel(); });
     EXPECT_EQ(b.Panel->get_Title(), "資料測試");
@@ -279,10 +280,14 @@ TEST(PanelEditor, SavesThePreviewAsABitmapFile) {
     for (const Case& c : cases) {
         PanelBoard b;
         fw::ScriptedDialogs dialogs;
-        b.Edit(dialogs, [&](TwfPanelEditForm* d) { Click(d->BtnSavePic); },
-               [&](fw::ScriptedDialogService& s) {
-                   if (c.answer.isEmpty()) s.AnswerCancel(); else s.AnswerFile(c.answer);
-               });
+        b.Edit(
+            dialogs, [&](TwfPanelEditForm* d) { Click(d->BtnSavePic); },
+            [&](fw::ScriptedDialogService& s) {
+                if (c.answer.isEmpty())
+                    s.AnswerCancel();
+                else
+                    s.AnswerFile(c.answer);
+            });
         ASSERT_GE(dialogs->Asks().size(), 2u) << c.name;
         EXPECT_EQ(dialogs->Asks()[1].Kind, "SaveDialog") << c.name;
         EXPECT_EQ(dialogs->Asks()[1].Text, "BitMap files (*.Bmp)|*.Bmp") << c.name;

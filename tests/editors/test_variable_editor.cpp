@@ -110,8 +110,11 @@ TEST(VariableEditor, PriorAndNextStepThroughTheValuesAtOnce) {
             TSpeedButton* button;
             int index;
         };
-        const Step steps[] = {{d->SpeedButton2, 2}, {d->SpeedButton2, 2}, {d->SpeedButton1, 1},
-                              {d->SpeedButton1, 0}, {d->SpeedButton1, 0}};
+        const Step steps[] = {{d->SpeedButton2, 2},
+                              {d->SpeedButton2, 2},
+                              {d->SpeedButton1, 1},
+                              {d->SpeedButton1, 0},
+                              {d->SpeedButton1, 0}};
         for (const Step& s : steps) {
             Click(s.button);
             EXPECT_EQ(b.Var->get_Value_Index(), s.index) << "no Apply needed";

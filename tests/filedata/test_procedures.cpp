@@ -72,7 +72,7 @@ TEST(ProcItem, DisplayNameFollowsTriggerTimingAndDescription) {
     item->setBeATrigger(true);
 
     const std::vector<std::pair<TCallTriggerTiming, QString>> timings = {
-        {trgDisabled, "[ *Disabled* ] : "},    {trgBeforeInsert, "[ BeforeInsert ] : "},
+        {trgDisabled, "[ *Disabled* ] : "},      {trgBeforeInsert, "[ BeforeInsert ] : "},
         {trgAfterInsert, "[ AfterInsert  ] : "}, {trgBeforeEdit, "[ BeforeEdit   ] : "},
         {trgAfterEdit, "[ AfterEdit    ] : "},   {trgBeforeDelete, "[ BeforeDelete ] : "},
         {trgAfterDelete, "[ AfterDelete  ] : "}, {trgBeforePost, "[ BeforePost   ] : "},

@@ -6,8 +6,8 @@
 
 #include <QString>
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "flow/UwfBasicOBJ.h"

@@ -48,7 +48,7 @@ TEST(FlowRun, RunsEachObjectsWorkInOrderAlongTheChain) {
     a->RunFlow(true);
 
     EXPECT_EQ(Logged(b.Record), QStringList({"A.before-op", "A.focus", "A.after", "A.finally-op",  //
-                                             "B.before", "g1", "g2", "B.after", "B.finally",        //
+                                             "B.before", "g1", "g2", "B.after", "B.finally",       //
                                              "C.before", "C.focus", "C.after-op", "C.finally"}));
     EXPECT_EQ(n2->get_workflow_Prev(), a);
     EXPECT_EQ(c->get_workflow_Prev(), n2);
@@ -277,12 +277,24 @@ TEST(FlowRun, ErrorsThatLeaveTheRunAfterTheFinallyStep) {
     };
     const auto boom = [] { throw fw::Exception("work failed"); };
     const std::vector<Case> cases = {
-        {"error in the Except handling", boom, [] { throw fw::Exception("except failed"); }, {},
-         {"work", "except", "finally"}, "except failed"},
-        {"error in the Finally step replaces the one in flight", boom, {}, [] { throw fw::Exception("finally failed"); },
-         {"work", "except", "finally"}, "finally failed"},
-        {"error outside the framework's family", [] { throw std::runtime_error("not ours"); }, {}, {},
-         {"work", "finally"}, ""},
+        {"error in the Except handling",
+         boom,
+         [] { throw fw::Exception("except failed"); },
+         {},
+         {"work", "except", "finally"},
+         "except failed"},
+        {"error in the Finally step replaces the one in flight",
+         boom,
+         {},
+         [] { throw fw::Exception("finally failed"); },
+         {"work", "except", "finally"},
+         "finally failed"},
+        {"error outside the framework's family",
+         [] { throw std::runtime_error("not ours"); },
+         {},
+         {},
+         {"work", "finally"},
+         ""},
     };
     for (const Case& c : cases) {
         Board b;

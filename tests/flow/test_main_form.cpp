@@ -69,9 +69,10 @@ TEST(MainForm, ThePanelAndItsGroupBoxAsStored) {
         TRect bounds;
         const char* caption;
     };
-    for (const Child& c : {Child{"Edit1", Bounds(24, 24, 121, 21), ""}, Child{"Button1", Bounds(48, 48, 117, 25), "取得駕駛人性別"},
-                           Child{"Edit2", Bounds(28, 96, 121, 21), ""}, Child{"Button2", Bounds(60, 124, 75, 25), "左前輪數量"},
-                           Child{"Edit3", Bounds(28, 160, 121, 21), ""}, Child{"Button3", Bounds(56, 188, 97, 25), "導航衛星數量"}}) {
+    for (const Child& c :
+         {Child{"Edit1", Bounds(24, 24, 121, 21), ""}, Child{"Button1", Bounds(48, 48, 117, 25), "取得駕駛人性別"},
+          Child{"Edit2", Bounds(28, 96, 121, 21), ""}, Child{"Button2", Bounds(60, 124, 75, 25), "左前輪數量"},
+          Child{"Edit3", Bounds(28, 160, 121, 21), ""}, Child{"Button3", Bounds(56, 188, 97, 25), "導航衛星數量"}}) {
         auto* control = qobject_cast<TControl*>(form.FindComponent(c.name));
         ASSERT_NE(control, nullptr) << c.name;
         EXPECT_EQ(control->Parent(), group) << c.name;

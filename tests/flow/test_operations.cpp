@@ -100,8 +100,9 @@ TEST(ProgOperation, IndexWritersRefuseIndexesBeyondTheVariable) {
         const char* message;
         void (TProgOperation::*bind)(TVariable*);
     };
-    for (const Side& s : {Side{"_VariableIndex", "Error !! _VariableIndex Out Of Range!!", &TProgOperation::set_Variable},
-                          Side{"_ExpressionIndex", "Error !! _ExpressionIndex Out Of Range!!", &TProgOperation::set_Expression}}) {
+    for (const Side& s :
+         {Side{"_VariableIndex", "Error !! _VariableIndex Out Of Range!!", &TProgOperation::set_Variable},
+          Side{"_ExpressionIndex", "Error !! _ExpressionIndex Out Of Range!!", &TProgOperation::set_Expression}}) {
         SCOPED_TRACE(s.property);
         // Without a variable every index is taken.
         op->setProperty(s.property, 7);
@@ -232,10 +233,11 @@ TEST(EventOperation, RemovalClearsEveryTrigger) {
         std::function<TComponent*()> make;
     };
     TForm other;
-    for (const Case& c : {Case{"flow", [&] { return static_cast<TComponent*>(b.Node("A")); }},
-                          Case{"event", [&] { return static_cast<TComponent*>(NewOperation<TEventOperation>(b, "E")); }},
-                          Case{"method", [&] { return static_cast<TComponent*>(new TFakeMethod(b.Form.get())); }},
-                          Case{"flow of another form", [&] { return static_cast<TComponent*>(new TWorkFlowOBJ(&other)); }}}) {
+    for (const Case& c :
+         {Case{"flow", [&] { return static_cast<TComponent*>(b.Node("A")); }},
+          Case{"event", [&] { return static_cast<TComponent*>(NewOperation<TEventOperation>(b, "E")); }},
+          Case{"method", [&] { return static_cast<TComponent*>(new TFakeMethod(b.Form.get())); }},
+          Case{"flow of another form", [&] { return static_cast<TComponent*>(new TWorkFlowOBJ(&other)); }}}) {
         SCOPED_TRACE(c.name);
         TComponent* target = c.make();
         if (auto* flow = qobject_cast<TWorkFlow*>(target)) op->set_TriggerFlow(flow);
@@ -300,7 +302,7 @@ TEST(OperationsGroup, RunsTheNamedOperationsInOrder) {
         QVariant value;
     };
     const Case cases[] = {
-        {{}, {}, QStringLiteral("before")},  // empty list: unchanged
+        {{}, {}, QStringLiteral("before")},                                // empty list: unchanged
         {{"second", "missing", "FIRST", "Var1"}, {"second", "first"}, 1},  // names letter case aside
         {{"first", "Group1", "second", "nobody"}, {"first", "second"}, QStringLiteral("two")},
         {{"Var1", "missing"}, {}, QVariant()},  // nothing executed: empty
@@ -332,9 +334,9 @@ TEST(Operations, DecisionsFromARealOperationsValue) {
         const char* branch;  // null: the conversion error leaves the run
     };
     const QVariantList nested{QVariant(QVariantList{0, 1}), QVariant(QVariantList{1, 1})};
-    for (const Case& c : {Case{"two-dimensional array: its first element", nested, "F"},
-                          Case{"text list", QStringList{"true", "false"}, "T"},
-                          Case{"empty array", QVariantList{}, nullptr}}) {
+    for (const Case& c :
+         {Case{"two-dimensional array: its first element", nested, "F"},
+          Case{"text list", QStringList{"true", "false"}, "T"}, Case{"empty array", QVariantList{}, nullptr}}) {
         Board b;
         auto* d = b.Node("D", wfDecision);
         auto* t = b.Node("T");

@@ -12,9 +12,9 @@
 #include "FlowFixture.h"
 #include "flow/PreviewPassword.h"
 #include "framework/ExtCtrls.h"
-#include "framework/StdCtrls.h"
 #include "framework/FormReader.h"
 #include "framework/FormWriter.h"
+#include "framework/StdCtrls.h"
 
 using namespace flowtest;
 using namespace uwf;
@@ -127,8 +127,10 @@ TEST(PackagePanel, ExpandingBehindAPassword) {
             const QString kept = older ? ScrambleText("secret", QString(), true) : HashPreviewPassword("secret");
             // A stored form gives the kept text back at run time, and it is kept.
             TForm form;
-            fw::ReadForm(&form, "object Form1: TForm\n  object P: TPackagePanel\n    Height = 421\n"
-                                "    _PreviewPassWord = '" + kept + "'\n    _ShowProcessFlow = False\n  end\nend\n");
+            fw::ReadForm(&form,
+                         "object Form1: TForm\n  object P: TPackagePanel\n    Height = 421\n"
+                         "    _PreviewPassWord = '" +
+                             kept + "'\n    _ShowProcessFlow = False\n  end\nend\n");
             auto* panel = qobject_cast<TPackagePanel*>(form.FindComponent("P"));
             ASSERT_NE(panel, nullptr);
             EXPECT_EQ(panel->get_PreviewPassWord(), kept);

@@ -73,8 +73,8 @@ TEST(FlowRun, AStoppedRunsHighlightLeavesTheColourAndComesOffAtTheNextRun) {
     struct Case {
         const char* What;
         bool Pause;
-        bool Trace;   // trace, answered No; else debug
-        bool Fails;   // the work raises, with stop on error
+        bool Trace;  // trace, answered No; else debug
+        bool Fails;  // the work raises, with stop on error
     };
     for (const Case& c : {Case{"paused", true, false, false}, Case{"stopped by an error", false, false, true},
                           Case{"trace answered No", false, true, false}}) {

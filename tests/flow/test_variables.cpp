@@ -68,7 +68,7 @@ TEST(Variable, ArrayCountAddsAndRemovesItems) {
         QString value;      // _Value afterwards
     };
     const Case cases[] = {
-        {{"a", "b"}, 1, 4, 4, {"a", "b", "", ""}, "b"},  // growing shows the current item
+        {{"a", "b"}, 1, 4, 4, {"a", "b", "", ""}, "b"},    // growing shows the current item
         {{"a", "b", "c", "d"}, 3, 2, 2, {"a", "b"}, "a"},  // shrinking shows item 0
         {{"a", "b", "c"}, 2, 0, 0, {"a"}, "a"},            // 0: a single value again
         {{"a", "b"}, 1, -1, 2, {"a", "b"}, "b"},           // negative: ignored
@@ -114,11 +114,9 @@ TEST(Variable, ValueIndexWithinTheArrayOnly) {
         QString value;
     };
     const Case cases[] = {
-        {{"x"}, 3, -1, "x"},            // a single value: the index becomes -1
-        {{"x"}, -4, -1, "x"},
-        {{"a", "b"}, 1, 1, "b"},
-        {{"a", "b"}, 2, 0, "a"},        // beyond the last: ignored
-        {{"a", "b"}, -1, 0, "a"},       // below 0: ignored
+        {{"x"}, 3, -1, "x"},  // a single value: the index becomes -1
+        {{"x"}, -4, -1, "x"},         {{"a", "b"}, 1, 1, "b"}, {{"a", "b"}, 2, 0, "a"},  // beyond the last: ignored
+        {{"a", "b"}, -1, 0, "a"},                                                        // below 0: ignored
         {{"a", "b", "c"}, 2, 2, "c"},
     };
     for (const Case& c : cases) {
@@ -191,8 +189,8 @@ TEST(Variable, ValueAsBooleanConvertsAndPicksTheItem) {
         const char* text;
         int result;  // -1: raises the conversion error
     };
-    for (const Conversion& c : {Conversion{"True", 1}, Conversion{"FALSE", 0}, Conversion{"0", 0},
-                                Conversion{"2.5", 1}, Conversion{"-1", 1}, Conversion{"yes", -1}, Conversion{"", -1}}) {
+    for (const Conversion& c : {Conversion{"True", 1}, Conversion{"FALSE", 0}, Conversion{"0", 0}, Conversion{"2.5", 1},
+                                Conversion{"-1", 1}, Conversion{"yes", -1}, Conversion{"", -1}}) {
         SCOPED_TRACE(c.text);
         TVariable* v = ArrayVariable(b, {QString::fromUtf8(c.text)});
         if (c.result < 0)
@@ -207,10 +205,9 @@ TEST(Variable, ValueAsBooleanConvertsAndPicksTheItem) {
         int current;
         int index;
     };
-    for (const Pick& p : {Pick{{"1", "0", "0"}, 1, 5},    // beyond the last: item 0
-                          Pick{{"0", "1", "0"}, 1, -1},   // below 0: the current item
-                          Pick{{"0", "0", "1"}, 0, 2},
-                          Pick{{"1"}, 0, 1}}) {
+    for (const Pick& p : {Pick{{"1", "0", "0"}, 1, 5},   // beyond the last: item 0
+                          Pick{{"0", "1", "0"}, 1, -1},  // below 0: the current item
+                          Pick{{"0", "0", "1"}, 0, 2}, Pick{{"1"}, 0, 1}}) {
         SCOPED_TRACE((p.items.join(',') + " @" + QString::number(p.index)).toStdString());
         TVariable* v = ArrayVariable(b, p.items);
         v->set_Value_Index(p.current);
@@ -283,8 +280,8 @@ TEST(Variable, TheEditorOpensForItsVariableAndIsAlwaysDestroyed) {
         bool designing;
         bool opens;
     };
-    for (const Case& c : {Case{"_ShowEditor", true, true}, Case{"_ShowEditor", false, true},
-                          Case{"right", false, true}, Case{"right", true, false}, Case{"left", false, false}}) {
+    for (const Case& c : {Case{"_ShowEditor", true, true}, Case{"_ShowEditor", false, true}, Case{"right", false, true},
+                          Case{"right", true, false}, Case{"left", false, false}}) {
         SCOPED_TRACE(std::string(c.how) + (c.designing ? " designing" : " running"));
         v->SetDesigning(c.designing);
         fw::ScriptedDialogs dialogs;

@@ -45,15 +45,24 @@ TEST(FlowObject, ConstructionDefaults) {
         QVariant value;
     };
     const std::vector<Case> cases = {
-        {node, "Width", 100},           {node, "Height", 70},
-        {node, "_FlowEnable", true},    {node, "_Pause", false},
-        {node, "_DrawPicture", false},  {node, "_Color", QVariant::fromValue(TColor(14802045))},
-        {node, "_FocusColor", QVariant::fromValue(TColor(16711808))}, {plain, "_FocusColor", QVariant::fromValue(TColor(0))},
-        {node, "_Condition_state", false}, {node, "_Run_Event", true},
-        {node, "_DelayMSecs", 90},      {node, "_ShowExcept_line", true},
-        {node, "_ShowFinally_line", true}, {node, "_Stop_flow_if_except", true},
-        {node, "_GotoExceptFlow", false}, {node, "_Line_Finally_Width", 1},
-        {node, "_Line_Except_OffsetY", 0}, {node, "_Line_True_Color", QVariant::fromValue(TColor(0))},
+        {node, "Width", 100},
+        {node, "Height", 70},
+        {node, "_FlowEnable", true},
+        {node, "_Pause", false},
+        {node, "_DrawPicture", false},
+        {node, "_Color", QVariant::fromValue(TColor(14802045))},
+        {node, "_FocusColor", QVariant::fromValue(TColor(16711808))},
+        {plain, "_FocusColor", QVariant::fromValue(TColor(0))},
+        {node, "_Condition_state", false},
+        {node, "_Run_Event", true},
+        {node, "_DelayMSecs", 90},
+        {node, "_ShowExcept_line", true},
+        {node, "_ShowFinally_line", true},
+        {node, "_Stop_flow_if_except", true},
+        {node, "_GotoExceptFlow", false},
+        {node, "_Line_Finally_Width", 1},
+        {node, "_Line_Except_OffsetY", 0},
+        {node, "_Line_True_Color", QVariant::fromValue(TColor(0))},
     };
     for (const Case& c : cases) EXPECT_EQ(Read(c.object, c.property), c.value) << c.property;
     EXPECT_EQ(node->get_WorkFlowType(), wfStart);
@@ -73,9 +82,9 @@ TEST(FlowObject, LinksFollowTheStyleAndSetBackLinks) {
         bool allowed;
     };
     const std::vector<Case> cases = {
-        {wfProcess, K::lkNext, true},      {wfProcess, K::lkExcept, true},   {wfProcess, K::lkFinally, true},
-        {wfProcess, K::lkTrue, false},     {wfProcess, K::lkFalse, false},   {wfDecision, K::lkTrue, true},
-        {wfDecision, K::lkFalse, true},    {wfDecision, K::lkNext, false},   {wfDecision, K::lkExcept, false},
+        {wfProcess, K::lkNext, true},      {wfProcess, K::lkExcept, true}, {wfProcess, K::lkFinally, true},
+        {wfProcess, K::lkTrue, false},     {wfProcess, K::lkFalse, false}, {wfDecision, K::lkTrue, true},
+        {wfDecision, K::lkFalse, true},    {wfDecision, K::lkNext, false}, {wfDecision, K::lkExcept, false},
         {wfDecision, K::lkFinally, false},
     };
     const char* setters[] = {"_workflow_Next", "_workflow_True", "_workflow_False", "_workflow_Except",
@@ -130,7 +139,7 @@ TEST(FlowObject, ChangingTheStyleDropsTheLinksItDoesNotAllow) {
     a->set_workflow_Except(except);
     a->set_WorkFlowType(wfDecision);
     EXPECT_EQ(a->get_workflow_Next(), nullptr);
-    EXPECT_EQ(next->get_workflow_Prev(), a);  // the former target keeps its back link
+    EXPECT_EQ(next->get_workflow_Prev(), a);      // the former target keeps its back link
     EXPECT_EQ(a->get_workflow_Except(), except);  // nothing else is touched
 
     a->set_workflow_True(next);

@@ -66,10 +66,14 @@ QString Describe(const fw::DialogAsk& A) { return A.Kind + u'|' + A.Caption + u'
 
 TEST(ScriptedDialogs, AnswersInOrderAndRecordsEachAsk) {
     fw::ScriptedDialogs dialogs;
-    dialogs->Answer(mrYes).AnswerText(QStringLiteral("pw")).AnswerFile(QStringLiteral("/data/a.XDB")).AnswerColor(clRed);
+    dialogs->Answer(mrYes)
+        .AnswerText(QStringLiteral("pw"))
+        .AnswerFile(QStringLiteral("/data/a.XDB"))
+        .AnswerColor(clRed);
 
     EXPECT_EQ(fw::MessageDlg(QStringLiteral("Delete the flow?"), mtConfirmation, mbYes | mbNo), mrYes);
-    EXPECT_EQ(fw::InputBox(QStringLiteral("Login"), QStringLiteral("Password"), QStringLiteral("guest")), QStringLiteral("pw"));
+    EXPECT_EQ(fw::InputBox(QStringLiteral("Login"), QStringLiteral("Password"), QStringLiteral("guest")),
+              QStringLiteral("pw"));
     QString file;
     EXPECT_TRUE(fw::OpenDialog(QStringLiteral("Data File(*.XDB)|*.XDB"), QString(), file));
     EXPECT_EQ(file, QStringLiteral("/data/a.XDB"));
@@ -79,10 +83,10 @@ TEST(ScriptedDialogs, AnswersInOrderAndRecordsEachAsk) {
     fw::ShowMessage(QStringLiteral("Done"));  // a plain message takes no answer
 
     EXPECT_EQ(dialogs->Pending(), 0);
-    const QStringList expected = {
-        QStringLiteral("MessageDlg|Confirm|Delete the flow?"), QStringLiteral("InputBox|Login|Password"),
-        QStringLiteral("OpenDialog|Open|Data File(*.XDB)|*.XDB"), QStringLiteral("ColorDialog|Color|clBlack"),
-        QStringLiteral("ShowMessage||Done")};
+    const QStringList expected = {QStringLiteral("MessageDlg|Confirm|Delete the flow?"),
+                                  QStringLiteral("InputBox|Login|Password"),
+                                  QStringLiteral("OpenDialog|Open|Data File(*.XDB)|*.XDB"),
+                                  QStringLiteral("ColorDialog|Color|clBlack"), QStringLiteral("ShowMessage||Done")};
     QStringList asked;
     for (const auto& a : dialogs->Asks()) asked << Describe(a);
     EXPECT_EQ(asked, expected);
@@ -94,9 +98,13 @@ TEST(ScriptedDialogs, CancelAnswersEveryKindWithItsCancelResult) {
         std::function<void()> AskAndCheck;
     };
     const Case cases[] = {
-        {"MessageDlg", [] { EXPECT_EQ(fw::MessageDlg(QStringLiteral("Save?"), mtConfirmation, mbYesNoCancel), mrCancel); }},
+        {"MessageDlg",
+         [] { EXPECT_EQ(fw::MessageDlg(QStringLiteral("Save?"), mtConfirmation, mbYesNoCancel), mrCancel); }},
         {"InputBox",
-         [] { EXPECT_EQ(fw::InputBox(QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("default")), QStringLiteral("default")); }},
+         [] {
+             EXPECT_EQ(fw::InputBox(QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("default")),
+                       QStringLiteral("default"));
+         }},
         {"InputQuery",
          [] {
              QString v = QStringLiteral("old");
@@ -146,7 +154,8 @@ TEST(ScriptedDialogs, FailsLoudlyInsteadOfBlocking) {
     };
     const Case cases[] = {
         {"nothing queued", [](auto&) {},
-         [] { fw::MessageDlg(QStringLiteral("Overwrite the file?"), mtWarning, mbYes | mbNo); }, "no answer queued for MessageDlg \"Overwrite the file?\""},
+         [] { fw::MessageDlg(QStringLiteral("Overwrite the file?"), mtWarning, mbYes | mbNo); },
+         "no answer queued for MessageDlg \"Overwrite the file?\""},
         {"text for a message box", [](auto& s) { s.AnswerText(QStringLiteral("x")); },
          [] { fw::MessageDlg(QStringLiteral("Go?"), mtConfirmation, mbYes | mbNo); }, "needs a button answer"},
         {"button the box does not offer", [](auto& s) { s.Answer(mrOk); },
@@ -250,7 +259,8 @@ TEST(DialogFilters, PipeSeparatedFiltersBecomeQtFilters) {
         {"Pictures|*.bmp;*.png", "Pictures (*.bmp *.png)"},
         {"", ""},
     };
-    for (const auto& [piped, qt] : cases) EXPECT_EQ(fw::ToQtFilter(QString::fromLatin1(piped)), QString::fromLatin1(qt));
+    for (const auto& [piped, qt] : cases)
+        EXPECT_EQ(fw::ToQtFilter(QString::fromLatin1(piped)), QString::fromLatin1(qt));
 }
 
 // ---- the application object ----------------------------------------------------
@@ -406,7 +416,8 @@ TEST(ModalForms, TheRealServiceRunsALoopUntilTheFormHasAResult) {
         TModalResult Expected;
     };
     const Case cases[] = {
-        {"button click", [](TForm* f) { QTest::mouseClick(Child<TButton>(f, "OkButton")->Handle(), Qt::LeftButton); }, mrOk},
+        {"button click", [](TForm* f) { QTest::mouseClick(Child<TButton>(f, "OkButton")->Handle(), Qt::LeftButton); },
+         mrOk},
         {"Return in an edit presses the default button",
          [](TForm* f) { QTest::keyClick(Child<TEdit>(f, "NameEdit")->Handle(), Qt::Key_Return); }, mrOk},
         {"Escape presses the cancel button",

@@ -29,7 +29,9 @@ protected:
         TRect r(Img.width(), Img.height(), 0, 0);
         for (int y = 0; y < Img.height(); ++y)
             for (int x = 0; x < Img.width(); ++x)
-                if (Set(x, y)) r = TRect(std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1));
+                if (Set(x, y))
+                    r = TRect(std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1),
+                              std::max(r.Bottom, y + 1));
         return r;
     }
 
@@ -139,7 +141,7 @@ TEST_F(CanvasTest, TextIsPlacedByItsCellOnASolidOrClearBrush) {
     C.Brush()->setColor(clAqua);
     C.TextOut(6, 4, text);
     EXPECT_EQ(Extent(), Bounds(6, 4, w, h));
-    EXPECT_EQ(Px(6, 4), 0xFF00FFFFu);          // cell corners show the brush
+    EXPECT_EQ(Px(6, 4), 0xFF00FFFFu);  // cell corners show the brush
     EXPECT_EQ(Px(6 + w - 1, 4 + h - 1), 0xFF00FFFFu);
     EXPECT_EQ(C.PenPos(), QPoint(6 + w, 4));
 
@@ -205,7 +207,11 @@ TEST_F(CanvasTest, ShapesStayInsideTheirBox) {
         {"Ellipse", [](TCanvas& c) { c.Ellipse(4, 3, 31, 22); }, Rect(4, 3, 31, 22)},
         {"RoundRect", [](TCanvas& c) { c.RoundRect(2, 2, 30, 25, 8, 8); }, Rect(2, 2, 30, 25)},
         {"FrameRect", [](TCanvas& c) { c.FrameRect(Rect(1, 1, 9, 7)); }, Rect(1, 1, 9, 7)},
-        {"Polygon", [](TCanvas& c) { c.Polygon({{5, 5}, {25, 5}, {15, 20}}); }, Rect(5, 5, 26, 21)},
+        {"Polygon",
+         [](TCanvas& c) {
+             c.Polygon({{5, 5}, {25, 5}, {15, 20}});
+         },
+         Rect(5, 5, 26, 21)},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Name);
@@ -370,9 +376,9 @@ TEST(CanvasSurfaces, CopyToImageHoldsWhatABitmapsCopyRectHolds) {
     };
     for (const Case& k : {Case{{30, 20}, Rect(1, 1, 30, 20), Rect(1, 1, 30, 20)},
                           Case{{12, 9}, Rect(3, 2, 10, 8), Rect(20, 10, 27, 16)},
-                          Case{{30, 20}, Rect(0, 0, 30, 20), Rect(5, 5, 35, 25)},     // beyond the surface
-                          Case{{8, 8}, Rect(2, 2, 12, 12), Rect(0, 0, 10, 10)},       // beyond the image
-                          Case{{16, 10}, Rect(0, 0, 16, 10), Rect(0, 0, 8, 5)}}) {    // stretched
+                          Case{{30, 20}, Rect(0, 0, 30, 20), Rect(5, 5, 35, 25)},   // beyond the surface
+                          Case{{8, 8}, Rect(2, 2, 12, 12), Rect(0, 0, 10, 10)},     // beyond the image
+                          Case{{16, 10}, Rect(0, 0, 16, 10), Rect(0, 0, 8, 5)}}) {  // stretched
         SCOPED_TRACE(k.Source.Left * 100 + k.Dest.Left);
         TBitmap expected;
         expected.SetSize(k.Size.width(), k.Size.height());

@@ -73,7 +73,12 @@ T* Make(TComponent* Owner, TWinControl* Parent, const QString& Name, TRect R) {
 
 void LogMouse(TControl* C) {
     C->OnMouseDown.Code = [](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
-        Log << QStringLiteral("%1.MouseDown(%2,%3,%4%5)").arg(Name(S)).arg(B).arg(X).arg(Y).arg(Sh.testFlag(ssDouble) ? ",double" : "");
+        Log << QStringLiteral("%1.MouseDown(%2,%3,%4%5)")
+                   .arg(Name(S))
+                   .arg(B)
+                   .arg(X)
+                   .arg(Y)
+                   .arg(Sh.testFlag(ssDouble) ? ",double" : "");
     };
     C->OnMouseUp.Code = [](TObject* S, TMouseButton B, TShiftState, int X, int Y) {
         Log << QStringLiteral("%1.MouseUp(%2,%3,%4)").arg(Name(S)).arg(B).arg(X).arg(Y);
@@ -86,10 +91,10 @@ void LogMouse(TControl* C) {
 void LogDrag(TControl* C, std::function<bool(TObject* Source)> Accepts) {
     if (Accepts)
         C->OnDragOver.Code = [Accepts](TObject* S, TObject* Src, int X, int Y, TDragState St, bool& Accept) {
-        static const char* states[] = {"enter", "leave", "move"};
-        Log << QStringLiteral("%1.DragOver(%2,%3,%4,%5)").arg(Name(S), Name(Src)).arg(X).arg(Y).arg(states[St]);
-        Accept = Accepts(Src);
-    };
+            static const char* states[] = {"enter", "leave", "move"};
+            Log << QStringLiteral("%1.DragOver(%2,%3,%4,%5)").arg(Name(S), Name(Src)).arg(X).arg(Y).arg(states[St]);
+            Accept = Accepts(Src);
+        };
     C->OnDragDrop.Code = [](TObject* S, TObject* Src, int X, int Y) {
         Log << QStringLiteral("%1.DragDrop(%2,%3,%4)").arg(Name(S), Name(Src)).arg(X).arg(Y);
     };
@@ -211,10 +216,10 @@ TEST_F(ControlsTest, MouseGoesToTheGraphicChildUnderIt) {
     QTest::mouseClick(W(), Qt::LeftButton, {}, QPoint(50, 35));
     QTest::mouseDClick(W(), Qt::LeftButton, {}, QPoint(50, 35));
     QTest::mouseRelease(W(), Qt::LeftButton, {}, QPoint(50, 35));
-    EXPECT_EQ(J(Log), J({"B1.MouseDown(0,5,2)", "B1.Click", "B1.MouseUp(0,5,2)",                      //
-                                "Form1.MouseDown(0,150,120)", "Form1.Click", "Form1.MouseUp(0,150,120)",  //
-                                "B2.MouseDown(0,10,5)", "B2.Click", "B2.MouseUp(0,10,5)",                 //
-                                "B2.DblClick", "B2.MouseDown(0,10,5,double)", "B2.MouseUp(0,10,5)"}));
+    EXPECT_EQ(J(Log), J({"B1.MouseDown(0,5,2)", "B1.Click", "B1.MouseUp(0,5,2)",                   //
+                         "Form1.MouseDown(0,150,120)", "Form1.Click", "Form1.MouseUp(0,150,120)",  //
+                         "B2.MouseDown(0,10,5)", "B2.Click", "B2.MouseUp(0,10,5)",                 //
+                         "B2.DblClick", "B2.MouseDown(0,10,5,double)", "B2.MouseUp(0,10,5)"}));
 
     // The pressed control keeps the mouse; released outside it is no click.
     Log.clear();
@@ -288,7 +293,8 @@ TEST_F(ControlsTest, DragAndDropStartedFromCode) {
         QTest::mouseMove(W(), QPoint(20, 20));
         src->BeginDrag(k.Immediate, 5);
         EXPECT_TRUE(src->Dragging());
-        for (size_t i = 0; i + 1 < k.Moves.size(); ++i) fw::DragMoveTo(Screen(Form.get(), k.Moves[i].x(), k.Moves[i].y()));
+        for (size_t i = 0; i + 1 < k.Moves.size(); ++i)
+            fw::DragMoveTo(Screen(Form.get(), k.Moves[i].x(), k.Moves[i].y()));
         fw::DragDropAt(Screen(Form.get(), k.Moves.back().x(), k.Moves.back().y()));
         EXPECT_FALSE(src->Dragging());
         EXPECT_EQ(J(Log), J(k.Expected));
@@ -302,7 +308,7 @@ TEST_F(ControlsTest, DragAndDropStartedFromCode) {
     src->BeginDrag(true);
     fw::DragDropAt(QPoint(-5000, -5000));
     EXPECT_EQ(J(Log), J({"Yes.DragOver(Src,5,5,enter)", "Yes.DragOver(Src,5,5,move)", "Yes.DragDrop(Src,5,5)",
-                                "Src.EndDrag(Yes,5,5)", "Src.EndDrag(nil,0,0)"}));
+                         "Src.EndDrag(Yes,5,5)", "Src.EndDrag(nil,0,0)"}));
 
     // A target destroyed while dragged over is forgotten; a destroyed source ends the drag silently.
     Log.clear();
@@ -337,7 +343,7 @@ TEST_F(ControlsTest, DragFollowsTheRealMouse) {
     QTest::mouseRelease(dst->Handle(), Qt::LeftButton, {}, QPoint(9, 8));
     EXPECT_FALSE(src->Dragging());
     EXPECT_EQ(J(Log), J({"Dst.DragOver(Src,7,8,enter)", "Dst.DragOver(Src,7,8,move)", "Dst.DragOver(Src,9,8,move)",
-                                "Dst.DragDrop(Src,9,8)", "Src.EndDrag(Dst,9,8)"}));
+                         "Dst.DragDrop(Src,9,8)", "Src.EndDrag(Dst,9,8)"}));
 
     // Escape cancels.
     Log.clear();
@@ -346,7 +352,7 @@ TEST_F(ControlsTest, DragFollowsTheRealMouse) {
     QTest::keyClick(W(), Qt::Key_Escape);
     EXPECT_FALSE(src->Dragging());
     EXPECT_EQ(J(Log), J({"Dst.DragOver(Src,3,3,enter)", "Dst.DragOver(Src,3,3,move)", "Dst.DragOver(Src,3,3,leave)",
-                                "Src.EndDrag(nil,0,0)"}));
+                         "Src.EndDrag(nil,0,0)"}));
 }
 
 TEST_F(ControlsTest, TabMovesFocusInTabOrder) {
@@ -411,7 +417,7 @@ TEST_F(ControlsTest, KeysReachHandlersFirstAndCanBeChangedOrSwallowed) {
     QTest::keyClick(e->Edit(), Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_EQ(e->Edit()->text(), QStringLiteral("xb"));
     EXPECT_EQ(J(downs), J({"88", "65", "81", "90", QStringLiteral("%1+shift").arg(VK_SHIFT),
-                                  QStringLiteral("%1+shift").arg(VK_LEFT)}));
+                           QStringLiteral("%1+shift").arg(VK_LEFT)}));
 }
 
 TEST_F(ControlsTest, CustomControlShowsDrawingOutsidePaintUntilRepainted) {

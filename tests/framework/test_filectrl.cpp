@@ -25,7 +25,8 @@ void Touch(const QString& Path) {
 struct Folder {
     QTemporaryDir dir;
     Folder() {
-        for (const char* name : {"car.xdb", "BUS.XDB", "van.Xdb", "notes.txt", "car.xdb.bak", ".hidden.XDB", "plan.SFD"})
+        for (const char* name :
+             {"car.xdb", "BUS.XDB", "van.Xdb", "notes.txt", "car.xdb.bak", ".hidden.XDB", "plan.SFD"})
             Touch(dir.filePath(QString::fromLatin1(name)));
         QDir(dir.path()).mkdir("sub.XDB");
         QDir(dir.path()).mkdir("Archive");
@@ -44,10 +45,18 @@ TEST(FileControls, MasksIgnoreLetterCase) {
         bool Matches;
     };
     const Case cases[] = {
-        {"car.xdb", "*.XDB", true},      {"CAR.XDB", "*.xdb", true},       {"car.xdb.bak", "*.XDB", false},
-        {"plan.sfd", "*.XDB;*.SFD", true}, {"plan.sfd", "*.XDB; *.SFD", true}, {"README", "*.*", true},
-        {"README", "", true},            {"a.XDB", "?.XDB", true},         {"ab.XDB", "?.XDB", false},
-        {"xdb", "*.XDB", false},         {"[a].XDB", "*.XDB", true},       {"a.XDB", " ; ", true},
+        {"car.xdb", "*.XDB", true},
+        {"CAR.XDB", "*.xdb", true},
+        {"car.xdb.bak", "*.XDB", false},
+        {"plan.sfd", "*.XDB;*.SFD", true},
+        {"plan.sfd", "*.XDB; *.SFD", true},
+        {"README", "*.*", true},
+        {"README", "", true},
+        {"a.XDB", "?.XDB", true},
+        {"ab.XDB", "?.XDB", false},
+        {"xdb", "*.XDB", false},
+        {"[a].XDB", "*.XDB", true},
+        {"a.XDB", " ; ", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fw::MatchesMask(QString::fromLatin1(c.File), QString::fromLatin1(c.Mask)), c.Matches)
@@ -130,11 +139,12 @@ TEST(FileControls, DriveBoxListsTheBrowsableFileSystemsAndOpensTheChosenOne) {
     EXPECT_EQ(drives[0].Root, "/");
     const QString home = QDir::cleanPath(QDir::homePath());
     if (home != "/") {
-        EXPECT_TRUE(std::any_of(drives.begin(), drives.end(), [&](const fw::TDriveEntry& d) { return d.Root == home; }));
+        EXPECT_TRUE(
+            std::any_of(drives.begin(), drives.end(), [&](const fw::TDriveEntry& d) { return d.Root == home; }));
     }
     for (const fw::TDriveEntry& d : drives) {
-        EXPECT_TRUE(d.Root == "/" || d.Root == home || d.Root.startsWith("/media/") || d.Root.startsWith("/run/media/") ||
-                    d.Root.startsWith("/mnt/"))
+        EXPECT_TRUE(d.Root == "/" || d.Root == home || d.Root.startsWith("/media/") ||
+                    d.Root.startsWith("/run/media/") || d.Root.startsWith("/mnt/"))
             << d.Root.toStdString() << ": only what a user browses";
         EXPECT_TRUE(QDir(d.Root).exists()) << d.Root.toStdString();
     }

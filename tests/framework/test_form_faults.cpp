@@ -16,12 +16,12 @@ namespace {
 // Where TFaulty raises.
 enum class Fault {
     None,
-    Constructor,        // its constructor, once its owner holds it
-    Writer,             // the writer of Value, with the framework's error
-    WriterOtherError,   // the same with an error from outside the framework
-    InsertNotice,       // on hearing that another component joined the owner
-    EveryNotice,        // on hearing of any other component, joining or leaving
-    Loaded,             // in Loaded()
+    Constructor,       // its constructor, once its owner holds it
+    Writer,            // the writer of Value, with the framework's error
+    WriterOtherError,  // the same with an error from outside the framework
+    InsertNotice,      // on hearing that another component joined the owner
+    EveryNotice,       // on hearing of any other component, joining or leaving
+    Loaded,            // in Loaded()
 };
 
 Fault& Planned() {

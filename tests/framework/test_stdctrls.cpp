@@ -46,8 +46,8 @@ namespace {
 // A form read from the body of its stored form, shown unless asked not to.
 std::unique_ptr<TTestForm> ReadTestForm(const char* Body, bool Show = true) {
     auto form = std::make_unique<TTestForm>();
-    fw::ReadForm(form.get(), QStringLiteral("object Form: TTestForm\n  Width = 400\n  Height = 300\n") + QString::fromUtf8(Body) +
-                                 QStringLiteral("end\n"));
+    fw::ReadForm(form.get(), QStringLiteral("object Form: TTestForm\n  Width = 400\n  Height = 300\n") +
+                                 QString::fromUtf8(Body) + QStringLiteral("end\n"));
     if (Show) form->Show();
     return form;
 }
@@ -317,13 +317,12 @@ TEST_P(StoredProperties, ReachTheWidget) {
     c.Check(form.get());
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, StoredProperties, ::testing::ValuesIn(kStoredCases),
-                         [](const auto& Info) {
-                             std::string name;
-                             for (const char* p = Info.param.Name; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Controls, StoredProperties, ::testing::ValuesIn(kStoredCases), [](const auto& Info) {
+    std::string name;
+    for (const char* p = Info.param.Name; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+});
 
 TEST(StoredControls, EveryControlWritesOnlyWhatDiffersAndReadsBack) {
     QString body;
@@ -337,7 +336,8 @@ TEST(StoredControls, EveryControlWritesOnlyWhatDiffersAndReadsBack) {
     EXPECT_TRUE(text.contains(QStringLiteral("Caption = '&Run'")));
     EXPECT_TRUE(text.contains(QStringLiteral("ActivePage = Second")));
     EXPECT_TRUE(text.contains(QStringLiteral("Shape = stCircle")));
-    for (const char* absent : {"TabStop = True", "Visible = True", "Enabled = True", "ReadOnly = False", "MaxLength = 0"})
+    for (const char* absent :
+         {"TabStop = True", "Visible = True", "Enabled = True", "ReadOnly = False", "MaxLength = 0"})
         EXPECT_FALSE(text.contains(QLatin1String(absent))) << absent;
 }
 

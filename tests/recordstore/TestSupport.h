@@ -61,8 +61,9 @@ inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
 inline std::string ServerSocketDir() {
     const char* dir = std::getenv("RS_PG_SOCKET_DIR");
     if (!dir || !*dir)
-        throw std::runtime_error("RS_PG_SOCKET_DIR is not set: run the tests with ctest, which starts the test server "
-                                 "(scripts/pg-test-server.sh)");
+        throw std::runtime_error(
+            "RS_PG_SOCKET_DIR is not set: run the tests with ctest, which starts the test server "
+            "(scripts/pg-test-server.sh)");
     return dir;
 }
 

@@ -8,12 +8,12 @@
 #include "TestSupport.h"
 #include "tests/support/ErrorOf.h"
 
+using kvtest::ErrorOf;
 using rstest::AddPerson;
 using rstest::OpenPeople;
 using rstest::Recorder;
 using rstest::TempDir;
 using rstest::ViewCodes;
-using kvtest::ErrorOf;
 
 namespace {
 
@@ -69,8 +69,8 @@ TEST_P(Engine, StatesAndCallbacksFollowTheRecordLifeCycle) {
 
     ds->Append();
     ds->Cancel();
-    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"state:Insert", "record:1", "state:Cancel", "state:Browse",
-                                                    "record:1"}));
+    EXPECT_EQ(rec.Take(),
+              (std::vector<std::string>{"state:Insert", "record:1", "state:Cancel", "state:Browse", "record:1"}));
     EXPECT_EQ(ds->GetRecordCount(), 1);
 
     ds->Delete();
@@ -100,8 +100,7 @@ TEST_P(Engine, MisuseIsRefusedWithAClearMessage) {
         {"delete while editing", [&] { ds->Edit(); }, [&] { ds->Delete(); }, "Delete: post or cancel"},
         {"resume while browsing", none, [&] { ds->ResumeInsert(); }, "ResumeInsert: no record is being inserted"},
         {"unknown field read", none, [&] { ds->GetFieldValue("Nope"); }, "unknown field \"Nope\""},
-        {"unknown field write", [&] { ds->Append(); }, [&] { ds->SetFieldValue("Nope", 1); },
-         "unknown field \"Nope\""},
+        {"unknown field write", [&] { ds->Append(); }, [&] { ds->SetFieldValue("Nope", 1); }, "unknown field \"Nope\""},
         {"unknown field size", none, [&] { ds->GetFieldSize("Nope"); }, "unknown field \"Nope\""},
         {"field index", none, [&] { ds->GetFieldName(3); }, "field index 3 is out of range"},
         {"move when closed", [&] { ds->Close(); }, [&] { ds->Next(); }, "Next: the engine is not open"},
@@ -125,7 +124,7 @@ TEST_P(Engine, LoudMovesAnnounceQuietStepsDoNot) {
     AddFive();
     rec.Attach(*ds);
     EXPECT_EQ(ViewCodes(*ds), (std::vector<std::string>{"A", "B", "C", "D", "E"}));  // key order
-    EXPECT_TRUE(rec.Take().empty());  // MoveTo is quiet
+    EXPECT_TRUE(rec.Take().empty());                                                 // MoveTo is quiet
 
     ds->First();
     ds->Next();
@@ -133,8 +132,8 @@ TEST_P(Engine, LoudMovesAnnounceQuietStepsDoNot) {
     ds->Prior();
     ds->Last();
     ds->Next();  // stays on the last record, still announced
-    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"record:1", "record:2", "record:3", "record:2", "record:5",
-                                                    "record:5"}));
+    EXPECT_EQ(rec.Take(),
+              (std::vector<std::string>{"record:1", "record:2", "record:3", "record:2", "record:5", "record:5"}));
     EXPECT_TRUE(ds->IsLastRecord());
     EXPECT_FALSE(ds->IsFirstRecord());
 
@@ -251,17 +250,17 @@ TEST_P(Engine, FiltersAndOrderShapeTheView) {
     };
     const Case cases[] = {
         {{"Name = 'Apple'"}, {"a1"}},
-        {{"Name = 'A*'"}, {"a1", "f6"}},                 // case counts: not "apricot"
+        {{"Name = 'A*'"}, {"a1", "f6"}},  // case counts: not "apricot"
         {{"Name = '?pple'"}, {"a1"}},
         {{"Name = 'A\\*pple'"}, {"f6"}},
-        {{"Name <> 'A*'"}, {"b2", "c3", "d4", "e5"}},    // the empty name too
+        {{"Name <> 'A*'"}, {"b2", "c3", "d4", "e5"}},  // the empty name too
         {{"Name = ''"}, {"e5"}},
-        {{"Name < 'B'"}, {"a1", "e5", "f6"}},            // byte order: "" < "A*pple" < "Apple" < "B"
-        {{"Qty > 9"}, {"a1", "c3"}},                     // numeric, not text order
-        {{"Qty <= 9"}, {"b2", "e5"}},                    // "n/a" and the empty quantity never match
+        {{"Name < 'B'"}, {"a1", "e5", "f6"}},  // byte order: "" < "A*pple" < "Apple" < "B"
+        {{"Qty > 9"}, {"a1", "c3"}},           // numeric, not text order
+        {{"Qty <= 9"}, {"b2", "e5"}},          // "n/a" and the empty quantity never match
         {{"Qty <> 10"}, {"b2", "c3", "e5"}},
-        {{"Qty > '9'"}, {"d4"}},                         // quoted: text order
-        {{"Qty > 0", "Name = 'a*'"}, {"c3"}},            // every line must hold
+        {{"Qty > '9'"}, {"d4"}},               // quoted: text order
+        {{"Qty > 0", "Name = 'a*'"}, {"c3"}},  // every line must hold
         {{"[Code] >= 'c3'", "Code < 'e'"}, {"c3", "d4"}},
     };
     rec.Attach(*ds);
@@ -367,8 +366,10 @@ TEST_P(Engine, AddFieldRefusalsGiveFalse) {
         std::string reason;
     };
     const Case cases[] = {
-        {"a", 5, "already exists"},          {"  ", 5, "field name is empty"},
-        {"B", 0, "must be between 1 and"},  {"Line\nbreak", 5, "control character"},
+        {"a", 5, "already exists"},
+        {"  ", 5, "field name is empty"},
+        {"B", 0, "must be between 1 and"},
+        {"Line\nbreak", 5, "control character"},
         {"C", (1 << 20) + 1, "must be between 1 and"},
     };
     for (const Case& c : cases) {
@@ -387,8 +388,9 @@ TEST_P(Engine, TriggersRunAtTheirMomentsAndBeforeTriggersAbort) {
     std::vector<std::string> calls;
     std::vector<rs::TriggerTiming> abortAt;
     rs::ProcedureList procs;
-    const char* names[] = {"", "BeforeInsert", "AfterInsert", "BeforeEdit", "AfterEdit",
-                           "BeforeDelete", "AfterDelete", "BeforePost", "AfterPost"};
+    const char* names[] = {"",          "BeforeInsert", "AfterInsert", "BeforeEdit",
+                           "AfterEdit", "BeforeDelete", "AfterDelete", "BeforePost",
+                           "AfterPost"};
     for (int t = 1; t <= 8; ++t) {
         auto& item = procs.Add();
         item.trigger = true;
@@ -415,11 +417,11 @@ TEST_P(Engine, TriggersRunAtTheirMomentsAndBeforeTriggersAbort) {
     ds->Edit();
     ds->Post();
     ds->Delete();
-    EXPECT_EQ(calls, (std::vector<std::string>{
-                         "BeforeInsert:tester:Browse", "AfterInsert:tester:Insert", "BeforePost:tester:Insert",
-                         "AfterPost:tester:Browse", "BeforeEdit:tester:Browse", "AfterEdit:tester:Edit",
-                         "BeforePost:tester:Edit", "AfterPost:tester:Browse", "BeforeDelete:tester:Browse",
-                         "AfterDelete:tester:Browse"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"BeforeInsert:tester:Browse", "AfterInsert:tester:Insert",
+                                               "BeforePost:tester:Insert", "AfterPost:tester:Browse",
+                                               "BeforeEdit:tester:Browse", "AfterEdit:tester:Edit",
+                                               "BeforePost:tester:Edit", "AfterPost:tester:Browse",
+                                               "BeforeDelete:tester:Browse", "AfterDelete:tester:Browse"}));
     // Triggers run between the callbacks: collect values comes before BeforePost.
     auto events = rec.Take();
     EXPECT_EQ(events[0], "state:Insert");

@@ -39,9 +39,10 @@ void FillFile(const std::string& file) {
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_stmt* ins = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO rs_records(rs_version, rs_key, f1, f2, f3) VALUES(1, ?1, ?2, 'n', ?3)",
-                                 -1, &ins, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "INSERT INTO rs_records(rs_version, rs_key, f1, f2, f3) VALUES(1, ?1, ?2, 'n', ?3)", -1,
+                           &ins, nullptr),
+        SQLITE_OK);
     std::mt19937 rng(1);
     std::vector<int> order(kRecords);
     for (int i = 0; i < kRecords; ++i) order[static_cast<std::size_t>(i)] = i * 10;
@@ -77,8 +78,8 @@ TEST(LargeView, TakesInOthersWritesAtEveryPlace) {
     FillFile(source);
     int round = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "descending " << c.descending << ", filtered " << c.filtered
-                                          << ", whole view " << c.wholeView);
+        SCOPED_TRACE(::testing::Message()
+                     << "descending " << c.descending << ", filtered " << c.filtered << ", whole view " << c.wholeView);
         const std::string file = dir.File("large" + std::to_string(round++) + ".XDB");
         std::filesystem::copy_file(source, file);
         auto open = [&] {
@@ -149,8 +150,7 @@ TEST(LargeView, TakesInOthersWritesAtEveryPlace) {
         if (!c.wholeView) edges = {1, 2, 128, 255, 256};
         const std::int64_t count = c.wholeView ? viewer->GetRecordCount() : 256;
         if (c.wholeView) edges.push_back(count);
-        edges.erase(std::remove_if(edges.begin(), edges.end(), [&](std::int64_t p) { return p > count; }),
-                    edges.end());
+        edges.erase(std::remove_if(edges.begin(), edges.end(), [&](std::int64_t p) { return p > count; }), edges.end());
         const std::vector<std::string> atEdges = codesAt(edges);
 
         // One change at a time: a new record just before and just after each

@@ -15,11 +15,11 @@
 #include "TestSupport.h"
 #include "tests/support/ErrorOf.h"
 
+using kvtest::ErrorOf;
 using rstest::AddPerson;
 using rstest::OpenPeople;
 using rstest::TempDir;
 using rstest::ViewCodes;
-using kvtest::ErrorOf;
 
 namespace {
 
@@ -230,11 +230,11 @@ TEST_P(Backends, ForeignWritesReachTheViewAsIfItWereReadAgain) {
     struct Case {
         bool descending, filtered, wholeView;
     };
-    const Case cases[] = {{false, false, true}, {true, false, true}, {false, true, true},
+    const Case cases[] = {{false, false, true},  {true, false, true},  {false, true, true},
                           {false, false, false}, {true, false, false}, {false, true, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "descending " << c.descending << ", filtered " << c.filtered
-                                          << ", whole view " << c.wholeView);
+        SCOPED_TRACE(::testing::Message()
+                     << "descending " << c.descending << ", filtered " << c.filtered << ", whole view " << c.wholeView);
         TempDir dir;
         const std::string file = rstest::DataName(GetParam(), dir, "log");
         auto writer = rs::CreateFileDataSet();

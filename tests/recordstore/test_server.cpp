@@ -15,13 +15,13 @@
 #include "recordstore/ServerTables.h"
 #include "tests/support/ErrorOf.h"
 
+using kvtest::ErrorOf;
 using rstest::AddPerson;
 using rstest::OpenPeople;
 using rstest::ServerUri;
 using rstest::TempDir;
 using rstest::UniqueTableName;
 using rstest::ViewCodes;
-using kvtest::ErrorOf;
 
 namespace {
 
@@ -32,8 +32,10 @@ std::string AdminSql(const std::string& sql) {
     if (PQstatus(c) == CONNECTION_OK) {
         PGresult* r = PQexec(c, sql.c_str());
         const ExecStatusType st = PQresultStatus(r);
-        if (st == PGRES_TUPLES_OK && PQntuples(r) > 0) out = PQgetvalue(r, 0, 0);
-        else if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) out = std::string("error: ") + PQresultErrorMessage(r);
+        if (st == PGRES_TUPLES_OK && PQntuples(r) > 0)
+            out = PQgetvalue(r, 0, 0);
+        else if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)
+            out = std::string("error: ") + PQresultErrorMessage(r);
         PQclear(r);
     } else {
         out = std::string("error: ") + PQerrorMessage(c);
@@ -57,12 +59,13 @@ TEST(ServerNames, PickTheBackendAndNameTheTable) {
          "postgres://u@h:5433/db?sslmode=disable&connect_timeout=3", "CAR"},
         {"PostgreSQL:///db?host=/tmp/x&table=%E8%BB%8A%20list", true, "PostgreSQL:///db?host=/tmp/x", "車 list"},
         {"service=office table=CUSTOMER", true, "service=office", "CUSTOMER"},
-        {"postgresql://host/db", true, nullptr, nullptr},          // no table
-        {"postgresql://host/db?table=", true, nullptr, nullptr},   // empty table
+        {"postgresql://host/db", true, nullptr, nullptr},         // no table
+        {"postgresql://host/db?table=", true, nullptr, nullptr},  // empty table
         {"postgresql://host/db?table=rs_tables", true, nullptr, nullptr},
         {"postgresql://host/db?table=a%0Ab", true, nullptr, nullptr},  // a control character
-        {"postgresql://host/db?table=" "0123456789012345678901234567890123456789012345678901234567890", true, nullptr,
-         nullptr},  // 61 bytes
+        {"postgresql://host/db?table="
+         "0123456789012345678901234567890123456789012345678901234567890",
+         true, nullptr, nullptr},  // 61 bytes
         // A password would be stored in forms and shown in messages: refused.
         {"postgresql://u:secret@host/db?table=CAR", true, nullptr, nullptr},
         {"postgresql://host/db?password=secret&table=CAR", true, nullptr, nullptr},
@@ -181,7 +184,7 @@ TEST(ServerTable, ValuesAndFilterLiteralsStayValues) {
     const Case cases[] = {
         {"Name = '" + std::string("x''); DROP TABLE \"") + table + "\"; --'", {"A"}},
         {"Name = '50%_off\\\\'", {"B"}},  // "%" and "_" are no wildcards, "\\" is one backslash
-        {"Name = '50%*'", {"B"}},  // "%" is no wildcard: not "500 off"
+        {"Name = '50%*'", {"B"}},         // "%" is no wildcard: not "500 off"
         {"Name = '5?%*'", {"B"}},
         {"Name = '5?0*'", {"C"}},
     };

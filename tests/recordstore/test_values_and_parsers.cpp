@@ -143,8 +143,8 @@ TEST(FilterGrammar, ParsesFieldsComparisonsAndLiterals) {
         {"[odd ]] name] <= 'b'", 2, O::LessEqual, K::Text, "b", 0},
         {"Name = 'A*'", 0, O::Equal, K::Pattern, "A*", 0},
         {"Name <> 'A?c'", 0, O::NotEqual, K::Pattern, "A?c", 0},
-        {"Name = 'A\\*'", 0, O::Equal, K::Text, "A*", 0},   // escaped wildcard: plain text
-        {"Name > 'A*'", 0, O::Greater, K::Text, "A*", 0},   // wildcards only with = and <>
+        {"Name = 'A\\*'", 0, O::Equal, K::Text, "A*", 0},  // escaped wildcard: plain text
+        {"Name > 'A*'", 0, O::Greater, K::Text, "A*", 0},  // wildcards only with = and <>
         {"Name = ''", 0, O::Equal, K::Text, "", 0},
     };
     for (const Case& c : cases) {
@@ -198,11 +198,13 @@ TEST(FilterGrammar, WildcardsMatchCharactersNotBytes) {
         bool match;
     };
     const Case cases[] = {
-        {"Anna", "A*", true},      {"Anna", "*a", true},      {"Anna", "A?na", true},
-        {"Anna", "A?a", false},    {"", "*", true},           {"", "?", false},
-        {"概念車", "??車", true},  {"概念車", "?車", false},  {"a*b", "a\\*b", true},
-        {"axb", "a\\*b", false},   {"abcabc", "*c*c", true},  {"abcab", "*c*c", false},
-        {"x\\y", "x\\y", true},    {"mississippi", "m*iss*ppi", true},
+        {"Anna", "A*", true},     {"Anna", "*a", true},
+        {"Anna", "A?na", true},   {"Anna", "A?a", false},
+        {"", "*", true},          {"", "?", false},
+        {"概念車", "??車", true}, {"概念車", "?車", false},
+        {"a*b", "a\\*b", true},   {"axb", "a\\*b", false},
+        {"abcabc", "*c*c", true}, {"abcab", "*c*c", false},
+        {"x\\y", "x\\y", true},   {"mississippi", "m*iss*ppi", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value + " ~ " + c.pattern);
@@ -247,7 +249,8 @@ TEST(RowidList, MatchesAPlainVectorThroughInsertsAndErases) {
     std::sort(sorted.begin(), sorted.end());
     rs::RowidList ordered;
     for (std::int64_t v : sorted) ordered.push_back(v);
-    EXPECT_EQ(ordered.partition_point([&](std::int64_t v) { return v < sorted[sorted.size() / 3]; }), sorted.size() / 3);
+    EXPECT_EQ(ordered.partition_point([&](std::int64_t v) { return v < sorted[sorted.size() / 3]; }),
+              sorted.size() / 3);
     // Emptying every block from the front, then growing again.
     while (model.size() > 1) {
         list.erase(0);

@@ -47,8 +47,7 @@ QVariant DeclaredValue(const QMetaProperty& Prop, PropertyKind Kind, const QStri
         try {
             const fw::stream::Value v = fw::stream::ParseValue(Text);
             if (v.Kind == fw::stream::ValueKind::String) return v.Text;
-        } catch (const fw::Exception&) {
-        }
+        } catch (const fw::Exception&) {}
         return Text;
     }
     return fw::stream::ToPropertyValue(fw::stream::ParseValue(Text), Prop, Kind);
@@ -134,12 +133,14 @@ TEST_P(PublishedDefaults, FreshInstanceHoldsEveryDeclaredDefault) {
         try {
             declared = DeclaredValue(prop, kind, *text);
         } catch (const fw::Exception& e) {
-            ADD_FAILURE() << where.toStdString() << ": default " << text->toStdString() << " does not read: " << e.what();
+            ADD_FAILURE() << where.toStdString() << ": default " << text->toStdString()
+                          << " does not read: " << e.what();
             continue;
         }
         const QVariant actual = prop.read(fresh);
         if (KnownDisagreements().contains(where)) {
-            EXPECT_FALSE(SameValue(actual, declared, kind)) << where.toStdString() << " agrees now: drop it from the list";
+            EXPECT_FALSE(SameValue(actual, declared, kind))
+                << where.toStdString() << " agrees now: drop it from the list";
             continue;
         }
         EXPECT_TRUE(SameValue(actual, declared, kind))

@@ -36,8 +36,7 @@ TEST(PanelPaint, TitleText) {
 }
 
 TEST(PanelPaint, BoardAndTitleBarPerStyleAndState) {
-    const std::vector<QPoint> Card{{0, 0},   {299, 0},   {299, 215}, {80, 215},
-                                   {80, 229}, {10, 229}, {10, 215}, {0, 215}};
+    const std::vector<QPoint> Card{{0, 0}, {299, 0}, {299, 215}, {80, 215}, {80, 229}, {10, 229}, {10, 215}, {0, 215}};
     struct Row {
         TwfPanelAchieveStyle Style;
         bool Show;
@@ -65,8 +64,8 @@ TEST(PanelPaint, BoardAndTitleBarPerStyleAndState) {
 
         QStringList Drawn;
         for (const TCanvasTraceEntry& E : C.Canvas.Trace()) {
-            const QString Brush = E.BrushColor == clSilver   ? "@silver"
-                                  : E.BrushColor == clYellow ? "@yellow"
+            const QString Brush = E.BrushColor == clSilver     ? "@silver"
+                                  : E.BrushColor == clYellow   ? "@yellow"
                                   : E.BrushColor == 0x00123456 ? "@title"
                                                                : "@other";
             Drawn << E.ToString() + Brush;
@@ -152,7 +151,7 @@ TEST(VariablePaint, TitleAndCurrentItemRules) {
     };
     const Row Rows[] = {
         {"", 0, 0, "Gender", "男"},          {"Sex", 0, 1, "Sex", "男"},
-        {"", 3, 1, "Gender", "女"},          {"Sex", 3, 2, "Sex", "x"},  // current item without description
+        {"", 3, 1, "Gender", "女"},          {"Sex", 3, 2, "Sex", "x"},           // current item without description
         {"Sex", 3, 0, "Sex - first", "男"},  {"Sex", 3, 7, "Sex - first", "男"},  // no such item: item 0
         {"Sex", 3, -1, "Sex - first", "男"},
     };
@@ -208,12 +207,9 @@ TEST(OperationPaint, AssignmentSides) {
         QString Text;
     };
     const Row Rows[] = {
-        {{true, "Speed", "[ 1 ]", -1, 0}, "Speed[ 1 ]"},
-        {{true, "Speed", "", -1, 0}, "Speed"},
-        {{true, "Speed", "[ 1 ]", 2, 0}, "Speed[2]"},
-        {{true, "Speed", "[ 1 ]", 0, 0}, "Speed[0]"},
-        {{false, "Speed", "[ 1 ]", 2, 2.5}, "2.5"},
-        {{false, "", "", -1, true}, "True"},
+        {{true, "Speed", "[ 1 ]", -1, 0}, "Speed[ 1 ]"}, {{true, "Speed", "", -1, 0}, "Speed"},
+        {{true, "Speed", "[ 1 ]", 2, 0}, "Speed[2]"},    {{true, "Speed", "[ 1 ]", 0, 0}, "Speed[0]"},
+        {{false, "Speed", "[ 1 ]", 2, 2.5}, "2.5"},      {{false, "", "", -1, true}, "True"},
         {{false, "", "", -1, QVariant()}, ""},
     };
     for (const Row& R : Rows) EXPECT_EQ(AssignmentSideText(R.Side), R.Text) << R.Text.toStdString();
@@ -245,9 +241,9 @@ TEST(OperationPaint, GroupRowsShowDescriptionsOrTheNames) {
     auto DescOf = [](const QString& Name) { return Name == "Op1" ? QStringLiteral("First step") : QString(); };
     PaintOperationsGroup(C.get(), {100, 40, "Group", nullptr}, Names, DescOf);
     const int TH = C.Th();
-    EXPECT_EQ(C.Calls(), (QStringList{Text(2, 2, "Group"), Call("Rectangle", {0, TH + 1, 100, 40}),
-                                      Text(2, TH + 3, "First step"), Text(2, 2 * TH + 3, "Missing"),
-                                      Text(2, 3 * TH + 3, "Op2")}));
+    EXPECT_EQ(C.Calls(),
+              (QStringList{Text(2, 2, "Group"), Call("Rectangle", {0, TH + 1, 100, 40}), Text(2, TH + 3, "First step"),
+                           Text(2, 2 * TH + 3, "Missing"), Text(2, 3 * TH + 3, "Op2")}));
     for (const TCanvasTraceEntry& E : C.Canvas.Trace()) {  // the group sets neither pen nor brush
         EXPECT_EQ(E.PenColor, clNavy);
         EXPECT_EQ(E.BrushColor, clLime);
@@ -273,10 +269,9 @@ TEST(EventOperationPaint, ScopeColouredCaptionBoxHangingFrameAndEventMark) {
         EXPECT_EQ(EventScopeColor(R.Scope), R.Colour);
         const int TH = C.Th(), TW = C.Tw("Go"), H = TH / 2;
         const QString Mark = "< EVENT >";
-        EXPECT_EQ(C.Calls(),
-                  (QStringList{Call("Rectangle", {15, 1, 67, TH + 4}), Text(41 - TW / 2, 2, "Go"),
-                               Points("Polyline", {{15, H}, {1, H}, {1, 34}, {81, 34}, {81, H}, {67, H}}),
-                               Text(41 - C.Tw(Mark) / 2, 35 - TH - 2, Mark)}));
+        EXPECT_EQ(C.Calls(), (QStringList{Call("Rectangle", {15, 1, 67, TH + 4}), Text(41 - TW / 2, 2, "Go"),
+                                          Points("Polyline", {{15, H}, {1, H}, {1, 34}, {81, 34}, {81, H}, {67, H}}),
+                                          Text(41 - C.Tw(Mark) / 2, 35 - TH - 2, Mark)}));
         const std::vector<TCanvasTraceEntry> Trace = C.Canvas.Trace();
         EXPECT_EQ(Trace[0].BrushColor, R.Colour);
         EXPECT_EQ(Trace[3].BrushColor, clSilver);

@@ -28,24 +28,62 @@ const std::vector<SymbolCase>& SymbolCases() {
         {wfInput, {Points("Polygon", {{15, 25}, {84, 15}, {84, 54}, {15, 54}})}},
         {wfIO, {Points("Polygon", {{23, 15}, {84, 15}, {76, 54}, {15, 54}})}},
         {wfDocument,
-         {Points("Polygon", {{15, 53}, {22, 59}, {29, 61}, {36, 61}, {43, 59}, {50, 53}, {57, 50}, {64, 49}, {71, 49},
-                             {78, 50}, {85, 53}, {85, 15}, {15, 15}})}},
+         {Points("Polygon", {{15, 53},
+                             {22, 59},
+                             {29, 61},
+                             {36, 61},
+                             {43, 59},
+                             {50, 53},
+                             {57, 50},
+                             {64, 49},
+                             {71, 49},
+                             {78, 50},
+                             {85, 53},
+                             {85, 15},
+                             {15, 15}})}},
         {wfPrepare, {Points("Polygon", {{30, 15}, {15, 35}, {30, 55}, {70, 55}, {85, 35}, {70, 15}})}},
-        {wfPaper,
-         {Points("Polygon", {{15, 53}, {22, 59}, {29, 61}, {36, 61}, {43, 59}, {50, 53}, {57, 50}, {64, 49}, {71, 49},
-                             {78, 50}, {85, 53}, {85, 15}, {85, 14}, {78, 11}, {71, 10}, {64, 10}, {57, 11}, {50, 14},
-                             {43, 20}, {36, 22}, {29, 22}, {22, 20}, {15, 14}})}},
+        {wfPaper, {Points("Polygon", {{15, 53}, {22, 59}, {29, 61}, {36, 61}, {43, 59}, {50, 53}, {57, 50}, {64, 49},
+                                      {71, 49}, {78, 50}, {85, 53}, {85, 15}, {85, 14}, {78, 11}, {71, 10}, {64, 10},
+                                      {57, 11}, {50, 14}, {43, 20}, {36, 22}, {29, 22}, {22, 20}, {15, 14}})}},
         {wfCard, {Points("Polygon", {{23, 15}, {15, 23}, {15, 54}, {84, 54}, {84, 15}})}},
         {wfStorage,
-         {Points("Polygon", {{25, 15}, {19, 20}, {18, 25}, {16, 30}, {16, 35}, {18, 40}, {19, 45}, {25, 54}, {84, 54},
-                             {90, 49}, {91, 44}, {93, 39}, {93, 34}, {91, 29}, {90, 24}, {84, 15}}),
+         {Points("Polygon", {{25, 15},
+                             {19, 20},
+                             {18, 25},
+                             {16, 30},
+                             {16, 35},
+                             {18, 40},
+                             {19, 45},
+                             {25, 54},
+                             {84, 54},
+                             {90, 49},
+                             {91, 44},
+                             {93, 39},
+                             {93, 34},
+                             {91, 29},
+                             {90, 24},
+                             {84, 15}}),
           Points("PolyBezier", {{84, 15}, {69, 15}, {69, 54}, {84, 54}})}},
         {wfSort,
          {Points("Polygon", {{50, 15}, {15, 35}, {50, 54}, {84, 35}}), Call("MoveTo", {15, 35}),
           Call("LineTo", {84, 35})}},
         {wfOnLineStorage,
-         {Points("Polygon", {{15, 15}, {21, 20}, {22, 25}, {24, 30}, {24, 35}, {22, 40}, {21, 45}, {15, 54}, {74, 54},
-                             {80, 49}, {81, 44}, {83, 39}, {83, 34}, {81, 29}, {80, 24}, {74, 15}})}},
+         {Points("Polygon", {{15, 15},
+                             {21, 20},
+                             {22, 25},
+                             {24, 30},
+                             {24, 35},
+                             {22, 40},
+                             {21, 45},
+                             {15, 54},
+                             {74, 54},
+                             {80, 49},
+                             {81, 44},
+                             {83, 39},
+                             {83, 34},
+                             {81, 29},
+                             {80, 24},
+                             {74, 15}})}},
         {wfOffLineStorage,
          {Points("Polygon", {{15, 15}, {84, 15}, {50, 54}, {15, 15}}), Call("MoveTo", {23, 23}),
           Call("LineTo", {76, 23})}},
@@ -53,8 +91,17 @@ const std::vector<SymbolCase>& SymbolCases() {
          {Points("Polygon", {{15, 15}, {84, 15}, {84, 54}, {15, 54}}), Call("Ellipse", {33, 25, 67, 45})}},
         {wfTape, {Call("Ellipse", {15, 15, 84, 54}), Call("MoveTo", {50, 54}), Call("LineTo", {84, 54})}},
         {wfDisplay,
-         {Points("Polygon", {{84, 54}, {91, 49}, {91, 44}, {93, 39}, {93, 34}, {91, 29}, {91, 24}, {84, 15}, {15, 25},
-                             {10, 35}, {15, 44}})}},
+         {Points("Polygon", {{84, 54},
+                             {91, 49},
+                             {91, 44},
+                             {93, 39},
+                             {93, 34},
+                             {91, 29},
+                             {91, 24},
+                             {84, 15},
+                             {15, 25},
+                             {10, 35},
+                             {15, 44}})}},
         {wfJumper, {Points("Polygon", {{15, 15}, {15, 54}, {50, 70}, {84, 54}, {84, 15}})}},
         {wfManual, {Points("Polygon", {{15, 15}, {84, 15}, {76, 54}, {23, 54}})}},
         {wfMemory,
@@ -76,15 +123,15 @@ TEST(FlowSymbols, EveryStyleDrawsItsOutline) {
     for (const SymbolCase& Case : SymbolCases()) {
         TracedCanvas C;
         DrawFlowSymbol(C.get(), Case.Style, 100, 70, 0x123456);
-        EXPECT_EQ(Geometry(C), Case.Outline) << DefaultFlowLabel(Case.Style).toStdString() << " style "
-                                             << int(Case.Style);
+        EXPECT_EQ(Geometry(C), Case.Outline)
+            << DefaultFlowLabel(Case.Style).toStdString() << " style " << int(Case.Style);
     }
 }
 
 TEST(FlowSymbols, DocumentWaveAndPaperEchoFollowTheArguments) {
     // f = (126 - 15) div 10 = 11; Round(0.7 * 10) = 7, Round(0.7 * 6) = Round(4.2) = 4.
     const std::vector<QPoint> Doc = DocumentShapePoints(15, 80, 126, 83, 10, 6);
-    const std::vector<QPoint> Expected{{15, 80}, {26, 87},  {37, 90},  {48, 90},  {59, 87},  {70, 80},  {81, 76},
+    const std::vector<QPoint> Expected{{15, 80}, {26, 87},  {37, 90},  {48, 90},  {59, 87},  {70, 80}, {81, 76},
                                        {92, 74}, {103, 74}, {114, 76}, {126, 83}, {126, 15}, {15, 15}};
     EXPECT_EQ(Doc, Expected);
     // The paper repeats the first eleven vertices backwards, H - 31 higher.
@@ -126,7 +173,7 @@ TEST(FlowSymbols, FillFollowsTheRunState) {
         SymbolFill Fill;
     };
     const Row Rows[] = {
-        {wfProcess, true, false, {bsSolid, Own}},       {wfNode, true, false, {bsSolid, clAqua}},
+        {wfProcess, true, false, {bsSolid, Own}},        {wfNode, true, false, {bsSolid, clAqua}},
         {wfProcess, true, true, {bsBDiagonal, clGreen}}, {wfNode, true, true, {bsBDiagonal, clGreen}},
         {wfProcess, false, false, {bsDiagCross, clRed}}, {wfDecision, false, true, {bsDiagCross, clRed}},
         {wfNode, false, false, {bsDiagCross, clAqua}},   {wfNode, false, true, {bsDiagCross, clAqua}},
@@ -280,8 +327,7 @@ TEST(FlowPicture, PictureModeDrawsThePictureAndWritesTheDescriptionUnderTheNode)
         EXPECT_EQ(PaintFlowShape(C.get(), P), (ShapeSize{10, 12}));
 
         const bool Drawn = R.Picture && !R.Picture->Empty();
-        EXPECT_EQ(C.Calls({"StretchDraw"}),
-                  Drawn ? QStringList{Call("StretchDraw", {15, 15, -6, -4})} : QStringList{});
+        EXPECT_EQ(C.Calls({"StretchDraw"}), Drawn ? QStringList{Call("StretchDraw", {15, 15, -6, -4})} : QStringList{});
         EXPECT_TRUE(C.Calls({"TextOut", "Polygon", "Rectangle", "Ellipse", "RoundRect"}).isEmpty());
         const int TH = C.Th(QStringLiteral("FLOW"));
         const QStringList Captions{Text(55, 30 + 12 + 2, "first"), Text(55, 30 + 12 + TH + 2, "second")};

@@ -21,7 +21,8 @@ struct HeadlessResult {
     QString Err;
 };
 
-HeadlessResult RunInProcess(const QString& File, const QString& Flow = QString(), int MaxSteps = studio::DefaultMaxSteps) {
+HeadlessResult RunInProcess(const QString& File, const QString& Flow = QString(),
+                            int MaxSteps = studio::DefaultMaxSteps) {
     EnsureStudio();
     QString out, err;
     QTextStream o(&out), e(&err);
@@ -39,11 +40,14 @@ struct ExampleCase {
 
 TEST(Headless, EachExampleVisitsItsNodesAndEndsWithItsValues) {
     const ExampleCase cases[] = {
-        {"approval.dfm", "",
+        {"approval.dfm",
+         "",
          {"Submit", "Review", "Approved", "Revise", "Review", "Approved", "Archive", "Approvals = True", "Rounds = 2"}},
-        {"approval.dfm", "revise",
+        {"approval.dfm",
+         "revise",
          {"Revise", "Review", "Approved", "Revise", "Review", "Approved", "Archive", "Approvals = True", "Rounds = 2"}},
-        {"order_error.dfm", "",
+        {"order_error.dfm",
+         "",
          {"Start", "Charge", "! Charge: Card declined", "Notify", "Release", "Done", "Status = declined",
           "Closed = True"}},
         {"traced_run.dfm", "", {"Begin", "Count", "Finish", "Visits = 1"}},

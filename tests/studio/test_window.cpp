@@ -23,9 +23,9 @@
 #include "flow/Variable.h"
 #include "framework/FormWriter.h"
 #include "studio/Document.h"
-#include "studio/PropertyPane.h"
 #include "studio/MainWindow.h"
 #include "studio/PaletteIcons.h"
+#include "studio/PropertyPane.h"
 #include "tests/studio/StudioFixture.h"
 
 using namespace studiotest;
@@ -164,10 +164,13 @@ TEST_F(StudioWindow, EveryKindOfEditUndoesAndRedoes) {
              Window->Commit(QStringLiteral("Move"));
          },
          [&] { return Find(QStringLiteral("Process1"))->getLeft() == 300; }},
-        {"resize", [&] { Window->SetProperty(Find(QStringLiteral("Process1")), QStringLiteral("Width"), QStringLiteral("160")); },
+        {"resize",
+         [&] { Window->SetProperty(Find(QStringLiteral("Process1")), QStringLiteral("Width"), QStringLiteral("160")); },
          [&] { return Find(QStringLiteral("Process1"))->getWidth() == 160; }},
         {"property",
-         [&] { Window->SetProperty(Find(QStringLiteral("Process1")), QStringLiteral("_Color"), QStringLiteral("clRed")); },
+         [&] {
+             Window->SetProperty(Find(QStringLiteral("Process1")), QStringLiteral("_Color"), QStringLiteral("clRed"));
+         },
          [&] { return Find<TWorkFlowOBJ>(QStringLiteral("Process1"))->get_Color() == clRed; }},
         {"delete",
          [&] {
@@ -237,7 +240,8 @@ TEST_F(StudioWindow, AMalformedFileIsRefusedWithLineAndColumnAndTheDocumentStays
     dialogs->Answer(mrOk);
     EXPECT_FALSE(Window->OpenFile(broken));
     ASSERT_EQ(dialogs->Asks().size(), 1u);
-    EXPECT_TRUE(dialogs->Asks()[0].Text.contains(QLatin1String("Line 3, column"))) << dialogs->Asks()[0].Text.toStdString();
+    EXPECT_TRUE(dialogs->Asks()[0].Text.contains(QLatin1String("Line 3, column")))
+        << dialogs->Asks()[0].Text.toStdString();
     EXPECT_EQ(Doc(), before);
     EXPECT_EQ(Text(), text);
     EXPECT_TRUE(Window->RecentFiles().isEmpty());
@@ -251,7 +255,8 @@ TEST_F(StudioWindow, TheInspectorEditsPropertiesAsAStoredFormGivesThem) {
     // Stored order: the node's own properties follow the base ones.
     ASSERT_GE(inspector->RowOf(QStringLiteral("_WorkFlowType")), 0);
     EXPECT_LT(inspector->RowOf(QStringLiteral("_Color")), inspector->RowOf(QStringLiteral("_WorkFlowType")));
-    EXPECT_LT(inspector->RowOf(QStringLiteral("_Line_Next_Color")), inspector->RowOf(QStringLiteral("_Condition_state")));
+    EXPECT_LT(inspector->RowOf(QStringLiteral("_Line_Next_Color")),
+              inspector->RowOf(QStringLiteral("_Condition_state")));
 
     auto* pause = qobject_cast<QCheckBox*>(inspector->cellWidget(inspector->RowOf(QStringLiteral("_Pause")), 1));
     ASSERT_NE(pause, nullptr);
@@ -265,7 +270,8 @@ TEST_F(StudioWindow, TheInspectorEditsPropertiesAsAStoredFormGivesThem) {
     EXPECT_EQ(node->get_WorkFlowType(), uwf::wfDecision);
     QCoreApplication::processEvents();  // the rows are shown again
 
-    auto* condition = qobject_cast<QComboBox*>(inspector->cellWidget(inspector->RowOf(QStringLiteral("_Condition_Variable")), 1));
+    auto* condition =
+        qobject_cast<QComboBox*>(inspector->cellWidget(inspector->RowOf(QStringLiteral("_Condition_Variable")), 1));
     ASSERT_NE(condition, nullptr);
     EXPECT_EQ(condition->count(), 2);  // none, Variable1
     EXPECT_EQ(inspector->Edit(QStringLiteral("_Condition_Variable"), QStringLiteral("Variable1")), QString());

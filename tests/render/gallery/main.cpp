@@ -233,12 +233,18 @@ int main(int argc, char** argv) {
         bool Bends;
     };
     const Scene Scenes[] = {
-        {"up-left", {0, 0}, true},          {"straight up", {75, 0}, false},
-        {"up-right", {150, 0}, true},       {"right, from below", {150, 52}, true},
-        {"right, from above", {150, 88}, true}, {"straight right", {150, 70}, false},
-        {"left, from below", {0, 52}, true},   {"left, from above", {0, 88}, true},
-        {"straight left", {0, 70}, false},     {"down-left", {0, 135}, true},
-        {"straight down", {75, 135}, false},   {"down-right", {150, 135}, true},
+        {"up-left", {0, 0}, true},
+        {"straight up", {75, 0}, false},
+        {"up-right", {150, 0}, true},
+        {"right, from below", {150, 52}, true},
+        {"right, from above", {150, 88}, true},
+        {"straight right", {150, 70}, false},
+        {"left, from below", {0, 52}, true},
+        {"left, from above", {0, 88}, true},
+        {"straight left", {0, 70}, false},
+        {"down-left", {0, 135}, true},
+        {"straight down", {75, 135}, false},
+        {"down-right", {150, 135}, true},
     };
     G.Heading(8, Y, QStringLiteral("Right-angled routes"));
     Y += 16;
