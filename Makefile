@@ -6,12 +6,14 @@
 #   make tarvel-demo-server   the same on a table of a private PostgreSQL server
 #   make studio builds and starts Kestrova Studio
 # and:
+#   make lint   clang-tidy over every library and program source file (build/asan)
+#   make format formats every source file with clang-format
 #   make fuzz   installs clang, builds the libFuzzer targets (build/fuzz) and runs
 #               each for FUZZ_SECONDS seconds
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: demo tarvel-demo tarvel-demo-server studio test deps build-release build-asan bench fuzz deps-fuzz build-fuzz clean
+.PHONY: demo tarvel-demo tarvel-demo-server studio test lint format deps build-release build-asan bench fuzz deps-fuzz build-fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -39,6 +41,12 @@ tarvel-demo-server: build-release
 test: build-asan
 	cd build/asan && trap 'bash $(CURDIR)/scripts/pg-test-server.sh stop "$$(cat pg-test-server.dir)"' EXIT INT TERM && \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+lint: build-asan
+	bash scripts/lint.sh build/asan
+
+format: deps
+	bash scripts/check-format.sh --fix
 
 # Kestrova Studio, the designer (needs a display).
 studio: build-release

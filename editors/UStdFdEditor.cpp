@@ -83,7 +83,7 @@ QString FreeNameBeside(const QString& File) {
         const QString name = QStringLiteral(".%1.new-%2")
                                  .arg(info.fileName())
                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        const QString path = info.dir().filePath(name);
+        QString path = info.dir().filePath(name);
         if (!QFileInfo::exists(path)) return path;
     }
 }
@@ -305,7 +305,7 @@ void TfFdEditor::SpeedButton2Click(TObject*) {
     const int i = fdList->getItemIndex();
     if (i < 0 || i >= fdList->getItems()->Count() - 1 || i + 1 >= static_cast<int>(FTable.size())) return;
     fdList->getItems()->Exchange(i, i + 1);
-    std::swap(FTable[static_cast<size_t>(i)], FTable[static_cast<size_t>(i + 1)]);
+    std::swap(FTable[static_cast<size_t>(i)], FTable[static_cast<size_t>(i) + 1]);
     fdList->setItemIndex(i + 1);
 }
 

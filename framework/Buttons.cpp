@@ -115,7 +115,9 @@ void TBitBtn::Click() {
     if (FKind == bkClose) {
         if (TForm* form = fw::GetParentForm(this)) {
             form->Close();
-            TControl::Click();
+            // A Close button closes its form and sets no modal result: it runs
+            // only the click handler, not TButton::Click.
+            TControl::Click();  // NOLINT(bugprone-parent-virtual-call)
             return;
         }
     }

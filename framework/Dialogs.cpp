@@ -85,9 +85,8 @@ QString ToQtFilter(const QString& Filter) {
         const QString desc = parts[i].trimmed();
         QString patterns = i + 1 < parts.size() ? parts[i + 1].trimmed() : QString();
         patterns.replace(u';', u' ');
-        if (patterns.isEmpty()) {
-            out << desc;
-        } else if (desc.contains(QLatin1Char('(') + patterns + QLatin1Char(')'))) {
+        // A name that already shows its patterns ("Text (*.txt)") stays as it is.
+        if (patterns.isEmpty() || desc.contains(QLatin1Char('(') + patterns + QLatin1Char(')'))) {
             out << desc;
         } else {
             out << QStringLiteral("%1 (%2)").arg(desc.isEmpty() ? patterns : desc, patterns);

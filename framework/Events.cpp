@@ -13,6 +13,6 @@ const EventTypeInfo* FindEventType(int MetaTypeId) {
     return it == EventTypes().constEnd() ? nullptr : &it.value();
 }
 
-void RegisterEventTypeInfo(int MetaTypeId, EventTypeInfo Info) { EventTypes().insert(MetaTypeId, std::move(Info)); }
+void RegisterEventTypeInfo(int MetaTypeId, EventTypeInfo Info) { EventTypes().emplace(MetaTypeId, std::move(Info)); }
 
 }  // namespace fw

@@ -15,7 +15,7 @@ namespace {
 QString CleanFolder(const QString& Path) { return QDir::cleanPath(QDir(Path).absolutePath()); }
 
 QString ExistingFolder(const QString& Path) {
-    const QString folder = CleanFolder(Path.isEmpty() ? QDir::currentPath() : Path);
+    QString folder = CleanFolder(Path.isEmpty() ? QDir::currentPath() : Path);
     if (!QFileInfo(folder).isDir()) throw Exception(QStringLiteral("The folder \"%1\" does not exist").arg(Path));
     return folder;
 }
@@ -167,7 +167,7 @@ void TDirectoryListBox::Fill() {
     int depth = 0;
     for (const QString& level : levels) {
         const QString name = level == QLatin1String("/") ? level : QFileInfo(level).fileName();
-        texts << QString(depth * 2, u' ') + name;
+        texts << QString(qsizetype{2} * depth, u' ') + name;
         FPaths.push_back(level);
         ++depth;
     }
@@ -175,7 +175,7 @@ void TDirectoryListBox::Fill() {
     QStringList subfolders = QDir(FDirectory).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     std::sort(subfolders.begin(), subfolders.end(), fw::ByNameIgnoringCase);
     for (const QString& sub : subfolders) {
-        texts << QString(depth * 2, u' ') + sub;
+        texts << QString(qsizetype{2} * depth, u' ') + sub;
         FPaths.push_back(QDir(FDirectory).filePath(sub));
     }
     getItems()->BeginUpdate();

@@ -194,8 +194,10 @@ void TForm::VisibleChanged() {
             DoHide();
         return;
     }
-    TControl::VisibleChanged();
-    if (IsLoading()) return;  // shown once the whole form has been read
+    // A top-level form shows and hides its own window below (placed first), so it
+    // skips TWinControl's showing of the handle.
+    TControl::VisibleChanged();  // NOLINT(bugprone-parent-virtual-call)
+    if (IsLoading()) return;     // shown once the whole form has been read
     if (getVisible()) {
         QWidget* w = Handle();
         PlaceWindow();

@@ -9,7 +9,8 @@ pkgs=(build-essential cmake pkg-config git
       libgtest-dev libgmock-dev libbenchmark-dev
       fonts-wqy-zenhei fonts-dejavu-core
       xvfb xdotool x11-utils imagemagick sqlite3
-      postgresql libpq-dev)
+      postgresql libpq-dev
+      clang-format clang-tidy)
 # `install-deps.sh fuzz`: clang and its libFuzzer runtime, for `make fuzz` only.
 if [ "${1:-}" = fuzz ]; then
   pkgs=(clang libclang-rt-dev)

@@ -25,20 +25,19 @@ std::uint32_t BigEndian32(const unsigned char* p) {
 
 std::string Quoted(const std::string& path) { return text::Quote(path); }
 
-// SQL text as a list of tokens, so that two statements compare without regard
-// to blanks, comments, the letter case of words and the quoting of names.
-std::vector<std::string> SqlTokens(std::string_view sql) {
-    std::vector<std::string> out;
-    auto lower = [](std::string t) {
-        for (char& c : t)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return t;
-    };
-    auto isWord = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-               static_cast<unsigned char>(c) >= 0x80;
-    };
-    std::size_t i = 0;
+std::string Lowered(std::string t) {
+    for (char& c : t)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return t;
+}
+
+bool IsWordChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Past blanks and comments from i: the index of the next token's first character.
+std::size_t SkipBlanksAndComments(std::string_view sql, std::size_t i) {
     while (i < sql.size()) {
         const char c = sql[i];
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
@@ -48,29 +47,49 @@ std::vector<std::string> SqlTokens(std::string_view sql) {
         } else if (sql.substr(i, 2) == "/*") {
             const std::size_t end = sql.find("*/", i + 2);
             i = end == std::string_view::npos ? sql.size() : end + 2;
-        } else if (isWord(c)) {
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+// The quoted token starting at i (opened by c): its text without the quotes, a
+// doubled closing quote read as one. Sets i past the closing quote.
+std::string QuotedToken(std::string_view sql, std::size_t& i, char c) {
+    const char close = c == '[' ? ']' : c;
+    std::string t;
+    std::size_t j = i + 1;
+    while (j < sql.size()) {
+        if (sql[j] == close) {
+            if (close != ']' && j + 1 < sql.size() && sql[j + 1] == close) {
+                t += close;
+                j += 2;
+                continue;
+            }
+            break;
+        }
+        t += sql[j++];
+    }
+    i = j + 1;
+    return t;
+}
+
+// SQL text as a list of tokens, so that two statements compare without regard
+// to blanks, comments, the letter case of words and the quoting of names.
+std::vector<std::string> SqlTokens(std::string_view sql) {
+    std::vector<std::string> out;
+    for (std::size_t i = SkipBlanksAndComments(sql, 0); i < sql.size(); i = SkipBlanksAndComments(sql, i)) {
+        const char c = sql[i];
+        if (IsWordChar(c)) {
             std::size_t j = i;
-            while (j < sql.size() && isWord(sql[j])) ++j;
-            out.push_back(lower(std::string(sql.substr(i, j - i))));
+            while (j < sql.size() && IsWordChar(sql[j])) ++j;
+            out.push_back(Lowered(std::string(sql.substr(i, j - i))));
             i = j;
         } else if (c == '"' || c == '`' || c == '[' || c == '\'') {
-            const char close = c == '[' ? ']' : c;
-            std::string t;
-            std::size_t j = i + 1;
-            while (j < sql.size()) {
-                if (sql[j] == close) {
-                    if (close != ']' && j + 1 < sql.size() && sql[j + 1] == close) {
-                        t += close;
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                t += sql[j++];
-            }
             // A string literal keeps its letter case; a quoted name reads like a word.
-            out.push_back(c == '\'' ? "'" + t : lower(t));
-            i = j + 1;
+            const std::string t = QuotedToken(sql, i, c);
+            out.push_back(c == '\'' ? "'" + t : Lowered(t));
         } else {
             out.emplace_back(1, c);
             ++i;
@@ -355,6 +374,34 @@ void CheckObjects(sql::Db& db, const Damaged& damaged) {
     }
 }
 
+// A table's columns are the engine's, in its order, with its declared types, none generated.
+void CheckColumns(sql::Db& db, const SchemaObject& o, const Damaged& damaged) {
+    sql::Stmt cols = db.Prepare("SELECT name, type, hidden FROM pragma_table_xinfo(?1) ORDER BY cid");
+    cols.BindText(1, o.name);
+    std::size_t i = 0;
+    bool match = true;
+    while (match && cols.Step()) {
+        const std::string name(cols.Text(0)), type(cols.Text(1));
+        if (i >= o.columns.size() || name != o.columns[i].first) {
+            match = false;
+            break;
+        }
+        if (cols.Int(2) != 0)
+            throw damaged("column " + text::Quote(name) + " of " + text::Quote(o.name) + " is generated");
+        std::string upper = type;
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (upper != o.columns[i].second)
+            throw damaged("column " + text::Quote(name) + " of " + text::Quote(o.name) + " is declared " +
+                          text::Quote(type) + " instead of " + o.columns[i].second);
+        ++i;
+    }
+    if (!match || i != o.columns.size()) {
+        if (o.name == "rs_records") throw damaged("its record table does not match its fields");
+        throw damaged("its table " + text::Quote(o.name) + " does not have the columns of this record store");
+    }
+}
+
 // Every table and index is declared exactly as the engine declares it.
 void CheckSchema(sql::Db& db, std::size_t fieldCount, int layout, const Damaged& damaged) {
     for (const SchemaObject& o : ExpectedSchema(fieldCount)) {
@@ -366,32 +413,7 @@ void CheckSchema(sql::Db& db, std::size_t fieldCount, int layout, const Damaged&
             throw damaged("it has no " + o.type + " " + text::Quote(o.name));
         }
         const std::string found(read.Text(0));
-        if (o.type == "table") {
-            sql::Stmt cols = db.Prepare("SELECT name, type, hidden FROM pragma_table_xinfo(?1) ORDER BY cid");
-            cols.BindText(1, o.name);
-            std::size_t i = 0;
-            bool match = true;
-            while (match && cols.Step()) {
-                const std::string name(cols.Text(0)), type(cols.Text(1));
-                if (i >= o.columns.size() || name != o.columns[i].first) {
-                    match = false;
-                    break;
-                }
-                if (cols.Int(2) != 0)
-                    throw damaged("column " + text::Quote(name) + " of " + text::Quote(o.name) + " is generated");
-                std::string upper = type;
-                for (char& c : upper)
-                    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-                if (upper != o.columns[i].second)
-                    throw damaged("column " + text::Quote(name) + " of " + text::Quote(o.name) + " is declared " +
-                                  text::Quote(type) + " instead of " + o.columns[i].second);
-                ++i;
-            }
-            if (!match || i != o.columns.size()) {
-                if (o.name == "rs_records") throw damaged("its record table does not match its fields");
-                throw damaged("its table " + text::Quote(o.name) + " does not have the columns of this record store");
-            }
-        }
+        if (o.type == "table") CheckColumns(db, o, damaged);
         if (SqlTokens(found) != SqlTokens(o.sql))
             throw damaged("its " + o.type + " " + text::Quote(o.name) +
                           " is not declared as this record store declares it: " + text::Quote(found));

@@ -188,7 +188,7 @@ std::size_t FileView::HeapBytes() const {
     // it is longer than the string's own room.
     std::size_t keys = keyCache_.bucket_count() * sizeof(void*);
     for (const auto& [rowid, key] : keyCache_)
-        keys += sizeof(void*) + sizeof(rowid) + sizeof(key) + sizeof(std::size_t) +
+        keys += sizeof(void*) + sizeof(rowid) + sizeof(std::string) + sizeof(std::size_t) +
                 (key.capacity() > 15 ? key.capacity() + 1 : 0);
     return ids_.HeapBytes() + keys + continuation_.capacity();
 }

@@ -108,44 +108,52 @@ private:
 
     void ParseLiteral(FilterCondition& c) {
         if (pos_ == line_.size()) Fail(pos_, "expected a value ('quoted text' or a number)");
-        if (line_[pos_] == '\'') {
-            const size_t open = pos_++;
-            std::string raw;
-            for (;;) {
-                if (pos_ == line_.size()) Fail(open, "unterminated text: missing closing quote");
-                char ch = line_[pos_++];
-                if (ch == '\'') {
-                    if (pos_ < line_.size() && line_[pos_] == '\'') {
-                        raw += '\'';
-                        ++pos_;
-                        continue;
-                    }
-                    break;
-                }
-                raw += ch;
-            }
-            // Resolve escapes and look for unescaped wildcards.
-            std::string plain;
-            bool wild = false;
-            for (size_t i = 0; i < raw.size(); ++i) {
-                char ch = raw[i];
-                if (ch == '\\' && i + 1 < raw.size() &&
-                    (raw[i + 1] == '*' || raw[i + 1] == '?' || raw[i + 1] == '\\')) {
-                    plain += raw[++i];
+        if (line_[pos_] == '\'')
+            ParseText(c);
+        else
+            ParseNumber(c);
+    }
+
+    // 'quoted text': a doubled quote stands for one; \*, \? and \\ are the
+    // characters themselves, an unescaped * or ? makes = and <> a pattern match.
+    void ParseText(FilterCondition& c) {
+        const size_t open = pos_++;
+        std::string raw;
+        for (;;) {
+            if (pos_ == line_.size()) Fail(open, "unterminated text: missing closing quote");
+            char ch = line_[pos_++];
+            if (ch == '\'') {
+                if (pos_ < line_.size() && line_[pos_] == '\'') {
+                    raw += '\'';
+                    ++pos_;
                     continue;
                 }
-                if (ch == '*' || ch == '?') wild = true;
-                plain += ch;
+                break;
             }
-            if (wild && (c.op == FilterOp::Equal || c.op == FilterOp::NotEqual)) {
-                c.kind = FilterCondition::Kind::Pattern;
-                c.text = std::move(raw);
-            } else {
-                c.kind = FilterCondition::Kind::Text;
-                c.text = std::move(plain);
-            }
-            return;
+            raw += ch;
         }
+        // Resolve escapes and look for unescaped wildcards.
+        std::string plain;
+        bool wild = false;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            char ch = raw[i];
+            if (ch == '\\' && i + 1 < raw.size() && (raw[i + 1] == '*' || raw[i + 1] == '?' || raw[i + 1] == '\\')) {
+                plain += raw[++i];
+                continue;
+            }
+            if (ch == '*' || ch == '?') wild = true;
+            plain += ch;
+        }
+        if (wild && (c.op == FilterOp::Equal || c.op == FilterOp::NotEqual)) {
+            c.kind = FilterCondition::Kind::Pattern;
+            c.text = std::move(raw);
+        } else {
+            c.kind = FilterCondition::Kind::Text;
+            c.text = std::move(plain);
+        }
+    }
+
+    void ParseNumber(FilterCondition& c) {
         const size_t start = pos_;
         size_t end = pos_;
         if (end < line_.size() && (line_[end] == '+' || line_[end] == '-')) ++end;

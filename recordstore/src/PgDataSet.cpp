@@ -199,11 +199,13 @@ private:
             sql += " AND ";
             switch (c.kind) {
             case FilterCondition::Kind::Text:
-                sql += "COALESCE(" + col + ", '') COLLATE \"C\"" + FilterOpSql(c.op) + param + "::text";
+                sql.append("COALESCE(").append(col).append(", '') COLLATE \"C\"");
+                sql.append(FilterOpSql(c.op)).append(param).append("::text");
                 break;
             case FilterCondition::Kind::Pattern:
-                sql += "COALESCE(" + col + ", '') COLLATE \"C\"" + (c.op == FilterOp::NotEqual ? " NOT" : "") +
-                       " LIKE " + param + "::text ESCAPE '\\'";
+                sql.append("COALESCE(").append(col).append(", '') COLLATE \"C\"");
+                sql.append(c.op == FilterOp::NotEqual ? " NOT" : "").append(" LIKE ").append(param);
+                sql.append("::text ESCAPE '\\'");
                 break;
             case FilterCondition::Kind::Number: sql += NumberSql(col) + FilterOpSql(c.op) + param + "::numeric"; break;
             }

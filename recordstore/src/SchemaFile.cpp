@@ -1,6 +1,7 @@
 #include "recordstore/SchemaFile.h"
 
 #include <charconv>
+#include <functional>
 
 #include "Text.h"
 #include "recordstore/Error.h"
@@ -88,8 +89,56 @@ bool LooksLikeSchemaText(std::string_view head) {
     return head.substr(0, kMagic.size()) == kMagic;
 }
 
+namespace {
+
+using SchemaFailure = std::function<Error(int line, const std::string& why)>;
+
+// The first line: the magic word and a layout version this program reads.
+void CheckHeaderLine(std::string_view line, int lineNo, const SchemaFailure& fail) {
+    if (line.substr(0, kMagic.size()) != kMagic || line.size() < kMagic.size() + 2 || line[kMagic.size()] != ' ')
+        throw fail(lineNo, "not a schema file (the first line must be \"RS-SCHEMA 1\")");
+    std::string_view ver = line.substr(kMagic.size() + 1);
+    int version = 0;
+    auto [end, ec] = std::from_chars(ver.data(), ver.data() + ver.size(), version);
+    if (ec != std::errc() || end != ver.data() + ver.size() || version < 1)
+        throw fail(lineNo, "bad version " + text::Quote(ver) + " in the first line");
+    if (version > kSchemaVersion)
+        throw fail(lineNo, "schema layout version " + std::to_string(version) + " is newer than this program reads (" +
+                               std::to_string(kSchemaVersion) + ")");
+}
+
+// A FIELD line: name, size, the key, not-null and flag columns, three texts.
+FieldDef ParseFieldLine(std::string_view line, int lineNo, const SchemaFailure& fail) {
+    std::vector<std::string_view> parts = SplitTabs(line);
+    if (parts[0] != "FIELD") throw fail(lineNo, "expected a FIELD line, found " + text::Quote(line.substr(0, 40)));
+    if (parts.size() != 9)
+        throw fail(lineNo, "a FIELD line has 9 tab-separated columns, this one has " + std::to_string(parts.size()));
+    FieldDef def;
+    if (!Unescape(parts[1], def.name)) throw fail(lineNo, "bad escape in the field name");
+    std::string_view sizeText = parts[2];
+    std::int64_t size = 0;
+    auto [end, ec] = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size);
+    if (ec != std::errc() || end != sizeText.data() + sizeText.size() || sizeText.empty())
+        throw fail(lineNo, "size " + text::Quote(sizeText) + " is not a whole number");
+    def.size = size;
+    bool* flags[] = {&def.isKey, &def.notNull, &def.flag};
+    const char* flagNames[] = {"key", "not-null", "flag"};
+    for (int k = 0; k < 3; ++k) {
+        std::string_view s = parts[3 + k];
+        if (s != "0" && s != "1")
+            throw fail(lineNo, std::string(flagNames[k]) + " column must be 0 or 1, not " + text::Quote(s));
+        *flags[k] = s == "1";
+    }
+    std::string* texts[] = {&def.text1, &def.text2, &def.text3};
+    for (int k = 0; k < 3; ++k)
+        if (!Unescape(parts[6 + k], *texts[k])) throw fail(lineNo, "bad escape in text " + std::to_string(k + 1));
+    return def;
+}
+
+}  // namespace
+
 std::vector<FieldDef> ParseSchemaText(std::string_view text, const std::string& sourceName) {
-    auto fail = [&](int line, const std::string& why) -> Error {
+    const SchemaFailure fail = [&](int line, const std::string& why) -> Error {
         return Error("schema file " + text::Quote(sourceName) +
                      (line > 0 ? ", line " + std::to_string(line) : std::string()) + ": " + why);
     };
@@ -110,48 +159,12 @@ std::vector<FieldDef> ParseSchemaText(std::string_view text, const std::string& 
         if (line.find('\0') != std::string_view::npos) throw fail(lineNo, "the line contains a NUL byte");
 
         if (!headerSeen) {
-            if (line.substr(0, kMagic.size()) != kMagic || line.size() < kMagic.size() + 2 ||
-                line[kMagic.size()] != ' ')
-                throw fail(lineNo, "not a schema file (the first line must be \"RS-SCHEMA 1\")");
-            std::string_view ver = line.substr(kMagic.size() + 1);
-            int version = 0;
-            auto [end, ec] = std::from_chars(ver.data(), ver.data() + ver.size(), version);
-            if (ec != std::errc() || end != ver.data() + ver.size() || version < 1)
-                throw fail(lineNo, "bad version " + text::Quote(ver) + " in the first line");
-            if (version > kSchemaVersion)
-                throw fail(lineNo, "schema layout version " + std::to_string(version) +
-                                       " is newer than this program reads (" + std::to_string(kSchemaVersion) + ")");
+            CheckHeaderLine(line, lineNo, fail);
             headerSeen = true;
             continue;
         }
         if (line.empty() || line.front() == '#') continue;
-
-        std::vector<std::string_view> parts = SplitTabs(line);
-        if (parts[0] != "FIELD") throw fail(lineNo, "expected a FIELD line, found " + text::Quote(line.substr(0, 40)));
-        if (parts.size() != 9)
-            throw fail(lineNo,
-                       "a FIELD line has 9 tab-separated columns, this one has " + std::to_string(parts.size()));
-        FieldDef def;
-        if (!Unescape(parts[1], def.name)) throw fail(lineNo, "bad escape in the field name");
-        {
-            std::string_view s = parts[2];
-            std::int64_t size = 0;
-            auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), size);
-            if (ec != std::errc() || end != s.data() + s.size() || s.empty())
-                throw fail(lineNo, "size " + text::Quote(s) + " is not a whole number");
-            def.size = size;
-        }
-        bool* flags[] = {&def.isKey, &def.notNull, &def.flag};
-        const char* flagNames[] = {"key", "not-null", "flag"};
-        for (int k = 0; k < 3; ++k) {
-            std::string_view s = parts[3 + k];
-            if (s != "0" && s != "1")
-                throw fail(lineNo, std::string(flagNames[k]) + " column must be 0 or 1, not " + text::Quote(s));
-            *flags[k] = s == "1";
-        }
-        std::string* texts[] = {&def.text1, &def.text2, &def.text3};
-        for (int k = 0; k < 3; ++k)
-            if (!Unescape(parts[6 + k], *texts[k])) throw fail(lineNo, "bad escape in text " + std::to_string(k + 1));
+        FieldDef def = ParseFieldLine(line, lineNo, fail);
         std::string why = CheckFieldDef(def, fields);
         if (!why.empty()) throw fail(lineNo, why);
         fields.push_back(std::move(def));

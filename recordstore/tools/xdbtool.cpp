@@ -65,9 +65,7 @@ int main(int argc, char** argv) {
             descending = true;
         else if (a == "--filter" && i + 1 < argc)
             filters.push_back(argv[++i]);
-        else if (a == "-h" || a == "--help")
-            return Usage();
-        else if (!a.empty() && a[0] == '-')
+        else if (!a.empty() && a[0] == '-')  // -h, --help and unknown options
             return Usage();
         else if (file.empty())
             file = a;
