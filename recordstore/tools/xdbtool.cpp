@@ -65,12 +65,10 @@ int main(int argc, char** argv) {
             descending = true;
         else if (a == "--filter" && i + 1 < argc)
             filters.push_back(argv[++i]);
-        else if (!a.empty() && a[0] == '-')  // -h, --help and unknown options
-            return Usage();
-        else if (file.empty())
+        else if (file.empty() && (a.empty() || a[0] != '-'))
             file = a;
         else
-            return Usage();
+            return Usage();  // -h, --help, an unknown option or a second file
     }
     if (file.empty()) return Usage();
 
