@@ -64,16 +64,28 @@ Result Connection::Check(PGresult* r, const std::string& what) {
     throw ServerError(what + ": " + message, state, false);
 }
 
-Result Connection::Exec(const std::string& sql, const std::vector<Param>& params, bool binaryResult) {
-    std::vector<const char*> values(params.size());
-    std::vector<int> lengths(params.size()), formats(params.size());
-    for (std::size_t i = 0; i < params.size(); ++i) {
-        values[i] = params[i].value ? params[i].value->data() : nullptr;
-        lengths[i] = params[i].value ? static_cast<int>(params[i].value->size()) : 0;
-        formats[i] = params[i].binary ? 1 : 0;
+namespace {
+
+// The parameters as libpq takes them: values (null for SQL NULL), lengths and formats.
+struct ParamArrays {
+    explicit ParamArrays(const std::vector<Param>& params)
+        : values(params.size()), lengths(params.size()), formats(params.size()) {
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            values[i] = params[i].value ? params[i].value->data() : nullptr;
+            lengths[i] = params[i].value ? static_cast<int>(params[i].value->size()) : 0;
+            formats[i] = params[i].binary ? 1 : 0;
+        }
     }
-    PGresult* r = PQexecParams(c_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(), lengths.data(),
-                               formats.data(), binaryResult ? 1 : 0);
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+};
+
+}  // namespace
+
+Result Connection::Exec(const std::string& sql, const std::vector<Param>& params, bool binaryResult) {
+    const ParamArrays a(params);
+    PGresult* r = PQexecParams(c_, sql.c_str(), static_cast<int>(params.size()), nullptr, a.values.data(),
+                               a.lengths.data(), a.formats.data(), binaryResult ? 1 : 0);
     return Check(r, "the database server refused a statement");
 }
 
@@ -82,15 +94,9 @@ void Connection::Prepare(const std::string& name, const std::string& sql) {
 }
 
 Result Connection::ExecPrepared(const std::string& name, const std::vector<Param>& params, bool binaryResult) {
-    std::vector<const char*> values(params.size());
-    std::vector<int> lengths(params.size()), formats(params.size());
-    for (std::size_t i = 0; i < params.size(); ++i) {
-        values[i] = params[i].value ? params[i].value->data() : nullptr;
-        lengths[i] = params[i].value ? static_cast<int>(params[i].value->size()) : 0;
-        formats[i] = params[i].binary ? 1 : 0;
-    }
-    PGresult* r = PQexecPrepared(c_, name.c_str(), static_cast<int>(params.size()), values.data(), lengths.data(),
-                                 formats.data(), binaryResult ? 1 : 0);
+    const ParamArrays a(params);
+    PGresult* r = PQexecPrepared(c_, name.c_str(), static_cast<int>(params.size()), a.values.data(), a.lengths.data(),
+                                 a.formats.data(), binaryResult ? 1 : 0);
     return Check(r, "the database server refused a statement");
 }
 
