@@ -194,8 +194,9 @@ private:
         if (!view_.FilterActive()) return sql;
         int p = firstParam;
         for (const FilterCondition& c : view_.filterConditions) {
-            const std::string col = "f" + std::to_string(c.fieldIndex + 1);
-            const std::string param = "$" + std::to_string(p++);
+            std::string col = "f", param = "$";
+            col += std::to_string(c.fieldIndex + 1);
+            param += std::to_string(p++);
             sql += " AND ";
             switch (c.kind) {
             case FilterCondition::Kind::Text:

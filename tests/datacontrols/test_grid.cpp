@@ -549,9 +549,12 @@ TEST_F(GridTest, TwoHundredFields) {
     std::vector<testsupport::FieldSpec> fields;
     std::vector<std::vector<std::string>> rows(2);
     for (int i = 0; i < 200; ++i) {
-        fields.push_back({"F" + std::to_string(i), 8, i == 0});
-        for (int r = 0; r < 2; ++r)
-            rows[r].push_back("v" + std::to_string(i) + (i == 0 ? "." + std::to_string(r) : ""));
+        fields.push_back({std::string("F").append(std::to_string(i)), 8, i == 0});
+        for (int r = 0; r < 2; ++r) {
+            std::string value = std::string("v").append(std::to_string(i));
+            if (i == 0) value.append(".").append(std::to_string(r));
+            rows[r].push_back(value);
+        }
     }
     testsupport::MakeDataFile(file, fields, rows);
     form = std::make_unique<TForm>(nullptr);
