@@ -103,7 +103,7 @@ FilePair Files(std::int64_t count) {
     const std::string dir = DataDir();
     // The engine file's name carries its layout version, so a cached file of
     // an older layout is not measured instead.
-    FilePair p{dir + "/engine_l2_" + std::to_string(count) + ".XDB", dir + "/raw_" + std::to_string(count) + ".db"};
+    FilePair p{dir + "/engine_l3_" + std::to_string(count) + ".XDB", dir + "/raw_" + std::to_string(count) + ".db"};
     if (fs::exists(p.engine) && fs::exists(p.raw)) return p;
     fs::remove(p.engine);
     fs::remove(p.raw);
@@ -113,7 +113,7 @@ FilePair Files(std::int64_t count) {
 
     // The engine creates its file; the records are then written in bulk in the
     // documented layout (FORMAT.md): rs_key of one key field = value, 00 01;
-    // the load is one write, change number 1, with its entry in the change log.
+    // the load is one write, change number 1 (inserts are not logged).
     const std::string tmpEngine = p.engine + ".building", tmpRaw = p.raw + ".building";
     fs::remove(tmpEngine);
     fs::remove(tmpRaw);
@@ -142,8 +142,6 @@ FilePair Files(std::int64_t count) {
             Check(sqlite3_step(ins), db, "insert");
             sqlite3_reset(ins);
         }
-        if (pass == 0)
-            Exec(db, "INSERT INTO rs_changes(version, record, old_key) VALUES(1, last_insert_rowid(), NULL)");
         Exec(db, "COMMIT");
         sqlite3_finalize(ins);
         Exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");

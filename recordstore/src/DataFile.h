@@ -14,9 +14,13 @@
 namespace rs::datafile {
 
 inline constexpr std::uint32_t kApplicationId = 0x52535844;  // "RSXD"
-// Layout 2 (the one new files get) counts writes by the change log alone;
-// layout 1 also counts them in rs_layout.change_count, and may lack the log.
-inline constexpr int kLayoutVersion = 2;
+// Layout 3 (the one new files get) logs updates and deletes but not inserts:
+// new records get rowids above every rowid given before, so a view finds them
+// past the highest rowid it has seen, and a save at the end touches the
+// records and the key index only. Layout 2 logs every write and counts writes
+// by the change log alone; layout 1 also counts them in rs_layout.change_count,
+// and may lack the log.
+inline constexpr int kLayoutVersion = 3;
 inline constexpr const char* kFormatName = "rs-xdb";
 inline constexpr const char* kChangeLog = "rs_changes";  // optional: older files have none
 

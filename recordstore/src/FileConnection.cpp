@@ -125,15 +125,31 @@ void FileConnection::PrepareStatements(std::size_t n) {
         sets += ", f" + std::to_string(i + 1) + " = ?" + std::to_string(i + 2);
     }
     // A record's version is the file's change number of the write that made it,
-    // so no two writes ever leave the same version behind.
-    st.insert.text = "INSERT INTO rs_records(rs_key" + cols + ", rs_version) VALUES(?1" + values + ", ?" +
-                     std::to_string(n + 2) + ")";
+    // so no two writes ever leave the same version behind. In layout 3 a new
+    // record's rowid is above every rowid given before: above the highest
+    // stored, and above rs_layout.change_count, the highest a deleted record
+    // had when it was the highest.
+    const std::string rowid = layout_ >= 3 ? "rs_rowid, " : "";
+    const std::string newRowid = layout_ >= 3 ? "(SELECT max(ifnull((SELECT max(rs_rowid) FROM rs_records), 0),"
+                                                " (SELECT change_count FROM rs_layout)) + 1), "
+                                              : "";
+    st.insert.text = "INSERT INTO rs_records(" + rowid + "rs_key" + cols + ", rs_version) VALUES(" + newRowid + "?1" +
+                     values + ", ?" + std::to_string(n + 2) + ")";
     st.update.text = "UPDATE rs_records SET rs_key = ?1" + sets + ", rs_version = ?" + std::to_string(n + 4) +
                      " WHERE rs_rowid = ?" + std::to_string(n + 2) + " AND rs_version = ?" + std::to_string(n + 3);
     st.remove.text = "DELETE FROM rs_records WHERE rs_rowid = ?1";
-    // A file of layout 2 counts its writes by the newest entry of its change
-    // log (which is never pruned); one of layout 1 in rs_layout, too.
-    if (layout_ >= 2) {
+    // A file of layout 3 counts its writes by the newest entry of its change
+    // log (which is never pruned) or the version of its newest record,
+    // whichever is higher: the newest write was an update or delete, or the
+    // insert of the record with the highest rowid. One of layout 2 by the log
+    // alone, one of layout 1 in rs_layout, too.
+    if (layout_ >= 3) {
+        const std::string newest =
+            "SELECT max(ifnull((SELECT max(version) FROM rs_changes), 0),"
+            " ifnull((SELECT rs_version FROM rs_records ORDER BY rs_rowid DESC LIMIT 1), 0))";
+        st.readCount = db_->Prepare(newest);
+        st.bumpCount.text = newest + " + 1";
+    } else if (layout_ == 2) {
         st.readCount = db_->Prepare("SELECT ifnull(max(version), 0) FROM rs_changes");
         st.bumpCount.text = "SELECT ifnull(max(version), 0) + 1 FROM rs_changes";
     } else {
@@ -144,6 +160,11 @@ void FileConnection::PrepareStatements(std::size_t n) {
     st.pruneLog.text = "DELETE FROM rs_changes WHERE version <= ?1";
     st.readLog.text =
         "SELECT version, record, old_key FROM rs_changes WHERE version > ?1 AND version <= ?2 ORDER BY version";
+    st.readInserted.text = "SELECT rs_rowid FROM rs_records WHERE rs_rowid > ?1 ORDER BY rs_rowid";
+    st.raiseRowidFloor.text =
+        "UPDATE rs_layout SET change_count = ?1 WHERE ?1 > change_count"
+        " AND ?1 > ifnull((SELECT max(rs_rowid) FROM rs_records), 0)";
+    st.readTopRowid = db_->Prepare("SELECT ifnull(max(rs_rowid), 0) FROM rs_records");
     st.dataVersion = db_->Prepare("PRAGMA data_version");
     st.beginWrite.text = "BEGIN IMMEDIATE";
     st.commitWrite.text = "COMMIT";
@@ -158,6 +179,8 @@ void FileConnection::PrepareStatements(std::size_t n) {
             Prepared(*l);
     if (!readOnly_ && hasLog_)
         for (FileStatements::Lazy* l : {&st.logChange, &st.pruneLog, &st.readLog}) Prepared(*l);
+    if (!readOnly_ && layout_ >= 3)
+        for (FileStatements::Lazy* l : {&st.readInserted, &st.raiseRowidFloor}) Prepared(*l);
 }
 
 void FileConnection::Close() noexcept {
@@ -201,6 +224,13 @@ std::int64_t FileConnection::ReadChangeCount() {
 
 std::int64_t FileConnection::ReadDataVersion() {
     sql::Stmt& s = statements_->dataVersion;
+    sql::StmtScope scope(s);
+    s.Step();
+    return s.Int(0);
+}
+
+std::int64_t FileConnection::ReadTopRowid() {
+    sql::Stmt& s = statements_->readTopRowid;
     sql::StmtScope scope(s);
     s.Step();
     return s.Int(0);

@@ -32,6 +32,10 @@ struct FileStatements {
     };
     Lazy readVersion, readKey, insert, update, remove, bumpCount, beginWrite, commitWrite, rollbackWrite;
     Lazy logChange, pruneLog, readLog;
+    // Layout 3: the records inserted past a rowid, and the rowid floor for new
+    // records raised past a deleted record that was the highest.
+    Lazy readInserted, raiseRowidFloor;
+    sql::Stmt readTopRowid;
     Lazy nextByKey;  // depends on the order
     sql::Stmt readCount, dataVersion, beginRead, endRead;
     // View statements depend on the filter and the order.
@@ -58,6 +62,8 @@ public:
     const std::string& Path() const { return path_; }
     bool ReadOnly() const { return readOnly_; }  // the file refuses writes (or was opened read-only)
     bool HasLog() const { return hasLog_; }      // the file keeps the change log
+    // Inserts are logged (layouts 1 and 2); in layout 3 they are found by rowid.
+    bool LogsInserts() const { return layout_ < 3; }
 
     // The record of a rowid: its version and these fields.
     sql::Stmt& RecordStatement(std::uint64_t fields);
@@ -65,6 +71,8 @@ public:
     std::int64_t BumpChangeCount();
     std::int64_t ReadChangeCount();
     std::int64_t ReadDataVersion();
+    // The highest rowid of a stored record (0 when there is none).
+    std::int64_t ReadTopRowid();
     // The key of a stored record; false when it does not exist.
     bool ReadKey(std::int64_t rowid, std::string& key);
     // Writes a copy of the file to `file`, beside it first and renamed over it when complete.

@@ -133,6 +133,7 @@ void FileView::LoadHead() {
     assert(snapshot_.Reading() && "the view is read outside a read transaction");
     dataVersion_ = file_.ReadDataVersion();
     changeCount_ = file_.ReadChangeCount();
+    topRowid_ = file_.ReadTopRowid();
     pendingCount_ = 0;
     sql::Stmt& s = file_.Statements().viewHead;
     sql::StmtScope scope(s);
@@ -327,16 +328,39 @@ bool FileView::ReadTouched(std::int64_t now, std::vector<Touched>& touched, Touc
     sql::Stmt& s = file_.Prepared(file_.Statements().readLog);
     sql::StmtScope scope(s);
     s.Bind(1, changeCount_).Bind(2, now);
+    // Layouts 1 and 2 log every write, so the entries run without a gap; in
+    // layout 3 the inserts are missing, and found past the highest rowid.
+    const bool everyWrite = file_.LogsInserts();
     std::int64_t expected = changeCount_ + 1;
     while (s.Step()) {
-        if (s.Int(0) != expected++) return false;
+        if (everyWrite && s.Int(0) != expected) return false;
+        ++expected;
         const std::int64_t r = s.Int(1);
         if (!index.emplace(r, touched.size()).second) continue;  // its first change tells where it stood
         std::optional<std::string> k;
-        if (!s.IsNull(2)) k.emplace(s.Blob(2));
+        // A record inserted since the list was read is not in it, wherever its key stood.
+        if (!s.IsNull(2) && (everyWrite || r <= topRowid_)) k.emplace(s.Blob(2));
         touched.push_back({r, std::move(k)});
     }
-    return expected == now + 1;
+    if (everyWrite) return expected == now + 1;
+    ReadInserted(touched, index);
+    return true;
+}
+
+// Layout 3: the records inserted since the list was read, which the log does
+// not name. Rowids are never given twice, so they are the ones past the
+// highest rowid the list has seen.
+void FileView::ReadInserted(std::vector<Touched>& touched, TouchedIndex& index) {
+    sql::Stmt& s = file_.Prepared(file_.Statements().readInserted);
+    sql::StmtScope scope(s);
+    s.Bind(1, topRowid_);
+    std::int64_t top = topRowid_;
+    while (s.Step()) {
+        const std::int64_t r = s.Int(0);
+        top = r;
+        if (index.emplace(r, touched.size()).second) touched.push_back({r, std::nullopt});
+    }
+    topRowid_ = top;
 }
 
 // Takes the touched records out of their old places, found by the keys the

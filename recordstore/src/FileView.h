@@ -9,6 +9,7 @@
 // (rs_changes); it is read again when the log cannot tell what they touched.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,8 +65,12 @@ public:
     bool CatchUp(std::int64_t now, bool& changed);
     // The writes others committed since the list was read.
     std::int64_t PendingCount();
-    // After the engine's own write of change `version`, in step with the file.
-    void Advance(std::int64_t version) { changeCount_ = version; }
+    // After the engine's own write of change `version` (of record `rowid`,
+    // when it inserted one), in step with the file.
+    void Advance(std::int64_t version, std::optional<std::int64_t> rowid) {
+        changeCount_ = version;
+        if (rowid) topRowid_ = std::max(topRowid_, *rowid);
+    }
     // Where a record with this key and rowid belongs in the list; nullopt
     // when a record of the list has vanished (the list is stale).
     std::optional<std::size_t> InsertPosition(const std::string& key, std::int64_t rowid);
@@ -102,6 +107,7 @@ private:
     std::optional<std::size_t> Locate(std::int64_t rowid, Pred before);
     std::optional<std::size_t> PlaceBeforeNextByKey(const std::string& key, bool& stale);
     bool ReadTouched(std::int64_t now, std::vector<Touched>& touched, TouchedIndex& index);
+    void ReadInserted(std::vector<Touched>& touched, TouchedIndex& index);
     bool RemoveTouched(const std::vector<Touched>& touched, const TouchedIndex& index, bool& currentGone);
     bool PlaceTouched(const std::vector<Touched>& touched, bool currentGone);
     bool Before(const std::string& a, const std::string& b) const {
@@ -121,6 +127,7 @@ private:
     std::int64_t contRowid_ = 0;  // and its rowid
     std::int64_t pos_ = -1;
     std::int64_t changeCount_ = 0;  // the file's change counter the list reflects
+    std::int64_t topRowid_ = 0;     // and the highest rowid of a record then
     std::int64_t dataVersion_ = 0;
     std::int64_t pendingCount_ = 0;
     std::unordered_map<std::int64_t, std::string> keyCache_;  // see KeyOf

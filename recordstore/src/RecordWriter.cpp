@@ -27,12 +27,15 @@ bool RecordWriter::Post(bool inserting, const std::string& key) {
         post.version = file_.BumpChangeCount();
         CatchUpBeforeWrite(post);
         WriteRecord(post);
-        LogChange(post.version, post.rowid, inserting ? std::nullopt : std::optional<std::string>(post.oldKey));
+        // Layout 3 finds inserted records by their rowids, above any given before.
+        if (!inserting || file_.LogsInserts())
+            LogChange(post.version, post.rowid, inserting ? std::nullopt : std::optional<std::string>(post.oldKey));
+        PruneLog(post.version);
         view_.ForgetKey(post.rowid);
         if (post.inStep) PlaceInView(post);
         tx.Commit();
         if (post.inStep && !post.stale) {
-            view_.Advance(post.version);
+            view_.Advance(post.version, post.rowid);
             // The record's key is known; the next append at the end compares with it.
             view_.RememberKey(post.rowid, key);
         }
@@ -162,6 +165,14 @@ void RecordWriter::Delete(std::int64_t rowid) {
         s.Bind(1, rowid);
         s.Run();
         LogChange(countBefore + 1, rowid, existed ? std::optional<std::string>(oldKey) : std::nullopt);
+        PruneLog(countBefore + 1);
+        if (!file_.LogsInserts()) {
+            // The rowid of a deleted record that was the highest is never given again.
+            sql::Stmt& floor = file_.Prepared(st.raiseRowidFloor);
+            sql::StmtScope fs(floor);
+            floor.Bind(1, rowid);
+            floor.Run();
+        }
         view_.ForgetKey(rowid);
         // The records on either side of the deleted one become neighbours.
         assert((!inStep || view_.InOrder(view_.Position() - 1, view_.Position() + 1)) &&
@@ -175,7 +186,7 @@ void RecordWriter::Delete(std::int64_t rowid) {
         view_.Rebuild(std::nullopt);
         return;
     }
-    view_.Advance(countBefore + 1);
+    view_.Advance(countBefore + 1, std::nullopt);
     const std::int64_t pos = view_.Position();
     if (pos >= 0 && view_.Rowids()[static_cast<std::size_t>(pos)] == rowid) view_.Erase(static_cast<std::size_t>(pos));
     view_.MoveToIndex(pos);
@@ -189,8 +200,7 @@ bool RecordWriter::VersionDiffers(std::int64_t rowid, std::int64_t version) {
     return !s.Step() || s.Int(0) != version;
 }
 
-// Adds one write to the change log (in the writing transaction), and now
-// and then drops entries too old to be of use.
+// Adds one write to the change log (in the writing transaction).
 void RecordWriter::LogChange(std::int64_t version, std::int64_t rowid, const std::optional<std::string>& keyBefore) {
     if (!file_.HasLog()) return;
     sql::Stmt& s = file_.Prepared(file_.Statements().logChange);
@@ -198,12 +208,15 @@ void RecordWriter::LogChange(std::int64_t version, std::int64_t rowid, const std
     s.Bind(1, version).Bind(2, rowid);
     !def_.Keyed() || !keyBefore ? s.BindNull(3) : s.BindBlob(3, *keyBefore);
     s.Run();
-    if (version % kLogPruneEvery == 0) {
-        sql::Stmt& d = file_.Prepared(file_.Statements().pruneLog);
-        sql::StmtScope ds(d);
-        d.Bind(1, version - kLogKeep);
-        d.Run();
-    }
+}
+
+// Every 1,000th write drops the log entries too old to be of use.
+void RecordWriter::PruneLog(std::int64_t version) {
+    if (!file_.HasLog() || version % kLogPruneEvery != 0) return;
+    sql::Stmt& d = file_.Prepared(file_.Statements().pruneLog);
+    sql::StmtScope ds(d);
+    d.Bind(1, version - kLogKeep);
+    d.Run();
 }
 
 void RecordWriter::RebuildQuietly() noexcept {

@@ -55,6 +55,7 @@ private:
     void PlaceInView(PostSteps& post);
     bool Settle(const PostSteps& post);
     void LogChange(std::int64_t version, std::int64_t rowid, const std::optional<std::string>& keyBefore);
+    void PruneLog(std::int64_t version);
     void RebuildQuietly() noexcept;
 
     FileConnection& file_;

@@ -232,9 +232,9 @@ TEST(DataFile, BadFilesAreRefusedAndLeftUntouched) {
         {"newer.XDB",
          [&](const std::string& f) {
              WriteAll(f, goodBytes);
-             RawExec(f, "UPDATE rs_layout SET version = 3");
+             RawExec(f, "UPDATE rs_layout SET version = 4");
          },
-         "newer version of the record store (layout 3"},
+         "newer version of the record store (layout 4"},
         {"nofields.XDB",
          [&](const std::string& f) {
              WriteAll(f, goodBytes);

@@ -1,6 +1,7 @@
-// Layout versions of data files: a new file counts its writes by its change
-// log alone; a file of layout 1 keeps counting in rs_layout as well, so that
-// programs that know only layout 1 go on working with it.
+// Layout versions of data files: a new file logs its updates and deletes and
+// finds inserted records by rowid; a file of layout 2 logs every write; one of
+// layout 1 keeps counting in rs_layout as well. A file keeps its layout, so
+// that programs that know only the older one go on working with it.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -68,7 +69,7 @@ void CheckTwoUsers(const std::string& file) {
 
 }  // namespace
 
-TEST(Layouts, NewFileCountsItsWritesByTheChangeLog) {
+TEST(Layouts, NewFileLogsUpdatesAndDeletesButNotInserts) {
     TempDir dir;
     const std::string file = dir.File("new.XDB");
     {
@@ -76,13 +77,117 @@ TEST(Layouts, NewFileCountsItsWritesByTheChangeLog) {
         for (const char* code : {"A", "C"}) AddPerson(*ds, code, "n");
     }
     CheckTwoUsers(file);
+    EXPECT_EQ(RawNumber(file, "SELECT version FROM rs_layout"), 3);
+    // Seven writes: five inserts, the edit of A into E (version 6) and the delete of D.
+    EXPECT_EQ(RawNumber(file, "SELECT count(*) FROM rs_changes"), 2);
+    EXPECT_EQ(RawNumber(file, "SELECT count(*) FROM rs_changes WHERE version IN (6, 7)"), 2);
+    EXPECT_EQ(RawNumber(file, "SELECT max(version) FROM rs_changes"), 7);
+    EXPECT_EQ(RawNumber(file, "SELECT rs_version FROM rs_records WHERE f1 = 'E'"), 6);
+    EXPECT_EQ(RawNumber(file, "SELECT change_count FROM rs_layout"), 0);  // the highest record was never deleted
+
+    // Another program writes as the format says: the next version is one more
+    // than the newest log entry or the newest record's, whichever is higher,
+    // and the new record's rowid is above every rowid given before.
+    auto viewer = OpenPeople(file, "viewer");
+    viewer->GetRecordCount();
+    RawExec(file,
+            "BEGIN IMMEDIATE;"
+            "INSERT INTO rs_records(rs_rowid, rs_version, rs_key, f1, f2) SELECT"
+            " max((SELECT max(rs_rowid) FROM rs_records), (SELECT change_count FROM rs_layout)) + 1,"
+            " max((SELECT max(version) FROM rs_changes),"
+            "     (SELECT rs_version FROM rs_records ORDER BY rs_rowid DESC LIMIT 1)) + 1,"
+            " x'41420001', 'AB', 'raw';"
+            "COMMIT");
+    EXPECT_EQ(viewer->GetPendingCount(), 1);
+    viewer->ProcessPending();
+    EXPECT_EQ(ViewCodes(*viewer), (std::vector<std::string>{"AB", "B", "C", "E", "F"}));
+    AddPerson(*viewer, "G", "n");
+    EXPECT_EQ(RawNumber(file, "SELECT rs_version FROM rs_records WHERE f1 = 'G'"), 9);
+    viewer->Close();
+
+    // Without its log such a file cannot tell its writes apart: it is refused.
+    RawExec(file, "DROP TABLE rs_changes");
+    auto ds = rs::CreateFileDataSet();
+    ds->PutAccessFile(file);
+    ds->Open();
+    EXPECT_FALSE(ds->IsActive());
+    EXPECT_NE(ds->GetLastError().find("it has no table \"rs_changes\""), std::string::npos) << ds->GetLastError();
+}
+
+// A record inserted after the highest one was deleted gets a rowid above the
+// deleted one's, even when lower rowids are free: a view that read the file
+// before finds it past the highest rowid it saw.
+TEST(Layouts, RowidOfADeletedHighestRecordIsNotGivenAgain) {
+    for (const bool keyed : {true, false}) {
+        SCOPED_TRACE(keyed ? "keyed" : "without key");
+        TempDir dir;
+        const std::string file = dir.File("reuse.XDB");
+        auto open = [&](const char* user) {
+            auto ds = rs::CreateFileDataSet();
+            ds->PutAccessUser(user);
+            ds->PutAccessFile(file);
+            ds->AddField("Code", 10, keyed, false, false, nullptr, "", "", "");
+            ds->AddField("Name", 20, false, false, false, nullptr, "", "", "");
+            ds->Open();
+            EXPECT_TRUE(ds->IsActive()) << ds->GetLastError();
+            return ds;
+        };
+        auto writer = open("writer");
+        for (const char* code : {"A", "B", "C", "D", "E"}) AddPerson(*writer, code, "n");  // rowids 1 to 5
+        for (int i = 0; i < 3; ++i) {  // B, C and D: the rowids 2 to 4 are free
+            writer->MoveTo(2);
+            writer->Delete();
+        }
+        auto viewer = open("viewer");
+        EXPECT_EQ(ViewCodes(*viewer), (std::vector<std::string>{"A", "E"}));
+
+        writer->Last();
+        writer->Delete();  // E, the highest rowid
+        EXPECT_EQ(RawNumber(file, "SELECT change_count FROM rs_layout"), 5);
+        AddPerson(*writer, "F", "n");
+        EXPECT_EQ(RawNumber(file, "SELECT rs_rowid FROM rs_records WHERE f1 = 'F'"), 6);
+        EXPECT_EQ(viewer->GetPendingCount(), 2);
+        viewer->ProcessPending();
+        EXPECT_EQ(ViewCodes(*viewer), (std::vector<std::string>{"A", "F"}));
+        EXPECT_EQ(ViewCodes(*viewer), ViewCodes(*open("fresh")));
+    }
+}
+
+// A floor no rowid fits above (a damaged or hostile file) refuses the insert
+// and leaves the file as it was.
+TEST(Layouts, InsertAboveTheHighestPossibleRowidIsRefused) {
+    TempDir dir;
+    const std::string file = dir.File("full.XDB");
+    OpenPeople(file)->Close();
+    RawExec(file, "UPDATE rs_layout SET change_count = 9223372036854775807");
+    auto ds = OpenPeople(file);
+    ds->Append();
+    ds->SetFieldValue("Code", "A");
+    ds->SetFieldValue("Name", "n");
+    EXPECT_THROW(ds->Post(), rs::Error);
+    ds->Cancel();
+    EXPECT_EQ(ds->GetRecordCount(), 0);
+    EXPECT_EQ(RawNumber(file, "SELECT count(*) FROM rs_records"), 0);
+}
+
+TEST(Layouts, FileOfLayoutTwoLogsEveryWrite) {
+    TempDir dir;
+    const std::string file = dir.File("two.XDB");
+    {
+        auto ds = OpenPeople(file);
+        for (const char* code : {"A", "C"}) AddPerson(*ds, code, "n");
+    }
+    // The file as a program knowing only layout 2 left it: every write logged.
+    RawExec(file, "UPDATE rs_layout SET version = 2; INSERT INTO rs_changes VALUES(1, 1, NULL), (2, 2, NULL);");
+    CheckTwoUsers(file);
     EXPECT_EQ(RawNumber(file, "SELECT version FROM rs_layout"), 2);
     EXPECT_EQ(RawNumber(file, "SELECT change_count FROM rs_layout"), 0);
+    EXPECT_EQ(RawNumber(file, "SELECT count(*) FROM rs_changes"), 7);
     EXPECT_EQ(RawNumber(file, "SELECT max(version) FROM rs_changes"), 7);
     EXPECT_EQ(RawNumber(file, "SELECT rs_version FROM rs_records WHERE f1 = 'E'"), 6);
 
-    // Another program writes as the format says: the next version is one more
-    // than the newest log entry.
+    // Another program writes as layout 2 says: the next version is one more
+    // than the newest log entry, and the insert is logged.
     auto viewer = OpenPeople(file, "viewer");
     viewer->GetRecordCount();
     RawExec(file,
@@ -95,15 +200,6 @@ TEST(Layouts, NewFileCountsItsWritesByTheChangeLog) {
     EXPECT_EQ(viewer->GetPendingCount(), 1);
     viewer->ProcessPending();
     EXPECT_EQ(ViewCodes(*viewer), (std::vector<std::string>{"AB", "B", "C", "E", "F"}));
-    viewer->Close();
-
-    // Without its log such a file cannot tell its writes apart: it is refused.
-    RawExec(file, "DROP TABLE rs_changes");
-    auto ds = rs::CreateFileDataSet();
-    ds->PutAccessFile(file);
-    ds->Open();
-    EXPECT_FALSE(ds->IsActive());
-    EXPECT_NE(ds->GetLastError().find("it has no table \"rs_changes\""), std::string::npos) << ds->GetLastError();
 }
 
 TEST(Layouts, FileOfLayoutOneKeepsItsCounter) {
