@@ -11,7 +11,7 @@ trap 'bash "$here/pg-test-server.sh" stop "$pgdir"' EXIT
 bash "$here/pg-test-server.sh" start "$pgdir"
 export RS_PG_SOCKET_DIR=$pgdir
 for b in "$dir"/bench/*/bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue  # not the build folders beside them
   echo "== $(basename "$b")"
   "$b" --benchmark_counters_tabular=true
 done

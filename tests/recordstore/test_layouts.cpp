@@ -69,49 +69,69 @@ void CheckTwoUsers(const std::string& file) {
 
 }  // namespace
 
-TEST(Layouts, NewFileLogsUpdatesAndDeletesButNotInserts) {
-    TempDir dir;
-    const std::string file = dir.File("new.XDB");
-    {
-        auto ds = OpenPeople(file);
-        for (const char* code : {"A", "C"}) AddPerson(*ds, code, "n");
+// A new file takes layout 3 and logs its updates and deletes only; a file of
+// layout 2 stays so and logs every write. Either takes in an insert another
+// program made by its rules, and without its log is refused.
+TEST(Layouts, EachLayoutLogsWhatItsRulesSay) {
+    struct Case {
+        const char* name;
+        const char* prepare;  // turns the new file into one of another layout
+        int layout, logEntries;
+        const char* rawInsert;  // another program's insert, as the layout says
+    };
+    const Case cases[] = {
+        {"layout 3, as new files", "", 3, 2,
+         // The next version is one more than the newest log entry's or the
+         // newest record's, whichever is higher; the rowid is above every
+         // rowid given before.
+         "INSERT INTO rs_records(rs_rowid, rs_version, rs_key, f1, f2) SELECT"
+         " max((SELECT max(rs_rowid) FROM rs_records), (SELECT change_count FROM rs_layout)) + 1,"
+         " max((SELECT max(version) FROM rs_changes),"
+         "     (SELECT rs_version FROM rs_records ORDER BY rs_rowid DESC LIMIT 1)) + 1,"
+         " x'41420001', 'AB', 'raw';"},
+        {"layout 2", "UPDATE rs_layout SET version = 2; INSERT INTO rs_changes VALUES(1, 1, NULL), (2, 2, NULL);", 2, 7,
+         // The next version is one more than the newest log entry's, and the insert is logged.
+         "INSERT INTO rs_records(rs_version, rs_key, f1, f2) SELECT max(version) + 1, x'41420001', 'AB', 'raw'"
+         " FROM rs_changes;"
+         "INSERT INTO rs_changes(version, record, old_key) SELECT max(version) + 1, last_insert_rowid(), NULL"
+         " FROM rs_changes;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string file = dir.File("file.XDB");
+        {
+            auto ds = OpenPeople(file);
+            for (const char* code : {"A", "C"}) AddPerson(*ds, code, "n");
+        }
+        RawExec(file, c.prepare);
+        CheckTwoUsers(file);
+        EXPECT_EQ(RawNumber(file, "SELECT version FROM rs_layout"), c.layout);
+        // Seven writes: five inserts, the edit of A into E (version 6) and the delete of D.
+        EXPECT_EQ(RawNumber(file, "SELECT count(*) FROM rs_changes"), c.logEntries);
+        EXPECT_EQ(RawNumber(file, "SELECT count(*) FROM rs_changes WHERE version IN (6, 7)"), 2);
+        EXPECT_EQ(RawNumber(file, "SELECT max(version) FROM rs_changes"), 7);
+        EXPECT_EQ(RawNumber(file, "SELECT rs_version FROM rs_records WHERE f1 = 'E'"), 6);
+        EXPECT_EQ(RawNumber(file, "SELECT change_count FROM rs_layout"), 0);  // the highest record was never deleted
+
+        auto viewer = OpenPeople(file, "viewer");
+        viewer->GetRecordCount();
+        RawExec(file, std::string("BEGIN IMMEDIATE;") + c.rawInsert + "COMMIT");
+        EXPECT_EQ(viewer->GetPendingCount(), 1);
+        viewer->ProcessPending();
+        EXPECT_EQ(ViewCodes(*viewer), (std::vector<std::string>{"AB", "B", "C", "E", "F"}));
+        AddPerson(*viewer, "G", "n");
+        EXPECT_EQ(RawNumber(file, "SELECT rs_version FROM rs_records WHERE f1 = 'G'"), 9);
+        viewer->Close();
+
+        // Without its log such a file cannot tell its writes apart: it is refused.
+        RawExec(file, "DROP TABLE rs_changes");
+        auto ds = rs::CreateFileDataSet();
+        ds->PutAccessFile(file);
+        ds->Open();
+        EXPECT_FALSE(ds->IsActive());
+        EXPECT_NE(ds->GetLastError().find("it has no table \"rs_changes\""), std::string::npos) << ds->GetLastError();
     }
-    CheckTwoUsers(file);
-    EXPECT_EQ(RawNumber(file, "SELECT version FROM rs_layout"), 3);
-    // Seven writes: five inserts, the edit of A into E (version 6) and the delete of D.
-    EXPECT_EQ(RawNumber(file, "SELECT count(*) FROM rs_changes"), 2);
-    EXPECT_EQ(RawNumber(file, "SELECT count(*) FROM rs_changes WHERE version IN (6, 7)"), 2);
-    EXPECT_EQ(RawNumber(file, "SELECT max(version) FROM rs_changes"), 7);
-    EXPECT_EQ(RawNumber(file, "SELECT rs_version FROM rs_records WHERE f1 = 'E'"), 6);
-    EXPECT_EQ(RawNumber(file, "SELECT change_count FROM rs_layout"), 0);  // the highest record was never deleted
-
-    // Another program writes as the format says: the next version is one more
-    // than the newest log entry or the newest record's, whichever is higher,
-    // and the new record's rowid is above every rowid given before.
-    auto viewer = OpenPeople(file, "viewer");
-    viewer->GetRecordCount();
-    RawExec(file,
-            "BEGIN IMMEDIATE;"
-            "INSERT INTO rs_records(rs_rowid, rs_version, rs_key, f1, f2) SELECT"
-            " max((SELECT max(rs_rowid) FROM rs_records), (SELECT change_count FROM rs_layout)) + 1,"
-            " max((SELECT max(version) FROM rs_changes),"
-            "     (SELECT rs_version FROM rs_records ORDER BY rs_rowid DESC LIMIT 1)) + 1,"
-            " x'41420001', 'AB', 'raw';"
-            "COMMIT");
-    EXPECT_EQ(viewer->GetPendingCount(), 1);
-    viewer->ProcessPending();
-    EXPECT_EQ(ViewCodes(*viewer), (std::vector<std::string>{"AB", "B", "C", "E", "F"}));
-    AddPerson(*viewer, "G", "n");
-    EXPECT_EQ(RawNumber(file, "SELECT rs_version FROM rs_records WHERE f1 = 'G'"), 9);
-    viewer->Close();
-
-    // Without its log such a file cannot tell its writes apart: it is refused.
-    RawExec(file, "DROP TABLE rs_changes");
-    auto ds = rs::CreateFileDataSet();
-    ds->PutAccessFile(file);
-    ds->Open();
-    EXPECT_FALSE(ds->IsActive());
-    EXPECT_NE(ds->GetLastError().find("it has no table \"rs_changes\""), std::string::npos) << ds->GetLastError();
 }
 
 // A record inserted after the highest one was deleted gets a rowid above the
@@ -168,38 +188,6 @@ TEST(Layouts, InsertAboveTheHighestPossibleRowidIsRefused) {
     ds->Cancel();
     EXPECT_EQ(ds->GetRecordCount(), 0);
     EXPECT_EQ(RawNumber(file, "SELECT count(*) FROM rs_records"), 0);
-}
-
-TEST(Layouts, FileOfLayoutTwoLogsEveryWrite) {
-    TempDir dir;
-    const std::string file = dir.File("two.XDB");
-    {
-        auto ds = OpenPeople(file);
-        for (const char* code : {"A", "C"}) AddPerson(*ds, code, "n");
-    }
-    // The file as a program knowing only layout 2 left it: every write logged.
-    RawExec(file, "UPDATE rs_layout SET version = 2; INSERT INTO rs_changes VALUES(1, 1, NULL), (2, 2, NULL);");
-    CheckTwoUsers(file);
-    EXPECT_EQ(RawNumber(file, "SELECT version FROM rs_layout"), 2);
-    EXPECT_EQ(RawNumber(file, "SELECT change_count FROM rs_layout"), 0);
-    EXPECT_EQ(RawNumber(file, "SELECT count(*) FROM rs_changes"), 7);
-    EXPECT_EQ(RawNumber(file, "SELECT max(version) FROM rs_changes"), 7);
-    EXPECT_EQ(RawNumber(file, "SELECT rs_version FROM rs_records WHERE f1 = 'E'"), 6);
-
-    // Another program writes as layout 2 says: the next version is one more
-    // than the newest log entry, and the insert is logged.
-    auto viewer = OpenPeople(file, "viewer");
-    viewer->GetRecordCount();
-    RawExec(file,
-            "BEGIN IMMEDIATE;"
-            "INSERT INTO rs_records(rs_version, rs_key, f1, f2) SELECT max(version) + 1, x'41420001', 'AB', 'raw'"
-            " FROM rs_changes;"
-            "INSERT INTO rs_changes(version, record, old_key) SELECT max(version) + 1, last_insert_rowid(), NULL"
-            " FROM rs_changes;"
-            "COMMIT");
-    EXPECT_EQ(viewer->GetPendingCount(), 1);
-    viewer->ProcessPending();
-    EXPECT_EQ(ViewCodes(*viewer), (std::vector<std::string>{"AB", "B", "C", "E", "F"}));
 }
 
 TEST(Layouts, FileOfLayoutOneKeepsItsCounter) {
