@@ -139,10 +139,10 @@ void FileConnection::PrepareStatements(std::size_t n) {
                      " WHERE rs_rowid = ?" + std::to_string(n + 2) + " AND rs_version = ?" + std::to_string(n + 3);
     st.remove.text = "DELETE FROM rs_records WHERE rs_rowid = ?1";
     // A file of layout 3 counts its writes by the newest entry of its change
-    // log (which is never pruned) or the version of its newest record,
-    // whichever is higher: the newest write was an update or delete, or the
-    // insert of the record with the highest rowid. One of layout 2 by the log
-    // alone, one of layout 1 in rs_layout, too.
+    // log or the version of its newest record, whichever is higher: the
+    // newest write was an update or delete, or the insert of the record with
+    // the highest rowid. One of layout 2 by the newest log entry alone (which
+    // is never pruned there), one of layout 1 in rs_layout, too.
     if (layout_ >= 3) {
         const std::string newest =
             "SELECT max(ifnull((SELECT max(version) FROM rs_changes), 0),"
