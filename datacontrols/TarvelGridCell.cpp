@@ -391,8 +391,13 @@ void TGridCell::KeyPress(QChar& Key) {
     if (!grid) return;
     brindle::IFileDataSet* engine = grid->Engine();
 
+    // A key the cell acts on is swallowed: the editor it moved on to another
+    // cell would otherwise pass the key up to that cell as well.
     if (Key == QChar(13)) {
-        if (engine) EnterKey(grid, engine);
+        if (engine) {
+            EnterKey(grid, engine);
+            Key = QChar();
+        }
         return;
     }
 
@@ -498,6 +503,7 @@ void TGridCell::KeyDown(int& Key, TShiftState) {
     if (Key == VK_UP || Key == VK_DOWN) {
         if (IsState(engine, "Insert")) return;
         const bool up = Key == VK_UP;
+        Key = 0;  // handled here (see KeyPress)
         const bool atEdge = up ? FRow == 0 : FRow == FColumn->CellCount() - 1;
         const bool moved = atEdge ? ScrollPastEdge(grid, engine, source, up) : StepFocusRow(grid, source, up);
         if (!moved || !gridGuard) return;
@@ -505,6 +511,7 @@ void TGridCell::KeyDown(int& Key, TShiftState) {
         return;
     }
     if (Key == VK_HOME && FCol > 0) {
+        Key = 0;
         grid->ScrollToFirstColumn();
         if (TGridCell* left = grid->CellAt(FCol - 1, FRow)) left->ActivateCell(false);
     }

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QMenu>
+#include <QTest>
 
 #include "datacontrols/TarvelDBNavigator.h"
 #include "datacontrols/TarvelGridCell.h"
@@ -315,6 +316,39 @@ TEST_F(GridTest, EnterThroughARowPostsOnTheLastColumn) {
     Type(3, 4, QChar(13));
     EXPECT_EQ(StoredValue("005", "Name"), "Eve5z");
     EXPECT_EQ(Engine().GetState(), "Browse");
+}
+
+// Keys pressed in the in-place editor, as the window system delivers them: the
+// cell moves the editor on, and the key must not reach the next cell as well.
+TEST_F(GridTest, AKeyInTheEditorMovesOneCell) {
+    struct Case {
+        const char* what;
+        bool editing;  // a letter typed first
+        Qt::Key key;
+        int col, row;  // where the editor is afterwards
+    };
+    const Case cases[] = {
+        {"Enter while browsing", false, Qt::Key_Return, 2, 2},
+        {"Enter while editing", true, Qt::Key_Return, 2, 2},
+        {"Down while browsing", false, Qt::Key_Down, 1, 3},
+        {"Up while browsing", false, Qt::Key_Up, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(5);
+        Click(1, 2);
+        ASSERT_EQ(grid->InplaceEdit()->Parent(), Cell(1, 2));
+        if (c.editing) QTest::keyClick(grid->InplaceEdit()->Handle(), Qt::Key_X);
+        EXPECT_EQ(Engine().GetState(), c.editing ? "Edit" : "Browse");
+        QTest::keyClick(grid->InplaceEdit()->Handle(), c.key);
+        const auto* at = dynamic_cast<TGridCell*>(grid->InplaceEdit()->Parent());
+        ASSERT_NE(at, nullptr);
+        EXPECT_EQ(std::make_pair(at->getCol(), at->getRow()), std::make_pair(c.col, c.row));
+        if (c.editing) {
+            EXPECT_EQ(StoredValue("003", "Name"), "Cy3");  // not posted: the row goes on
+        }
+        form.reset();
+    }
 }
 
 TEST_F(GridTest, EnterWhileBrowsingNeverLeavesTheWindow) {
