@@ -6,22 +6,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
-#include <QFrame>
-#include <QLabel>
 #include <QListWidget>
-#include <QMenuBar>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QScrollArea>
-#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QUndoCommand>
 #include <QUndoStack>
 
 #include "flow/PackagePanel.h"
@@ -31,55 +22,28 @@
 #include "framework/FormWriter.h"
 #include "framework/Forms.h"
 #include "studio/Document.h"
-#include "studio/PaletteIcons.h"
+#include "studio/DocumentView.h"
 #include "studio/PropertyPane.h"
+#include "studio/RunControls.h"
+#include "studio/SnapshotUndo.h"
 
 namespace studio {
-
-// One undo step: the document's stored form before and after an edit.
-class SnapshotCommand : public QUndoCommand {
-public:
-    SnapshotCommand(MainWindow* Window, const QString& Label, QString Before, QString After)
-        : QUndoCommand(Label), FWindow(Window), FBefore(std::move(Before)), FAfter(std::move(After)) {}
-    void undo() override { FWindow->Restore(FBefore); }
-    void redo() override {
-        // The edit itself was made before the step was recorded.
-        if (FFirst) {
-            FFirst = false;
-            return;
-        }
-        FWindow->Restore(FAfter);
-    }
-
-private:
-    MainWindow* FWindow;
-    QString FBefore;
-    QString FAfter;
-    bool FFirst = true;
-};
-
-namespace {
-constexpr int MaxRecent = 8;
-const char* const RecentKey = "recentFiles";
-}  // namespace
 
 MainWindow::MainWindow(QWidget* Parent) : QMainWindow(Parent) {
     setObjectName(QStringLiteral("KestrovaStudio"));
     resize(1200, 780);
-    FUndo = new QUndoStack(this);
-    FUndo->setUndoLimit(200);
-    connect(FUndo, &QUndoStack::cleanChanged, this, [this] { UpdateTitle(); });
+    FUndo = new SnapshotUndo([this](const QString& Text) { Restore(Text); }, this);
+    connect(FUndo->Stack(), &QUndoStack::cleanChanged, this, [this] { UpdateTitle(); });
+    FRuns = new RunControls(this);
 
-    FScroll = new QScrollArea;
-    FScroll->setObjectName(QStringLiteral("DocumentView"));
-    FScroll->setWidgetResizable(false);
+    FView = new DocumentView(this);
     FOutput = new QPlainTextEdit;
     FOutput->setObjectName(QStringLiteral("Output"));
     FOutput->setReadOnly(true);
     FOutput->setPlaceholderText(
         tr("The output of runs: each visited flow object, each error, the variables at the end."));
     auto* split = new QSplitter(Qt::Vertical);
-    split->addWidget(FScroll);
+    split->addWidget(FView);
     split->addWidget(FOutput);
     split->setStretchFactor(0, 4);
     split->setStretchFactor(1, 1);
@@ -104,27 +68,19 @@ MainWindow::MainWindow(QWidget* Parent) : QMainWindow(Parent) {
     inspectorDock->setWidget(FInspector);
     addDockWidget(Qt::RightDockWidgetArea, inspectorDock);
 
-    FDragWatch = new QTimer(this);
-    FDragWatch->setInterval(50);
-    connect(FDragWatch, &QTimer::timeout, this, [this] {
-        if (fw::DragSource()) return;
-        FDragWatch->stop();
-        Commit(tr("Move"));
-    });
-
     BuildActions();
     BuildPalette();
+    FRuns->UpdateActions();
     statusBar()->showMessage(tr("Ready"));
-    qApp->installEventFilter(this);
+    installEventFilter(this);
     NewDocument();
 }
 
 MainWindow::~MainWindow() {
-    qApp->removeEventFilter(this);
-    FUndo->clear();
-    if (FScroll->widget()) FScroll->takeWidget();
+    removeEventFilter(this);
+    FUndo->Stack()->clear();
     delete FDocument;
-    delete FHolder;
+    FDocument = nullptr;
 }
 
 QAction* MainWindow::Action(const QString& Name) const { return findChild<QAction*>(Name); }
@@ -149,167 +105,30 @@ QStringList MainWindow::ScreenLayout() const {
     return lines;
 }
 
-void MainWindow::BuildActions() {
-    auto make = [this](const QString& Name, const QString& Text, const QKeySequence& Key, auto Slot) {
-        auto* a = new QAction(Text, this);
-        a->setObjectName(Name);
-        if (!Key.isEmpty()) a->setShortcut(Key);
-        connect(a, &QAction::triggered, this, Slot);
-        return a;
-    };
-    QMenu* file = menuBar()->addMenu(tr("&File"));
-    file->addAction(make(QStringLiteral("New"), tr("&New"), QKeySequence::New, [this] {
-        if (MaybeSave()) NewDocument();
-    }));
-    file->addAction(make(QStringLiteral("Open"), tr("&Open..."), QKeySequence::Open, [this] { Open(); }));
-    FRecentMenu = file->addMenu(tr("Open &Recent"));
-    file->addAction(make(QStringLiteral("Save"), tr("&Save"), QKeySequence::Save, [this] { Save(); }));
-    file->addAction(make(QStringLiteral("SaveAs"), tr("Save &As..."), QKeySequence::SaveAs, [this] { SaveAs(); }));
-    file->addSeparator();
-    file->addAction(make(QStringLiteral("Quit"), tr("&Quit"), QKeySequence::Quit, [this] { close(); }));
-
-    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
-    QAction* undo = FUndo->createUndoAction(this, tr("&Undo"));
-    undo->setObjectName(QStringLiteral("Undo"));
-    undo->setShortcut(QKeySequence::Undo);
-    QAction* redo = FUndo->createRedoAction(this, tr("&Redo"));
-    redo->setObjectName(QStringLiteral("Redo"));
-    redo->setShortcut(QKeySequence::Redo);
-    edit->addAction(undo);
-    edit->addAction(redo);
-    edit->addSeparator();
-    edit->addAction(make(QStringLiteral("Delete"), tr("&Delete"), QKeySequence::Delete, [this] { DeleteSelected(); }));
-    QAction* linkMode = make(QStringLiteral("LinkMode"), tr("&Link"), QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
-        Status(Action(QStringLiteral("LinkMode"))->isChecked() ? tr("Drag from one flow object to another to link them")
-                                                               : tr("Ready"));
-    });
-    linkMode->setCheckable(true);
-    edit->addAction(linkMode);
-
-    QToolBar* editBar = addToolBar(tr("Edit"));
-    editBar->setObjectName(QStringLiteral("EditBar"));
-    // The tool bar's buttons keep their texts, so the buttons after them stay in place.
-    QAction* undoButton = make(QStringLiteral("UndoButton"), tr("Undo"), QKeySequence(), [this] { FUndo->undo(); });
-    QAction* redoButton = make(QStringLiteral("RedoButton"), tr("Redo"), QKeySequence(), [this] { FUndo->redo(); });
-    connect(FUndo, &QUndoStack::canUndoChanged, undoButton, &QAction::setEnabled);
-    connect(FUndo, &QUndoStack::canRedoChanged, redoButton, &QAction::setEnabled);
-    undoButton->setEnabled(false);
-    redoButton->setEnabled(false);
-    editBar->addAction(undoButton);
-    editBar->addAction(redoButton);
-    editBar->addAction(Action(QStringLiteral("Delete")));
-    editBar->addSeparator();
-    editBar->addAction(linkMode);
-    FLinkKindBox = new QComboBox;
-    FLinkKindBox->setObjectName(QStringLiteral("LinkKind"));
-    for (int k = 0; k < TWorkFlowOBJ::LinkKindCount; ++k)
-        FLinkKindBox->addItem(LinkKindName(static_cast<TWorkFlowOBJ::LinkKind>(k)));
-    connect(FLinkKindBox, &QComboBox::activated, this,
-            [this](int K) { SetLinkKind(static_cast<TWorkFlowOBJ::LinkKind>(K)); });
-    editBar->addWidget(FLinkKindBox);
-
-    QMenu* run = menuBar()->addMenu(tr("&Run"));
-    QToolBar* runBar = addToolBar(tr("Run"));
-    runBar->setObjectName(QStringLiteral("RunBar"));
-    const struct {
-        const char* Name;
-        const char* Text;
-        QKeySequence Key;
-        std::function<void()> Slot;
-    } runs[] = {
-        {"Run", "Run", QKeySequence(Qt::Key_F9), [this] { RunSelected(RunMode::Plain); }},
-        {"Trace", "Trace", QKeySequence(Qt::SHIFT | Qt::Key_F9), [this] { RunSelected(RunMode::Trace); }},
-        {"Debug", "Debug", QKeySequence(Qt::CTRL | Qt::Key_F9), [this] { RunSelected(RunMode::Debug); }},
-        {"Pause", "Pause", QKeySequence(Qt::Key_F6), [this] { PauseRun(); }},
-        {"Step", "Step", QKeySequence(Qt::Key_F8), [this] { StepRun(); }},
-        {"Continue", "Continue", QKeySequence(Qt::Key_F5), [this] { ContinueRun(); }},
-    };
-    for (const auto& r : runs) {
-        QAction* a = make(QString::fromLatin1(r.Name), tr(r.Text), r.Key, r.Slot);
-        run->addAction(a);
-        runBar->addAction(a);
-    }
-    run->addSeparator();
-    run->addAction(
-        make(QStringLiteral("ClearOutput"), tr("Clear output"), QKeySequence(), [this] { FOutput->clear(); }));
-
-    QMenu* help = menuBar()->addMenu(tr("&Help"));
-    FExamplesMenu = help->addMenu(tr("&Examples"));
-    FExamplesMenu->setObjectName(QStringLiteral("ExamplesMenu"));
-    const QDir dir(ExamplesDir());
-    for (const QString& name : dir.entryList({QStringLiteral("*.dfm")}, QDir::Files, QDir::Name)) {
-        QAction* a = FExamplesMenu->addAction(QFileInfo(name).completeBaseName());
-        a->setObjectName(QStringLiteral("Example:") + QFileInfo(name).completeBaseName());
-        const QString path = dir.filePath(name);
-        connect(a, &QAction::triggered, this, [this, path] {
-            if (MaybeSave()) OpenFile(ExampleCopy(path));
-        });
-    }
-    RebuildRecentMenu();
-    UpdateRunActions();
-}
-
-void MainWindow::BuildPalette() {
-    const auto& entries = PaletteEntries();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        auto* item = new QListWidgetItem(PaletteIcon(entries[i]), entries[i].Caption);
-        item->setData(Qt::UserRole, static_cast<int>(i));
-        item->setToolTip(entries[i].Style >= 0 ? tr("Flow object: %1").arg(entries[i].Caption) : entries[i].Caption);
-        FPalette->addItem(item);
-    }
-    connect(FPalette, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* Item) { AddFromPalette(Item->data(Qt::UserRole).toInt()); });
-}
-
-QString MainWindow::ExamplesDir() {
-    QString env = qEnvironmentVariable("KV_STUDIO_EXAMPLES");
-    if (!env.isEmpty()) return env;
-    QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/examples");
-    if (QFileInfo(beside).isDir()) return beside;
-    return QStringLiteral(KV_EXAMPLES_DIR);
-}
-
 // ---- documents -------------------------------------------------------------
 
-bool MainWindow::IsModified() const { return !FUndo->isClean(); }
+bool MainWindow::IsModified() const { return !FUndo->Stack()->isClean(); }
+
+QUndoStack* MainWindow::UndoStack() const { return FUndo->Stack(); }
 
 void MainWindow::ShowDocument(TForm* Form, const QString& FileName) {
     Select(nullptr);
-    if (FScroll->widget()) FScroll->takeWidget();
     TForm* old = FDocument;
-    QWidget* oldHolder = FHolder;
     FDocument = Form;
     FFileName = FileName;
-    // The form's window sits at the corner of a holder that scrolls, so the
-    // form's own position stays put.
-    FHolder = new QWidget;
-    FHolder->setObjectName(QStringLiteral("DocumentHolder"));
-    QWidget* w = Form->Handle();
-    w->setParent(FHolder);
-    w->move(0, 0);
-    w->show();
-    FHolder->resize(Form->getWidth(), Form->getHeight());
-    FSelectionFrame = new QFrame(FHolder);
-    FSelectionFrame->setObjectName(QStringLiteral("SelectionFrame"));
-    FSelectionFrame->setFrameShape(QFrame::Box);
-    FSelectionFrame->setStyleSheet(QStringLiteral("QFrame { border: 2px dashed #1060e0; background: transparent; }"));
-    FSelectionFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
-    FSelectionFrame->hide();
-    FScroll->setWidget(FHolder);
-    for (TPackagePanel* p : Panels(Form)) p->Handle()->setAcceptDrops(true);
+    QWidget* oldHolder = FView->Show(Form);
     delete old;
     delete oldHolder;
-    FBaseline = fw::WriteForm(Form);
-    FResumeFrom = nullptr;
+    Rebaseline();
+    FRuns->Forget();
     FInspector->Inspect(nullptr, nullptr);
     UpdateTitle();
-    UpdateRunActions();
 }
 
 void MainWindow::NewDocument() {
-    FUndo->clear();
+    FUndo->Stack()->clear();
     ShowDocument(studio::NewDocument(), QString());
-    FUndo->setClean();
+    FUndo->Stack()->setClean();
     Status(tr("New document"));
 }
 
@@ -324,9 +143,9 @@ bool MainWindow::OpenFile(const QString& FileName) {
         Status(tr("%1 was not opened").arg(QFileInfo(FileName).fileName()));
         return false;
     }
-    FUndo->clear();
+    FUndo->Stack()->clear();
     ShowDocument(form, QFileInfo(FileName).absoluteFilePath());
-    FUndo->setClean();
+    FUndo->Stack()->setClean();
     AddRecent(FFileName);
     Status(tr("Opened %1").arg(QFileInfo(FileName).fileName()));
     return true;
@@ -356,7 +175,7 @@ bool MainWindow::SaveTo(const QString& FileName) {
         return false;
     }
     FFileName = QFileInfo(FileName).absoluteFilePath();
-    FUndo->setClean();
+    FUndo->Stack()->setClean();
     AddRecent(FFileName);
     UpdateTitle();
     Status(tr("Saved %1").arg(QFileInfo(FileName).fileName()));
@@ -375,29 +194,6 @@ bool MainWindow::MaybeSave() {
     }
 }
 
-QStringList MainWindow::RecentFiles() const { return QSettings().value(QLatin1String(RecentKey)).toStringList(); }
-
-void MainWindow::AddRecent(const QString& FileName) {
-    QStringList list = RecentFiles();
-    list.removeAll(FileName);
-    list.prepend(FileName);
-    while (list.size() > MaxRecent) list.removeLast();
-    QSettings().setValue(QLatin1String(RecentKey), list);
-    RebuildRecentMenu();
-}
-
-void MainWindow::RebuildRecentMenu() {
-    FRecentMenu->clear();
-    const QStringList list = RecentFiles();
-    for (const QString& f : list) {
-        QAction* a = FRecentMenu->addAction(QDir::toNativeSeparators(f));
-        connect(a, &QAction::triggered, this, [this, f] {
-            if (MaybeSave()) OpenFile(f);
-        });
-    }
-    FRecentMenu->setEnabled(!list.isEmpty());
-}
-
 void MainWindow::UpdateTitle() {
     const QString name = FFileName.isEmpty() ? tr("Untitled") : QFileInfo(FFileName).fileName();
     setWindowTitle(name + (IsModified() ? QStringLiteral("*") : QString()) + QStringLiteral(" - Kestrova Studio"));
@@ -414,18 +210,15 @@ void MainWindow::closeEvent(QCloseEvent* Event) {
 // ---- editing ---------------------------------------------------------------
 
 void MainWindow::Commit(const QString& Label) {
-    if (!FDocument || FRestoring || Running()) return;
-    const QString now = fw::WriteForm(FDocument);
-    if (now == FBaseline) return;
-    FUndo->push(new SnapshotCommand(this, Label, FBaseline, now));
-    FBaseline = now;
+    if (!FDocument || FUndo->Restoring() || Running()) return;
+    if (!FUndo->Record(Label, fw::WriteForm(FDocument))) return;
     UpdateTitle();
     UpdateSelectionFrame();
     if (FInspector->Inspected()) FInspector->Refresh();
 }
 
 void MainWindow::Rebaseline() {
-    if (FDocument) FBaseline = fw::WriteForm(FDocument);
+    if (FDocument) FUndo->Rebaseline(fw::WriteForm(FDocument));
 }
 
 void MainWindow::Restore(const QString& Text) {
@@ -437,10 +230,8 @@ void MainWindow::Restore(const QString& Text) {
         Status(tr("Cannot restore the document: %1").arg(QString::fromUtf8(e.what())));
         return;
     }
-    FRestoring = true;
     const QString file = FFileName;
     ShowDocument(form, file);
-    FRestoring = false;
     if (!selected.isEmpty()) Select(qobject_cast<TControl*>(form->FindComponent(selected)));
     UpdateTitle();
 }
@@ -484,18 +275,7 @@ void MainWindow::Select(TControl* Control) {
     FInspector->Inspect(Control, FDocument);
 }
 
-void MainWindow::UpdateSelectionFrame() {
-    if (!FSelectionFrame) return;
-    if (!FSelected || !FDocument || FSelected == FDocument) {
-        FSelectionFrame->hide();
-        return;
-    }
-    const QPoint topLeft = FHolder->mapFromGlobal(FSelected->ClientToScreen(QPoint(0, 0)));
-    FSelectionFrame->setGeometry(
-        QRect(topLeft - QPoint(3, 3), QSize(FSelected->getWidth() + 6, FSelected->getHeight() + 6)));
-    FSelectionFrame->raise();
-    FSelectionFrame->show();
-}
+void MainWindow::UpdateSelectionFrame() { FView->UpdateSelectionFrame(FSelected, FDocument); }
 
 void MainWindow::DeleteSelected() {
     TControl* c = FSelected;
@@ -562,102 +342,12 @@ QString MainWindow::SetProperty(TComponent* Component, const QString& Property, 
     return QString();
 }
 
-bool MainWindow::InDocument(QObject* Object) const {
-    auto* w = qobject_cast<QWidget*>(Object);
-    return w && FHolder && (w == FHolder || FHolder->isAncestorOf(w));
-}
-
-TControl* MainWindow::ElementAt(const QPoint& GlobalPos) const {
-    TControl* c = fw::FindControlAt(GlobalPos);
-    // The element is the control whose parent is a package panel (members of a
-    // class box select their box); a panel itself when nothing lies on it.
-    for (TControl* e = c; e; e = e->Parent()) {
-        if (qobject_cast<TPackagePanel*>(e->Parent())) return e;
-        if (qobject_cast<TPackagePanel*>(e)) return e;
-    }
-    // Elsewhere, the nearest control the document holds: the parts a control
-    // makes for itself (a navigator's buttons, a grid's cells) select it.
-    for (TControl* e = c; e; e = e->Parent())
-        if (FDocument && e->getOwner() == FDocument) return e;
-    return c;
-}
-
-// A mouse event on the document: selection, links drawn in Link mode, runs on a
-// double click, and the undo step of a move. True when the event is used up.
-bool MainWindow::DocumentMouseEvent(QMouseEvent* Event) {
-    const QMouseEvent* me = Event;
-    const QPoint global = me->globalPosition().toPoint();
-    const bool linking = Action(QStringLiteral("LinkMode"))->isChecked();
-    if (me->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
-        TControl* e = ElementAt(global);
-        Select(e);
-        if (linking) {
-            FLinkFrom = e;
-            return true;  // no drag while linking
-        }
-        // The element starts a drag that keeps the mouse until the drop; the
-        // move becomes an undo step when the drag is over.
-        FDragWatch->start();
-    } else if (me->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton && linking) {
-        TControl* from = FLinkFrom;
-        FLinkFrom = nullptr;
-        if (from) LinkElements(from, ElementAt(global));
-        return true;
-    } else if (me->type() == QEvent::MouseButtonDblClick && me->button() == Qt::LeftButton) {
-        // A double click on a flow object runs it, with its output in the pane.
-        if (qobject_cast<TWorkFlowOBJ*>(ElementAt(global))) {
-            Select(ElementAt(global));
-            QTimer::singleShot(0, this, [this] { RunSelected(RunMode::AsStored); });
-            return true;
-        }
-    }
-    if (me->type() == QEvent::MouseButtonRelease) QTimer::singleShot(0, this, [this] { Commit(tr("Move")); });
-    return false;
-}
-
-// A palette entry dropped on the document: the element goes where it was dropped.
-void MainWindow::DropFromPalette(QObject* Watched, QDropEvent* Event) {
-    const QPoint global = static_cast<QWidget*>(Watched)->mapToGlobal(Event->position().toPoint());
-    TPackagePanel* panel = nullptr;
-    for (TControl* c = fw::FindControlAt(global); c && !panel; c = c->Parent()) panel = qobject_cast<TPackagePanel*>(c);
-    if (!panel) panel = CurrentPanel();
-    QListWidgetItem* item = FPalette->currentItem();
-    if (!panel || !item) return;
-    const QPoint local = panel->ScreenToClient(global);
-    Event->acceptProposedAction();
-    const int entry = item->data(Qt::UserRole).toInt();
-    QTimer::singleShot(0, this, [this, entry, local, p = QPointer<TPackagePanel>(panel)] {
-        if (p) AddFromPalette(entry, p, local);
-    });
-}
+TControl* MainWindow::ElementAt(const QPoint& GlobalPos) const { return FView->ElementAt(GlobalPos, FDocument); }
 
 bool MainWindow::eventFilter(QObject* Watched, QEvent* Event) {
-    switch (Event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease: {
-        if (InDocument(Watched) && DocumentMouseEvent(static_cast<QMouseEvent*>(Event))) return true;
-        break;
-    }
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-        if (InDocument(Watched) && static_cast<QDropEvent*>(Event)->source() == FPalette) {
-            static_cast<QDropEvent*>(Event)->acceptProposedAction();
-            return true;
-        }
-        break;
-    case QEvent::Drop:
-        if (InDocument(Watched) && static_cast<QDropEvent*>(Event)->source() == FPalette) {
-            DropFromPalette(Watched, static_cast<QDropEvent*>(Event));
-            return true;
-        }
-        break;
-    case QEvent::WindowActivate:
-        // Back from a modal editor: what it changed becomes an undo step.
-        if (Watched == this) QTimer::singleShot(0, this, [this] { Commit(tr("Edit")); });
-        break;
-    default: break;
-    }
+    // Back from a modal editor: what it changed becomes an undo step.
+    if (Event->type() == QEvent::WindowActivate && Watched == this)
+        QTimer::singleShot(0, this, [this] { Commit(tr("Edit")); });
     return QMainWindow::eventFilter(Watched, Event);
 }
 
@@ -665,109 +355,15 @@ void MainWindow::Status(const QString& Text) { statusBar()->showMessage(Text); }
 
 // ---- running ---------------------------------------------------------------
 
-bool MainWindow::Running() const { return FRun && FRun->Running(); }
-
-void MainWindow::UpdateRunActions() {
-    const bool running = Running();
-    for (const char* name : {"Run", "Trace", "Debug", "Step"})
-        if (QAction* a = Action(QString::fromLatin1(name))) a->setEnabled(!running);
-    if (QAction* a = Action(QStringLiteral("Continue")))
-        a->setEnabled(!running && FResumeFrom && FResumeFrom->ResumeTarget());
-    if (QAction* a = Action(QStringLiteral("Pause"))) a->setEnabled(running);
-}
+bool MainWindow::Running() const { return FRuns->Running(); }
+void MainWindow::RunSelected(RunMode Mode) { FRuns->Run(Mode); }
+void MainWindow::PauseRun() { FRuns->Pause(); }
+void MainWindow::StepRun() { FRuns->Step(); }
+void MainWindow::ContinueRun() { FRuns->Continue(); }
 
 void MainWindow::OutputLine(const QString& Line) {
     FOutput->appendPlainText(Line);
     if (Line.startsWith(QLatin1String("! ")) || Line.startsWith(QLatin1String("Error:"))) Status(Line);
-}
-
-void MainWindow::EndRun(FlowRun& Run, TWorkFlowOBJ* Start) {
-    (void)Start;
-    TWorkFlowOBJ* last = Run.Current();
-    if (FPausedByUser) {
-        FPausedByUser->set_Pause(false);
-        FPausedByUser = nullptr;
-    }
-    FResumeFrom = last && last->ResumeTarget() ? last : nullptr;
-    if (FResumeFrom)
-        OutputLine(tr("-- stopped at %1; Continue goes on at %2")
-                       .arg(FResumeFrom->getName(), FResumeFrom->ResumeTarget()->getName()));
-    for (const QString& line : FlowRun::VariableLines(FDocument)) OutputLine(line);
-    // What a run leaves in the elements (back links, values) is not an edit.
-    Rebaseline();
-    UpdateRunActions();
-    UpdateSelectionFrame();
-    if (FInspector->Inspected()) FInspector->Refresh();
-}
-
-void MainWindow::RunSelected(RunMode Mode) {
-    if (Running() || !FDocument) return;
-    Commit(tr("Edit"));
-    auto* start = qobject_cast<TWorkFlowOBJ*>(FSelected.data());
-    if (!start) {
-        QString error;
-        start = StartObject(FDocument, QString(), &error);
-        if (!start) {
-            Status(error);
-            return;
-        }
-    }
-    static const char* const names[] = {"Run", "Run", "Trace", "Debug"};
-    OutputLine(tr("-- %1 from %2").arg(QLatin1String(names[static_cast<int>(Mode)]), start->getName()));
-    FlowRun run([this](const QString& L) { OutputLine(L); });
-    FRun = &run;
-    UpdateRunActions();
-    QPointer<TWorkFlowOBJ> guard(start);
-    run.Run(start, Mode);
-    FRun = nullptr;
-    EndRun(run, guard);
-}
-
-void MainWindow::PauseRun() {
-    if (!Running()) {
-        Status(tr("No run to pause"));
-        return;
-    }
-    TWorkFlowOBJ* node = FRun->Current();
-    if (!node || node->get_Pause()) return;
-    node->set_Pause(true);
-    FPausedByUser = node;
-    Status(tr("The run pauses after %1").arg(node->getName()));
-}
-
-void MainWindow::StepRun() {
-    if (Running() || !FDocument) return;
-    Commit(tr("Edit"));
-    TWorkFlowOBJ* node = nullptr;
-    if (FResumeFrom) node = qobject_cast<TWorkFlowOBJ*>(FResumeFrom->ResumeTarget());
-    if (!node) node = qobject_cast<TWorkFlowOBJ*>(FSelected.data());
-    if (!node) node = StartObject(FDocument, QString(), nullptr);
-    if (!node) {
-        Status(tr("The document has no flow object to step through"));
-        return;
-    }
-    OutputLine(tr("-- Step %1").arg(node->getName()));
-    FlowRun run([this](const QString& L) { OutputLine(L); });
-    FRun = &run;
-    UpdateRunActions();
-    run.Run(node, RunMode::AsStored, false);
-    FRun = nullptr;
-    EndRun(run, node);
-}
-
-void MainWindow::ContinueRun() {
-    if (Running() || !FResumeFrom || !FResumeFrom->ResumeTarget()) {
-        Status(tr("No paused run to continue"));
-        return;
-    }
-    TWorkFlowOBJ* from = FResumeFrom;
-    OutputLine(tr("-- Continue at %1").arg(from->ResumeTarget()->getName()));
-    FlowRun run([this](const QString& L) { OutputLine(L); });
-    FRun = &run;
-    UpdateRunActions();
-    run.Continue(from, RunMode::AsStored);
-    FRun = nullptr;
-    EndRun(run, from);
 }
 
 }  // namespace studio

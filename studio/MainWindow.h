@@ -6,9 +6,11 @@
 // Editing. Elements move by dragging them, as on any package panel at run time;
 // a right click opens their editor dialog. Every change to the document (an
 // added, deleted, moved or resized element, a link, a property, an editor's
-// work) becomes one undo step: the studio compares the document's stored form
-// after each user action with the one before and keeps both texts, so undo and
-// redo restore exactly what was there, references and links included.
+// work) becomes one undo step (SnapshotUndo).
+//
+// The window's parts each have a file of their own: the actions and menus
+// (MainWindowActions.cpp), the document view (DocumentView), the snapshot undo
+// (SnapshotUndo) and the run controls (RunControls).
 
 #include <QMainWindow>
 #include <QPointer>
@@ -20,13 +22,10 @@
 #include "studio/FlowRun.h"
 
 class QAction;
-class QTimer;
 class QComboBox;
-class QFrame;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
-class QScrollArea;
 class QUndoStack;
 class TComponent;
 class TControl;
@@ -36,7 +35,10 @@ class TWinControl;
 
 namespace studio {
 
+class DocumentView;
 class Inspector;
+class RunControls;
+class SnapshotUndo;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -75,7 +77,7 @@ public:
     QString SetProperty(TComponent* Component, const QString& Property, const QString& Text);
     // Records one undo step when the document differs from the last recorded state.
     void Commit(const QString& Label);
-    QUndoStack* UndoStack() const { return FUndo; }
+    QUndoStack* UndoStack() const;
     // The element under a point of the document's window, or the panel there.
     TControl* ElementAt(const QPoint& GlobalPos) const;
     // The panel new elements go to: the selected element's, else the first one.
@@ -104,7 +106,7 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    friend class SnapshotCommand;
+    friend class RunControls;
     void BuildActions();
     void BuildPalette();
     void ShowDocument(TForm* Form, const QString& FileName);
@@ -117,35 +119,20 @@ private:
     void RebuildRecentMenu();
     void Status(const QString& Text);
     void OutputLine(const QString& Line);
-    void EndRun(FlowRun& Run, TWorkFlowOBJ* Start);
-    void UpdateRunActions();
-    bool InDocument(QObject* Object) const;
-    bool DocumentMouseEvent(QMouseEvent* Event);
-    void DropFromPalette(QObject* Watched, QDropEvent* Event);
 
     TForm* FDocument = nullptr;
     QString FFileName;
-    QString FBaseline;  // the stored form as last recorded
-    QWidget* FHolder = nullptr;
-    QScrollArea* FScroll = nullptr;
-    QFrame* FSelectionFrame = nullptr;
+    DocumentView* FView = nullptr;
     QListWidget* FPalette = nullptr;
     Inspector* FInspector = nullptr;
     QPlainTextEdit* FOutput = nullptr;
     QComboBox* FLinkKindBox = nullptr;
-    QUndoStack* FUndo = nullptr;
+    SnapshotUndo* FUndo = nullptr;
     QMenu* FRecentMenu = nullptr;
     QMenu* FExamplesMenu = nullptr;
     QPointer<TControl> FSelected;
     TWorkFlowOBJ::LinkKind FLinkKind = TWorkFlowOBJ::lkNext;
-    QPointer<TControl> FLinkFrom;
-    // Runs.
-    FlowRun* FRun = nullptr;
-    QPointer<TWorkFlowOBJ> FResumeFrom;  // the node a paused or stepped run goes on from
-    QPointer<TWorkFlowOBJ> FPausedByUser;
-    bool FRestoring = false;
-    // Watches a drag of the framework (which takes the mouse until the drop) for its end.
-    QTimer* FDragWatch = nullptr;
+    RunControls* FRuns = nullptr;
 };
 
 }  // namespace studio

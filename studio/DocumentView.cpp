@@ -1,0 +1,169 @@
+#include "studio/DocumentView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QFrame>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "flow/PackagePanel.h"
+#include "framework/Forms.h"
+#include "studio/Document.h"
+#include "studio/MainWindow.h"
+
+namespace studio {
+
+DocumentView::DocumentView(MainWindow* Window) : FWindow(Window) {
+    setObjectName(QStringLiteral("DocumentView"));
+    setWidgetResizable(false);
+    FDragWatch = new QTimer(this);
+    FDragWatch->setInterval(50);
+    connect(FDragWatch, &QTimer::timeout, this, [this] {
+        if (fw::DragSource()) return;
+        FDragWatch->stop();
+        FWindow->Commit(tr("Move"));
+    });
+    qApp->installEventFilter(this);
+}
+
+DocumentView::~DocumentView() {
+    qApp->removeEventFilter(this);
+    if (widget()) takeWidget();
+    delete FHolder;
+}
+
+QWidget* DocumentView::Show(TForm* Form) {
+    if (widget()) takeWidget();
+    QWidget* old = FHolder;
+    // The form's window sits at the corner of a holder that scrolls, so the
+    // form's own position stays put.
+    FHolder = new QWidget;
+    FHolder->setObjectName(QStringLiteral("DocumentHolder"));
+    QWidget* w = Form->Handle();
+    w->setParent(FHolder);
+    w->move(0, 0);
+    w->show();
+    FHolder->resize(Form->getWidth(), Form->getHeight());
+    FSelectionFrame = new QFrame(FHolder);
+    FSelectionFrame->setObjectName(QStringLiteral("SelectionFrame"));
+    FSelectionFrame->setFrameShape(QFrame::Box);
+    FSelectionFrame->setStyleSheet(QStringLiteral("QFrame { border: 2px dashed #1060e0; background: transparent; }"));
+    FSelectionFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FSelectionFrame->hide();
+    setWidget(FHolder);
+    for (TPackagePanel* p : Panels(Form)) p->Handle()->setAcceptDrops(true);
+    return old;
+}
+
+void DocumentView::UpdateSelectionFrame(TControl* Selected, TForm* Document) {
+    if (!FSelectionFrame) return;
+    if (!Selected || !Document || Selected == Document) {
+        FSelectionFrame->hide();
+        return;
+    }
+    const QPoint topLeft = FHolder->mapFromGlobal(Selected->ClientToScreen(QPoint(0, 0)));
+    FSelectionFrame->setGeometry(
+        QRect(topLeft - QPoint(3, 3), QSize(Selected->getWidth() + 6, Selected->getHeight() + 6)));
+    FSelectionFrame->raise();
+    FSelectionFrame->show();
+}
+
+bool DocumentView::Contains(QObject* Object) const {
+    auto* w = qobject_cast<QWidget*>(Object);
+    return w && FHolder && (w == FHolder || FHolder->isAncestorOf(w));
+}
+
+TControl* DocumentView::ElementAt(const QPoint& GlobalPos, TForm* Document) const {
+    TControl* c = fw::FindControlAt(GlobalPos);
+    // The element is the control whose parent is a package panel (members of a
+    // class box select their box); a panel itself when nothing lies on it.
+    for (TControl* e = c; e; e = e->Parent()) {
+        if (qobject_cast<TPackagePanel*>(e->Parent())) return e;
+        if (qobject_cast<TPackagePanel*>(e)) return e;
+    }
+    // Elsewhere, the nearest control the document holds: the parts a control
+    // makes for itself (a navigator's buttons, a grid's cells) select it.
+    for (TControl* e = c; e; e = e->Parent())
+        if (Document && e->getOwner() == Document) return e;
+    return c;
+}
+
+// A mouse event on the document: selection, links drawn in Link mode, runs on a
+// double click, and the undo step of a move. True when the event is used up.
+bool DocumentView::MouseEvent(QMouseEvent* Event) {
+    const QMouseEvent* me = Event;
+    const QPoint global = me->globalPosition().toPoint();
+    const bool linking = FWindow->Action(QStringLiteral("LinkMode"))->isChecked();
+    if (me->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+        TControl* e = FWindow->ElementAt(global);
+        FWindow->Select(e);
+        if (linking) {
+            FLinkFrom = e;
+            return true;  // no drag while linking
+        }
+        // The element starts a drag that keeps the mouse until the drop; the
+        // move becomes an undo step when the drag is over.
+        FDragWatch->start();
+    } else if (me->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton && linking) {
+        TControl* from = FLinkFrom;
+        FLinkFrom = nullptr;
+        if (from) FWindow->LinkElements(from, FWindow->ElementAt(global));
+        return true;
+    } else if (me->type() == QEvent::MouseButtonDblClick && me->button() == Qt::LeftButton) {
+        // A double click on a flow object runs it, with its output in the pane.
+        if (qobject_cast<TWorkFlowOBJ*>(FWindow->ElementAt(global))) {
+            FWindow->Select(FWindow->ElementAt(global));
+            QTimer::singleShot(0, FWindow, [w = FWindow] { w->RunSelected(RunMode::AsStored); });
+            return true;
+        }
+    }
+    if (me->type() == QEvent::MouseButtonRelease)
+        QTimer::singleShot(0, FWindow, [w = FWindow] { w->Commit(tr("Move")); });
+    return false;
+}
+
+// A palette entry dropped on the document: the element goes where it was dropped.
+void DocumentView::DropFromPalette(QObject* Watched, QDropEvent* Event) {
+    const QPoint global = static_cast<QWidget*>(Watched)->mapToGlobal(Event->position().toPoint());
+    TPackagePanel* panel = nullptr;
+    for (TControl* c = fw::FindControlAt(global); c && !panel; c = c->Parent()) panel = qobject_cast<TPackagePanel*>(c);
+    if (!panel) panel = FWindow->CurrentPanel();
+    QListWidgetItem* item = FWindow->Palette()->currentItem();
+    if (!panel || !item) return;
+    const QPoint local = panel->ScreenToClient(global);
+    Event->acceptProposedAction();
+    const int entry = item->data(Qt::UserRole).toInt();
+    QTimer::singleShot(0, FWindow, [w = FWindow, entry, local, p = QPointer<TPackagePanel>(panel)] {
+        if (p) w->AddFromPalette(entry, p, local);
+    });
+}
+
+bool DocumentView::eventFilter(QObject* Watched, QEvent* Event) {
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease: {
+        if (Contains(Watched) && MouseEvent(static_cast<QMouseEvent*>(Event))) return true;
+        break;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        if (Contains(Watched) && static_cast<QDropEvent*>(Event)->source() == FWindow->Palette()) {
+            static_cast<QDropEvent*>(Event)->acceptProposedAction();
+            return true;
+        }
+        break;
+    case QEvent::Drop:
+        if (Contains(Watched) && static_cast<QDropEvent*>(Event)->source() == FWindow->Palette()) {
+            DropFromPalette(Watched, static_cast<QDropEvent*>(Event));
+            return true;
+        }
+        break;
+    default: break;
+    }
+    return QScrollArea::eventFilter(Watched, Event);
+}
+
+}  // namespace studio

@@ -1,0 +1,54 @@
+#pragma once
+// The document's view in the main window: the document's own window at the
+// corner of a holder that scrolls, the frame around the selected element, and
+// the mouse work on the document: selection, links drawn in Link mode, runs on
+// a double click, palette entries dropped onto a panel, and the undo step of a
+// move. It acts through the main window's public operations.
+
+#include <QPointer>
+#include <QScrollArea>
+
+class QDropEvent;
+class QFrame;
+class QMouseEvent;
+class QTimer;
+class TControl;
+class TForm;
+
+namespace studio {
+
+class MainWindow;
+
+class DocumentView : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit DocumentView(MainWindow* Window);
+    ~DocumentView() override;
+
+    // Shows Form's window (the view does not own the form). The holder of the
+    // form shown before is handed back for the caller to delete after that form.
+    QWidget* Show(TForm* Form);
+    QWidget* Holder() const { return FHolder; }
+    // Frames Selected (nothing for null or the form itself).
+    void UpdateSelectionFrame(TControl* Selected, TForm* Document);
+    // Whether Object is a widget of the shown document.
+    bool Contains(QObject* Object) const;
+    // The element under a point of the screen, or the panel there.
+    TControl* ElementAt(const QPoint& GlobalPos, TForm* Document) const;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    bool MouseEvent(QMouseEvent* Event);
+    void DropFromPalette(QObject* Watched, QDropEvent* Event);
+
+    MainWindow* FWindow;
+    QWidget* FHolder = nullptr;
+    QFrame* FSelectionFrame = nullptr;
+    QPointer<TControl> FLinkFrom;
+    // Watches a drag of the framework (which takes the mouse until the drop) for its end.
+    QTimer* FDragWatch = nullptr;
+};
+
+}  // namespace studio
