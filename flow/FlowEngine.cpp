@@ -24,22 +24,23 @@
 
 namespace uwf {
 
-void DelayWithMessages(int MSecs) {
-    const std::uint32_t start = fw::GetTickCount();
-    for (;;) {
-        fw::Application()->ProcessMessages();
-        const std::int64_t elapsed = static_cast<std::uint32_t>(fw::GetTickCount() - start);
-        if (elapsed >= MSecs) return;
-        QThread::msleep(1);
-    }
-}
-
 namespace {
 FlowRunObserver& Observer() {
     static FlowRunObserver observer;
     return observer;
 }
 }  // namespace
+
+void DelayWithMessages(int MSecs) {
+    const std::uint32_t start = fw::GetTickCount();
+    for (;;) {
+        fw::Application()->ProcessMessages();
+        if (const FlowRunObserver& observer = Observer()) observer(nullptr, FlowRunNotice::Wait, QString());
+        const std::int64_t elapsed = static_cast<std::uint32_t>(fw::GetTickCount() - start);
+        if (elapsed >= MSecs) return;
+        QThread::msleep(1);
+    }
+}
 
 FlowRunObserver SetFlowRunObserver(FlowRunObserver Value) {
     FlowRunObserver previous = std::move(Observer());
@@ -52,6 +53,12 @@ FlowRunObserver SetFlowRunObserver(FlowRunObserver Value) {
 namespace {
 
 int RunNesting = 0;
+
+}  // namespace
+
+int uwf::FlowNesting() { return RunNesting; }
+
+namespace {
 
 void Notify(TWorkFlowOBJ* Node, uwf::FlowRunNotice Notice, const QString& Message = QString()) {
     if (const uwf::FlowRunObserver& observer = uwf::Observer()) observer(Node, Notice, Message);

@@ -22,10 +22,15 @@ constexpr int MaxFlowNesting = 256;
 // Following a run node by node, for a host that shows or logs it. Enter: a node
 // starts its part of a run (before the trace question); PassOver: a disabled
 // node is passed over; Error: a node caught an error of its work (Message is its
-// LastErrorMsg). An observer may raise fw::EAbort to end the run.
-enum class FlowRunNotice { Enter, PassOver, Error };
+// LastErrorMsg); Wait: DelayWithMessages processed the pending messages once
+// (Node is null). An observer may raise fw::EAbort to end the run.
+enum class FlowRunNotice { Enter, PassOver, Error, Wait };
 using FlowRunObserver = std::function<void(TWorkFlowOBJ* Node, FlowRunNotice Notice, const QString& Message)>;
 // Installs Observer (an empty one removes it) and returns the one installed before.
 FlowRunObserver SetFlowRunObserver(FlowRunObserver Observer);
+
+// How many runs are nested at this moment (0 outside any run; a sub-flow's
+// nodes enter one deeper than the node that waits for it).
+int FlowNesting();
 
 }  // namespace uwf

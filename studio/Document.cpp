@@ -114,6 +114,8 @@ TWorkFlowOBJ* StartObject(TComponent* Document, const QString& Name, QString* Er
         if (Error) *Error = QStringLiteral("The form holds no flow object");
         return nullptr;
     }
+    for (TWorkFlowOBJ* o : objects)
+        if (o->get_WorkFlowType() == uwf::wfStart) return o;
     std::set<const TWorkFlow*> targets;
     for (TWorkFlowOBJ* o : objects)
         for (int k = 0; k < TWorkFlowOBJ::LinkKindCount; ++k)

@@ -44,8 +44,8 @@ QList<TPackagePanel*> Panels(TComponent* Document);
 QList<TWorkFlowOBJ*> FlowObjects(TComponent* Document);
 QList<TVariable*> Variables(TComponent* Document);
 // The flow object a run starts at: the one called Name (letter case aside), or
-// for an empty Name the first one that no link leads to (the first one when every
-// one has a predecessor). Null, with the reason in Error, when there is none.
+// for an empty Name the first wfStart one, else the first one that no link leads
+// to (the first one when every one has a predecessor). Null, with the reason in Error, when there is none.
 TWorkFlowOBJ* StartObject(TComponent* Document, const QString& Name, QString* Error);
 
 // A name no component of Document has: Base followed by the first free number.

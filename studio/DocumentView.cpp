@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QFrame>
+#include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -52,6 +54,13 @@ QWidget* DocumentView::Show(TForm* Form) {
     FSelectionFrame->setStyleSheet(QStringLiteral("QFrame { border: 2px dashed #1060e0; background: transparent; }"));
     FSelectionFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
     FSelectionFrame->hide();
+    FCurrentFrame = new QFrame(FHolder);
+    FCurrentFrame->setObjectName(QStringLiteral("CurrentFrame"));
+    FCurrentFrame->setFrameShape(QFrame::Box);
+    FCurrentFrame->setStyleSheet(QStringLiteral("QFrame { border: 3px solid #f08000; background: transparent; }"));
+    FCurrentFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FCurrentFrame->hide();
+    FMarks.clear();  // they went with the old holder
     setWidget(FHolder);
     for (TPackagePanel* p : Panels(Form)) p->Handle()->setAcceptDrops(true);
     return old;
@@ -68,6 +77,36 @@ void DocumentView::UpdateSelectionFrame(TControl* Selected, TForm* Document) {
         QRect(topLeft - QPoint(3, 3), QSize(Selected->getWidth() + 6, Selected->getHeight() + 6)));
     FSelectionFrame->raise();
     FSelectionFrame->show();
+}
+
+void DocumentView::UpdateMarks(const QList<TControl*>& Breakpoints, TControl* Current) {
+    if (!FHolder) return;
+    while (FMarks.size() > Breakpoints.size()) delete FMarks.takeLast();
+    while (FMarks.size() < Breakpoints.size()) {
+        auto* mark = new QLabel(FHolder);
+        mark->setObjectName(QStringLiteral("BreakpointMark"));
+        mark->setFixedSize(14, 14);
+        mark->setToolTip(tr("Breakpoint: a run pauses before this flow object"));
+        mark->setStyleSheet(
+            QStringLiteral("QLabel { background: #d01010; border: 2px solid white; border-radius: 7px; }"));
+        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        FMarks << mark;
+    }
+    for (int i = 0; i < Breakpoints.size(); ++i) {
+        const QPoint topLeft = FHolder->mapFromGlobal(Breakpoints[i]->ClientToScreen(QPoint(0, 0)));
+        FMarks[i]->move(topLeft - QPoint(5, 5));
+        FMarks[i]->raise();
+        FMarks[i]->show();
+    }
+    if (!Current) {
+        FCurrentFrame->hide();
+        return;
+    }
+    const QPoint topLeft = FHolder->mapFromGlobal(Current->ClientToScreen(QPoint(0, 0)));
+    FCurrentFrame->setGeometry(
+        QRect(topLeft - QPoint(5, 5), QSize(Current->getWidth() + 10, Current->getHeight() + 10)));
+    FCurrentFrame->raise();
+    FCurrentFrame->show();
 }
 
 bool DocumentView::Contains(QObject* Object) const {
@@ -90,12 +129,51 @@ TControl* DocumentView::ElementAt(const QPoint& GlobalPos, TForm* Document) cons
     return c;
 }
 
+void DocumentView::ContextMenu(TControl* Element, const QPoint& GlobalPos) {
+    auto* node = qobject_cast<TWorkFlowOBJ*>(Element);
+    FWindow->Select(Element);
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* edit = menu->addAction(tr("&Edit..."));
+    edit->setEnabled(!FWindow->Running());
+    connect(edit, &QAction::triggered, FWindow, [w = FWindow, n = QPointer<TWorkFlowOBJ>(node)] {
+        if (!n) return;
+        n->OpenFlowObjectEditor(n);
+        w->Commit(tr("Edit"));
+    });
+    menu->addSeparator();
+    menu->addAction(FWindow->Action(QStringLiteral("ToggleBreakpoint")));
+    menu->addAction(FWindow->Action(QStringLiteral("RunFromHere")));
+    menu->popup(GlobalPos);
+}
+
+bool DocumentView::LockedMouseEvent(QMouseEvent* Event) {
+    const QPoint global = Event->globalPosition().toPoint();
+    if (Event->type() == QEvent::MouseButtonPress) {
+        TControl* e = FWindow->ElementAt(global);
+        if (Event->button() == Qt::RightButton && qobject_cast<TWorkFlowOBJ*>(e))
+            ContextMenu(e, global);
+        else
+            FWindow->Select(e);
+    }
+    return true;
+}
+
 // A mouse event on the document: selection, links drawn in Link mode, runs on a
-// double click, and the undo step of a move. True when the event is used up.
+// double click, the context menu of flow objects, and the undo step of a move.
+// True when the event is used up.
 bool DocumentView::MouseEvent(QMouseEvent* Event) {
     const QMouseEvent* me = Event;
     const QPoint global = me->globalPosition().toPoint();
+    if (FWindow->Running()) return LockedMouseEvent(Event);
     const bool linking = FWindow->Action(QStringLiteral("LinkMode"))->isChecked();
+    if (me->type() == QEvent::MouseButtonPress && me->button() == Qt::RightButton) {
+        TControl* e = FWindow->ElementAt(global);
+        if (qobject_cast<TWorkFlowOBJ*>(e)) {
+            ContextMenu(e, global);
+            return true;
+        }
+    }
     if (me->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
         TControl* e = FWindow->ElementAt(global);
         FWindow->Select(e);
@@ -148,6 +226,11 @@ bool DocumentView::eventFilter(QObject* Watched, QEvent* Event) {
         if (Contains(Watched) && MouseEvent(static_cast<QMouseEvent*>(Event))) return true;
         break;
     }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        // The document's own controls take no keys while a run is on.
+        if (FWindow->Running() && Contains(Watched)) return true;
+        break;
     case QEvent::DragEnter:
     case QEvent::DragMove:
         if (Contains(Watched) && static_cast<QDropEvent*>(Event)->source() == FWindow->Palette()) {

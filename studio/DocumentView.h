@@ -5,6 +5,7 @@
 // a double click, palette entries dropped onto a panel, and the undo step of a
 // move. It acts through the main window's public operations.
 
+#include <QList>
 #include <QPointer>
 #include <QScrollArea>
 
@@ -31,6 +32,8 @@ public:
     QWidget* Holder() const { return FHolder; }
     // Frames Selected (nothing for null or the form itself).
     void UpdateSelectionFrame(TControl* Selected, TForm* Document);
+    // Marks the flow objects with a breakpoint, and the one a paused run is at.
+    void UpdateMarks(const QList<TControl*>& Breakpoints, TControl* Current);
     // Whether Object is a widget of the shown document.
     bool Contains(QObject* Object) const;
     // The element under a point of the screen, or the panel there.
@@ -41,11 +44,16 @@ protected:
 
 private:
     bool MouseEvent(QMouseEvent* Event);
+    // While a run is on, the document takes no input: a click only selects.
+    bool LockedMouseEvent(QMouseEvent* Event);
+    void ContextMenu(TControl* Element, const QPoint& GlobalPos);
     void DropFromPalette(QObject* Watched, QDropEvent* Event);
 
     MainWindow* FWindow;
     QWidget* FHolder = nullptr;
     QFrame* FSelectionFrame = nullptr;
+    QFrame* FCurrentFrame = nullptr;
+    QList<QWidget*> FMarks;
     QPointer<TControl> FLinkFrom;
     // Watches a drag of the framework (which takes the mouse until the drop) for its end.
     QTimer* FDragWatch = nullptr;

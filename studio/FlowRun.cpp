@@ -17,7 +17,11 @@ FlowRun::FlowRun(LineSink Out, int MaxSteps) : FOut(std::move(Out)), FMaxSteps(M
             }
             ++FSteps;
             FCurrent = Node;
+            if (FHook) FHook(Node);
             FOut(Node->getName());
+            break;
+        case uwf::FlowRunNotice::Wait:
+            if (FHook && FDepth > 0) FHook(nullptr);
             break;
         case uwf::FlowRunNotice::PassOver: break;
         case uwf::FlowRunNotice::Error: FOut(QStringLiteral("! %1: %2").arg(Node->getName(), Message)); break;
@@ -42,6 +46,10 @@ bool FlowRun::Guarded(TWorkFlowOBJ* Node, RunMode Mode, const std::function<void
     ++FDepth;
     try {
         Work();
+    } catch (const RunStopped&) {
+        FStopped = true;
+        FOut(QStringLiteral("-- stopped by the user"));
+        ok = false;
     } catch (const fw::EAbort&) {
         if (FLimitHit) FOut(QStringLiteral("Error: the run was stopped after %1 nodes").arg(FSteps));
         ok = false;

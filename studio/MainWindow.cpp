@@ -8,6 +8,7 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusBar>
@@ -23,6 +24,9 @@
 #include "framework/Forms.h"
 #include "studio/Document.h"
 #include "studio/DocumentView.h"
+#include "studio/LocalsPane.h"
+#include "studio/OutputPane.h"
+#include "studio/ProblemsPane.h"
 #include "studio/PropertyPane.h"
 #include "studio/RunControls.h"
 #include "studio/SnapshotUndo.h"
@@ -37,14 +41,20 @@ MainWindow::MainWindow(QWidget* Parent) : QMainWindow(Parent) {
     FRuns = new RunControls(this);
 
     FView = new DocumentView(this);
-    FOutput = new QPlainTextEdit;
-    FOutput->setObjectName(QStringLiteral("Output"));
-    FOutput->setReadOnly(true);
-    FOutput->setPlaceholderText(
-        tr("The output of runs: each visited flow object, each error, the variables at the end."));
+    FOutput = new OutputPane;
+    // Below the document: the output of runs, and the problems of the design.
+    FProblems = new ProblemsPane;
+    connect(FProblems, &ProblemsPane::ObjectChosen, this, [this](const QString& Name) {
+        Select(FDocument ? qobject_cast<TControl*>(FDocument->FindComponent(Name)) : nullptr);
+    });
+    auto* bottom = new QSplitter(Qt::Horizontal);
+    bottom->addWidget(FOutput);
+    bottom->addWidget(FProblems);
+    bottom->setStretchFactor(0, 3);
+    bottom->setStretchFactor(1, 2);
     auto* split = new QSplitter(Qt::Vertical);
     split->addWidget(FView);
-    split->addWidget(FOutput);
+    split->addWidget(bottom);
     split->setStretchFactor(0, 4);
     split->setStretchFactor(1, 1);
     setCentralWidget(split);
@@ -67,6 +77,12 @@ MainWindow::MainWindow(QWidget* Parent) : QMainWindow(Parent) {
     inspectorDock->setObjectName(QStringLiteral("InspectorDock"));
     inspectorDock->setWidget(FInspector);
     addDockWidget(Qt::RightDockWidgetArea, inspectorDock);
+
+    FLocals = new LocalsPane;
+    auto* localsDock = new QDockWidget(tr("Locals"), this);
+    localsDock->setObjectName(QStringLiteral("LocalsDock"));
+    localsDock->setWidget(FLocals);
+    addDockWidget(Qt::RightDockWidgetArea, localsDock);
 
     BuildActions();
     BuildPalette();
@@ -122,10 +138,14 @@ void MainWindow::ShowDocument(TForm* Form, const QString& FileName) {
     Rebaseline();
     FRuns->Forget();
     FInspector->Inspect(nullptr, nullptr);
+    FProblems->Check(FDocument);
+    FLocals->Show(FDocument, QString(), {}, QString(), false);
     UpdateTitle();
 }
 
 void MainWindow::NewDocument() {
+    if (Running()) return;
+    FRuns->ClearBreakpoints();
     FUndo->Stack()->clear();
     ShowDocument(studio::NewDocument(), QString());
     FUndo->Stack()->setClean();
@@ -133,6 +153,10 @@ void MainWindow::NewDocument() {
 }
 
 bool MainWindow::OpenFile(const QString& FileName) {
+    if (Running()) {
+        Status(tr("Stop the run to open another document"));
+        return false;
+    }
     TForm* form = nullptr;
     try {
         form = LoadDocument(FileName);
@@ -143,6 +167,7 @@ bool MainWindow::OpenFile(const QString& FileName) {
         Status(tr("%1 was not opened").arg(QFileInfo(FileName).fileName()));
         return false;
     }
+    FRuns->ClearBreakpoints();
     FUndo->Stack()->clear();
     ShowDocument(form, QFileInfo(FileName).absoluteFilePath());
     FUndo->Stack()->setClean();
@@ -200,7 +225,18 @@ void MainWindow::UpdateTitle() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* Event) {
-    if (Running() || !MaybeSave()) {
+    if (Running()) {
+        Event->ignore();
+        if (fw::MessageDlg(tr("A flow is running. Stop it and quit?"), mtConfirmation, TMsgDlgButtons(mbYes | mbNo),
+                           tr("Kestrova Studio")) != mrYes)
+            return;
+        // The run ends first; the window closes once it has.
+        FCloseAfterRun = true;
+        StopRun();
+        if (Running()) return;
+        FCloseAfterRun = false;
+    }
+    if (!MaybeSave()) {
         Event->ignore();
         return;
     }
@@ -212,6 +248,7 @@ void MainWindow::closeEvent(QCloseEvent* Event) {
 void MainWindow::Commit(const QString& Label) {
     if (!FDocument || FUndo->Restoring() || Running()) return;
     if (!FUndo->Record(Label, fw::WriteForm(FDocument))) return;
+    FProblems->Check(FDocument);
     UpdateTitle();
     UpdateSelectionFrame();
     if (FInspector->Inspected()) FInspector->Refresh();
@@ -246,6 +283,10 @@ TPackagePanel* MainWindow::CurrentPanel() const {
 TControl* MainWindow::AddFromPalette(int Entry, TWinControl* Panel, QPoint Pos) {
     const auto& entries = PaletteEntries();
     if (Entry < 0 || Entry >= static_cast<int>(entries.size())) return nullptr;
+    if (Running()) {
+        Status(tr("Stop the run to edit the document"));
+        return nullptr;
+    }
     if (!Panel) Panel = CurrentPanel();
     if (!Panel) {
         Status(tr("The document has no package panel to add to"));
@@ -275,11 +316,21 @@ void MainWindow::Select(TControl* Control) {
     FInspector->Inspect(Control, FDocument);
 }
 
-void MainWindow::UpdateSelectionFrame() { FView->UpdateSelectionFrame(FSelected, FDocument); }
+void MainWindow::UpdateSelectionFrame() {
+    FView->UpdateSelectionFrame(FSelected, FDocument);
+    QList<TControl*> marks;
+    for (TWorkFlowOBJ* o : FRuns->BreakpointObjects()) marks << o;
+    FView->UpdateMarks(marks,
+                       FRuns->Suspended() || (Running() && !FRuns->EngineRunning()) ? FRuns->Current() : nullptr);
+}
 
 void MainWindow::DeleteSelected() {
     TControl* c = FSelected;
     if (!c || c == FDocument) return;
+    if (Running()) {
+        Status(tr("Stop the run to edit the document"));
+        return;
+    }
     const QString name = c->getName();
     if (Panels(FDocument).size() == 1 && qobject_cast<TPackagePanel*>(c)) {
         Status(tr("The last package panel stays"));
@@ -302,6 +353,10 @@ void MainWindow::SetLinkKind(TWorkFlowOBJ::LinkKind Kind) {
 }
 
 QString MainWindow::LinkElements(TControl* From, TControl* To) {
+    if (Running()) {
+        Status(tr("Stop the run to edit the document"));
+        return tr("Stop the run to edit the document");
+    }
     QString refusal = MakeLink(From, To, FLinkKind);
     if (!refusal.isEmpty()) {
         Status(refusal);
@@ -314,6 +369,7 @@ QString MainWindow::LinkElements(TControl* From, TControl* To) {
 
 QString MainWindow::SetProperty(TComponent* Component, const QString& Property, const QString& Text) {
     if (!Component) return tr("Nothing to edit");
+    if (Running()) return tr("Stop the run to edit the document");
     try {
         if (Property == QLatin1String("Name")) {
             Component->setName(Text.trimmed());
@@ -355,15 +411,66 @@ void MainWindow::Status(const QString& Text) { statusBar()->showMessage(Text); }
 
 // ---- running ---------------------------------------------------------------
 
-bool MainWindow::Running() const { return FRuns->Running(); }
+bool MainWindow::Running() const { return FRuns->Active(); }
+bool MainWindow::Paused() const { return FRuns->Suspended() || (FRuns->Active() && !FRuns->EngineRunning()); }
 void MainWindow::RunSelected(RunMode Mode) { FRuns->Run(Mode); }
 void MainWindow::PauseRun() { FRuns->Pause(); }
 void MainWindow::StepRun() { FRuns->Step(); }
 void MainWindow::ContinueRun() { FRuns->Continue(); }
+void MainWindow::StopRun() { FRuns->Stop(); }
+
+void MainWindow::RunFromSelected() {
+    auto* node = qobject_cast<TWorkFlowOBJ*>(FSelected.data());
+    if (!node) {
+        Status(tr("Select the flow object to run from"));
+        return;
+    }
+    FRuns->Run(RunMode::Plain, node);
+}
+
+void MainWindow::ToggleBreakpoint() {
+    auto* node = qobject_cast<TWorkFlowOBJ*>(FSelected.data());
+    if (!node) {
+        Status(tr("Select the flow object for the breakpoint"));
+        return;
+    }
+    FRuns->ToggleBreakpoint(node);
+    Status(FRuns->HasBreakpoint(node) ? tr("Breakpoint at %1").arg(node->getName())
+                                      : tr("No breakpoint at %1").arg(node->getName()));
+}
+
+bool MainWindow::HasBreakpoint(TControl* Control) const {
+    return FRuns->HasBreakpoint(qobject_cast<TWorkFlowOBJ*>(Control));
+}
 
 void MainWindow::OutputLine(const QString& Line) {
-    FOutput->appendPlainText(Line);
+    FOutput->Append(Line);
     if (Line.startsWith(QLatin1String("! ")) || Line.startsWith(QLatin1String("Error:"))) Status(Line);
+}
+
+void MainWindow::FlushOutput() { FOutput->Flush(); }
+
+QPlainTextEdit* MainWindow::Output() const { return FOutput; }
+
+void MainWindow::SetEditing(bool On) {
+    for (const char* name :
+         {"New", "Open", "Save", "SaveAs", "Delete", "LinkMode", "Undo", "Redo", "UndoButton", "RedoButton"})
+        if (QAction* a = Action(QString::fromLatin1(name))) a->setEnabled(On);
+    if (On) {
+        // The undo actions follow the stack again.
+        for (const char* name : {"Undo", "UndoButton"})
+            if (QAction* a = Action(QString::fromLatin1(name))) a->setEnabled(FUndo->Stack()->canUndo());
+        for (const char* name : {"Redo", "RedoButton"})
+            if (QAction* a = Action(QString::fromLatin1(name))) a->setEnabled(FUndo->Stack()->canRedo());
+    }
+    if (FRecentMenu) FRecentMenu->setEnabled(On && !RecentFiles().isEmpty());
+    if (FExamplesMenu) FExamplesMenu->setEnabled(On);
+    FPalette->setEnabled(On);
+    FInspector->setEnabled(On);
+    if (On && FCloseAfterRun) {
+        FCloseAfterRun = false;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
 }
 
 }  // namespace studio

@@ -37,6 +37,9 @@ namespace studio {
 
 class DocumentView;
 class Inspector;
+class LocalsPane;
+class OutputPane;
+class ProblemsPane;
 class RunControls;
 class SnapshotUndo;
 
@@ -63,6 +66,8 @@ public:
     QStringList RecentFiles() const;
     // The examples the Help menu offers.
     static QString ExamplesDir();
+    // The run keys, as the Help menu lists them.
+    static QString RunKeysText();
 
     // Editing.
     TControl* AddFromPalette(int Entry, TWinControl* Panel = nullptr, QPoint Pos = QPoint(-1, -1));
@@ -83,14 +88,25 @@ public:
     // The panel new elements go to: the selected element's, else the first one.
     TPackagePanel* CurrentPanel() const;
 
-    // Running.
+    // Running (RunControls.h). Runs start at the document's start; Run from
+    // here at the selected flow object. Running is true for the whole of a run,
+    // also while it is paused; the document cannot be edited meanwhile.
     void RunSelected(RunMode Mode);
+    void RunFromSelected();
     void PauseRun();
     void StepRun();
     void ContinueRun();
+    void StopRun();
     bool Running() const;
+    bool Paused() const;
+    // Breakpoints: a run pauses before a flow object that has one.
+    void ToggleBreakpoint();  // on the selected flow object
+    bool HasBreakpoint(TControl* Control) const;
+    RunControls* Runs() const { return FRuns; }
+    LocalsPane* Locals() const { return FLocals; }
+    ProblemsPane* Problems() const { return FProblems; }
 
-    QPlainTextEdit* Output() const { return FOutput; }
+    QPlainTextEdit* Output() const;
     Inspector* PropertyInspector() const { return FInspector; }
     QListWidget* Palette() const { return FPalette; }
     QAction* Action(const QString& Name) const;
@@ -119,13 +135,19 @@ private:
     void RebuildRecentMenu();
     void Status(const QString& Text);
     void OutputLine(const QString& Line);
+    void FlushOutput();
+    // Edits of the document on or off (off while a run is on).
+    void SetEditing(bool On);
 
     TForm* FDocument = nullptr;
     QString FFileName;
     DocumentView* FView = nullptr;
     QListWidget* FPalette = nullptr;
     Inspector* FInspector = nullptr;
-    QPlainTextEdit* FOutput = nullptr;
+    OutputPane* FOutput = nullptr;
+    LocalsPane* FLocals = nullptr;
+    ProblemsPane* FProblems = nullptr;
+    bool FCloseAfterRun = false;
     QComboBox* FLinkKindBox = nullptr;
     SnapshotUndo* FUndo = nullptr;
     QMenu* FRecentMenu = nullptr;

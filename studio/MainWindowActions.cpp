@@ -13,12 +13,21 @@
 #include <QUndoStack>
 #include <functional>
 
+#include "framework/Dialogs.h"
 #include "studio/Document.h"
 #include "studio/MainWindow.h"
+#include "studio/OutputPane.h"
 #include "studio/PaletteIcons.h"
 #include "studio/SnapshotUndo.h"
 
 namespace studio {
+
+QString MainWindow::RunKeysText() {
+    return tr(
+        "Run\tF9\nTrace\tShift+F9\nDebug\tCtrl+F9\nPause\tF6\nStep\tF8\nContinue\tF5\nStop\tShift+F5\n"
+        "Toggle breakpoint\tCtrl+B\n\n"
+        "Runs start at the document's start; Run from here (context menu) at the selected flow object.");
+}
 
 namespace {
 constexpr int MaxRecent = 8;
@@ -65,8 +74,10 @@ void MainWindow::BuildActions() {
     QToolBar* editBar = addToolBar(tr("Edit"));
     editBar->setObjectName(QStringLiteral("EditBar"));
     // The tool bar's buttons keep their texts, so the buttons after them stay in place.
-    QAction* undoButton = make(QStringLiteral("UndoButton"), tr("Undo"), QKeySequence(), [this] { FUndo->Stack()->undo(); });
-    QAction* redoButton = make(QStringLiteral("RedoButton"), tr("Redo"), QKeySequence(), [this] { FUndo->Stack()->redo(); });
+    QAction* undoButton =
+        make(QStringLiteral("UndoButton"), tr("Undo"), QKeySequence(), [this] { FUndo->Stack()->undo(); });
+    QAction* redoButton =
+        make(QStringLiteral("RedoButton"), tr("Redo"), QKeySequence(), [this] { FUndo->Stack()->redo(); });
     connect(FUndo->Stack(), &QUndoStack::canUndoChanged, undoButton, &QAction::setEnabled);
     connect(FUndo->Stack(), &QUndoStack::canRedoChanged, redoButton, &QAction::setEnabled);
     undoButton->setEnabled(false);
@@ -99,17 +110,31 @@ void MainWindow::BuildActions() {
         {"Pause", "Pause", QKeySequence(Qt::Key_F6), [this] { PauseRun(); }},
         {"Step", "Step", QKeySequence(Qt::Key_F8), [this] { StepRun(); }},
         {"Continue", "Continue", QKeySequence(Qt::Key_F5), [this] { ContinueRun(); }},
+        {"Stop", "Stop", QKeySequence(Qt::SHIFT | Qt::Key_F5), [this] { StopRun(); }},
     };
     for (const auto& r : runs) {
         QAction* a = make(QString::fromLatin1(r.Name), tr(r.Text), r.Key, r.Slot);
+        // The run keys work wherever the keyboard is in the window, docks included.
+        a->setShortcutContext(Qt::WindowShortcut);
         run->addAction(a);
         runBar->addAction(a);
     }
     run->addSeparator();
     run->addAction(
+        make(QStringLiteral("RunFromHere"), tr("Run from &here"), QKeySequence(), [this] { RunFromSelected(); }));
+    run->addAction(make(QStringLiteral("ToggleBreakpoint"), tr("Toggle &breakpoint"),
+                        QKeySequence(Qt::CTRL | Qt::Key_B), [this] { ToggleBreakpoint(); }));
+    QAction* keep = make(QStringLiteral("KeepValues"), tr("&Keep values after a run"), QKeySequence(), [] {});
+    keep->setCheckable(true);
+    keep->setToolTip(tr("Keep what a run leaves in the document, as an edit that can be undone"));
+    run->addAction(keep);
+    run->addSeparator();
+    run->addAction(
         make(QStringLiteral("ClearOutput"), tr("Clear output"), QKeySequence(), [this] { FOutput->clear(); }));
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(make(QStringLiteral("RunKeys"), tr("&Run keys"), QKeySequence(),
+                         [] { fw::MessageDlg(RunKeysText(), mtInformation, TMsgDlgButtons(mbOK), tr("Run keys")); }));
     FExamplesMenu = help->addMenu(tr("&Examples"));
     FExamplesMenu->setObjectName(QStringLiteral("ExamplesMenu"));
     const QDir dir(ExamplesDir());

@@ -334,13 +334,14 @@ TEST_F(StudioWindow, RunsWriteTheVisitedNodesErrorsAndValuesToTheOutputPane) {
                              "Status = declined\nClosed = True"));
     EXPECT_FALSE(Window->IsModified());  // a run is not an edit
 
-    // Trace asks before each node; No at the second stops there.
+    // Trace asks before each node; No at the second stops there. The run starts
+    // from the design as it was: the first run's values went with it.
     Window->Output()->clear();
     fw::ScriptedDialogs dialogs;
     dialogs->Answer(mrYes).Answer(mrNo);
     Window->RunSelected(studio::RunMode::Trace);
     EXPECT_EQ(Window->Output()->toPlainText(),
-              QStringLiteral("-- Trace from Start\nStart\nCharge\nStatus = declined\nClosed = True"));
+              QStringLiteral("-- Trace from Start\nStart\nCharge\nStatus = new\nClosed = False"));
     ASSERT_EQ(dialogs->Asks().size(), 2u);
     EXPECT_EQ(dialogs->Asks()[1].Caption, QStringLiteral("TraceFlow !!"));
     EXPECT_FALSE(Find<TPackagePanel>(QStringLiteral("PackagePanel1"))->get_TraceProcessFlow());
