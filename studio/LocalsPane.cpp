@@ -41,8 +41,8 @@ LocalsPane::LocalsPane(QWidget* Parent) : QWidget(Parent) {
     Show(nullptr, QString(), {}, QString(), false);
 }
 
-void LocalsPane::Show(TComponent* Document, const QString& Current, const QStringList& Stack,
-                      const QString& LastError, bool Editable) {
+void LocalsPane::Show(TComponent* Document, const QString& Current, const QStringList& Stack, const QString& LastError,
+                      bool Editable) {
     FEditable = Editable;
     FFilling = true;
     FVariables.clear();
@@ -74,8 +74,9 @@ QStringList LocalsPane::Rows() const {
     QStringList rows;
     for (int r = 0; r < FTable->rowCount(); ++r) {
         const QString index = FTable->item(r, IndexColumn)->text();
-        rows << FTable->item(r, NameColumn)->text() + (index.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(index)) +
-                    QStringLiteral(" = ") + FTable->item(r, ValueColumn)->text();
+        rows << FTable->item(r, NameColumn)->text() +
+                    (index.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(index)) + QStringLiteral(" = ") +
+                    FTable->item(r, ValueColumn)->text();
     }
     return rows;
 }
@@ -115,7 +116,8 @@ void LocalsPane::CellEdited(int Row, int Column) {
     }
     // What the variable took (an index out of range is not taken).
     FFilling = true;
-    FTable->item(Row, IndexColumn)->setText(v->get_ArrayCount() > 0 ? QString::number(v->get_Value_Index()) : QString());
+    FTable->item(Row, IndexColumn)
+        ->setText(v->get_ArrayCount() > 0 ? QString::number(v->get_Value_Index()) : QString());
     FTable->item(Row, ValueColumn)->setText(v->get_Value());
     FFilling = false;
 }

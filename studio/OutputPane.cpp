@@ -22,6 +22,8 @@ qint64 NoteCount(const QTextDocument* Document) {
 OutputPane::OutputPane(QWidget* Parent) : QPlainTextEdit(Parent) {
     setObjectName(QStringLiteral("Output"));
     setReadOnly(true);
+    // Without this the document keeps every appended and dropped line for its undo.
+    setUndoRedoEnabled(false);
     setPlaceholderText(tr("The output of runs: each visited flow object, each error, the variables at the end."));
 }
 

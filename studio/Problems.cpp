@@ -174,9 +174,9 @@ QList<Problem> FindProblems(TComponent* Document) {
             if (ends) continue;
             covered.unite(flow);
             if (looped) continue;  // its endless loop is listed already
-            problems << Problem{QStringLiteral("no end"), h->getName(),
-                                QStringLiteral("%1: the flow from here has no end; every path comes back")
-                                    .arg(h->getName())};
+            problems << Problem{
+                QStringLiteral("no end"), h->getName(),
+                QStringLiteral("%1: the flow from here has no end; every path comes back").arg(h->getName())};
         }
     }
 
@@ -210,10 +210,10 @@ QList<Problem> FindProblems(TComponent* Document) {
         const bool operation = qobject_cast<TVisualOperation*>(c) || qobject_cast<TOperationsGroup*>(c);
         const bool variable = qobject_cast<TVariable*>(c) != nullptr;
         if ((operation || variable) && !used.contains(c))
-            problems << Problem{QStringLiteral("unused"), c->getName(),
-                                operation ? QStringLiteral("%1: no flow object or operation uses this operation")
-                                                .arg(c->getName())
-                                          : QStringLiteral("%1: nothing uses this variable").arg(c->getName())};
+            problems << Problem{
+                QStringLiteral("unused"), c->getName(),
+                operation ? QStringLiteral("%1: no flow object or operation uses this operation").arg(c->getName())
+                          : QStringLiteral("%1: nothing uses this variable").arg(c->getName())};
     }
     return problems;
 }

@@ -36,31 +36,35 @@ namespace {
 
 // A document of one package panel holding Body.
 QString Doc(const QString& Body) {
-    return QStringLiteral("object Form1: TStudioForm\n  Width = 700\n  Height = 500\n"
-                          "  object PackagePanel1: TPackagePanel\n    Left = 8\n    Top = 8\n    Width = 660\n"
-                          "    Height = 460\n") +
+    return QStringLiteral(
+               "object Form1: TStudioForm\n  Width = 700\n  Height = 500\n"
+               "  object PackagePanel1: TPackagePanel\n    Left = 8\n    Top = 8\n    Width = 660\n"
+               "    Height = 460\n") +
            Body + QStringLiteral("  end\nend\n");
 }
 
 // A flow object; Extra are its further property lines.
 QString Node(const QString& Name, const QString& Style, const QString& Extra = QString(), int Left = 30) {
-    return QStringLiteral("    object %1: TWorkFlowOBJ\n      Left = %2\n      Top = 50\n      Width = 90\n"
-                          "      Height = 60\n      _WorkFlowType = %3\n%4    end\n")
+    return QStringLiteral(
+               "    object %1: TWorkFlowOBJ\n      Left = %2\n      Top = 50\n      Width = 90\n"
+               "      Height = 60\n      _WorkFlowType = %3\n%4    end\n")
         .arg(Name)
         .arg(Left)
         .arg(Style, Extra);
 }
 
 QString Variable(const QString& Name, const QString& Value) {
-    return QStringLiteral("    object %1: TVariable\n      Left = 30\n      Top = 300\n      Width = 120\n"
-                          "      Height = 32\n      _Value = '%2'\n    end\n")
+    return QStringLiteral(
+               "    object %1: TVariable\n      Left = 30\n      Top = 300\n      Width = 120\n"
+               "      Height = 32\n      _Value = '%2'\n    end\n")
         .arg(Name, Value);
 }
 
 // Two process objects linked to each other by Next; A counts its rounds.
 QString EndlessLoop() {
-    return Doc(Node("A", "wfProcess", "      _PDL.Strings = (\n        'inc Count')\n      _workflow_Next = B\n"
-                                      "      OnFocus = RunPDL\n") +
+    return Doc(Node("A", "wfProcess",
+                    "      _PDL.Strings = (\n        'inc Count')\n      _workflow_Next = B\n"
+                    "      OnFocus = RunPDL\n") +
                Node("B", "wfProcess", "      _workflow_Next = A\n", 200) + Variable("Count", "0"));
 }
 
@@ -152,6 +156,22 @@ TEST_F(StudioRuns, StopEndsAnEndlessLoopQuicklyWhileTheWindowKeepsTakingMessages
     EXPECT_TRUE(Window->Action(QStringLiteral("Delete"))->isEnabled());
 }
 
+TEST_F(StudioRuns, StopEndsARunDuringALongHighlight) {
+    Open(Doc(Node("A", "wfStart", "      _DelayMSecs = 5000\n")));
+    QElapsedTimer clock;
+    clock.start();
+    qint64 stopAt = -1;
+    QTimer::singleShot(200, Window.get(), [&] {
+        stopAt = clock.elapsed();
+        Window->StopRun();
+    });
+    Window->RunSelected(RunMode::Debug);
+    ASSERT_GE(stopAt, 0);
+    EXPECT_LT(clock.elapsed() - stopAt, 500);
+    EXPECT_TRUE(Out().endsWith(QLatin1String("-- stopped by the user"))) << Out().toStdString();
+    EXPECT_FALSE(Window->Running());
+}
+
 TEST_F(StudioRuns, PauseDuringADebugRunWaitsBeforeAFlowObjectUntilContinueOrStop) {
     Open(EndlessLoop());
     const QString before = Text();
@@ -207,9 +227,9 @@ TEST_F(StudioRuns, ABreakpointPausesBeforeItsObjectAndStepGoesToTheNextOne) {
     Window->RunSelected(RunMode::Plain);
     // Before Review's work (Rounds not yet counted), again in the second round,
     // then one step on: at Approved after Review's work.
-    EXPECT_EQ(seen, (QStringList{"At: Review Approvals [0] = False,Rounds = 0",
-                                 "At: Review Approvals [1] = False,Rounds = 1",
-                                 "At: Approved Approvals [2] = True,Rounds = 2"}));
+    EXPECT_EQ(seen,
+              (QStringList{"At: Review Approvals [0] = False,Rounds = 0", "At: Review Approvals [1] = False,Rounds = 1",
+                           "At: Approved Approvals [2] = True,Rounds = 2"}));
     EXPECT_TRUE(Out().endsWith(QLatin1String("Archive\nApprovals = True\nRounds = 2"))) << Out().toStdString();
     EXPECT_FALSE(Window->HasBreakpoint(Find(QStringLiteral("Review"))));
 }
@@ -229,7 +249,8 @@ TEST_F(StudioRuns, AValueEditedWhilePausedChangesTheRestOfTheRun) {
     Window->RunSelected(RunMode::Plain);
     EXPECT_EQ(edit, QString());
     // Without the edit the first verdict is False and Review runs twice.
-    EXPECT_EQ(Out(), QStringLiteral("-- Run from Submit\nSubmit\nReview\nApproved\nArchive\nApprovals = True\nRounds = 1"));
+    EXPECT_EQ(Out(),
+              QStringLiteral("-- Run from Submit\nSubmit\nReview\nApproved\nArchive\nApprovals = True\nRounds = 1"));
     EXPECT_EQ(Find<TVariable>(QStringLiteral("Approvals"))->get_Value(), QStringLiteral("False"));
 }
 
@@ -308,7 +329,7 @@ TEST_F(StudioRuns, WhileARunIsOnTheDocumentTakesNoEditAndQuitAsksFirst) {
         refused << (Find(QStringLiteral("B")) ? QStringLiteral("no delete") : QStringLiteral("deleted"));
         refused << Window->SetProperty(Find(QStringLiteral("B")), QStringLiteral("Left"), QStringLiteral("400"));
         refused << (Window->Action(QStringLiteral("Save"))->isEnabled() ? QStringLiteral("save on")
-                                                                          : QStringLiteral("save off"));
+                                                                        : QStringLiteral("save off"));
         // Quit: No keeps the run; Yes stops it, and the window closes after it.
         Window->close();
         refused << (Window->Running() ? QStringLiteral("running") : QStringLiteral("ended"));
@@ -318,8 +339,8 @@ TEST_F(StudioRuns, WhileARunIsOnTheDocumentTakesNoEditAndQuitAsksFirst) {
     QTimer::singleShot(100, Window.get(), [&] { Window->PauseRun(); });
     Window->RunSelected(RunMode::Plain);
     QCoreApplication::processEvents();
-    EXPECT_EQ(refused, (QStringList{"no add", "no delete", "Stop the run to edit the document", "save off",
-                                    "running"}));
+    EXPECT_EQ(refused,
+              (QStringList{"no add", "no delete", "Stop the run to edit the document", "save off", "running"}));
     ASSERT_EQ(dialogs->Asks().size(), 2u);
     EXPECT_EQ(dialogs->Asks()[0].Text, QStringLiteral("A flow is running. Stop it and quit?"));
     EXPECT_FALSE(Window->Running());
@@ -369,6 +390,8 @@ TEST(OutputPane, KeepsTheNewestLinesAndSaysHowManyWereDroppedOrSkipped) {
     EXPECT_EQ(pane.document()->firstBlock().text(), QStringLiteral("-- %1 earlier lines were dropped").arg(dropped));
     EXPECT_EQ(pane.document()->firstBlock().next().text(), QStringLiteral("line %1").arg(dropped));
     EXPECT_EQ(pane.document()->lastBlock().text(), QStringLiteral("line %1").arg(line - 1));
+    // Nothing of the dropped lines is kept for an undo.
+    EXPECT_EQ(pane.document()->availableUndoSteps(), 0);
     // More lines than a batch shows between two flushes: the newest are shown,
     // the others counted; the top keeps its bound.
     for (int i = 0; i < 3 * OutputPane::MaxBatch + 7; ++i) pane.Append(QStringLiteral("more %1").arg(i));

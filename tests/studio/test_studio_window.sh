@@ -5,7 +5,11 @@
 # flow with Trace on and answers each trace question with the Return key, saves
 # the document through the save dialog, and checks that the saved file reopens
 # to the same form and runs headless through both nodes. Also checks that the
-# idle program uses next to no CPU, and quits with Ctrl+Q.
+# idle program uses next to no CPU, and quits with Ctrl+Q. Then opens a document
+# whose two flow objects loop forever, runs it with F9, sees the window repaint
+# while it runs (the status bar counts the flow objects), stops it with
+# Shift+F5, and checks that the program is idle again (under 2 % of a core) and
+# holds under 300 MB.
 #
 #   test_studio_window.sh KESTROVA_STUDIO OUTPUT_DIR
 set -euo pipefail
@@ -112,4 +116,102 @@ for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; 
 wait "$program_pid" || status=$?
 program_pid=""
 [ "$status" = 0 ] || { cat "$program_log" >&2; fail "the program ended with status $status"; }
+
+# An endless loop: A and B linked to each other by Next, A counting its rounds.
+loop="$outdir/endless_loop.dfm"
+cat >"$loop" <<'DFM'
+object Form1: TStudioForm
+  Width = 700
+  Height = 400
+  object PackagePanel1: TPackagePanel
+    Left = 8
+    Top = 8
+    Width = 660
+    Height = 360
+    object A: TWorkFlowOBJ
+      Left = 40
+      Top = 60
+      Width = 100
+      Height = 60
+      _PDL.Strings = (
+        'inc Count')
+      _WorkFlowType = wfProcess
+      _workflow_Next = B
+      OnFocus = RunPDL
+    end
+    object B: TWorkFlowOBJ
+      Left = 260
+      Top = 60
+      Width = 100
+      Height = 60
+      _WorkFlowType = wfProcess
+      _workflow_Next = A
+    end
+    object Count: TVariable
+      Left = 40
+      Top = 220
+      Width = 120
+      Height = 32
+      _Value = '0'
+    end
+  end
+end
+DFM
+cp "$loop" "$outdir/endless_loop.before"
+rm -f "$layout"
+(exec env HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=xcb KV_STUDIO_LAYOUT="$layout" "$program" "$loop") \
+  >"$program_log" 2>&1 &
+program_pid=$!
+wait_for_window 'endless_loop.dfm - Kestrova Studio$' 300 "the program ended before showing the loop"
+window=$found
+[ -n "$window" ] || fail "no window for the endless loop within 30 s"
+for _ in $(seq 100); do [ -s "$layout" ] && break; sleep 0.1; done
+read -r wx wy ww wh <<<"$(xdotool getwindowgeometry --shell "$window" | awk -F= '
+  $1 == "X" { x = $2 } $1 == "Y" { y = $2 } $1 == "WIDTH" { w = $2 } $1 == "HEIGHT" { h = $2 }
+  END { print x, y, w, h }')"
+# The keyboard goes where the last click went: the output pane.
+xdotool mousemove --window "$window" 400 700 click 1; sleep 0.3
+rss() { awk '$1 == "VmRSS:" { print $2 }' "/proc/$program_pid/status"; }
+rss_idle=$(rss)
+xdotool key F9
+sleep 1.5
+kill -0 "$program_pid" 2>/dev/null || ended "the program ended during the endless loop"
+rss_running=$(rss)
+# The status bar while the loop runs, twice: it changes, so the window repaints.
+bar="$((ww / 2))x24+$wx+$((wy + wh - 24))"
+import -window root -crop "$bar" "$outdir/running1.png" || fail "screenshot failed"
+sleep 0.5
+import -window root -crop "$bar" "$outdir/running2.png" || fail "screenshot failed"
+import -window root "$outdir/endless_loop_running.png" || fail "screenshot failed"
+cmp -s "$outdir/running1.png" "$outdir/running2.png" && fail "the window did not repaint while the loop ran"
+sleep 1
+rss_later=$(rss)
+echo "memory: $((rss_idle / 1024)) MB before the run, $((rss_running / 1024)) MB after 1.5 s of it, $((rss_later / 1024)) MB after 3 s"
+# A run holds no more memory the longer it goes (no unbounded output, no growing state).
+[ $((rss_later - rss_running)) -lt $((10 * 1024)) ] ||
+  fail "memory grew by $(((rss_later - rss_running) / 1024)) MB in 1.5 s of the loop"
+xdotool key shift+F5
+sleep 1
+kill -0 "$program_pid" 2>/dev/null || ended "the program ended when the loop was stopped"
+import -window root "$outdir/endless_loop_stopped.png" || fail "screenshot failed"
+# Stopped: the program is idle again, holds little memory, and the run left the document as it was.
+check_idle 3 2
+rss_kb=$(rss)
+echo "memory after the stop: $((rss_kb / 1024)) MB"
+# The sanitizer's shadow memory and quarantine weigh far more than the program itself.
+if grep -qa __asan_init "$program"; then
+  limit_mb=900
+else
+  limit_mb=300
+fi
+[ "$rss_kb" -lt $((limit_mb * 1024)) ] || fail "the program holds $((rss_kb / 1024)) MB after the loop ($limit_mb MB at most)"
+cmp -s "$loop" "$outdir/endless_loop.before" || fail "the loop's document changed on disk"
+xdotool mousemove --window "$window" 400 700 click 1; sleep 0.3
+xdotool key ctrl+q
+status=0
+for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$program_pid" 2>/dev/null && fail "the program did not quit after the stopped loop (an unsaved-changes prompt?)"
+wait "$program_pid" || status=$?
+program_pid=""
+[ "$status" = 0 ] || { cat "$program_log" >&2; fail "the program ended with status $status after the loop"; }
 echo "PASS"
