@@ -23,6 +23,8 @@ LocalsPane::LocalsPane(QWidget* Parent) : QWidget(Parent) {
     FTable->setObjectName(QStringLiteral("LocalsTable"));
     FTable->setHorizontalHeaderLabels({tr("Variable"), tr("Index"), tr("Value")});
     FTable->horizontalHeader()->setStretchLastSection(true);
+    FTable->setColumnWidth(NameColumn, 110);
+    FTable->setColumnWidth(IndexColumn, 48);
     FTable->verticalHeader()->hide();
     FStack = new QListWidget;
     FStack->setObjectName(QStringLiteral("LocalsStack"));

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
+#include <QVBoxLayout>
 
 #include "flow/PackagePanel.h"
 #include "framework/Dialogs.h"
@@ -47,9 +49,15 @@ MainWindow::MainWindow(QWidget* Parent) : QMainWindow(Parent) {
     connect(FProblems, &ProblemsPane::ObjectChosen, this, [this](const QString& Name) {
         Select(FDocument ? qobject_cast<TControl*>(FDocument->FindComponent(Name)) : nullptr);
     });
+    auto* problems = new QWidget;
+    auto* problemsLayout = new QVBoxLayout(problems);
+    problemsLayout->setContentsMargins(0, 0, 0, 0);
+    problemsLayout->setSpacing(1);
+    problemsLayout->addWidget(new QLabel(tr("Problems")));
+    problemsLayout->addWidget(FProblems);
     auto* bottom = new QSplitter(Qt::Horizontal);
     bottom->addWidget(FOutput);
-    bottom->addWidget(FProblems);
+    bottom->addWidget(problems);
     bottom->setStretchFactor(0, 3);
     bottom->setStretchFactor(1, 2);
     auto* split = new QSplitter(Qt::Vertical);
