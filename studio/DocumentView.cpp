@@ -190,10 +190,11 @@ bool DocumentView::MouseEvent(QMouseEvent* Event) {
         if (from) FWindow->LinkElements(from, FWindow->ElementAt(global));
         return true;
     } else if (me->type() == QEvent::MouseButtonDblClick && me->button() == Qt::LeftButton) {
-        // A double click on a flow object runs it, with its output in the pane.
+        // A double click on a flow object runs from it, with the panel's own
+        // trace and debug switches, and its output in the pane.
         if (qobject_cast<TWorkFlowOBJ*>(FWindow->ElementAt(global))) {
             FWindow->Select(FWindow->ElementAt(global));
-            QTimer::singleShot(0, FWindow, [w = FWindow] { w->RunSelected(RunMode::AsStored); });
+            QTimer::singleShot(0, FWindow, [w = FWindow] { w->RunFromSelected(RunMode::AsStored); });
             return true;
         }
     }

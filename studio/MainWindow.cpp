@@ -427,13 +427,13 @@ void MainWindow::StepRun() { FRuns->Step(); }
 void MainWindow::ContinueRun() { FRuns->Continue(); }
 void MainWindow::StopRun() { FRuns->Stop(); }
 
-void MainWindow::RunFromSelected() {
+void MainWindow::RunFromSelected(RunMode Mode) {
     auto* node = qobject_cast<TWorkFlowOBJ*>(FSelected.data());
     if (!node) {
         Status(tr("Select the flow object to run from"));
         return;
     }
-    FRuns->Run(RunMode::Plain, node);
+    FRuns->Run(Mode, node);
 }
 
 void MainWindow::ToggleBreakpoint() {

@@ -92,7 +92,7 @@ public:
     // here at the selected flow object. Running is true for the whole of a run,
     // also while it is paused; the document cannot be edited meanwhile.
     void RunSelected(RunMode Mode);
-    void RunFromSelected();
+    void RunFromSelected(RunMode Mode = RunMode::Plain);
     void PauseRun();
     void StepRun();
     void ContinueRun();

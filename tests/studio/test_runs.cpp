@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QStandardPaths>
@@ -314,6 +315,18 @@ TEST_F(StudioRuns, RunsStartAtTheStartAndRunFromHereAtTheSelectedObject) {
     Window->Select(Find(QStringLiteral("Orphan")));
     Window->Action(QStringLiteral("RunFromHere"))->trigger();
     EXPECT_EQ(Out(), QStringLiteral("-- Run from Orphan\nOrphan"));
+    // A double click runs from the flow object clicked.
+    Window->Output()->clear();
+    Window->Select(nullptr);
+    Window->show();
+    TControl* finish = Find(QStringLiteral("Finish"));
+    QWidget* panel = finish->Parent()->Handle();
+    const QPoint local(finish->getLeft() + 20, finish->getTop() + 20);
+    QMouseEvent click(QEvent::MouseButtonDblClick, local, panel->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(panel, &click);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Out(), QStringLiteral("-- Run from Finish\nFinish"));
 }
 
 TEST_F(StudioRuns, WhileARunIsOnTheDocumentTakesNoEditAndQuitAsksFirst) {
