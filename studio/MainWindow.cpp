@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -276,7 +277,11 @@ void MainWindow::Restore(const QString& Text) {
         return;
     }
     const QString file = FFileName;
+    // The view stays where it was.
+    const QPoint scrolled(FView->horizontalScrollBar()->value(), FView->verticalScrollBar()->value());
     ShowDocument(form, file);
+    FView->horizontalScrollBar()->setValue(scrolled.x());
+    FView->verticalScrollBar()->setValue(scrolled.y());
     if (!selected.isEmpty()) Select(qobject_cast<TControl*>(form->FindComponent(selected)));
     UpdateTitle();
 }

@@ -32,9 +32,9 @@ qint64 OutputPane::Dropped() const { return std::max<qint64>(0, NoteCount(docume
 void OutputPane::Append(const QString& Line) {
     FPending << Line;
     // A run far ahead of the flushes keeps only what the next batch shows.
-    if (FPending.size() >= 4 * MaxBatch) {
+    if (FPending.size() >= qsizetype{4} * MaxBatch) {
         FPending.erase(FPending.begin(), FPending.end() - MaxBatch);
-        FPendingSkipped += 3 * MaxBatch;
+        FPendingSkipped += qsizetype{3} * MaxBatch;
     }
 }
 

@@ -92,74 +92,86 @@ QStringList StepVariables(const Node* N) {
     return names;
 }
 
-}  // namespace
+// The checks of one document, rule by rule.
+class Checker {
+public:
+    explicit Checker(TComponent* Document) : FDocument(Document), FNodes(FlowObjects(Document)) {
+        QList<Node*> triggered;
+        FUsed = Referenced(Document, triggered);
+        // Where runs start.
+        if (Node* start = StartObject(Document, QString(), nullptr)) FRoots << start;
+        for (Node* n : FNodes)
+            if (n->get_WorkFlowType() == uwf::wfStart) FRoots << n;
+        FRoots << triggered;
+    }
 
-QList<Problem> FindProblems(TComponent* Document) {
-    QList<Problem> problems;
-    if (!Document) return problems;
-    const QList<Node*> nodes = FlowObjects(Document);
-    QList<Node*> triggered;
-    QSet<const TComponent*> used = Referenced(Document, triggered);
+    QList<Problem> Run() {
+        Unreachable();
+        Decisions();
+        Loops();
+        NoEnd();
+        Names();
+        Unused();
+        return FProblems;
+    }
 
-    // Where runs start.
-    QList<Node*> roots;
-    if (Node* start = StartObject(Document, QString(), nullptr)) roots << start;
-    for (Node* n : nodes)
-        if (n->get_WorkFlowType() == uwf::wfStart) roots << n;
-    roots << triggered;
+private:
+    void Add(const char* Rule, const QString& Object, const QString& Text) {
+        FProblems << Problem{QString::fromLatin1(Rule), Object, Text};
+    }
 
-    const QSet<const Node*> reachable = Reach(roots, true);
-    for (Node* n : nodes)
-        if (!reachable.contains(n))
-            problems << Problem{QStringLiteral("unreachable"), n->getName(),
-                                QStringLiteral("%1: no run reaches this flow object").arg(n->getName())};
+    void Unreachable() {
+        const QSet<const Node*> reachable = Reach(FRoots, true);
+        for (Node* n : FNodes)
+            if (!reachable.contains(n))
+                Add("unreachable", n->getName(),
+                    QStringLiteral("%1: no run reaches this flow object").arg(n->getName()));
+    }
 
-    for (Node* n : nodes) {
-        if (!IsDecision(n)) continue;
-        const bool t = n->Link(TWorkFlowOBJ::lkTrue), f = n->Link(TWorkFlowOBJ::lkFalse);
-        if (t && f) continue;
-        const QString what = !t && !f ? QStringLiteral("True and False links")
-                             : !t     ? QStringLiteral("True link")
-                                      : QStringLiteral("False link");
-        problems << Problem{QStringLiteral("decision"), n->getName(),
-                            QStringLiteral("%1: the decision has no %2").arg(n->getName(), what)};
+    void Decisions() {
+        for (Node* n : FNodes) {
+            if (!IsDecision(n)) continue;
+            const bool t = n->Link(TWorkFlowOBJ::lkTrue), f = n->Link(TWorkFlowOBJ::lkFalse);
+            if (t && f) continue;
+            const QString what = !t && !f ? QStringLiteral("True and False links")
+                                 : !t     ? QStringLiteral("True link")
+                                          : QStringLiteral("False link");
+            Add("decision", n->getName(), QStringLiteral("%1: the decision has no %2").arg(n->getName(), what));
+        }
     }
 
     // Cycles of Next links: each flow object has at most one, so each cycle is
     // found once by walking the chains.
-    QSet<const Node*> onLoop;
-    {
+    void Loops() {
         QSet<const Node*> done;
-        for (Node* n : nodes) {
+        for (Node* n : FNodes) {
             QList<Node*> path;
             Node* at = n;
             while (at && !done.contains(at) && !path.contains(at)) {
                 path << at;
                 at = IsDecision(at) ? nullptr : qobject_cast<Node*>(at->Link(TWorkFlowOBJ::lkNext));
             }
-            if (at && path.contains(at) && !done.contains(at)) {
-                const QList<Node*> cycle = path.mid(path.indexOf(at));
-                bool pauses = false;
-                QStringList names;
-                for (Node* c : cycle) {
-                    pauses = pauses || c->get_Pause();
-                    names << c->getName();
-                }
-                if (!pauses) {
-                    for (Node* c : cycle) onLoop.insert(c);
-                    problems << Problem{QStringLiteral("loop"), cycle.first()->getName(),
-                                        QStringLiteral("%1: endless loop %2 \u2192 %1, with no decision on it")
-                                            .arg(cycle.first()->getName(), names.join(QStringLiteral(" \u2192 ")))};
-                }
-            }
+            if (at && path.contains(at)) Cycle(path.mid(path.indexOf(at)));
             for (Node* p : path) done.insert(p);
         }
     }
 
+    void Cycle(const QList<Node*>& Nodes) {
+        QStringList names;
+        for (Node* c : Nodes) {
+            if (c->get_Pause()) return;  // a run pauses on it
+            names << c->getName();
+        }
+        for (Node* c : Nodes) FOnLoop.insert(c);
+        Add("loop", Nodes.first()->getName(),
+            QStringLiteral("%1: endless loop %2 \u2192 %1, with no decision on it")
+                .arg(Nodes.first()->getName(), names.join(QStringLiteral(" \u2192 "))));
+    }
+
     // Flows that never end: every path from where they start comes back.
-    {
-        QList<Node*> heads = roots;
-        for (Node* n : nodes)
+    void NoEnd() {
+        QList<Node*> heads = FRoots;
+        for (Node* n : FNodes)
             for (auto k : {TWorkFlowOBJ::lkExcept, TWorkFlowOBJ::lkFinally})
                 if (auto* t = qobject_cast<Node*>(n->Link(k))) heads << t;
         QSet<const Node*> covered;
@@ -169,53 +181,63 @@ QList<Problem> FindProblems(TComponent* Document) {
             bool ends = false, looped = false;
             for (const Node* n : flow) {
                 ends = ends || Ends(n);
-                looped = looped || onLoop.contains(n);
+                looped = looped || FOnLoop.contains(n);
             }
             if (ends) continue;
             covered.unite(flow);
             if (looped) continue;  // its endless loop is listed already
-            problems << Problem{
-                QStringLiteral("no end"), h->getName(),
-                QStringLiteral("%1: the flow from here has no end; every path comes back").arg(h->getName())};
+            Add("no end", h->getName(),
+                QStringLiteral("%1: the flow from here has no end; every path comes back").arg(h->getName()));
         }
     }
 
     // Names that mean components: a group's operations, RunPDL steps' variables.
-    for (TComponent* c : Document->ComponentList()) {
-        if (auto* group = qobject_cast<TOperationsGroup*>(c)) {
-            for (const QString& raw : group->get_Operations()->getStrings()) {
-                const QString name = raw.trimmed();
-                if (name.isEmpty()) continue;
-                auto* op = qobject_cast<TVisualOperation*>(Document->FindComponent(name));
-                if (op)
-                    used.insert(op);
-                else
-                    problems << Problem{QStringLiteral("missing"), group->getName(),
-                                        QStringLiteral("%1: no operation named '%2'").arg(group->getName(), name)};
-            }
-        } else if (auto* n = qobject_cast<Node*>(c); n && RunsSteps(n)) {
-            for (const QString& name : StepVariables(n)) {
-                auto* v = qobject_cast<TVariable*>(Document->FindComponent(name));
-                if (v)
-                    used.insert(v);
-                else
-                    problems << Problem{QStringLiteral("missing"), n->getName(),
-                                        QStringLiteral("%1: a step names the variable '%2', which does not exist")
-                                            .arg(n->getName(), name)};
+    void Names() {
+        for (TComponent* c : FDocument->ComponentList()) {
+            if (auto* group = qobject_cast<TOperationsGroup*>(c)) {
+                for (const QString& raw : group->get_Operations()->getStrings()) {
+                    const QString name = raw.trimmed();
+                    if (name.isEmpty()) continue;
+                    if (auto* op = qobject_cast<TVisualOperation*>(FDocument->FindComponent(name)))
+                        FUsed.insert(op);
+                    else
+                        Add("missing", group->getName(),
+                            QStringLiteral("%1: no operation named '%2'").arg(group->getName(), name));
+                }
+            } else if (auto* n = qobject_cast<Node*>(c); n && RunsSteps(n)) {
+                for (const QString& name : StepVariables(n)) {
+                    if (auto* v = qobject_cast<TVariable*>(FDocument->FindComponent(name)))
+                        FUsed.insert(v);
+                    else
+                        Add("missing", n->getName(),
+                            QStringLiteral("%1: a step names the variable '%2', which does not exist")
+                                .arg(n->getName(), name));
+                }
             }
         }
     }
 
-    for (TComponent* c : Document->ComponentList()) {
-        const bool operation = qobject_cast<TVisualOperation*>(c) || qobject_cast<TOperationsGroup*>(c);
-        const bool variable = qobject_cast<TVariable*>(c) != nullptr;
-        if ((operation || variable) && !used.contains(c))
-            problems << Problem{
-                QStringLiteral("unused"), c->getName(),
-                operation ? QStringLiteral("%1: no flow object or operation uses this operation").arg(c->getName())
-                          : QStringLiteral("%1: nothing uses this variable").arg(c->getName())};
+    void Unused() {
+        for (TComponent* c : FDocument->ComponentList()) {
+            if (FUsed.contains(c)) continue;
+            if (qobject_cast<TVisualOperation*>(c) || qobject_cast<TOperationsGroup*>(c))
+                Add("unused", c->getName(),
+                    QStringLiteral("%1: no flow object or operation uses this operation").arg(c->getName()));
+            else if (qobject_cast<TVariable*>(c))
+                Add("unused", c->getName(), QStringLiteral("%1: nothing uses this variable").arg(c->getName()));
+        }
     }
-    return problems;
-}
+
+    TComponent* FDocument;
+    QList<Node*> FNodes;
+    QSet<const TComponent*> FUsed;
+    QList<Node*> FRoots;
+    QSet<const Node*> FOnLoop;
+    QList<Problem> FProblems;
+};
+
+}  // namespace
+
+QList<Problem> FindProblems(TComponent* Document) { return Document ? Checker(Document).Run() : QList<Problem>(); }
 
 }  // namespace studio

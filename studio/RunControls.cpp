@@ -35,7 +35,7 @@ QStringList RunControls::Stack() const {
     for (int i = 0; i < FFrames.size(); ++i) {
         TWorkFlowOBJ* node = FFrames[i].Node;
         if (!node) continue;
-        QString line = QString(2 * i, u' ') + node->getName();
+        QString line = QString(qsizetype{2} * i, u' ') + node->getName();
         TWorkFlowOBJ* parent = i > 0 ? FFrames[i - 1].Node.data() : nullptr;
         TWorkFlowOBJ* first = FFrames[i].First;
         if (parent && first) {
@@ -158,6 +158,8 @@ void RunControls::Finish() {
     // What the run left in the elements (values, back links, decisions) is not
     // kept unless asked for, and then as one undoable edit.
     QAction* keep = FWindow->Action(QStringLiteral("KeepValues"));
+    // Where the run stopped is in the output and the Locals pane; no flow object stays highlighted.
+    for (TWorkFlowOBJ* o : FlowObjects(FWindow->Document())) o->ClearHighlight();
     if (keep && keep->isChecked())
         FWindow->Commit(tr("Keep run values"));
     else if (fw::WriteForm(FWindow->Document()) != FSnapshot)

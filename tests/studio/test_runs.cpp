@@ -171,6 +171,7 @@ TEST_F(StudioRuns, StopEndsARunDuringALongHighlight) {
     EXPECT_LT(clock.elapsed() - stopAt, 500);
     EXPECT_TRUE(Out().endsWith(QLatin1String("-- stopped by the user"))) << Out().toStdString();
     EXPECT_FALSE(Window->Running());
+    EXPECT_FALSE(Find<TWorkFlowOBJ>(QStringLiteral("A"))->Highlighted());
 }
 
 TEST_F(StudioRuns, PauseDuringADebugRunWaitsBeforeAFlowObjectUntilContinueOrStop) {
