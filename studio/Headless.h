@@ -1,7 +1,7 @@
 #pragma once
 // The headless run: KestrovaStudio --run FILE [--flow NAME]. Reads the document
 // without showing a window, runs the flow from the named flow object (or the
-// first one without a predecessor), answers every question with Yes (the trace
+// document's start, see StartObject), answers every question with Yes (the trace
 // question included), and writes the run's output lines (see FlowRun.h), then
 // each variable as "name = value".
 //
