@@ -205,10 +205,12 @@ protected:
     // the open store
     DataSetState state_ = DataSetState::Inactive;
     bool openedReadOnly_ = false;  // the store itself refuses writes
+    std::string readOnlyReason_;   // why, when it says ("the folder ... is read-only")
     PendingRecord pending_;
 
 private:
     void OpenAndStart();
+    void CheckGivenFields(const std::vector<FieldDef>& given) const;
     void RereadAndAnnounce();
     void LoudMove(const char* op, std::int64_t index);
     void QuietMove(const char* op, std::int64_t index);

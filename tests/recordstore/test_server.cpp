@@ -227,10 +227,14 @@ TEST(ServerTable, IsCreatedFromASchemaFileAndKeepsItsFields) {
     AddPerson(*created, "B", "Bob");
     AddPerson(*created, "A", "Ann", "Oslo");
 
-    // A second engine with other definitions gets the table's own fields.
+    // A second engine with other definitions is told; without any it gets the table's own fields.
     auto other = rs::CreateFileDataSet();
     other->PutAccessFile(uri);
     ASSERT_TRUE(other->AddField("Other", 3, false, true, false, nullptr, "", "", ""));
+    other->Open();
+    EXPECT_FALSE(other->IsActive());
+    EXPECT_NE(other->GetLastError().find("holds other field definitions"), std::string::npos) << other->GetLastError();
+    ASSERT_TRUE(other->ResetFields());
     other->Open();
     ASSERT_TRUE(other->IsActive()) << other->GetLastError();
     EXPECT_EQ(other->GetFieldCount(), 3);
