@@ -180,6 +180,10 @@ ServerDataName ParseServerDataName(const std::string& name) {
     return out;
 }
 
+std::optional<std::string> SplitServerDataName(const std::string& name, std::string& conninfo) {
+    return SplitName(name, conninfo);
+}
+
 std::string RedactedDataName(const std::string& name) {
     if (!IsServerDataName(name)) return text::Quote(name);
     std::string conninfo;
@@ -187,11 +191,17 @@ std::string RedactedDataName(const std::string& name) {
     const ConninfoOptions options(conninfo);
     if (!options.Valid()) return "(a server data name that libpq cannot read)";
     if (!options.Value("password")) return text::Quote(name);
-    // Rebuilt from what libpq read, without the password.
+    // Rebuilt from what libpq read, without the password, nor a value that
+    // holds its text (a name can repeat it in its database name, say).
+    const std::string secret = options.Value("password");
     std::string out;
     for (const PQconninfoOption* o = options.Options(); o->keyword; ++o) {
         if (!o->val || std::string_view(o->keyword) == "password") continue;
         out.append(out.empty() ? "" : " ").append(o->keyword).append("=");
+        if (!secret.empty() && std::string_view(o->val).find(secret) != std::string_view::npos) {
+            out += "...";
+            continue;
+        }
         std::string value = "'";
         for (const char* p = o->val; *p; ++p) {
             if (*p == '\'' || *p == '\\') value += '\\';
@@ -199,7 +209,10 @@ std::string RedactedDataName(const std::string& name) {
         }
         out += value + "'";
     }
-    if (table) out.append(out.empty() ? "" : " ").append("table=").append(*table);
+    if (table)
+        out.append(out.empty() ? "" : " ")
+            .append("table=")
+            .append(!secret.empty() && table->find(secret) != std::string::npos ? "..." : *table);
     return text::Quote(out + " (password left out)");
 }
 

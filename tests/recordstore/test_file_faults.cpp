@@ -45,9 +45,8 @@ std::map<std::string, std::string> FolderState(const std::string& dir) {
     for (const auto& e : std::filesystem::directory_iterator(dir)) {
         struct stat st {};
         ::stat(e.path().c_str(), &st);
-        out[e.path().filename().string()] =
-            ReadAll(e.path().string()) + "@" + std::to_string(st.st_mtim.tv_sec) + "." +
-            std::to_string(st.st_mtim.tv_nsec);
+        out[e.path().filename().string()] = ReadAll(e.path().string()) + "@" + std::to_string(st.st_mtim.tv_sec) + "." +
+                                            std::to_string(st.st_mtim.tv_nsec);
     }
     return out;
 }
@@ -154,9 +153,7 @@ public:
     SmallFileSystem& operator=(const SmallFileSystem&) = delete;
     // Empty when mounted, else why not (the test is skipped with it).
     const std::string& WhyNot() const { return why_; }
-    bool MakeReadOnly() {
-        return ::mount("tmpfs", dir_.Path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
+    bool MakeReadOnly() { return ::mount("tmpfs", dir_.Path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
     std::string File(const std::string& name) const { return dir_.File(name); }
     const std::string& Path() const { return dir_.Path(); }
 
@@ -346,7 +343,9 @@ TEST(FileFaults, ReadOnlyOpensChangeNoByte) {
          },
          nullptr},
         {"a log that adds a trigger",
-         [](const std::string& f) { WriteAndDie(f, 12, "CREATE TRIGGER t1 AFTER INSERT ON rs_records BEGIN SELECT 1; END"); },
+         [](const std::string& f) {
+             WriteAndDie(f, 12, "CREATE TRIGGER t1 AFTER INSERT ON rs_records BEGIN SELECT 1; END");
+         },
          "trigger \"t1\""},
         {"a virtual table for a layout table",
          [](const std::string& f) {

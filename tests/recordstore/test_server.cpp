@@ -86,6 +86,7 @@ TEST(ServerNames, PickTheBackendAndNameTheTable) {
         {"service=office\npassword=secret table=CAR", true, nullptr, nullptr},
         {"service=office password = 'secret' table=CAR", true, nullptr, nullptr},
         {"service=office table=CAR password='a secret'", true, nullptr, nullptr},
+        {"postgresql://u:secret@host/secret?table=secret", true, nullptr, nullptr},  // repeated elsewhere
         // A document never lowers the protection of the connection.
         {"postgresql://host/db?sslmode=disable&table=CAR", true, nullptr, nullptr},
         {"service=office sslmode=prefer table=CAR", true, nullptr, nullptr},
