@@ -67,6 +67,8 @@ kill_server() {
     kill -9 "$pm" $children 2>/dev/null
     while kill -0 "$pm" 2>/dev/null; do sleep 0.05; done
   fi
+  # Its lock files name a process id that another process may have by now.
+  rm -f "$pgdir/data/postmaster.pid" "$pgdir"/.s.PGSQL.*.lock
 }
 pause() {  # 50 to 400 ms
   sleep "0.$(printf '%03d' $((50 + RANDOM % 350)))"

@@ -140,9 +140,10 @@ Error PostRefusedError(bool recordExists) {
 
 void DataSetCore::LoadSchemaFile(const std::string& file) {
     std::vector<FieldDef> defs = ParseSchemaText(datafile::ReadFile(file, kMaxSchemaBytes), file);
-    if (state_ == DataSetState::Inactive)
+    if (state_ == DataSetState::Inactive) {
         fields_ = std::move(defs);
-    else
+        fieldsGiven_ = true;
+    } else
         schemaFile_ = file;  // the open store keeps its fields; the schema serves the next open
 }
 
@@ -154,11 +155,13 @@ void DataSetCore::Open() {
         return;
     }
     std::vector<FieldDef> definitions = fields_;
+    const bool given = fieldsGiven_;
     try {
         OpenAndStart();
     } catch (const std::exception& e) {
         CloseQuietly();
         fields_ = std::move(definitions);
+        fieldsGiven_ = given;
         lastError_ = e.what();
     }
 }
@@ -197,9 +200,10 @@ void DataSetCore::CheckGivenFields(const std::vector<FieldDef>& given) const {
 }
 
 void DataSetCore::OpenAndStart() {
-    const std::vector<FieldDef> given = fields_;
+    const std::vector<FieldDef> given = fieldsGiven_ ? fields_ : std::vector<FieldDef>();
     OpenStore();
     CheckGivenFields(given);
+    fieldsGiven_ = false;  // the store's own from now on
     view_.keyFields.clear();
     for (std::size_t i = 0; i < fields_.size(); ++i)
         if (fields_[i].isKey) view_.keyFields.push_back(i);
@@ -245,6 +249,7 @@ bool DataSetCore::ResetFields() {
         return false;
     }
     fields_.clear();
+    fieldsGiven_ = false;
     return true;
 }
 
@@ -262,6 +267,7 @@ bool DataSetCore::AddField(const std::string& name, std::int64_t size, bool isKe
         return false;
     }
     fields_.push_back(std::move(def));
+    fieldsGiven_ = true;
     return true;
 }
 

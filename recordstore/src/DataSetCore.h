@@ -136,6 +136,11 @@ public:
 
     static const char* StateName(DataSetState state);
 
+    // True while the fields are ones the caller gave (AddField, LoadSchemaFile)
+    // rather than ones read from a store: only given fields must match a store's.
+    bool FieldsGiven() const { return fieldsGiven_; }
+    void SetFieldsGiven(bool given) { fieldsGiven_ = given; }
+
 protected:
     // ---- what a backend supplies ---------------------------------------
     // True while a store (data file, server table) is open; an engine open on
@@ -218,6 +223,7 @@ private:
     void FinishPost(bool viewChanged);
 
     int callbackDepth_ = 0;
+    bool fieldsGiven_ = false;
 };
 
 }  // namespace rs

@@ -6,11 +6,11 @@
 //
 // DATA is a data file or a server data name.
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
-#include <chrono>
 
 #include "recordstore/IFileDataSet.h"
 

@@ -83,6 +83,14 @@ TEST(DataFile, IsCreatedFromDefinitionsAndKeepsThemWithTheRecords) {
         }
         ds->Close();
     }
+    // Fields read from one file are no definitions for the next one opened.
+    {
+        auto people = OpenPeople(dir.File("people.XDB"));
+        people->Close();
+        people->PutAccessFile(file);
+        people->Open();
+        EXPECT_TRUE(people->IsActive()) << people->GetLastError();
+    }
     ASSERT_TRUE(ds->ResetFields());
     ds->Open();
     ASSERT_TRUE(ds->IsActive()) << ds->GetLastError();
