@@ -61,8 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string conninfo;
     const auto table = rs::SplitServerDataName(name, conninfo);
     const std::string secret = PasswordIn(conninfo);
-    // A password of a few characters may stand elsewhere in the name (the table, say) by chance.
-    const bool telling = secret.size() >= 6 && !(table && table->find(secret) != std::string::npos) &&
+    // A password of a few characters may stand elsewhere in the name (the table, say) by chance, and
+    // one holding quotes, blanks or brackets may be put together from the words around the values of
+    // a redacted form.
+    const bool telling = secret.size() >= 6 && secret.find_first_of("'\" ()=\\") == std::string::npos &&
+                         !(table && table->find(secret) != std::string::npos) &&
                          FixedWords().find(secret) == std::string::npos;
     if (telling && shown.find(secret) != std::string::npos) std::abort();
     try {
