@@ -60,7 +60,7 @@ deps-fuzz: deps
 
 build-fuzz: deps-fuzz
 	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKV_FUZZ=ON -DKV_SANITIZE=ON -DKV_BENCH=OFF
-	cmake --build build/fuzz -j $(JOBS) --target fuzz_recordstore_parsers fuzz_forms
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_recordstore_parsers fuzz_recordstore_names fuzz_recordstore_datafile fuzz_forms
 
 fuzz: build-fuzz
 	bash scripts/run-fuzz.sh build/fuzz $(FUZZ_SECONDS)

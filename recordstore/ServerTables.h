@@ -3,6 +3,7 @@
 // connection, so a view can follow them without asking the server again and again.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "recordstore/IFileDataSet.h"
@@ -13,6 +14,11 @@ namespace rs {
 // file: a connection URI ("postgresql://..." or "postgres://...") or a
 // "service=..." connection string, each with a "table=NAME" parameter.
 bool IsServerDataName(std::string_view name);
+
+// An access file name as a message, log or window title may show it: quoted,
+// and, for a server data name holding a password in any spelling libpq
+// reads, rebuilt without it. (Such a name is refused when opened.)
+std::string RedactedDataName(const std::string& name);
 
 // The socket on which notices arrive (for a QSocketNotifier or poll), or -1
 // for an engine that receives none (a data file, or a closed engine).

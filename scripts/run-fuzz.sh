@@ -13,7 +13,8 @@ export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 mkdir -p "$dir/artifacts"
 summary=()
 failed=0
-for t in "$dir"/recordstore/fuzz_recordstore_parsers "$dir"/fuzz/fuzz_forms; do
+for t in "$dir"/recordstore/fuzz_recordstore_parsers "$dir"/recordstore/fuzz_recordstore_names \
+         "$dir"/recordstore/fuzz_recordstore_datafile "$dir"/fuzz/fuzz_forms; do
   name=$(basename "$t")
   if [ ! -x "$t" ]; then
     echo "missing fuzz target $t" >&2
@@ -25,6 +26,8 @@ for t in "$dir"/recordstore/fuzz_recordstore_parsers "$dir"/fuzz/fuzz_forms; do
   seeds=()
   case $name in
     fuzz_forms) seeds=("$root/fuzz/corpus/forms") ;;
+    fuzz_recordstore_names) seeds=("$root/recordstore/fuzz/corpus/names") ;;
+    fuzz_recordstore_datafile) seeds=("$root/recordstore/fuzz/corpus/datafile") ;;
   esac
   log="$dir/$name.log"
   echo "== $name: ${seconds} s"

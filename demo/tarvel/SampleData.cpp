@@ -59,7 +59,9 @@ void FillCustomers(const QString& AccessFile) {
     data.setAccessFile(AccessFile);
     data.setActive(true);
     if (!data.getActive())
-        throw fw::Exception(QStringLiteral("Cannot open %1: %2").arg(AccessFile, data.Engine()->GetLastError()));
+        throw fw::Exception(QStringLiteral("Cannot open %1: %2")
+                                .arg(QString::fromStdString(rs::RedactedDataName(AccessFile.toStdString())),
+                                     data.Engine()->GetLastError()));
     if (data.Engine()->GetRecordCount() > 0) return;
     for (const Customer& c : Customers) {
         data.Append();

@@ -31,6 +31,7 @@
 #include "filedata/TarvelVariant.h"
 #include "framework/Dialogs.h"
 #include "framework/Exception.h"
+#include "recordstore/ServerTables.h"
 
 namespace {
 
@@ -111,8 +112,9 @@ int main(int argc, char** argv) {
             form->DataSet1->setAccessFile(data);
             form->DataSet1->setActive(true);
             if (!form->DataSet1->getActive())
-                throw fw::Exception(
-                    QStringLiteral("Cannot open %1: %2").arg(data, form->DataSet1->Engine()->GetLastError()));
+                throw fw::Exception(QStringLiteral("Cannot open %1: %2")
+                                        .arg(QString::fromStdString(rs::RedactedDataName(data.toStdString())),
+                                             form->DataSet1->Engine()->GetLastError()));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "TarvelDemo: %s\n", e.what());

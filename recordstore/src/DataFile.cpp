@@ -167,9 +167,13 @@ std::vector<SchemaObject> ExpectedSchema(std::size_t fieldCount) {
 
 FileKind Probe(const std::string& path, std::string& why) {
     std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) return FileKind::Missing;
-    if (!std::filesystem::is_regular_file(status)) {
+    const auto link = std::filesystem::symlink_status(path, ec);
+    if (ec || !std::filesystem::exists(link)) return FileKind::Missing;
+    if (std::filesystem::is_symlink(link)) {
+        why = Quoted(path) + " refused: a data file may not be a symbolic link";
+        return FileKind::Unknown;
+    }
+    if (!std::filesystem::is_regular_file(link)) {
         why = Quoted(path) + " is not a regular file";
         return FileKind::Unknown;
     }
@@ -185,21 +189,26 @@ FileKind Probe(const std::string& path, std::string& why) {
     static const char magic[] = "SQLite format 3";  // followed by a NUL byte
     if (got == sizeof head && std::memcmp(head, magic, sizeof magic) == 0) {
         if (BigEndian32(head + 68) != kApplicationId) return FileKind::ForeignDatabase;
-        // The page count in the header is trustworthy when the change counter
-        // (offset 24) equals the version-valid-for number (offset 92).
-        std::uint32_t pageSize = (std::uint32_t(head[16]) << 8) | head[17];
-        if (pageSize == 1) pageSize = 65536;
-        const std::uint32_t pages = BigEndian32(head + 28);
-        if (BigEndian32(head + 24) == BigEndian32(head + 92) && pages > 0 && size < std::uintmax_t(pages) * pageSize) {
-            why = Quoted(path) + " is truncated: it holds " + std::to_string(size) + " bytes of the " +
-                  std::to_string(std::uintmax_t(pages) * pageSize) + " its header announces";
-            return FileKind::Unknown;
-        }
+        // Whether the file is whole is SQLite's to judge once it has read its
+        // write-ahead log (see ShorterThanItsHeader).
         return FileKind::DataFile;
     }
     if (LooksLikeSchemaText(std::string_view(reinterpret_cast<const char*>(head), got))) return FileKind::SchemaFile;
     why = Quoted(path) + (got == 0 ? " is empty" : " is not a data file of this record store");
     return FileKind::Unknown;
+}
+
+bool ShorterThanItsHeader(const std::string& path) {
+    unsigned char head[100] = {};
+    std::size_t got = 0;
+    std::uintmax_t size = 0;
+    if (!ReadHead(path, head, got, size) || got < sizeof head) return false;
+    std::uint32_t pageSize = (std::uint32_t(head[16]) << 8) | head[17];
+    if (pageSize == 1) pageSize = 65536;
+    const std::uint32_t pages = BigEndian32(head + 28);
+    // The page count is meant when the change counter (offset 24) equals the
+    // version-valid-for number (offset 92).
+    return BigEndian32(head + 24) == BigEndian32(head + 92) && pages > 0 && size < std::uintmax_t(pages) * pageSize;
 }
 
 std::string ColumnList(std::size_t count, const char* prefix, const char* suffix) {
@@ -308,7 +317,50 @@ void AddChangeLog(sql::Db& db) {
     }
 }
 
+namespace {
+
+// True when a process has the -shm of `path` locked: a connection of another
+// process uses the file's write-ahead log.
+bool CompanionsInUse(const std::string& path) {
+    const int fd = ::open((path + "-shm").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool used = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return used;
+}
+
+}  // namespace
+
+void RemoveStaleCompanions(const std::string& path) {
+    std::error_code ec;
+    const bool any = std::filesystem::exists(std::filesystem::symlink_status(path + "-wal", ec)) ||
+                     std::filesystem::exists(std::filesystem::symlink_status(path + "-shm", ec));
+    if (!any) return;
+    // A log without its file belongs to no file; SQLite would take it into a
+    // new file of that name, which it does not belong to.
+    if (CompanionsInUse(path))
+        throw Error("cannot create " + Quoted(path) + ": another program uses the " + Quoted(path + "-wal") +
+                    " lying beside it");
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string companion = path + suffix;
+        if (::unlink(companion.c_str()) != 0 && errno != ENOENT)
+            throw Error("cannot create " + Quoted(path) + ": the " + Quoted(companion) +
+                        " of an earlier file lies beside it and cannot be removed (" + std::strerror(errno) + ")");
+    }
+}
+
 bool Create(const std::string& path, const std::vector<FieldDef>& fields) {
+    {
+        std::filesystem::path dir = std::filesystem::path(path).parent_path();
+        if (dir.empty()) dir = ".";
+        if (::access(dir.c_str(), W_OK) != 0)
+            throw Error("cannot create " + Quoted(path) + ": the folder " + Quoted(dir.string()) +
+                        " cannot be written (" + std::strerror(errno) + ")");
+    }
+    RemoveStaleCompanions(path);
     const std::string temp = TempNameBeside(path);
     struct Cleanup {
         const std::string& name;
@@ -402,19 +454,34 @@ void CheckColumns(sql::Db& db, const SchemaObject& o, const Damaged& damaged) {
     }
 }
 
-// Every table and index is declared exactly as the engine declares it.
-void CheckSchema(sql::Db& db, std::size_t fieldCount, int layout, const Damaged& damaged) {
+// The number of fields the record table's declaration holds ("f1 TEXT" on),
+// read from the schema alone.
+std::size_t DeclaredFieldCount(sql::Db& db, const Damaged& damaged) {
+    sql::Stmt read = db.Prepare("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'rs_records'");
+    if (!read.Step()) throw damaged("it has no table \"rs_records\"");
+    const std::size_t tokens = SqlTokens(read.Text(0)).size();
+    const std::size_t bare = SqlTokens(ExpectedSchema(0)[2].sql).size();
+    // Each field adds three tokens: ", fN TEXT". Anything else fails the comparison that follows.
+    return tokens > bare ? (tokens - bare) / 3 : 0;
+}
+
+// Every table and index is declared exactly as the engine declares it; the
+// change log may be missing (layout 1). A virtual table is refused before its
+// columns are listed, so no module of one ever runs.
+void CheckSchema(sql::Db& db, std::size_t fieldCount, const Damaged& damaged) {
     for (const SchemaObject& o : ExpectedSchema(fieldCount)) {
         sql::Stmt read = db.Prepare("SELECT sql FROM sqlite_schema WHERE type = ?1 AND name = ?2");
         read.BindText(1, o.type).BindText(2, o.name);
         if (!read.Step()) {
-            // Files of layout 1 written before the log existed have none.
-            if (o.name == kChangeLog && layout == 1) continue;
+            if (o.name == kChangeLog) continue;
             throw damaged("it has no " + o.type + " " + text::Quote(o.name));
         }
         const std::string found(read.Text(0));
+        const std::vector<std::string> tokens = SqlTokens(found);
+        if (tokens.size() > 1 && tokens[1] == "virtual")
+            throw damaged("its table " + text::Quote(o.name) + " is a virtual table: " + text::Quote(found));
         if (o.type == "table") CheckColumns(db, o, damaged);
-        if (SqlTokens(found) != SqlTokens(o.sql))
+        if (tokens != SqlTokens(o.sql))
             throw damaged("its " + o.type + " " + text::Quote(o.name) +
                           " is not declared as this record store declares it: " + text::Quote(found));
     }
@@ -426,6 +493,13 @@ std::vector<FieldDef> CheckLayout(sql::Db& db, const std::string& path, int& lay
     auto damaged = [&](const std::string& why) { return Error(Quoted(path) + " is not a usable data file: " + why); };
     std::vector<FieldDef> fields;
     try {
+        // The schema is checked before any table of the file is read: what a
+        // table declared otherwise (a virtual table, say) would run never runs.
+        CheckObjects(db, damaged);
+        const std::size_t fieldCount = DeclaredFieldCount(db, damaged);
+        const bool hasLog = HasChangeLog(db);
+        CheckSchema(db, fieldCount, damaged);
+
         sql::Stmt layout = db.Prepare("SELECT format, version FROM rs_layout");
         if (!layout.Step()) throw damaged("its layout table is empty");
         const std::string format(layout.Text(0));
@@ -438,7 +512,8 @@ std::vector<FieldDef> CheckLayout(sql::Db& db, const std::string& path, int& lay
                         ")");
         if (version < 1) throw damaged("bad layout version " + std::to_string(version));
         layoutVersion = static_cast<int>(version);
-        CheckObjects(db, damaged);
+        // Files of layout 1 written before the log existed have none.
+        if (!hasLog && layoutVersion != 1) throw damaged("it has no table \"rs_changes\"");
 
         sql::Stmt read = db.Prepare(
             "SELECT position, name, size, is_key, not_null, flag, text1, text2, text3 FROM rs_fields ORDER BY "
@@ -459,7 +534,7 @@ std::vector<FieldDef> CheckLayout(sql::Db& db, const std::string& path, int& lay
             if (!why.empty()) throw damaged(why);
             fields.push_back(std::move(f));
         }
-        CheckSchema(db, fields.size(), layoutVersion, damaged);
+        if (fields.size() != fieldCount) throw damaged("its record table does not match its fields");
     } catch (const Error& e) {
         const std::string msg = e.what();
         if (msg.rfind(Quoted(path), 0) == 0) throw;

@@ -26,8 +26,19 @@ inline constexpr const char* kChangeLog = "rs_changes";  // optional: older file
 
 enum class FileKind { Missing, DataFile, SchemaFile, ForeignDatabase, Unknown };
 
-// Looks at the first bytes of a file with plain reads. `why` explains Unknown.
+// Looks at the first bytes of a file with plain reads. `why` explains Unknown
+// (a symbolic link is refused).
 FileKind Probe(const std::string& path, std::string& why);
+
+// True when the header announces more pages than the file holds. That is no
+// damage by itself: the write-ahead log may hold the rest (a checkpoint was
+// cut short), so SQLite judges such a file after reading its log.
+bool ShorterThanItsHeader(const std::string& path);
+
+// Removes a -wal and -shm of `path` that lie beside no file (`path` is
+// missing), so that a new file of that name does not take them in. Throws
+// rs::Error when another process uses them or they cannot be removed.
+void RemoveStaleCompanions(const std::string& path);
 
 // One table or index of a data file: how the engine creates it and, for a
 // table, its columns with their declared types.

@@ -7,6 +7,7 @@
 
 #include "DataFile.h"
 #include "Text.h"
+#include "recordstore/ServerTables.h"
 
 namespace rs {
 namespace {
@@ -74,7 +75,9 @@ void DataSetCore::RequireStore(const char* op) const {
 }
 
 void DataSetCore::RequireWritable(const char* op) const {
-    if (GetDataReadOnly()) throw Error(std::string(op) + ": the data is read-only");
+    if (GetDataReadOnly())
+        throw Error(std::string(op) + ": the data is read-only" +
+                    (readOnly_ || readOnlyReason_.empty() ? std::string() : " (" + readOnlyReason_ + ")"));
 }
 
 void DataSetCore::Fire(const Callback& handler) {
@@ -137,9 +140,10 @@ Error PostRefusedError(bool recordExists) {
 
 void DataSetCore::LoadSchemaFile(const std::string& file) {
     std::vector<FieldDef> defs = ParseSchemaText(datafile::ReadFile(file, kMaxSchemaBytes), file);
-    if (state_ == DataSetState::Inactive)
+    if (state_ == DataSetState::Inactive) {
         fields_ = std::move(defs);
-    else
+        fieldsGiven_ = true;
+    } else
         schemaFile_ = file;  // the open store keeps its fields; the schema serves the next open
 }
 
@@ -151,17 +155,55 @@ void DataSetCore::Open() {
         return;
     }
     std::vector<FieldDef> definitions = fields_;
+    const bool given = fieldsGiven_;
     try {
         OpenAndStart();
     } catch (const std::exception& e) {
         CloseQuietly();
         fields_ = std::move(definitions);
+        fieldsGiven_ = given;
         lastError_ = e.what();
     }
 }
 
+namespace {
+
+// What two definitions of one field differ in, for a message; empty when they match.
+std::string FieldDifference(const FieldDef& given, const FieldDef& stored) {
+    auto describe = [](const FieldDef& f) {
+        return text::Quote(f.name) + " (size " + std::to_string(f.size) + (f.isKey ? ", key" : "") +
+               (f.notNull ? ", not empty" : "") + ")";
+    };
+    if (given.name == stored.name && given.size == stored.size && given.isKey == stored.isKey &&
+        given.notNull == stored.notNull)
+        return {};
+    return describe(stored) + " is stored where " + describe(given) + " was given";
+}
+
+}  // namespace
+
+// Definitions given before opening an existing store must be the stored ones:
+// a program that means other fields is told, instead of working on others.
+void DataSetCore::CheckGivenFields(const std::vector<FieldDef>& given) const {
+    if (given.empty() || !HasStore()) return;
+    std::string why;
+    if (given.size() != fields_.size())
+        why =
+            std::to_string(fields_.size()) + " fields are stored where " + std::to_string(given.size()) + " were given";
+    for (std::size_t i = 0; why.empty() && i < given.size(); ++i) {
+        const std::string d = FieldDifference(given[i], fields_[i]);
+        if (!d.empty()) why = "field " + std::to_string(i + 1) + ": " + d;
+    }
+    if (!why.empty())
+        throw Error(RedactedDataName(accessFile_) + " holds other field definitions than the engine was given (" + why +
+                    "); give its own definitions, or none to use the stored ones");
+}
+
 void DataSetCore::OpenAndStart() {
+    const std::vector<FieldDef> given = fieldsGiven_ ? fields_ : std::vector<FieldDef>();
     OpenStore();
+    CheckGivenFields(given);
+    fieldsGiven_ = false;  // the store's own from now on
     view_.keyFields.clear();
     for (std::size_t i = 0; i < fields_.size(); ++i)
         if (fields_[i].isKey) view_.keyFields.push_back(i);
@@ -183,6 +225,7 @@ void DataSetCore::CloseQuietly() noexcept {
     pending_.shown = false;
     pending_.rowid = 0;
     openedReadOnly_ = false;
+    readOnlyReason_.clear();
 }
 
 void DataSetCore::PutOrderDescending(bool on) {
@@ -206,6 +249,7 @@ bool DataSetCore::ResetFields() {
         return false;
     }
     fields_.clear();
+    fieldsGiven_ = false;
     return true;
 }
 
@@ -223,6 +267,7 @@ bool DataSetCore::AddField(const std::string& name, std::int64_t size, bool isKe
         return false;
     }
     fields_.push_back(std::move(def));
+    fieldsGiven_ = true;
     return true;
 }
 

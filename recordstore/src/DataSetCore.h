@@ -136,6 +136,11 @@ public:
 
     static const char* StateName(DataSetState state);
 
+    // True while the fields are ones the caller gave (AddField, LoadSchemaFile)
+    // rather than ones read from a store: only given fields must match a store's.
+    bool FieldsGiven() const { return fieldsGiven_; }
+    void SetFieldsGiven(bool given) { fieldsGiven_ = given; }
+
 protected:
     // ---- what a backend supplies ---------------------------------------
     // True while a store (data file, server table) is open; an engine open on
@@ -205,10 +210,12 @@ protected:
     // the open store
     DataSetState state_ = DataSetState::Inactive;
     bool openedReadOnly_ = false;  // the store itself refuses writes
+    std::string readOnlyReason_;   // why, when it says ("the folder ... is read-only")
     PendingRecord pending_;
 
 private:
     void OpenAndStart();
+    void CheckGivenFields(const std::vector<FieldDef>& given) const;
     void RereadAndAnnounce();
     void LoudMove(const char* op, std::int64_t index);
     void QuietMove(const char* op, std::int64_t index);
@@ -216,6 +223,7 @@ private:
     void FinishPost(bool viewChanged);
 
     int callbackDepth_ = 0;
+    bool fieldsGiven_ = false;
 };
 
 }  // namespace rs

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "DataSetCore.h"
 #include "PgDataSet.h"
 #include "recordstore/Diagnostics.h"
 #include "recordstore/ServerTables.h"
@@ -148,6 +149,10 @@ private:
             const FieldDef f = from.GetFieldDef(i);
             next->AddField(f.name, f.size, f.isKey, !f.notNull, f.flag, nullptr, f.text1, f.text2, f.text3);
         }
+        // Fields read from the store opened before are no definitions the caller gave.
+        const auto* fromCore = dynamic_cast<const DataSetCore*>(&from);
+        if (auto* nextCore = dynamic_cast<DataSetCore*>(next.get()))
+            nextCore->SetFieldsGiven(!fromCore || fromCore->FieldsGiven());
         for (const std::string& line : filterLines_) next->AddFilterLine(line);
         next->PutFiltered(from.GetFiltered());
         impl_ = std::move(next);

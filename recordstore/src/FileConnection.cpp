@@ -2,13 +2,18 @@
 
 #include "FileConnection.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "DataFile.h"
+#include "RecordWriter.h"
 #include "Text.h"
 #include "recordstore/FilterLine.h"
 
@@ -62,18 +67,89 @@ MapScope::~MapScope() {
     }
 }
 
+namespace {
+
+struct Identity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool known = false;
+};
+
+std::optional<Identity> IdentityOf(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    return Identity{st.st_dev, st.st_ino, true};
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::string dir = std::filesystem::path(path).parent_path().string();
+    return dir.empty() ? "." : dir;
+}
+
+// A file name as an SQLite URI ("file:" with ?, # and % escaped).
+std::string UriOf(const std::string& path) {
+    std::string out = "file:";
+    for (char c : path) {
+        if (c == '?' || c == '#' || c == '%') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::uintmax_t SizeOr0(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t n = std::filesystem::file_size(path, ec);
+    return ec ? 0 : n;
+}
+
+}  // namespace
+
+struct FileConnection::Identities {
+    Identity file, wal, shm;
+};
+
+FileConnection::FileConnection() = default;
+FileConnection::~FileConnection() { Close(); }
+
 std::vector<FieldDef> FileConnection::Open(const std::string& path, bool readOnly, bool relaxedDurability) {
+    // A file that cannot be written, or one in a folder that cannot be
+    // written (where SQLite cannot keep its -wal and -shm), is read as read-only data.
+    readOnlyReason_.clear();
+    if (!readOnly) {
+        if (::access(FolderOf(path).c_str(), W_OK) != 0)
+            readOnlyReason_ =
+                "the folder " + text::Quote(FolderOf(path)) + " is read-only (" + std::strerror(errno) + ")";
+        else if (::access(path.c_str(), W_OK) != 0)
+            readOnlyReason_ =
+                "the data file " + text::Quote(path) + " cannot be written (" + std::strerror(errno) + ")";
+    }
+    readOnly_ = readOnly || !readOnlyReason_.empty();
     // One engine is used from one thread at a time: its connection needs no mutex.
-    db_ = std::make_unique<sql::Db>(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+    if (readOnly_)
+        OpenForReading(path);
+    else
+        db_ = std::make_unique<sql::Db>(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     sqlite3* h = db_->Handle();
     sqlite3_busy_timeout(h, kBusyTimeoutMs);
     // Nothing is written before the layout has been checked.
     db_->Exec("PRAGMA query_only = 1");
     std::vector<FieldDef> fields = datafile::CheckLayout(*db_, path, layout_);
-    // Read-only data keeps the connection query-only: the file, its journal mode
-    // included, stays exactly as it was. (A connection opened read-only would
-    // leave the -wal and -shm files of a WAL file behind when it closes.)
-    readOnly_ = readOnly || sqlite3_db_readonly(h, "main") == 1;
+    // A header that announces more pages than the file holds is no damage
+    // when the write-ahead log holds the rest; SQLite, having read the log, judges.
+    if (datafile::ShorterThanItsHeader(path)) {
+        sql::Stmt check = db_->Prepare("PRAGMA quick_check");
+        if (!check.Step() || check.Text(0) != "ok")
+            throw Error(text::Quote(path) + " is damaged: " + std::string(check.Text(0)));
+    }
+    if (!readOnly_ && sqlite3_db_readonly(h, "main") == 1) {
+        readOnly_ = true;
+        readOnlyReason_ = "the data file " + text::Quote(path) + " cannot be written";
+    }
     if (!readOnly_) {
         db_->Exec("PRAGMA query_only = 0");
         db_->Exec("PRAGMA journal_mode = WAL");
@@ -88,7 +164,60 @@ std::vector<FieldDef> FileConnection::Open(const std::string& path, bool readOnl
     path_ = path;
     fieldCount_ = fields.size();
     PrepareStatements(fields.size());
+    if (!readOnly_) {
+        // What each write checks: the file at the name is still the one open.
+        identities_ = std::make_unique<Identities>();
+        if (auto id = IdentityOf(path)) identities_->file = *id;
+        if (auto id = IdentityOf(path + "-wal")) identities_->wal = *id;
+        if (auto id = IdentityOf(path + "-shm")) identities_->shm = *id;
+    }
     return fields;
+}
+
+// Read-only data is read without changing a byte of the file or of its
+// -wal and -shm: SQLite's read-only mode, its write-ahead log read through a
+// read-only -shm. A log without its -shm (which SQLite would have to build)
+// is read from a private copy of the two.
+void FileConnection::OpenForReading(const std::string& path) {
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    std::error_code ec;
+    const bool shm = std::filesystem::exists(path + "-shm", ec);
+    if (shm) {
+        db_ = std::make_unique<sql::Db>(UriOf(path) + "?mode=ro&readonly_shm=1", flags);
+        return;
+    }
+    if (SizeOr0(path + "-wal") == 0) {
+        // A file at rest, without a log: no writer has it open. SQLite would
+        // make a -wal and -shm beside it to read it; as an unchanging file it
+        // reads it alone (and so does not follow writers that come later).
+        db_ = std::make_unique<sql::Db>(UriOf(path) + "?immutable=1", flags);
+        return;
+    }
+    std::string dir = (std::filesystem::temp_directory_path(ec) / "rs-read-XXXXXX").string();
+    if (!::mkdtemp(dir.data())) throw Error("cannot read " + text::Quote(path) + ": no private folder for its log");
+    privateCopy_ = dir;
+    const std::string copy = dir + "/data";
+    std::filesystem::copy_file(path, copy, ec);
+    if (!ec) std::filesystem::copy_file(path + "-wal", copy + "-wal", ec);
+    if (ec) throw Error("cannot read " + text::Quote(path) + " with its log: " + ec.message());
+    db_ = std::make_unique<sql::Db>(UriOf(copy) + "?mode=ro", flags);
+}
+
+void FileConnection::CheckStillAtItsName() {
+    if (!identities_) return;
+    auto same = [](Identity& recorded, const std::string& name) {
+        const std::optional<Identity> now = IdentityOf(name);
+        if (!recorded.known) {
+            if (now) recorded = *now;  // made since the open (the first write of a file)
+            return true;
+        }
+        return now && now->dev == recorded.dev && now->ino == recorded.ino;
+    };
+    if (!same(identities_->file, path_) || !same(identities_->wal, path_ + "-wal") ||
+        !same(identities_->shm, path_ + "-shm"))
+        throw Error("the data file " + text::Quote(path_) +
+                    " (or its -wal or -shm) was removed or replaced while it was open; nothing was saved. "
+                    "Close the data and open it again");
 }
 
 void FileConnection::Configure(bool relaxedDurability) {
@@ -188,6 +317,12 @@ void FileConnection::Close() noexcept {
     if (db_) db_->Close();
     db_.reset();
     readOnly_ = false;
+    identities_.reset();
+    if (!privateCopy_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(privateCopy_, ec);
+        privateCopy_.clear();
+    }
 }
 
 sql::Stmt& FileConnection::Prepared(FileStatements::Lazy& statement) {
@@ -210,6 +345,8 @@ std::int64_t FileConnection::BumpChangeCount() {
     sql::Stmt& s = Prepared(statements_->bumpCount);
     sql::StmtScope scope(s);
     if (!s.Step()) throw Error("the data file's layout table is empty");
+    // Past 2^63-1 SQLite counts in floating point: no change number is left.
+    if (sqlite3_column_type(s.Handle(), 0) != SQLITE_INTEGER) throw NoRoomError();
     const std::int64_t count = s.Int(0);
     while (s.Step()) {}
     return count;

@@ -48,6 +48,11 @@ struct FileStatements {
 
 class FileConnection {
 public:
+    FileConnection();
+    ~FileConnection();
+    FileConnection(const FileConnection&) = delete;
+    FileConnection& operator=(const FileConnection&) = delete;
+
     // Opens a data file whose layout checks out and gives its fields.
     // `readOnly` keeps the connection query-only; `relaxedDurability` syncs less.
     std::vector<FieldDef> Open(const std::string& path, bool readOnly, bool relaxedDurability);
@@ -61,7 +66,13 @@ public:
     sql::Stmt& Prepared(FileStatements::Lazy& statement);
     const std::string& Path() const { return path_; }
     bool ReadOnly() const { return readOnly_; }  // the file refuses writes (or was opened read-only)
-    bool HasLog() const { return hasLog_; }      // the file keeps the change log
+    // Why a file opened for writing is read-only ("the folder ... is read-only"); empty otherwise.
+    const std::string& ReadOnlyReason() const { return readOnlyReason_; }
+    // Throws rs::Error when the file at the open name (or its -wal or -shm)
+    // is no longer the one open: removed, or replaced by another. Each write
+    // checks it first, so no save goes into a file nobody can open again.
+    void CheckStillAtItsName();
+    bool HasLog() const { return hasLog_; }  // the file keeps the change log
     // Inserts are logged (layouts 1 and 2); in layout 3 they are found by rowid.
     bool LogsInserts() const { return layout_ < 3; }
 
@@ -79,6 +90,8 @@ public:
     void SaveCopy(const std::string& file);
 
 private:
+    struct Identities;
+    void OpenForReading(const std::string& path);
     void Configure(bool relaxedDurability);
     void PrepareStatements(std::size_t fieldCount);
 
@@ -88,6 +101,9 @@ private:
     std::size_t fieldCount_ = 0;
     bool readOnly_ = false, hasLog_ = false;
     int layout_ = 0;  // the open file's layout version
+    std::string readOnlyReason_;
+    std::unique_ptr<Identities> identities_;  // of the file, its -wal and -shm, for writers
+    std::string privateCopy_;                 // a folder with a copy read instead of the file
 };
 
 // Reads the file through a memory map while the scope lasts: a scan over

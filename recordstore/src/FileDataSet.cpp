@@ -33,6 +33,8 @@ void FileDataSet::OpenStore() {
     std::string why;
     switch (datafile::Probe(accessFile_, why)) {
     case datafile::FileKind::Missing: {
+        // Read-only data is never created.
+        if (readOnly_) throw Error(text::Quote(accessFile_) + ": no such file");
         std::vector<FieldDef> defs =
             schemaFile_.empty() ? fields_
                                 : ParseSchemaText(datafile::ReadFile(schemaFile_, kMaxSchemaBytes), schemaFile_);
@@ -49,6 +51,7 @@ void FileDataSet::OpenStore() {
     }
     fields_ = file_.Open(accessFile_, readOnly_, relaxedDurability_);
     openedReadOnly_ = file_.ReadOnly();
+    readOnlyReason_ = file_.ReadOnlyReason();
 }
 
 void FileDataSet::StartView() {

@@ -94,10 +94,16 @@ public:
     };
     std::optional<Notification> NextNotification();
     std::string ErrorMessage() const;
+    // The session's statement time limit in milliseconds.
+    long StatementTimeoutMs() const { return statementTimeoutMs_; }
 
 private:
+    void StartSession();
+    long AnswerLimitMs() const;
+    PGresult* Await(int sent);
     Result Check(PGresult* r, const std::string& what);
     PGconn* c_ = nullptr;
+    long statementTimeoutMs_ = 30000;
 };
 
 // "name" as a quoted SQL identifier.

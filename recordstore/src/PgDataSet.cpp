@@ -470,8 +470,11 @@ void PgDataSet::CreateOrReadLayout() {
 void PgDataSet::PrepareSession() {
     pg::Connection& c = *conn_;
     if (openedReadOnly_) c.Exec("SET default_transaction_read_only = on");
-    // Relaxed durability: a save is acknowledged before it reaches the disk.
-    c.Exec(relaxedDurability_ ? "SET synchronous_commit = off" : "SET synchronous_commit = on");
+    // Every commit is flushed before it is acknowledged, with relaxed
+    // durability too: a server that commits without flushing loses
+    // acknowledged saves when its process dies, which relaxed durability
+    // promises to survive (see FORMAT.md).
+    c.Exec("SET synchronous_commit = on");
     const std::size_t n = fields_.size();
     std::string cols, values, sets;
     for (std::size_t i = 0; i < n; ++i) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@ struct ServerDataName {
     std::string conninfo, table;
 };
 ServerDataName ParseServerDataName(const std::string& name);
+// The split alone, judging neither part: the table, if the name gives one.
+std::optional<std::string> SplitServerDataName(const std::string& name, std::string& conninfo);
 
 int ServerNotificationSocket(IFileDataSet& engine);
 bool ServerWaitForChanges(IFileDataSet& engine, int timeoutMs);

@@ -5,6 +5,9 @@
 #include <cassert>
 
 namespace rs {
+
+Error NoRoomError() { return Error("the data file has no room for more records"); }
+
 namespace {
 
 constexpr std::int64_t kLogKeep = 10000;
@@ -24,6 +27,7 @@ bool RecordWriter::Post(bool inserting, const std::string& key) {
         FileStatements& st = file_.Statements();
         sql::Transaction tx(file_.Prepared(st.beginWrite), file_.Prepared(st.commitWrite),
                             file_.Prepared(st.rollbackWrite));
+        file_.CheckStillAtItsName();
         post.version = file_.BumpChangeCount();
         CatchUpBeforeWrite(post);
         WriteRecord(post);
@@ -91,7 +95,13 @@ void RecordWriter::InsertRow(PostSteps& post) {
     sql::StmtScope scope(s);
     BindValues(s, post.key);
     s.Bind(static_cast<int>(fields_.size()) + 2, post.version);
-    RunRefusingDuplicates(s);
+    try {
+        RunRefusingDuplicates(s);
+    } catch (const Error&) {
+        // The next rowid past 2^63-1 is no integer.
+        if (sqlite3_extended_errcode(file_.Handle()) == SQLITE_MISMATCH) throw NoRoomError();
+        throw;
+    }
     post.rowid = sqlite3_last_insert_rowid(file_.Handle());
 }
 
@@ -155,6 +165,7 @@ void RecordWriter::Delete(std::int64_t rowid) {
         FileStatements& st = file_.Statements();
         sql::Transaction tx(file_.Prepared(st.beginWrite), file_.Prepared(st.commitWrite),
                             file_.Prepared(st.rollbackWrite));
+        file_.CheckStillAtItsName();
         countBefore = file_.BumpChangeCount() - 1;
         // The view first takes in what others wrote since it was read.
         inStep = countBefore == view_.ChangeCount() || view_.CatchUp(countBefore, changed);

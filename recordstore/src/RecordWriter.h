@@ -17,6 +17,9 @@
 
 namespace rs {
 
+// The error of a write past the highest rowid or change number a file can hold.
+Error NoRoomError();
+
 class RecordWriter {
 public:
     RecordWriter(FileConnection& file, FileView& view, ReadSnapshot& snapshot, const std::vector<FieldDef>& fields,

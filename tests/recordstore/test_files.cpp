@@ -55,10 +55,43 @@ TEST(DataFile, IsCreatedFromDefinitionsAndKeepsThemWithTheRecords) {
         ASSERT_TRUE(ds->Post());
     }
     EXPECT_EQ(Siblings(dir.Path()), std::vector<std::string>{"概念車.XDB"});  // no temporary left over
-    // Definitions in the engine do not override those of an existing file.
+    // Definitions in the engine that differ from those of an existing file are
+    // refused with the difference; the same definitions, or none, open it.
     auto ds = rs::CreateFileDataSet();
     ds->PutAccessFile(file);
-    ASSERT_TRUE(ds->AddField("Other", 3, false, true, false, nullptr, "", "", ""));
+    struct Given {
+        std::vector<rs::FieldDef> fields;
+        const char* expected;  // nullptr: opens
+    };
+    const Given cases[] = {
+        {{{"Other", 3, false, false, false, "", "", ""}}, "2 fields are stored where 1 were given"},
+        {{{"車種", 11, true, true, true, "", "", ""}, {"Color", 8, false, false, false, "", "", ""}},
+         "field 1: \"車種\" (size 10, key, not empty) is stored where \"車種\" (size 11, key, not empty) was given"},
+        {{{"車種", 10, true, true, true, "", "", ""}, {"Color", 8, false, true, false, "", "", ""}},
+         "field 2: \"Color\" (size 8) is stored where \"Color\" (size 8, not empty) was given"},
+        {{{"車種", 10, true, true, false, "", "", ""}, {"Color", 8, false, false, false, "", "", ""}}, nullptr},
+    };
+    for (const Given& g : cases) {
+        SCOPED_TRACE(g.expected ? g.expected : "the same definitions");
+        ASSERT_TRUE(ds->ResetFields());
+        for (const rs::FieldDef& f : g.fields)
+            ASSERT_TRUE(ds->AddField(f.name, f.size, f.isKey, !f.notNull, f.flag, nullptr, f.text1, f.text2, f.text3));
+        ds->Open();
+        EXPECT_EQ(ds->IsActive(), g.expected == nullptr) << ds->GetLastError();
+        if (g.expected) {
+            EXPECT_NE(ds->GetLastError().find(g.expected), std::string::npos) << ds->GetLastError();
+        }
+        ds->Close();
+    }
+    // Fields read from one file are no definitions for the next one opened.
+    {
+        auto people = OpenPeople(dir.File("people.XDB"));
+        people->Close();
+        people->PutAccessFile(file);
+        people->Open();
+        EXPECT_TRUE(people->IsActive()) << people->GetLastError();
+    }
+    ASSERT_TRUE(ds->ResetFields());
     ds->Open();
     ASSERT_TRUE(ds->IsActive()) << ds->GetLastError();
     ASSERT_EQ(ds->GetFieldCount(), 2);
@@ -221,7 +254,7 @@ TEST(DataFile, BadFilesAreRefusedAndLeftUntouched) {
         {"foreign.XDB", [](const std::string& f) { RawExec(f, "CREATE TABLE t(a); INSERT INTO t VALUES(1)"); },
          "database of another program"},
         {"truncated.XDB", [&](const std::string& f) { WriteAll(f, goodBytes.substr(0, goodBytes.size() / 2)); },
-         "is truncated"},
+         "malformed"},
         {"corrupt.XDB",
          [&](const std::string& f) {
              std::string bytes = goodBytes;

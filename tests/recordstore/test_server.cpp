@@ -7,8 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+
 #include <chrono>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "../../recordstore/src/PgDataSet.h"
 #include "TestSupport.h"
@@ -55,9 +62,9 @@ TEST(ServerNames, PickTheBackendAndNameTheTable) {
     };
     const Case cases[] = {
         {"postgresql://host/db?table=CAR", true, "postgresql://host/db", "CAR"},
-        {"postgres://u@h:5433/db?sslmode=disable&table=CAR&connect_timeout=3", true,
-         "postgres://u@h:5433/db?sslmode=disable&connect_timeout=3", "CAR"},
-        {"PostgreSQL:///db?host=/tmp/x&table=%E8%BB%8A%20list", true, "PostgreSQL:///db?host=/tmp/x", "車 list"},
+        {"postgres://u@h:5433/db?sslmode=verify-full&table=CAR&connect_timeout=3", true,
+         "postgres://u@h:5433/db?sslmode=verify-full&connect_timeout=3", "CAR"},
+        {"PostgreSQL:///db?host=/tmp/x&table=%E8%BB%8A%20list", true, "postgresql:///db?host=/tmp/x", "車 list"},
         {"service=office table=CUSTOMER", true, "service=office", "CUSTOMER"},
         {"postgresql://host/db", true, nullptr, nullptr},         // no table
         {"postgresql://host/db?table=", true, nullptr, nullptr},  // empty table
@@ -71,6 +78,22 @@ TEST(ServerNames, PickTheBackendAndNameTheTable) {
         {"postgresql://host/db?password=secret&table=CAR", true, nullptr, nullptr},
         {"postgresql://host/db?table=CAR&PASSWORD=secret", true, nullptr, nullptr},
         {"service=office password=secret table=CAR", true, nullptr, nullptr},
+        // Every spelling libpq reads as a password is one.
+        {"postgresql://host/db?%70assword=secret&table=CAR", true, nullptr, nullptr},
+        {"postgresql://host/db?pass%77ord=secret&table=CAR", true, nullptr, nullptr},
+        {"postgresql://u:%73ecret@host/db?table=CAR", true, nullptr, nullptr},
+        {"service=office password\t=secret table=CAR", true, nullptr, nullptr},
+        {"service=office\npassword=secret table=CAR", true, nullptr, nullptr},
+        {"service=office password = 'secret' table=CAR", true, nullptr, nullptr},
+        {"service=office table=CAR password='a secret'", true, nullptr, nullptr},
+        {"postgresql://u:secret@host/secret?table=secret", true, nullptr, nullptr},  // repeated elsewhere
+        // A document never lowers the protection of the connection.
+        {"postgresql://host/db?sslmode=disable&table=CAR", true, nullptr, nullptr},
+        {"service=office sslmode=prefer table=CAR", true, nullptr, nullptr},
+        {"postgresql://host/db?sslmode=%61llow&table=CAR", true, nullptr, nullptr},
+        // What libpq cannot read is refused, and its quoting of the name left out.
+        {"postgresql://host/db?pass%zzword=secret&table=CAR", true, nullptr, nullptr},
+        {"service=office password='secret table=CAR", true, nullptr, nullptr},
         {"postgresql://u@host/db?table=password", true, "postgresql://u@host/db", "password"},
         {"people.XDB", false, nullptr, nullptr},
         {"/data/postgresql/people.XDB", false, nullptr, nullptr},
@@ -86,12 +109,106 @@ TEST(ServerNames, PickTheBackendAndNameTheTable) {
             } catch (const rs::Error& e) {
                 EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << e.what();
             }
+            EXPECT_EQ(rs::RedactedDataName(c.name).find("secret"), std::string::npos) << rs::RedactedDataName(c.name);
             continue;
         }
         const rs::ServerDataName n = rs::ParseServerDataName(c.name);
         EXPECT_EQ(n.conninfo, c.conninfo);
         EXPECT_EQ(n.table, c.table);
+        EXPECT_EQ(rs::RedactedDataName(c.name), "\"" + std::string(c.name) + "\"");  // shown as given
     }
+    // A name with a password is shown rebuilt without it; file names as they are.
+    EXPECT_EQ(rs::RedactedDataName("service=office password=secret table=CAR"),
+              "\"service='office' table=CAR (password left out)\"");
+    EXPECT_EQ(rs::RedactedDataName("people.XDB"), "\"people.XDB\"");
+}
+
+// A fake server on a TCP port of this machine that declines TLS: what the
+// client sends it after the refusal is kept.
+class DecliningServer {
+public:
+    DecliningServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(fd_, 4) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            throw std::runtime_error("no TCP port for the fake server");
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~DecliningServer() {
+        ::shutdown(fd_, SHUT_RDWR);
+        thread_.join();
+        ::close(fd_);
+    }
+    int Port() const { return port_; }
+    // Bytes received after the TLS request was declined, over all connections.
+    std::string AfterRefusal() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return after_;
+    }
+    int Connections() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return connections_;
+    }
+
+private:
+    void Serve() {
+        for (;;) {
+            const int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                ++connections_;
+            }
+            timeval tv{2, 0};
+            ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+            char buf[512];
+            const ssize_t n = ::recv(c, buf, 8, MSG_WAITALL);  // the SSLRequest
+            if (n == 8 && ::send(c, "N", 1, 0) == 1) {
+                const ssize_t more = ::recv(c, buf, sizeof buf, 0);
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (more > 0) after_.append(buf, static_cast<std::size_t>(more));
+            }
+            ::close(c);
+        }
+    }
+    int fd_ = -1, port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::string after_;
+    int connections_ = 0;
+};
+
+TEST(ServerNames, ANetworkConnectionRequiresVerifiedTlsUnlessTheUserLowersIt) {
+    DecliningServer server;
+    const std::string name = "postgresql://127.0.0.1:" + std::to_string(server.Port()) +
+                             "/rstest?user=rs_login_name&connect_timeout=3&table=T";
+    ::unsetenv("PGSSLMODE");
+    {
+        auto ds = rs::CreateFileDataSet();
+        ds->PutAccessFile(name);
+        rstest::AddPeopleFields(*ds);
+        ds->Open();
+        EXPECT_FALSE(ds->IsActive());
+        EXPECT_NE(ds->GetLastError().find("verify-full"), std::string::npos) << ds->GetLastError();
+    }
+    // Declined TLS ends the attempt: the login (and a password after it) never travels.
+    EXPECT_EQ(server.AfterRefusal(), "");
+    EXPECT_EQ(server.Connections(), 1);  // settling the options connects nowhere
+
+    // The user's own environment may lower it; then the login goes out as the user chose.
+    ::setenv("PGSSLMODE", "prefer", 1);
+    auto ds = rs::CreateFileDataSet();
+    ds->PutAccessFile(name);
+    rstest::AddPeopleFields(*ds);
+    ds->Open();
+    ::unsetenv("PGSSLMODE");
+    EXPECT_FALSE(ds->IsActive());
+    EXPECT_NE(server.AfterRefusal().find("rs_login_name"), std::string::npos);
 }
 
 TEST(ServerTable, IsCreatedFromASchemaFileAndKeepsItsFields) {
@@ -111,10 +228,14 @@ TEST(ServerTable, IsCreatedFromASchemaFileAndKeepsItsFields) {
     AddPerson(*created, "B", "Bob");
     AddPerson(*created, "A", "Ann", "Oslo");
 
-    // A second engine with other definitions gets the table's own fields.
+    // A second engine with other definitions is told; without any it gets the table's own fields.
     auto other = rs::CreateFileDataSet();
     other->PutAccessFile(uri);
     ASSERT_TRUE(other->AddField("Other", 3, false, true, false, nullptr, "", "", ""));
+    other->Open();
+    EXPECT_FALSE(other->IsActive());
+    EXPECT_NE(other->GetLastError().find("holds other field definitions"), std::string::npos) << other->GetLastError();
+    ASSERT_TRUE(other->ResetFields());
     other->Open();
     ASSERT_TRUE(other->IsActive()) << other->GetLastError();
     EXPECT_EQ(other->GetFieldCount(), 3);
@@ -273,6 +394,78 @@ TEST(ServerFaults, ConnectionLostDuringAnEditLosesNothing) {
     ds->Open();
     ASSERT_TRUE(ds->IsActive()) << ds->GetLastError();
     EXPECT_EQ(ViewCodes(*ds), (std::vector<std::string>{"A", "B"}));
+}
+
+// A server that stops answering: every call has a time limit, after which
+// the post fails clearly and the record stays pending with what was typed.
+TEST(ServerFaults, AServerThatStopsAnsweringFailsThePostInTime) {
+    const std::string table = UniqueTableName("frozen");
+    const std::string app = "frozen_" + table;
+    // The session's statement limit is settable (here by the data name's options).
+    const std::string uri = ServerUri(table) + "&application_name=" + app + "&options=-c%20statement_timeout%3D1000";
+    auto ds = OpenPeople(uri);
+    AddPerson(*ds, "A", "Ann");
+
+    // A statement that waits (another user holds the table's counter row) ends at the limit.
+    PGconn* holder = PQconnectdb(("host=" + rstest::ServerSocketDir() + " dbname=rstest user=rs").c_str());
+    ASSERT_EQ(PQstatus(holder), CONNECTION_OK);
+    PQclear(PQexec(holder, "BEGIN"));
+    PQclear(PQexec(holder, ("SELECT * FROM rs_tables WHERE name = '" + table + "' FOR UPDATE").c_str()));
+    ds->Append();
+    ds->SetFieldValue("Code", "B");
+    ds->SetFieldValue("Name", "typed while waiting");
+    auto start = std::chrono::steady_clock::now();
+    std::string error = ErrorOf([&] { ds->Post(); });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_NE(error.find("did not finish within the time limit of 1000 ms"), std::string::npos) << error;
+    EXPECT_EQ(ds->GetState(), "Insert");
+    EXPECT_EQ(ds->GetFieldValue("Name").AsString(), "typed while waiting");
+    PQclear(PQexec(holder, "ROLLBACK"));
+    PQfinish(holder);
+
+    // A server process that stops answering altogether: the client gives up on its own.
+    const std::string pid = AdminSql("SELECT pid FROM pg_stat_activity WHERE application_name = '" + app + "' LIMIT 1");
+    ASSERT_FALSE(pid.empty());
+    ASSERT_EQ(::kill(std::stoi(pid), SIGSTOP), 0);
+    start = std::chrono::steady_clock::now();
+    error = ErrorOf([&] { ds->Post(); });
+    const auto waited = std::chrono::steady_clock::now() - start;
+    // It ends before it reads the post it was sent, which so stays unsaved.
+    ::kill(std::stoi(pid), SIGTERM);
+    ::kill(std::stoi(pid), SIGCONT);
+    EXPECT_LT(waited, std::chrono::seconds(8));
+    EXPECT_NE(error.find("did not answer within"), std::string::npos) << error;
+    EXPECT_EQ(ds->GetState(), "Insert");
+    EXPECT_EQ(ds->GetFieldValue("Name").AsString(), "typed while waiting");
+    // The next step connects again and saves it.
+    ASSERT_TRUE(ds->Post());
+    EXPECT_EQ(ViewCodes(*ds), (std::vector<std::string>{"A", "B"}));
+}
+
+// Relaxed durability on the server keeps the promise of relaxed files: a
+// killed server process loses nothing acknowledged, so commits are flushed.
+TEST(ServerTable, RelaxedDurabilityStillFlushesEachCommit) {
+    const std::string table = UniqueTableName("relaxed");
+    auto ds = rs::CreateFileDataSet();
+    ds->PutAccessFile(ServerUri(table));
+    rstest::AddPeopleFields(*ds);
+    ds->PutInitialOption1(true);
+    ds->Open();
+    ASSERT_TRUE(ds->IsActive()) << ds->GetLastError();
+    // The writer's session setting, as the server sees it while it writes.
+    ASSERT_EQ(AdminSql("CREATE TABLE \"" + table +
+                       "_seen\" (v text); "
+                       "CREATE FUNCTION \"" +
+                       table +
+                       "_f\"() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "INSERT INTO \"" +
+                       table +
+                       "_seen\" VALUES (current_setting('synchronous_commit')); "
+                       "RETURN NEW; END $$; CREATE TRIGGER t AFTER INSERT ON \"" +
+                       table + "\" FOR EACH ROW EXECUTE FUNCTION \"" + table + "_f\"()"),
+              "");
+    AddPerson(*ds, "A", "Ann");
+    EXPECT_EQ(AdminSql("SELECT v FROM \"" + table + "_seen\""), "on");
 }
 
 // A save in one process reaches the other's view through a change notice.
