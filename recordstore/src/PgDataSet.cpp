@@ -9,9 +9,13 @@
 // whole or not at all and is acknowledged only once it is durable.
 //
 // The view is held in memory: the record ids in view order and their keys.
-// The engine's own writes move single entries; writes by others, announced on
-// the channel and counted by the change counter, are taken in by reading the
-// view again. The current record is read once per move.
+// The engine's own writes move single entries. Every write's notice carries
+// its change number, the record id and the record's key before the write, so
+// writes by others are taken in the same way: each record they name leaves
+// the place its old key gave it, and one statement reads where the records
+// named stand now. Only when notices are missing (a lost connection, a writer
+// that sends no such payload) is the view read again. The current record is
+// read once per move.
 //
 // Every value, filter literals included, travels as a bound parameter.
 
@@ -19,11 +23,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <unordered_set>
 
 #include "DataFile.h"
 #include "DataSetCore.h"
@@ -79,6 +86,61 @@ std::string NumberSql(const std::string& col) {
            " ~ '^[ \\t]*\\+?-?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]{1,4})?[ \\t]*$' THEN "
            "CAST(ltrim(btrim(" +
            col + ", E' \\t'), '+') AS numeric) END)";
+}
+
+// The notice payload's part for a record's key before a write: "-" for none
+// (an insert, a table without key fields, a record already gone), "x" and the
+// key in hex, or "?" for a key too long for a notice (8000 bytes at most).
+std::string OldKeySql(const std::string& key) {
+    return "(CASE WHEN " + key + " IS NULL THEN '-' WHEN octet_length(" + key + ") <= 3900 THEN 'x' || encode(" + key +
+           ", 'hex') ELSE '?' END)";
+}
+
+// One write as its notice tells it: "<change number> <record id> <old key>".
+struct Notice {
+    bool known = false;  // the payload named the record (older writers send the number only)
+    bool own = false;    // sent by this engine's connection
+    std::int64_t rowid = 0;
+    bool hasOldKey = false, oldKeyKnown = true;
+    std::string oldKey;
+};
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Parses a payload; false when it holds no change number at all.
+bool ParseNotice(std::string_view payload, std::int64_t& count, Notice& n) {
+    const char* p = payload.data();
+    const char* end = p + payload.size();
+    auto r = std::from_chars(p, end, count);
+    if (r.ec != std::errc()) return false;
+    p = r.ptr;
+    if (p == end || *p != ' ') return true;  // the number only
+    r = std::from_chars(p + 1, end, n.rowid);
+    if (r.ec != std::errc() || r.ptr == end || *r.ptr != ' ' || r.ptr + 1 == end) return true;
+    p = r.ptr + 1;
+    if (*p == '-' && p + 1 == end) {
+        n.known = true;
+    } else if (*p == '?' && p + 1 == end) {
+        n.known = true;
+        n.hasOldKey = true;
+        n.oldKeyKnown = false;
+    } else if (*p == 'x' && (end - p - 1) % 2 == 0) {
+        std::string key;
+        key.reserve(static_cast<std::size_t>(end - p - 1) / 2);
+        for (++p; p < end; p += 2) {
+            const int hi = HexDigit(p[0]), lo = HexDigit(p[1]);
+            if (hi < 0 || lo < 0) return true;
+            key += static_cast<char>(hi * 16 + lo);
+        }
+        n.known = true;
+        n.hasOldKey = true;
+        n.oldKey = std::move(key);
+    }
+    return true;
 }
 
 class PgDataSet final : public DataSetCore {
@@ -150,7 +212,9 @@ private:
     bool WritePending(bool inserting, const std::string& key) override;
     void DeleteStored(std::int64_t rowid) override;
     void ForgetReads() override { currentLoaded_ = false; }
-    void TakeInOthersWrites() override { RebuildView(CurrentRowid()); }
+    void TakeInOthersWrites() override {
+        if (!CatchUp(lastReadCount_)) RebuildView(CurrentRowid());
+    }
 
     std::int64_t Size() const { return static_cast<std::int64_t>(ids_.size()); }
 
@@ -228,7 +292,7 @@ private:
     void LoadView() {
         Read([&] { LoadViewOnce(); });
         currentLoaded_ = false;
-        DrainNotifications();
+        ReadNotices();
     }
     void LoadViewOnce();
 
@@ -292,12 +356,16 @@ private:
     // Reads the current record once per move; false when there is none.
     bool LoadCurrent();
 
-    // Forgets notifications already read: the view reflects what they announced.
-    void DrainNotifications() {
-        if (!conn_) return;
-        conn_->ConsumeInput();
-        while (conn_->NextNotification()) {}
-    }
+    // Keeps the notices that arrived, of writes the view does not reflect yet.
+    // True when one of them is another user's.
+    bool ReadNotices();
+    // Brings the view up to change number `target` from the notices: false
+    // when some of them did not arrive in time or do not name their record
+    // (the caller reads the view again).
+    bool CatchUp(std::int64_t target);
+    bool NoticesComplete(std::int64_t target) const;
+    // The view position of record `rowid` whose key in the view is `key`.
+    std::optional<std::size_t> PositionOf(std::int64_t rowid, const std::string* key) const;
 
     Error ServerFault(const char* op, const pg::ServerError& e) const {
         if (e.ConnectionLost())
@@ -316,6 +384,8 @@ private:
     std::vector<std::string> keys_;
     std::int64_t pos_ = -1;
     std::int64_t viewChangeCount_ = 0;
+    std::int64_t lastReadCount_ = 0;          // the change counter as last read
+    std::map<std::int64_t, Notice> notices_;  // by change number, above viewChangeCount_
 
     // the current stored record, read once per move
     struct StoredRecord {
@@ -351,6 +421,7 @@ void PgDataSet::CloseStore() noexcept {
     ids_.shrink_to_fit();
     keys_.clear();
     keys_.shrink_to_fit();
+    notices_.clear();
     pos_ = -1;
     currentLoaded_ = false;
 }
@@ -377,6 +448,8 @@ void PgDataSet::LoadViewOnce() {
             if (view_.Keyed()) keys_.emplace_back(r.Get(i, 1));
         }
         viewChangeCount_ = count;
+        lastReadCount_ = std::max(lastReadCount_, count);
+        notices_.erase(notices_.begin(), notices_.upper_bound(count));
     } catch (...) {
         try {
             if (!c.IsBad()) c.Exec("ROLLBACK");
@@ -498,12 +571,12 @@ void PgDataSet::PrepareSession() {
                                " FROM c RETURNING rs_rowid), "
                                "n AS (SELECT pg_notify(" +
                                channel +
-                               ", c.change_count::text) FROM c) "
+                               ", c.change_count::text || ' ' || i.rs_rowid::text || ' -') FROM c, i) "
                                "SELECT i.rs_rowid, c.change_count, (SELECT count(*) FROM n) FROM i, c");
     // The record is locked and its version checked before the counter is
     // taken: every writer locks in this order, so none waits on another in a circle.
     const std::string rowid = "$" + std::to_string(n + 4), version = "$" + std::to_string(n + 5);
-    c.Prepare("rs_update", "WITH r AS (SELECT rs_rowid FROM " + t + " WHERE rs_rowid = " + rowid +
+    c.Prepare("rs_update", "WITH r AS (SELECT rs_rowid, rs_key FROM " + t + " WHERE rs_rowid = " + rowid +
                                "::bigint AND rs_version = " + version +
                                "::bigint FOR UPDATE), c AS (UPDATE rs_tables "
                                "SET change_count = change_count + 1 WHERE name = $1 AND EXISTS (SELECT 1 FROM r) "
@@ -511,15 +584,18 @@ void PgDataSet::PrepareSession() {
                                t + " SET rs_key = $2::bytea" + sets +
                                ", rs_version = c.change_count FROM c WHERE rs_rowid = " + rowid +
                                "::bigint RETURNING rs_rowid), n AS (SELECT pg_notify(" + channel +
-                               ", c.change_count::text) FROM c) "
+                               ", c.change_count::text || ' ' || r.rs_rowid::text || ' ' || " + OldKeySql("r.rs_key") +
+                               ") FROM c, r) "
                                "SELECT c.change_count, (SELECT count(*) FROM n), (SELECT count(*) FROM u) FROM c");
-    c.Prepare("rs_delete", "WITH r AS (SELECT rs_rowid FROM " + t +
+    c.Prepare("rs_delete", "WITH r AS (SELECT rs_rowid, rs_key FROM " + t +
                                " WHERE rs_rowid = $2::bigint FOR UPDATE), "
                                "c AS (UPDATE rs_tables SET change_count = change_count + 1 WHERE name = $1 AND "
                                "(SELECT count(*) FROM r) >= 0 RETURNING change_count), d AS (DELETE FROM " +
                                t +
                                " USING c WHERE rs_rowid = $2::bigint RETURNING rs_rowid), n AS (SELECT pg_notify($3, "
-                               "c.change_count::text) FROM c) "
+                               "c.change_count::text || ' ' || $2::bigint::text || ' ' || " +
+                               OldKeySql("r.rs_key") +
+                               ") FROM c LEFT JOIN r ON true) "
                                "SELECT c.change_count, (SELECT count(*) FROM n), (SELECT count(*) FROM d) FROM c");
     c.Exec("LISTEN " + pg::QuoteIdent(channel_));
 }
@@ -615,10 +691,21 @@ std::int64_t PgDataSet::WriteRow(bool inserting, const std::vector<pg::Param>& p
 bool PgDataSet::WritePending(bool inserting, const std::string& key) {
     std::int64_t rowid = pending_.rowid;
     const std::int64_t version = WriteRow(inserting, PendingParams(key), rowid);
-    // The view follows the write in place unless others wrote since it was read.
-    if (version - 1 == viewChangeCount_) {
+    // The view takes in what others wrote before this write, then follows it in place.
+    lastReadCount_ = std::max(lastReadCount_, version);
+    const bool othersWrote = version - 1 != viewChangeCount_;
+    bool caughtUp = !othersWrote;
+    if (othersWrote) {
+        try {
+            caughtUp = CatchUp(version - 1);
+        } catch (const Error&) {
+            caughtUp = false;
+        }
+    }
+    if (caughtUp) {
         viewChangeCount_ = version;
-        return FollowOwnWrite(inserting, key, rowid);
+        notices_.erase(notices_.begin(), notices_.upper_bound(version));
+        return FollowOwnWrite(inserting, key, rowid) || othersWrote;
     }
     try {
         RebuildView(rowid);
@@ -676,8 +763,18 @@ void PgDataSet::DeleteStored(std::int64_t rowid) {
     } catch (const pg::ServerError& e) {
         throw ServerFault("Delete", e);
     }
-    if (version - 1 == viewChangeCount_) {
+    lastReadCount_ = std::max(lastReadCount_, version);
+    bool caughtUp = version - 1 == viewChangeCount_;
+    if (!caughtUp) {
+        try {
+            caughtUp = CatchUp(version - 1);
+        } catch (const Error&) {
+            caughtUp = false;
+        }
+    }
+    if (caughtUp) {
         viewChangeCount_ = version;
+        notices_.erase(notices_.begin(), notices_.upper_bound(version));
         if (auto at = FindInView(rowid)) EraseAt(*at);
         MoveToIndex(pos_);
     } else {
@@ -699,26 +796,138 @@ bool PgDataSet::StoredVersionDiffers(std::int64_t rowid, std::int64_t version) {
 std::int64_t PgDataSet::GetPendingCount() {
     RequireActive("GetPendingCount");
     const std::int64_t count = Read([&] { return ReadChangeCount(Conn()); });
-    DrainNotifications();
+    lastReadCount_ = count;
+    ReadNotices();
     return std::max<std::int64_t>(0, count - viewChangeCount_);
+}
+
+bool PgDataSet::ReadNotices() {
+    if (!conn_) return false;
+    conn_->ConsumeInput();
+    const int own = conn_->BackendPid();
+    while (auto n = conn_->NextNotification()) {
+        if (n->channel != channel_) continue;
+        std::int64_t count = 0;
+        Notice notice;
+        if (!ParseNotice(n->payload, count, notice) || count <= viewChangeCount_) continue;
+        notice.own = n->pid == own;
+        notices_[count] = std::move(notice);
+    }
+    for (auto it = notices_.upper_bound(viewChangeCount_); it != notices_.end(); ++it)
+        if (!it->second.own) return true;
+    return false;
+}
+
+bool PgDataSet::NoticesComplete(std::int64_t target) const {
+    std::int64_t expect = viewChangeCount_ + 1;
+    for (auto it = notices_.upper_bound(viewChangeCount_); it != notices_.end() && expect <= target; ++it, ++expect)
+        if (it->first != expect) return false;
+    return expect > target;
+}
+
+std::optional<std::size_t> PgDataSet::PositionOf(std::int64_t rowid, const std::string* key) const {
+    const bool descending = view_.descending;
+    std::size_t at = ids_.size();
+    if (!view_.Keyed()) {
+        const auto it = descending ? std::lower_bound(ids_.begin(), ids_.end(), rowid, std::greater<>())
+                                   : std::lower_bound(ids_.begin(), ids_.end(), rowid);
+        at = static_cast<std::size_t>(it - ids_.begin());
+    } else if (key) {
+        const auto it = descending ? std::lower_bound(keys_.begin(), keys_.end(), *key, std::greater<>())
+                                   : std::lower_bound(keys_.begin(), keys_.end(), *key);
+        at = static_cast<std::size_t>(it - keys_.begin());
+    }
+    if (at < ids_.size() && ids_[at] == rowid) return at;
+    if (!view_.Keyed()) return std::nullopt;
+    // A key the notice could not carry, or a record already placed by a newer read.
+    const auto it = std::find(ids_.begin(), ids_.end(), rowid);
+    if (it == ids_.end()) return std::nullopt;
+    return static_cast<std::size_t>(it - ids_.begin());
+}
+
+// Each record the notices name leaves its place by the key it had, in the
+// order of the writes; then one statement reads the current key of those that
+// exist and pass the filter, and each takes its place. The current record
+// stays current while it is in the view.
+bool PgDataSet::CatchUp(std::int64_t target) {
+    if (target <= viewChangeCount_) return true;
+    if (!conn_) return false;
+    // A write committed before the counter was read has sent its notice, which
+    // arrives as soon as the server is idle again: waits a moment for it.
+    ReadNotices();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (!NoticesComplete(target)) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{conn_->Socket(), POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) return false;
+        if (!conn_->ConsumeInput()) return false;
+        ReadNotices();
+    }
+    const auto first = notices_.upper_bound(viewChangeCount_);
+    const auto last = notices_.upper_bound(target);
+    for (auto it = first; it != last; ++it)
+        if (!it->second.known) return false;
+
+    const bool wasPending = pending_.shown;
+    const std::int64_t oldPos = pos_;
+    const std::optional<std::int64_t> current = CurrentRowid();
+    std::optional<std::string> currentKey;
+    if (current && view_.Keyed()) currentKey = keys_[static_cast<std::size_t>(pos_)];
+    bool currentTouched = false;
+
+    std::vector<std::int64_t> touched;
+    std::unordered_set<std::int64_t> seen;
+    for (auto it = first; it != last; ++it) {
+        const Notice& n = it->second;
+        if (!seen.insert(n.rowid).second) continue;
+        touched.push_back(n.rowid);
+        if (current && *current == n.rowid) currentTouched = true;
+        if (!n.hasOldKey && view_.Keyed()) continue;  // inserted: it was in no view
+        if (const auto at = PositionOf(n.rowid, n.oldKeyKnown && view_.Keyed() ? &n.oldKey : nullptr)) EraseAt(*at);
+    }
+    bool currentBack = false;  // the current record, touched, is in the view again
+    if (currentTouched) currentKey.reset();
+    std::string list = "{";
+    for (std::size_t i = 0; i < touched.size(); ++i) list += (i ? "," : "") + std::to_string(touched[i]);
+    list += "}";
+    std::vector<pg::Param> params{pg::Param::Text(list)};
+    AddWhereParams(params);
+    pg::Result r = Read([&] {
+        return Conn().Exec(
+            "SELECT rs_rowid, rs_key FROM " + quoted_ + " WHERE rs_rowid = ANY($1::bigint[])" + WhereSql(2), params,
+            true);
+    });
+    for (int i = 0; i < r.Rows(); ++i) {
+        const std::int64_t rowid = r.BinInt(i, 0);
+        std::string key = view_.Keyed() ? std::string(r.Get(i, 1)) : std::string();
+        if (currentTouched && *current == rowid) {
+            currentBack = true;
+            if (view_.Keyed()) currentKey = key;
+        }
+        InsertAt(InsertPosition(key, rowid), rowid, key);
+    }
+    viewChangeCount_ = target;
+    notices_.erase(notices_.begin(), notices_.upper_bound(target));
+    currentLoaded_ = false;
+
+    std::optional<std::size_t> at;
+    if (current && (!currentTouched || currentBack)) at = PositionOf(*current, currentKey ? &*currentKey : nullptr);
+    if (at)
+        SetPosition(static_cast<std::int64_t>(*at));
+    else
+        MoveToIndex(std::max<std::int64_t>(oldPos, 0));
+    pending_.shown = wasPending;
+    return true;
 }
 
 bool PgDataSet::WaitForChanges(int timeoutMs) {
     if (!conn_) return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    const int own = conn_->BackendPid();
     for (;;) {
         if (!conn_->ConsumeInput()) return false;
-        while (auto n = conn_->NextNotification()) {
-            if (n->pid == own) continue;
-            std::int64_t v = 0;
-            try {
-                v = std::stoll(n->payload);
-            } catch (...) {
-                v = 0;
-            }
-            if (v > viewChangeCount_) return true;
-        }
+        if (ReadNotices()) return true;
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) return false;
