@@ -308,6 +308,14 @@ std::int64_t TTarvelDataSet::RecordCount() const { return FEngine->GetRecordCoun
 bool TTarvelDataSet::ResetFields() { return FEngine->ResetFields(); }
 void TTarvelDataSet::Append() { FEngine->Append(); }
 bool TTarvelDataSet::Post() { return FEngine->Post(); }
+bool TTarvelDataSet::Locate(const QString& KeyFields, const QVariant& KeyValues) {
+    if (!FEngine || !FActive || !FEngine->IsActive()) return false;
+    QStringList fields = KeyFields.split(QLatin1Char(';'));
+    for (QString& f : fields) f = f.trimmed();
+    const QVariantList values =
+        KeyValues.typeId() == QMetaType::QVariantList ? KeyValues.toList() : QVariantList{KeyValues};
+    return FEngine->Locate(fields, values);
+}
 void TTarvelDataSet::SaveToFile(const QString& File) { FEngine->SaveToFile(File); }
 
 TWarpField* TTarvelDataSet::FieldByName(const QString& Name) const {

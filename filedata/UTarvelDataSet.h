@@ -117,6 +117,11 @@ public:
     bool ResetFields();
     void Append();
     bool Post();
+    // Moves to the first record whose fields (names separated by ";") hold the
+    // values (one value, or a list of one per field); true when found. The bound
+    // controls follow as after any move. Uses the key index when the fields are
+    // the key fields. False on a closed dataset.
+    bool Locate(const QString& KeyFields, const QVariant& KeyValues);
     void SaveToFile(const QString& File);
     // The field accessor of that name (letter case ignored), or null.
     TWarpField* FieldByName(const QString& Name) const;

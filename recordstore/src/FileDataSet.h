@@ -54,6 +54,10 @@ private:
     void DeleteStored(std::int64_t rowid) override { writer_.Delete(rowid); }
     void ForgetReads() override;
     void TakeInOthersWrites() override;
+    std::optional<std::size_t> FindRecord(const std::vector<std::size_t>& fields,
+                                          const std::vector<std::string>& values, const std::string* key) override {
+        return list_.FindRecord(fields, values, key);
+    }
 
     bool LoadCurrent(std::uint64_t fields) { return snapshot_.LoadCurrent(list_.Position(), list_.Rowids(), fields); }
 

@@ -95,6 +95,57 @@ std::optional<std::size_t> FileView::Find(std::int64_t rowid) {
     return at;
 }
 
+std::optional<std::size_t> FileView::FindByKey(std::int64_t rowid, const std::string& key) {
+    if (pos_ >= 0 && ids_[static_cast<std::size_t>(pos_)] == rowid) return static_cast<std::size_t>(pos_);
+    if (BeyondLoaded(key, rowid)) LoadRest();
+    bool stale = false;
+    auto before = [&](std::int64_t id, bool keep) {
+        if (!def_.Keyed()) return Before(id, rowid);
+        const std::string* k = KeyOf(id, keep);
+        if (!k) {
+            stale = true;
+            return false;
+        }
+        return Before(*k, key);
+    };
+    if (!def_.Keyed()) {
+        const std::size_t at = Search(before);
+        if (at < ids_.size() && ids_[at] == rowid) return at;
+        return std::nullopt;
+    }
+    const std::optional<std::size_t> at = Locate(rowid, before);
+    if (at && !stale) return at;
+    return Find(rowid);  // the list is older than the file: searched whole
+}
+
+std::optional<std::size_t> FileView::FindRecord(const std::vector<std::size_t>& fields,
+                                                const std::vector<std::string>& values, const std::string* key) {
+    std::string sql = "SELECT rs_rowid, rs_key FROM rs_records WHERE ";
+    if (key) {
+        sql += "rs_key = ?1";
+    } else {
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            sql += std::string(i ? " AND " : "") + "IFNULL(f" + std::to_string(fields[i] + 1) + ", '') = ?" +
+                   std::to_string(i + 1);
+    }
+    const int first = key ? 2 : static_cast<int>(fields.size()) + 1;
+    AppendFilterSql(sql, def_, first);
+    if (!key)
+        sql += std::string(" ORDER BY ") + (def_.Keyed() ? "rs_key" : "rs_rowid") + (def_.descending ? " DESC" : "") +
+               " LIMIT 1";
+    sql::Stmt s = file_.Db().Prepare(sql);
+    if (key)
+        s.BindBlob(1, *key);
+    else
+        for (std::size_t i = 0; i < values.size(); ++i) s.BindText(static_cast<int>(i) + 1, values[i]);
+    BindFilter(s, def_, first);
+    if (!s.Step()) return std::nullopt;
+    const std::int64_t rowid = s.Int(0);
+    const std::string found(s.Blob(1));
+    s.Reset();
+    return FindByKey(rowid, found);
+}
+
 // ---- reading it ----------------------------------------------------------------
 
 void FileView::PrepareStatements() {

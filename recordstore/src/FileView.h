@@ -47,6 +47,14 @@ public:
         if (!complete_ && index >= static_cast<std::int64_t>(ids_.size())) LoadRest();
     }
     std::optional<std::size_t> Find(std::int64_t rowid);
+    // The position of the first record in view order whose fields hold the
+    // values; `key` is their encoded key when they are the key fields (one
+    // lookup in the key index, then the list's block keys).
+    std::optional<std::size_t> FindRecord(const std::vector<std::size_t>& fields,
+                                          const std::vector<std::string>& values, const std::string* key);
+    // The position of record `rowid` whose key is `key`, reading the rest of
+    // the list only when the record lies beyond the part read so far.
+    std::optional<std::size_t> FindByKey(std::int64_t rowid, const std::string& key);
 
     // ---- reading it ----------------------------------------------------
     // Prepares the statements that depend on the filter and the order.

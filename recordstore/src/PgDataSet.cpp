@@ -212,6 +212,8 @@ private:
     bool WritePending(bool inserting, const std::string& key) override;
     void DeleteStored(std::int64_t rowid) override;
     void ForgetReads() override { currentLoaded_ = false; }
+    std::optional<std::size_t> FindRecord(const std::vector<std::size_t>& fields,
+                                          const std::vector<std::string>& values, const std::string* key) override;
     void TakeInOthersWrites() override {
         if (!CatchUp(lastReadCount_)) RebuildView(CurrentRowid());
     }
@@ -799,6 +801,33 @@ std::int64_t PgDataSet::GetPendingCount() {
     lastReadCount_ = count;
     ReadNotices();
     return std::max<std::int64_t>(0, count - viewChangeCount_);
+}
+
+// ---- lookup --------------------------------------------------------------------
+
+std::optional<std::size_t> PgDataSet::FindRecord(const std::vector<std::size_t>& fields,
+                                                 const std::vector<std::string>& values, const std::string* key) {
+    std::vector<pg::Param> params;
+    std::string where;
+    if (key) {
+        params.push_back(pg::Param::Bytes(*key));
+        where = "rs_key = $1::bytea";
+    } else {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            params.push_back(pg::Param::Text(values[i]));
+            where += std::string(i ? " AND " : "") + "COALESCE(f" + std::to_string(fields[i] + 1) + ", '') = $" +
+                     std::to_string(i + 1) + "::text";
+        }
+    }
+    const int first = static_cast<int>(params.size()) + 1;
+    AddWhereParams(params);
+    const std::string order = view_.Keyed() ? "rs_key" : "rs_rowid";
+    const std::string sql = "SELECT rs_rowid, rs_key FROM " + quoted_ + " WHERE " + where + WhereSql(first) +
+                            " ORDER BY " + order + (view_.descending ? " DESC" : "") + " LIMIT 1";
+    pg::Result r = Read([&] { return Conn().Exec(sql, params, true); });
+    if (r.Rows() == 0) return std::nullopt;
+    const std::string found = view_.Keyed() ? std::string(r.Get(0, 1)) : std::string();
+    return PositionOf(r.BinInt(0, 0), view_.Keyed() ? &found : nullptr);
 }
 
 bool PgDataSet::ReadNotices() {

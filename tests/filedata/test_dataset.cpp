@@ -86,6 +86,21 @@ TEST_F(DataSetTest, DeactivationUnlinksAccessorsThatThenReadEmpty) {
     EXPECT_EQ(ds.FieldByName("Age")->getAsInteger(), 31);
 }
 
+TEST_F(DataSetTest, LocateMovesToTheRecordByKeyOrByOtherFields) {
+    TTarvelDataSet ds;
+    EXPECT_FALSE(ds.Locate(QStringLiteral("ID"), QStringLiteral("3")));  // closed
+    ds.setAccessFile(file);
+    ds.setActive(true);
+    ASSERT_TRUE(ds.getActive());
+    TWarpField* name = ds.FieldByName(QStringLiteral("Name"));
+    EXPECT_TRUE(ds.Locate(QStringLiteral("ID"), QStringLiteral("3")));
+    EXPECT_EQ(name->getAsString(), QStringLiteral("Cy"));
+    EXPECT_TRUE(ds.Locate(QStringLiteral("Name; Age"), QVariantList{QStringLiteral("Bob"), 27}));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("ID"))->getAsString(), QStringLiteral("2"));
+    EXPECT_FALSE(ds.Locate(QStringLiteral("ID"), QStringLiteral("9")));
+    EXPECT_EQ(name->getAsString(), QStringLiteral("Bob"));
+}
+
 TEST_F(DataSetTest, OpenThatFailsLeavesItInactiveWithoutError) {
     const QString notData = dir.filePath("notes.XDB");
     QFile f(notData);
