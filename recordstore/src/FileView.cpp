@@ -156,8 +156,12 @@ void FileView::PrepareStatements() {
     std::string where = " WHERE 1";
     AppendFilterSql(where, def_, 1);
     const std::string next = std::to_string(def_.FilterParamCount() + 1);
-    st.viewHead = file_.Db().Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + " ORDER BY " + col + dir +
-                                     " LIMIT ?" + next);
+    // A filtered view is read whole by one scan of the records and a sort of
+    // those that pass: the filter's fields have no index, and walking the key
+    // index would look each record up on its own (about ten times as slow over
+    // a large file). "+" keeps SQLite from ordering by the index.
+    const std::string headOrder = def_.FilterActive() ? " ORDER BY +" + col + dir : " ORDER BY " + col + dir;
+    st.viewHead = file_.Db().Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + headOrder + " LIMIT ?" + next);
     st.viewWindow.clear();  // prepared again for each set of fields as they are read
     st.viewRest = file_.Db().Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + " AND " + col + cmp + "?" +
                                      next + " ORDER BY " + col + dir);
@@ -186,19 +190,22 @@ void FileView::LoadHead() {
     changeCount_ = file_.ReadChangeCount();
     topRowid_ = file_.ReadTopRowid();
     pendingCount_ = 0;
+    const bool whole = def_.FilterActive();
+    std::optional<MapScope> map;
+    if (whole) map.emplace(file_);
     sql::Stmt& s = file_.Statements().viewHead;
     sql::StmtScope scope(s);
     BindFilter(s, def_, 1);
-    s.Bind(def_.FilterParamCount() + 1, kHeadSize);
+    s.Bind(def_.FilterParamCount() + 1, whole ? -1 : kHeadSize);
     std::int64_t n = 0;
     while (s.Step()) {
         ids_.push_back(s.Int(0));
-        if (++n == kHeadSize) {
+        if (++n == kHeadSize && !whole) {
             continuation_.assign(s.Blob(1));
             contRowid_ = s.Int(0);
         }
     }
-    complete_ = n < kHeadSize;
+    complete_ = whole || n < kHeadSize;
     snapshot_.ForgetCurrent();
 }
 
