@@ -1,6 +1,7 @@
 #include "filedata/UTarvelDataSet.h"
 
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QSocketNotifier>
 #include <algorithm>
 
@@ -37,6 +38,7 @@ TTarvelDataSet::~TTarvelDataSet() {
     // Those holding references hear of it while this object is still whole.
     BeginDestroy();
     FChangeNotifier.reset();
+    FFileWatcher.reset();
     FEngine.reset();
     ReleaseFieldAccessors();
     FFieldStore.clear();
@@ -151,6 +153,7 @@ void TTarvelDataSet::OpenDeferred() {
 
 void TTarvelDataSet::CloseNow() {
     FChangeNotifier.reset();  // before the engine closes the socket
+    FFileWatcher.reset();
     FEngine->Close();
     FActive = false;
     FEngine->PutFiltered(false);
@@ -270,6 +273,7 @@ void TTarvelDataSet::ViewReset() {
 
 void TTarvelDataSet::WatchChanges() {
     const int socket = FEngine && FEngine->IsActive() ? rs::ChangeNotificationSocket(FEngine->Native()) : -1;
+    if (socket < 0) WatchFile();
     if (FChangeNotifier && FChangeNotifier->socket() == socket) return;
     FChangeNotifier.reset();
     if (socket < 0) return;
@@ -283,6 +287,43 @@ void TTarvelDataSet::ChangeNoticeArrived() {
         const bool news = rs::WaitForChanges(FEngine->Native(), 0);
         WatchChanges();  // a lost connection has no socket any more
         if (!news || FEngine->Native().GetState() != "Browse") return;
+        FEngine->ProcessPending();
+        if (FDataSource) FDataSource->RefreshControls();
+    } catch (...) {
+        // Inside an engine callback (a dialog's event loop) the view cannot
+        // change: the next step that reads it takes the changes in.
+    }
+}
+
+void TTarvelDataSet::WatchFile() {
+    if (!FEngine || !FEngine->IsActive() || rs::IsServerDataName(FAccessFile.toStdString())) {
+        FFileWatcher.reset();
+        return;
+    }
+    const QFileInfo data(FAccessFile);
+    if (!data.isFile()) return;  // a schema alone: no records to follow
+    const QString log = data.absoluteFilePath() + QStringLiteral("-wal");
+    if (!FFileWatcher || FWatchedLog != log) {
+        FFileWatcher = std::make_unique<QFileSystemWatcher>();
+        FWatchedLog = log;
+        QObject::connect(FFileWatcher.get(), &QFileSystemWatcher::fileChanged, this, [this] { FileChangeArrived(); });
+        // The log appears again in the folder when SQLite made it anew.
+        QObject::connect(FFileWatcher.get(), &QFileSystemWatcher::directoryChanged, this,
+                         [this] { FileChangeArrived(); });
+    }
+    if (QFileInfo::exists(log)) {
+        if (!FFileWatcher->files().contains(log)) FFileWatcher->addPath(log);
+        if (!FFileWatcher->directories().isEmpty()) FFileWatcher->removePaths(FFileWatcher->directories());
+    } else if (FFileWatcher->directories().isEmpty()) {
+        FFileWatcher->addPath(data.absolutePath());
+    }
+}
+
+void TTarvelDataSet::FileChangeArrived() {
+    try {
+        WatchFile();  // a log written anew is watched again
+        if (!FEngine || !FEngine->IsActive() || FEngine->Native().GetState() != "Browse") return;
+        if (FEngine->GetPendingCount() == 0) return;  // own saves, or a checkpoint
         FEngine->ProcessPending();
         if (FDataSource) FDataSource->RefreshControls();
     } catch (...) {

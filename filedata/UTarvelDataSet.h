@@ -17,6 +17,7 @@
 #include "framework/Classes.h"
 #include "framework/Component.h"
 
+class QFileSystemWatcher;
 class QSocketNotifier;
 class TWarpField;
 
@@ -151,10 +152,15 @@ private:
     void ReleaseFieldAccessors();
     bool BeingRead() const;
     // A table on a server announces other users' saves on the engine's
-    // connection: while the dataset browses, it takes them in as they arrive,
+    // connection; a data file's saves by others write its write-ahead log
+    // (the "-wal" file beside it), which the operating system's file
+    // notification reports. While the dataset browses, it takes them in as
+    // they arrive (through the change log, touching only the records written),
     // so its grids and bound controls follow without polling.
     void WatchChanges();
     void ChangeNoticeArrived();
+    void WatchFile();
+    void FileChangeArrived();
 
     // Engine callbacks.
     void RecordChanged();
@@ -178,4 +184,6 @@ private:
     // that one still held by a caller reads empty values, and reused by name.
     std::vector<std::unique_ptr<TWarpField>> FFieldStore;
     std::unique_ptr<QSocketNotifier> FChangeNotifier;
+    std::unique_ptr<QFileSystemWatcher> FFileWatcher;
+    QString FWatchedLog;  // the data file's write-ahead log
 };
