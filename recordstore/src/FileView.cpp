@@ -159,9 +159,13 @@ void FileView::PrepareStatements() {
     // A filtered view is read whole by one scan of the records and a sort of
     // those that pass: the filter's fields have no index, and walking the key
     // index would look each record up on its own (about ten times as slow over
-    // a large file). "+" keeps SQLite from ordering by the index.
-    const std::string headOrder = def_.FilterActive() ? " ORDER BY +" + col + dir : " ORDER BY " + col + dir;
-    st.viewHead = file_.Db().Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + headOrder + " LIMIT ?" + next);
+    // a large file). "+" keeps SQLite from ordering by the index; a LIMIT,
+    // even of -1, would make SQLite's sort about twice as slow.
+    if (def_.FilterActive())
+        st.viewHead = file_.Db().Prepare("SELECT rs_rowid FROM rs_records" + where + " ORDER BY +" + col + dir);
+    else
+        st.viewHead = file_.Db().Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + " ORDER BY " + col + dir +
+                                         " LIMIT ?" + next);
     st.viewWindow.clear();  // prepared again for each set of fields as they are read
     st.viewRest = file_.Db().Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + " AND " + col + cmp + "?" +
                                      next + " ORDER BY " + col + dir);
@@ -196,7 +200,7 @@ void FileView::LoadHead() {
     sql::Stmt& s = file_.Statements().viewHead;
     sql::StmtScope scope(s);
     BindFilter(s, def_, 1);
-    s.Bind(def_.FilterParamCount() + 1, whole ? -1 : kHeadSize);
+    if (!whole) s.Bind(def_.FilterParamCount() + 1, kHeadSize);
     std::int64_t n = 0;
     while (s.Step()) {
         ids_.push_back(s.Int(0));
