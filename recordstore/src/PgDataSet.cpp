@@ -36,6 +36,7 @@
 #include "DataSetCore.h"
 #include "PgConnection.h"
 #include "PgDataSet.h"
+#include "RowidList.h"
 #include "Text.h"
 #include "recordstore/FilterLine.h"
 
@@ -181,9 +182,9 @@ private:
     std::int64_t RowidAt(std::int64_t index) override { return ids_[static_cast<std::size_t>(index)]; }
     std::optional<std::size_t> FindInView(std::int64_t rowid) override {
         if (pos_ >= 0 && ids_[static_cast<std::size_t>(pos_)] == rowid) return static_cast<std::size_t>(pos_);
-        const auto it = std::find(ids_.begin(), ids_.end(), rowid);
-        if (it == ids_.end()) return std::nullopt;
-        return static_cast<std::size_t>(it - ids_.begin());
+        const std::size_t at = ids_.find(rowid);
+        if (at == ids_.size()) return std::nullopt;
+        return at;
     }
     Value StoredValue(std::size_t field) override {
         if (!LoadCurrent()) return Value();
@@ -310,8 +311,8 @@ private:
         LoadView();
         std::optional<std::int64_t> at;
         if (keep) {
-            const auto it = std::find(ids_.begin(), ids_.end(), *keep);
-            if (it != ids_.end()) at = it - ids_.begin();
+            const std::size_t found = ids_.find(*keep);
+            if (found != ids_.size()) at = static_cast<std::int64_t>(found);
         }
         if (at)
             SetPosition(*at);
@@ -327,22 +328,17 @@ private:
     // Where a record with this key and id belongs in the view.
     std::size_t InsertPosition(const std::string& key, std::int64_t rowid) const {
         const bool descending = view_.descending;
-        if (!view_.Keyed()) {
-            const auto it = descending ? std::lower_bound(ids_.begin(), ids_.end(), rowid, std::greater<>())
-                                       : std::lower_bound(ids_.begin(), ids_.end(), rowid);
-            return static_cast<std::size_t>(it - ids_.begin());
-        }
-        const auto it = descending ? std::lower_bound(keys_.begin(), keys_.end(), key, std::greater<>())
-                                   : std::lower_bound(keys_.begin(), keys_.end(), key);
-        return static_cast<std::size_t>(it - keys_.begin());
+        if (!view_.Keyed())
+            return ids_.partition_point([&](std::int64_t id) { return descending ? id > rowid : id < rowid; });
+        return keys_.partition_point([&](const std::string& k) { return descending ? k > key : k < key; });
     }
     void EraseAt(std::size_t at) {
-        ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(at));
-        if (view_.Keyed()) keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(at));
+        ids_.erase(at);
+        if (view_.Keyed()) keys_.erase(at);
     }
     void InsertAt(std::size_t at, std::int64_t rowid, const std::string& key) {
-        ids_.insert(ids_.begin() + static_cast<std::ptrdiff_t>(at), rowid);
-        if (view_.Keyed()) keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(at), key);
+        ids_.insert(at, rowid);
+        if (view_.Keyed()) keys_.insert(at, key);
     }
     bool MatchesFilter(std::int64_t rowid) {
         if (!view_.FilterActive()) return true;
@@ -382,8 +378,8 @@ private:
     std::string table_, quoted_, channel_;
 
     // view: record ids in view order and, for a keyed table, their keys
-    std::vector<std::int64_t> ids_;
-    std::vector<std::string> keys_;
+    RowidList ids_;
+    BlockList<std::string> keys_;
     std::int64_t pos_ = -1;
     std::int64_t viewChangeCount_ = 0;
     std::int64_t lastReadCount_ = 0;          // the change counter as last read
@@ -443,11 +439,9 @@ void PgDataSet::LoadViewOnce() {
         ids_.clear();
         keys_.clear();
         const int n = r.Rows();
-        ids_.reserve(static_cast<std::size_t>(n));
-        if (view_.Keyed()) keys_.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
             ids_.push_back(r.BinInt(i, 0));
-            if (view_.Keyed()) keys_.emplace_back(r.Get(i, 1));
+            if (view_.Keyed()) keys_.push_back(std::string(r.Get(i, 1)));
         }
         viewChangeCount_ = count;
         lastReadCount_ = std::max(lastReadCount_, count);
@@ -857,21 +851,16 @@ bool PgDataSet::NoticesComplete(std::int64_t target) const {
 std::optional<std::size_t> PgDataSet::PositionOf(std::int64_t rowid, const std::string* key) const {
     const bool descending = view_.descending;
     std::size_t at = ids_.size();
-    if (!view_.Keyed()) {
-        const auto it = descending ? std::lower_bound(ids_.begin(), ids_.end(), rowid, std::greater<>())
-                                   : std::lower_bound(ids_.begin(), ids_.end(), rowid);
-        at = static_cast<std::size_t>(it - ids_.begin());
-    } else if (key) {
-        const auto it = descending ? std::lower_bound(keys_.begin(), keys_.end(), *key, std::greater<>())
-                                   : std::lower_bound(keys_.begin(), keys_.end(), *key);
-        at = static_cast<std::size_t>(it - keys_.begin());
-    }
+    if (!view_.Keyed())
+        at = ids_.partition_point([&](std::int64_t id) { return descending ? id > rowid : id < rowid; });
+    else if (key)
+        at = keys_.partition_point([&](const std::string& k) { return descending ? k > *key : k < *key; });
     if (at < ids_.size() && ids_[at] == rowid) return at;
     if (!view_.Keyed()) return std::nullopt;
     // A key the notice could not carry, or a record already placed by a newer read.
-    const auto it = std::find(ids_.begin(), ids_.end(), rowid);
-    if (it == ids_.end()) return std::nullopt;
-    return static_cast<std::size_t>(it - ids_.begin());
+    const std::size_t found = ids_.find(rowid);
+    if (found == ids_.size()) return std::nullopt;
+    return found;
 }
 
 // Each record the notices name leaves its place by the key it had, in the
