@@ -427,7 +427,7 @@ bool DataSetCore::Locate(const std::vector<std::string>& fields, const std::vect
 void DataSetCore::Last() {
     RequireActive("Last");
     RequireOutsideCallback("Last");
-    MoveToIndex(ViewSize() - 1);
+    MoveToLast();
     Fire(onRecordChanged_);
 }
 

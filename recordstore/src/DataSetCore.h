@@ -159,6 +159,7 @@ protected:
     virtual void MoveToIndex(std::int64_t index) = 0;
     virtual void SetPosition(std::int64_t index) = 0;
     virtual std::int64_t ViewSize() = 0;  // the records of the whole view
+    virtual void MoveToLast() { MoveToIndex(ViewSize() - 1); }
     virtual std::int64_t RowidAt(std::int64_t index) = 0;
     virtual std::optional<std::size_t> FindInView(std::int64_t rowid) = 0;
     // A field of the current stored record; an empty Value when there is none.

@@ -561,8 +561,10 @@ TEST_P(Engine, LocateMovesToTheFirstRecordHoldingTheValues) {
         const char* found;  // nullptr: not found
     };
     const Case cases[] = {
-        {false, false, {"Code"}, {"0555"}, "0555"},
+        {false, false, {"Code"}, {"0555"}, "0555"},  // in the view's tail
+        {false, false, {"Code"}, {"0300"}, "0300"},  // in neither its head nor its tail
         {true, false, {"code"}, {"0555"}, "0555"},
+        {true, false, {"Code"}, {"0100"}, "0100"},
         {false, false, {"Name", "City"}, {"odd", "Oslo"}, "0003"},
         {true, false, {"City", "Name"}, {"Oslo", "odd"}, "0597"},
         {false, true, {"Code"}, {"0555"}, "0555"},    // 555 % 3 == 0
