@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
 
 #include "filedata/WarpField.h"
@@ -39,6 +40,7 @@ TTarvelDataSet::~TTarvelDataSet() {
     BeginDestroy();
     FChangeNotifier.reset();
     FFileWatcher.reset();
+    FFileCheck.reset();
     FEngine.reset();
     ReleaseFieldAccessors();
     FFieldStore.clear();
@@ -320,10 +322,24 @@ void TTarvelDataSet::WatchFile() {
 }
 
 void TTarvelDataSet::FileChangeArrived() {
+    WatchFile();  // a log written anew is watched again
+    if (!FFileCheck) {
+        FFileCheck = std::make_unique<QTimer>();
+        FFileCheck->setSingleShot(true);
+        QObject::connect(FFileCheck.get(), &QTimer::timeout, this, [this] { CheckFileChanges(); });
+    }
+    FFileChecksLeft = 3;
+    FFileCheck->start(10);
+}
+
+void TTarvelDataSet::CheckFileChanges() {
     try {
-        WatchFile();  // a log written anew is watched again
         if (!FEngine || !FEngine->IsActive() || FEngine->Native().GetState() != "Browse") return;
-        if (FEngine->GetPendingCount() == 0) return;  // own saves, or a checkpoint
+        if (FEngine->GetPendingCount() == 0) {
+            // Own saves, a checkpoint, or a commit not yet complete: looks again a little later.
+            if (--FFileChecksLeft > 0) FFileCheck->start(50);
+            return;
+        }
         FEngine->ProcessPending();
         if (FDataSource) FDataSource->RefreshControls();
     } catch (...) {

@@ -18,6 +18,7 @@
 #include "framework/Component.h"
 
 class QFileSystemWatcher;
+class QTimer;
 class QSocketNotifier;
 class TWarpField;
 
@@ -161,6 +162,7 @@ private:
     void ChangeNoticeArrived();
     void WatchFile();
     void FileChangeArrived();
+    void CheckFileChanges();
 
     // Engine callbacks.
     void RecordChanged();
@@ -186,4 +188,8 @@ private:
     std::unique_ptr<QSocketNotifier> FChangeNotifier;
     std::unique_ptr<QFileSystemWatcher> FFileWatcher;
     QString FWatchedLog;  // the data file's write-ahead log
+    // A writer's commit shows only once it has written the whole log entry, so
+    // a notification is followed by a few checks shortly after it, then none.
+    std::unique_ptr<QTimer> FFileCheck;
+    int FFileChecksLeft = 0;
 };
