@@ -154,7 +154,12 @@ public:
     void SaveToFile(const std::string& file) override;
     bool IsLastRecord() override {
         RequireActive("IsLastRecord");
+        if (part_ == Part::Head && pos_ + 1 >= Size()) Complete();
         return pos_ + 1 >= Size();
+    }
+    std::int64_t GetRecNo() override {
+        if (IsActive()) Complete();  // absolute only once the view is whole
+        return DataSetCore::GetRecNo();
     }
     std::int64_t GetPendingCount() override;
 
@@ -168,19 +173,45 @@ private:
     void StartView() override;
     void CloseStore() noexcept override;
     void RereadView() override { RebuildView(CurrentRowid()); }
-    std::int64_t Position() const override { return pos_; }
-    void MoveToIndex(std::int64_t index) override {
-        if (index < 0) index = 0;
-        SetPosition(ids_.empty() ? -1 : std::min(index, Size() - 1));
+    // The core's view positions: list positions, counted from kTailBase while
+    // the list holds only the view's tail.
+    std::int64_t Position() const override { return ToView(pos_); }
+    void MoveToIndex(std::int64_t index) override;
+    void MoveToLast() override {
+        if (part_ == Part::Head) LoadPart(Part::Tail);
+        SetListPosition(Size() - 1);
     }
-    void SetPosition(std::int64_t index) override {
+    void SetPosition(std::int64_t index) override { SetListPosition(ToList(index)); }
+    std::int64_t ViewSize() override {
+        Complete();
+        return Size();
+    }
+    std::int64_t RowidAt(std::int64_t index) override { return ids_[static_cast<std::size_t>(ToList(index))]; }
+    std::optional<std::size_t> FindInView(std::int64_t rowid) override {
+        std::optional<std::size_t> at = FindInList(rowid);
+        if (!at && part_ != Part::Whole) {
+            Complete();
+            at = FindInList(rowid);
+        }
+        if (!at) return std::nullopt;
+        return static_cast<std::size_t>(ToView(static_cast<std::int64_t>(*at)));
+    }
+    std::int64_t ToView(std::int64_t listIndex) const {
+        return part_ == Part::Tail && listIndex >= 0 ? kTailBase + listIndex : listIndex;
+    }
+    std::int64_t ToList(std::int64_t viewIndex) const {
+        return part_ == Part::Tail ? viewIndex - kTailBase : viewIndex;
+    }
+    void MoveToListIndex(std::int64_t index) {
+        if (index < 0) index = 0;
+        SetListPosition(ids_.empty() ? -1 : std::min(index, Size() - 1));
+    }
+    void SetListPosition(std::int64_t index) {
         pos_ = index;
         pending_.shown = false;
         currentLoaded_ = false;
     }
-    std::int64_t ViewSize() override { return Size(); }
-    std::int64_t RowidAt(std::int64_t index) override { return ids_[static_cast<std::size_t>(index)]; }
-    std::optional<std::size_t> FindInView(std::int64_t rowid) override {
+    std::optional<std::size_t> FindInList(std::int64_t rowid) const {
         if (pos_ >= 0 && ids_[static_cast<std::size_t>(pos_)] == rowid) return static_cast<std::size_t>(pos_);
         const std::size_t at = ids_.find(rowid);
         if (at == ids_.size()) return std::nullopt;
@@ -291,13 +322,43 @@ private:
         }
     }
 
-    // Reads the whole view and the change count it reflects, in one snapshot.
-    void LoadView() {
-        Read([&] { LoadViewOnce(); });
+    // Reads the whole view (or its head, or its tail: the first or last
+    // kPartSize records) and the change count it reflects, in one snapshot.
+    enum class Part { Whole, Head, Tail };
+    void LoadView(Part part = Part::Whole) {
+        Read([&] { LoadViewOnce(part); });
         currentLoaded_ = false;
         ReadNotices();
     }
-    void LoadViewOnce();
+    void LoadViewOnce(Part part);
+    // Reads the head or the tail instead of the part held, staying on the
+    // current record when the new part holds it.
+    void LoadPart(Part part) {
+        const std::optional<std::int64_t> keep = CurrentRowid();
+        const bool wasPending = pending_.shown;
+        LoadView(part);
+        std::optional<std::size_t> at;
+        if (keep) at = FindInList(*keep);
+        pos_ = at ? static_cast<std::int64_t>(*at) : (ids_.empty() ? -1 : 0);
+        pending_.shown = wasPending;
+    }
+    // Reads the whole view when only a part of it is held.
+    void Complete() {
+        if (part_ != Part::Whole) RebuildView(CurrentRowid());
+    }
+    // True when a record of this key and id lies outside the part held (after
+    // the head, or before the tail).
+    bool Outside(const std::string& key, std::int64_t rowid) const {
+        if (part_ == Part::Whole) return false;
+        const bool descending = view_.descending;
+        auto before = [&](bool keyed, const std::string& ka, std::int64_t ra, const std::string& kb, std::int64_t rb) {
+            if (keyed) return descending ? ka > kb : ka < kb;
+            return descending ? ra > rb : ra < rb;
+        };
+        const bool keyed = view_.Keyed();
+        return part_ == Part::Head ? before(keyed, edgeKey_, edgeRowid_, key, rowid)
+                                   : before(keyed, key, rowid, edgeKey_, edgeRowid_);
+    }
 
     std::int64_t ReadChangeCount(pg::Connection& c) {
         pg::Result r = c.ExecPrepared("rs_count", {pg::Param::Text(table_)});
@@ -315,9 +376,9 @@ private:
             if (found != ids_.size()) at = static_cast<std::int64_t>(found);
         }
         if (at)
-            SetPosition(*at);
+            SetListPosition(*at);
         else
-            MoveToIndex(std::max<std::int64_t>(oldPos, 0));
+            MoveToListIndex(std::max<std::int64_t>(oldPos, 0));
         pending_.shown = wasPending;
     }
     std::optional<std::int64_t> CurrentRowid() const {
@@ -377,9 +438,15 @@ private:
     std::unique_ptr<pg::Connection> conn_;
     std::string table_, quoted_, channel_;
 
-    // view: record ids in view order and, for a keyed table, their keys
+    // view: record ids in view order and, for a keyed table, their keys; of a
+    // large unfiltered view first only its head, or after Last its tail
+    static constexpr std::int64_t kPartSize = 256;
+    static constexpr std::int64_t kTailBase = std::int64_t{1} << 60;
     RowidList ids_;
     BlockList<std::string> keys_;
+    Part part_ = Part::Whole;
+    std::string edgeKey_;         // the key of the head's last record (the tail's first)
+    std::int64_t edgeRowid_ = 0;  // and its id
     std::int64_t pos_ = -1;
     std::int64_t viewChangeCount_ = 0;
     std::int64_t lastReadCount_ = 0;          // the change counter as last read
@@ -409,8 +476,36 @@ void PgDataSet::OpenStore() {
 
 void PgDataSet::StartView() {
     PrepareSession();
-    LoadView();
+    // A filtered view is read whole (one scan); another first only its head.
+    LoadView(view_.FilterActive() ? Part::Whole : Part::Head);
     pos_ = ids_.empty() ? -1 : 0;
+}
+
+void PgDataSet::MoveToIndex(std::int64_t index) {
+    if (part_ == Part::Head && index >= Size()) Complete();
+    if (part_ != Part::Tail) {
+        MoveToListIndex(index);
+        return;
+    }
+    if (index >= kTailBase) {
+        MoveToListIndex(index - kTailBase);
+        return;
+    }
+    if (index < kPartSize) {  // near the start: the head again
+        LoadPart(Part::Head);
+        MoveToListIndex(index);
+        return;
+    }
+    // Before the tail, counted from its first record (a step back), or absolute.
+    const bool fromTail = index >= kTailBase / 2;
+    const std::int64_t anchor = ids_.empty() ? 0 : ids_[0];
+    Complete();
+    if (!fromTail) {
+        MoveToListIndex(index);
+        return;
+    }
+    const std::size_t at = ids_.find(anchor);
+    MoveToListIndex(at == ids_.size() ? 0 : static_cast<std::int64_t>(at) + (index - kTailBase));
 }
 
 void PgDataSet::CloseStore() noexcept {
@@ -420,17 +515,21 @@ void PgDataSet::CloseStore() noexcept {
     keys_.clear();
     keys_.shrink_to_fit();
     notices_.clear();
+    part_ = Part::Whole;
     pos_ = -1;
     currentLoaded_ = false;
 }
 
-void PgDataSet::LoadViewOnce() {
+void PgDataSet::LoadViewOnce(Part part) {
     pg::Connection& c = Conn();
     std::vector<pg::Param> params;
     AddWhereParams(params);
     const std::string order = view_.Keyed() ? "rs_key" : "rs_rowid";
-    const std::string sql = "SELECT rs_rowid, rs_key FROM " + quoted_ + " WHERE true" + WhereSql(1) + " ORDER BY " +
-                            order + (view_.descending ? " DESC" : " ASC");
+    // The tail is read in reverse order, one more than kept tells whether there is more.
+    const bool reverse = part == Part::Tail;
+    std::string sql = "SELECT rs_rowid, rs_key FROM " + quoted_ + " WHERE true" + WhereSql(1) + " ORDER BY " + order +
+                      (view_.descending != reverse ? " DESC" : " ASC");
+    if (part != Part::Whole) sql += " LIMIT " + std::to_string(kPartSize + 1);
     c.Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     try {
         const std::int64_t count = ReadChangeCount(c);
@@ -438,10 +537,19 @@ void PgDataSet::LoadViewOnce() {
         c.Exec("COMMIT");
         ids_.clear();
         keys_.clear();
-        const int n = r.Rows();
-        for (int i = 0; i < n; ++i) {
+        const int rows = r.Rows();
+        const bool more = part != Part::Whole && rows > kPartSize;
+        const int n = more ? static_cast<int>(kPartSize) : rows;
+        for (int j = 0; j < n; ++j) {
+            const int i = reverse ? n - 1 - j : j;
             ids_.push_back(r.BinInt(i, 0));
             if (view_.Keyed()) keys_.push_back(std::string(r.Get(i, 1)));
+        }
+        part_ = more ? part : Part::Whole;
+        if (more) {
+            const int edge = n - 1;  // the last kept: the head's last, or the tail's first
+            edgeRowid_ = r.BinInt(edge, 0);
+            edgeKey_ = view_.Keyed() ? std::string(r.Get(edge, 1)) : std::string();
         }
         viewChangeCount_ = count;
         lastReadCount_ = std::max(lastReadCount_, count);
@@ -714,8 +822,17 @@ bool PgDataSet::WritePending(bool inserting, const std::string& key) {
 // Moves the record just written to its place in the view; true when the
 // view's records changed.
 bool PgDataSet::FollowOwnWrite(bool inserting, const std::string& key, std::int64_t rowid) {
+    if (Outside(key, rowid)) {
+        // Beyond the part of the view held: read whole, which brings the record along.
+        try {
+            RebuildView(rowid);
+        } catch (const Error&) {
+            // Saved all the same; the view is read again at the next rebuild.
+        }
+        return true;
+    }
     bool viewChanged = false;
-    const std::optional<std::size_t> oldAt = inserting ? std::nullopt : FindInView(rowid);
+    const std::optional<std::size_t> oldAt = inserting ? std::nullopt : FindInList(rowid);
     std::optional<std::size_t> newAt;
     const bool moves = inserting || view_.FilterActive() || !oldAt || (view_.Keyed() && keys_[*oldAt] != key);
     if (!moves) {
@@ -744,9 +861,9 @@ bool PgDataSet::FollowOwnWrite(bool inserting, const std::string& key, std::int6
         return true;
     }
     if (newAt)
-        SetPosition(static_cast<std::int64_t>(*newAt));
+        SetListPosition(static_cast<std::int64_t>(*newAt));
     else
-        MoveToIndex(oldAt ? static_cast<std::int64_t>(*oldAt) : pos_);
+        MoveToListIndex(oldAt ? static_cast<std::int64_t>(*oldAt) : pos_);
     return viewChanged;
 }
 
@@ -771,13 +888,13 @@ void PgDataSet::DeleteStored(std::int64_t rowid) {
     if (caughtUp) {
         viewChangeCount_ = version;
         notices_.erase(notices_.begin(), notices_.upper_bound(version));
-        if (auto at = FindInView(rowid)) EraseAt(*at);
-        MoveToIndex(pos_);
+        if (auto at = FindInList(rowid)) EraseAt(*at);
+        MoveToListIndex(pos_);
     } else {
         try {
             RebuildView(std::nullopt);
         } catch (const Error&) {
-            MoveToIndex(pos_);
+            MoveToListIndex(pos_);
         }
     }
 }
@@ -821,7 +938,13 @@ std::optional<std::size_t> PgDataSet::FindRecord(const std::vector<std::size_t>&
     pg::Result r = Read([&] { return Conn().Exec(sql, params, true); });
     if (r.Rows() == 0) return std::nullopt;
     const std::string found = view_.Keyed() ? std::string(r.Get(0, 1)) : std::string();
-    return PositionOf(r.BinInt(0, 0), view_.Keyed() ? &found : nullptr);
+    const std::int64_t rowid = r.BinInt(0, 0);
+    // Beyond the head the tail may hold it, before the tail the head; else the whole view.
+    if (Outside(found, rowid) && !view_.FilterActive()) LoadPart(part_ == Part::Tail ? Part::Head : Part::Tail);
+    if (Outside(found, rowid)) Complete();
+    const std::optional<std::size_t> at = PositionOf(rowid, view_.Keyed() ? &found : nullptr);
+    if (!at) return std::nullopt;
+    return static_cast<std::size_t>(ToView(static_cast<std::int64_t>(*at)));
 }
 
 bool PgDataSet::ReadNotices() {
@@ -920,6 +1043,7 @@ bool PgDataSet::CatchUp(std::int64_t target) {
     for (int i = 0; i < r.Rows(); ++i) {
         const std::int64_t rowid = r.BinInt(i, 0);
         std::string key = view_.Keyed() ? std::string(r.Get(i, 1)) : std::string();
+        if (Outside(key, rowid)) continue;  // comes with the rest of the view
         if (currentTouched && *current == rowid) {
             currentBack = true;
             if (view_.Keyed()) currentKey = key;
@@ -933,9 +1057,9 @@ bool PgDataSet::CatchUp(std::int64_t target) {
     std::optional<std::size_t> at;
     if (current && (!currentTouched || currentBack)) at = PositionOf(*current, currentKey ? &*currentKey : nullptr);
     if (at)
-        SetPosition(static_cast<std::int64_t>(*at));
+        SetListPosition(static_cast<std::int64_t>(*at));
     else
-        MoveToIndex(std::max<std::int64_t>(oldPos, 0));
+        MoveToListIndex(std::max<std::int64_t>(oldPos, 0));
     pending_.shown = wasPending;
     return true;
 }

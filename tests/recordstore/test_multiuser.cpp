@@ -430,7 +430,7 @@ TEST_P(Backends, TwoProcessesLoseNoUpdate) {
 // A view that read only part of its records (its head, or its tail after
 // Last) takes a posted record whose key lies in the part not read yet exactly
 // once: reading that part brings the record along.
-TEST(PartlyReadViews, APostBeyondWhatWasReadShowsTheRecordOnce) {
+TEST_P(Backends, APostBeyondWhatAViewReadShowsTheRecordOnce) {
     struct Case {
         bool descending, atEnd;
         const char* code;
@@ -438,7 +438,7 @@ TEST(PartlyReadViews, APostBeyondWhatWasReadShowsTheRecordOnce) {
     const Case cases[] = {{false, false, "0599z"}, {false, false, "0300z"}, {true, false, "0001z"},
                           {false, true, "0001z"},  {true, true, "0599z"},   {false, true, "0598z"}};
     TempDir dir;
-    const std::string file = dir.File("partly.XDB");
+    const std::string file = rstest::DataName(GetParam(), dir, "partly");
     {
         auto w = OpenPeople(file);
         w->PutInitialOption1(true);
