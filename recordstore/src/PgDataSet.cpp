@@ -423,6 +423,7 @@ private:
     // (the caller reads the view again).
     bool CatchUp(std::int64_t target);
     bool NoticesComplete(std::int64_t target) const;
+    bool AwaitNotices(std::int64_t target);
     // The view position of record `rowid` whose key in the view is `key`.
     std::optional<std::size_t> PositionOf(std::int64_t rowid, const std::string* key) const;
 
@@ -990,11 +991,10 @@ std::optional<std::size_t> PgDataSet::PositionOf(std::int64_t rowid, const std::
 // order of the writes; then one statement reads the current key of those that
 // exist and pass the filter, and each takes its place. The current record
 // stays current while it is in the view.
-bool PgDataSet::CatchUp(std::int64_t target) {
-    if (target <= viewChangeCount_) return true;
-    if (!conn_) return false;
-    // A write committed before the counter was read has sent its notice, which
-    // arrives as soon as the server is idle again: waits a moment for it.
+// A write committed before the counter was read has sent its notice, which
+// arrives as soon as the server is idle again: waits a moment for the notices
+// up to `target`. False when some did not come, or do not name their record.
+bool PgDataSet::AwaitNotices(std::int64_t target) {
     ReadNotices();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
     while (!NoticesComplete(target)) {
@@ -1006,10 +1006,17 @@ bool PgDataSet::CatchUp(std::int64_t target) {
         if (!conn_->ConsumeInput()) return false;
         ReadNotices();
     }
+    const auto last = notices_.upper_bound(target);
+    for (auto it = notices_.upper_bound(viewChangeCount_); it != last; ++it)
+        if (!it->second.known) return false;
+    return true;
+}
+
+bool PgDataSet::CatchUp(std::int64_t target) {
+    if (target <= viewChangeCount_) return true;
+    if (!conn_ || !AwaitNotices(target)) return false;
     const auto first = notices_.upper_bound(viewChangeCount_);
     const auto last = notices_.upper_bound(target);
-    for (auto it = first; it != last; ++it)
-        if (!it->second.known) return false;
 
     const bool wasPending = pending_.shown;
     const std::int64_t oldPos = pos_;
