@@ -303,7 +303,8 @@ void TTarvelDataSet::WatchFile() {
         return;
     }
     const QFileInfo data(FAccessFile);
-    if (!data.isFile()) return;  // a schema alone: no records to follow
+    // A schema file alone has no records to follow.
+    if (!data.isFile() || data.suffix().compare(QLatin1String("SFD"), Qt::CaseInsensitive) == 0) return;
     const QString log = data.absoluteFilePath() + QStringLiteral("-wal");
     if (!FFileWatcher || FWatchedLog != log) {
         FFileWatcher = std::make_unique<QFileSystemWatcher>();
