@@ -170,6 +170,13 @@ void IFileDataSet::Next() {
 void IFileDataSet::Last() {
     EngineCall([&] { FEngine->Last(); });
 }
+bool IFileDataSet::Locate(const QStringList& Fields, const QVariantList& Values) {
+    std::vector<std::string> fields;
+    std::vector<rs::Value> values;
+    for (const QString& f : Fields) fields.push_back(Utf8(f));
+    for (const QVariant& v : Values) values.push_back(tarvel::ToEngineValue(v));
+    return EngineCall([&] { return FEngine->Locate(fields, values); });
+}
 void IFileDataSet::MoveTo(std::int64_t RecNo) {
     EngineCall([&] { FEngine->MoveTo(RecNo); });
 }

@@ -12,7 +12,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -146,6 +148,8 @@ public:
     bool IsFirstRecord();
     bool IsLastRecord();
     std::int64_t GetRecordCount();
+    // Moves to the first record whose fields hold the values (see rs::IFileDataSet::Locate).
+    bool Locate(const QStringList& Fields, const QVariantList& Values);
 
     // Filtering.
     void PutFiltered(bool On);

@@ -1,7 +1,9 @@
 #include "filedata/UTarvelDataSet.h"
 
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
 
 #include "filedata/WarpField.h"
@@ -37,6 +39,8 @@ TTarvelDataSet::~TTarvelDataSet() {
     // Those holding references hear of it while this object is still whole.
     BeginDestroy();
     FChangeNotifier.reset();
+    FFileWatcher.reset();
+    FFileCheck.reset();
     FEngine.reset();
     ReleaseFieldAccessors();
     FFieldStore.clear();
@@ -151,6 +155,7 @@ void TTarvelDataSet::OpenDeferred() {
 
 void TTarvelDataSet::CloseNow() {
     FChangeNotifier.reset();  // before the engine closes the socket
+    FFileWatcher.reset();
     FEngine->Close();
     FActive = false;
     FEngine->PutFiltered(false);
@@ -270,6 +275,7 @@ void TTarvelDataSet::ViewReset() {
 
 void TTarvelDataSet::WatchChanges() {
     const int socket = FEngine && FEngine->IsActive() ? rs::ChangeNotificationSocket(FEngine->Native()) : -1;
+    if (socket < 0) WatchFile();
     if (FChangeNotifier && FChangeNotifier->socket() == socket) return;
     FChangeNotifier.reset();
     if (socket < 0) return;
@@ -283,6 +289,58 @@ void TTarvelDataSet::ChangeNoticeArrived() {
         const bool news = rs::WaitForChanges(FEngine->Native(), 0);
         WatchChanges();  // a lost connection has no socket any more
         if (!news || FEngine->Native().GetState() != "Browse") return;
+        FEngine->ProcessPending();
+        if (FDataSource) FDataSource->RefreshControls();
+    } catch (...) {
+        // Inside an engine callback (a dialog's event loop) the view cannot
+        // change: the next step that reads it takes the changes in.
+    }
+}
+
+void TTarvelDataSet::WatchFile() {
+    if (!FEngine || !FEngine->IsActive() || rs::IsServerDataName(FAccessFile.toStdString())) {
+        FFileWatcher.reset();
+        return;
+    }
+    const QFileInfo data(FAccessFile);
+    // A schema file alone has no records to follow.
+    if (!data.isFile() || data.suffix().compare(QLatin1String("SFD"), Qt::CaseInsensitive) == 0) return;
+    const QString log = data.absoluteFilePath() + QStringLiteral("-wal");
+    if (!FFileWatcher || FWatchedLog != log) {
+        FFileWatcher = std::make_unique<QFileSystemWatcher>();
+        FWatchedLog = log;
+        QObject::connect(FFileWatcher.get(), &QFileSystemWatcher::fileChanged, this, [this] { FileChangeArrived(); });
+        // The log appears again in the folder when SQLite made it anew.
+        QObject::connect(FFileWatcher.get(), &QFileSystemWatcher::directoryChanged, this,
+                         [this] { FileChangeArrived(); });
+    }
+    if (QFileInfo::exists(log)) {
+        if (!FFileWatcher->files().contains(log)) FFileWatcher->addPath(log);
+        if (!FFileWatcher->directories().isEmpty()) FFileWatcher->removePaths(FFileWatcher->directories());
+    } else if (FFileWatcher->directories().isEmpty()) {
+        FFileWatcher->addPath(data.absolutePath());
+    }
+}
+
+void TTarvelDataSet::FileChangeArrived() {
+    WatchFile();  // a log written anew is watched again
+    if (!FFileCheck) {
+        FFileCheck = std::make_unique<QTimer>();
+        FFileCheck->setSingleShot(true);
+        QObject::connect(FFileCheck.get(), &QTimer::timeout, this, [this] { CheckFileChanges(); });
+    }
+    FFileChecksLeft = 3;
+    FFileCheck->start(10);
+}
+
+void TTarvelDataSet::CheckFileChanges() {
+    try {
+        if (!FEngine || !FEngine->IsActive() || FEngine->Native().GetState() != "Browse") return;
+        if (FEngine->GetPendingCount() == 0) {
+            // Own saves, a checkpoint, or a commit not yet complete: looks again a little later.
+            if (--FFileChecksLeft > 0) FFileCheck->start(50);
+            return;
+        }
         FEngine->ProcessPending();
         if (FDataSource) FDataSource->RefreshControls();
     } catch (...) {
@@ -308,6 +366,14 @@ std::int64_t TTarvelDataSet::RecordCount() const { return FEngine->GetRecordCoun
 bool TTarvelDataSet::ResetFields() { return FEngine->ResetFields(); }
 void TTarvelDataSet::Append() { FEngine->Append(); }
 bool TTarvelDataSet::Post() { return FEngine->Post(); }
+bool TTarvelDataSet::Locate(const QString& KeyFields, const QVariant& KeyValues) {
+    if (!FEngine || !FActive || !FEngine->IsActive()) return false;
+    QStringList fields = KeyFields.split(QLatin1Char(';'));
+    for (QString& f : fields) f = f.trimmed();
+    const QVariantList values =
+        KeyValues.typeId() == QMetaType::QVariantList ? KeyValues.toList() : QVariantList{KeyValues};
+    return FEngine->Locate(fields, values);
+}
 void TTarvelDataSet::SaveToFile(const QString& File) { FEngine->SaveToFile(File); }
 
 TWarpField* TTarvelDataSet::FieldByName(const QString& Name) const {

@@ -17,6 +17,8 @@
 #include "framework/Classes.h"
 #include "framework/Component.h"
 
+class QFileSystemWatcher;
+class QTimer;
 class QSocketNotifier;
 class TWarpField;
 
@@ -117,6 +119,11 @@ public:
     bool ResetFields();
     void Append();
     bool Post();
+    // Moves to the first record whose fields (names separated by ";") hold the
+    // values (one value, or a list of one per field); true when found. The bound
+    // controls follow as after any move. Uses the key index when the fields are
+    // the key fields. False on a closed dataset.
+    bool Locate(const QString& KeyFields, const QVariant& KeyValues);
     void SaveToFile(const QString& File);
     // The field accessor of that name (letter case ignored), or null.
     TWarpField* FieldByName(const QString& Name) const;
@@ -146,10 +153,16 @@ private:
     void ReleaseFieldAccessors();
     bool BeingRead() const;
     // A table on a server announces other users' saves on the engine's
-    // connection: while the dataset browses, it takes them in as they arrive,
+    // connection; a data file's saves by others write its write-ahead log
+    // (the "-wal" file beside it), which the operating system's file
+    // notification reports. While the dataset browses, it takes them in as
+    // they arrive (through the change log, touching only the records written),
     // so its grids and bound controls follow without polling.
     void WatchChanges();
     void ChangeNoticeArrived();
+    void WatchFile();
+    void FileChangeArrived();
+    void CheckFileChanges();
 
     // Engine callbacks.
     void RecordChanged();
@@ -173,4 +186,10 @@ private:
     // that one still held by a caller reads empty values, and reused by name.
     std::vector<std::unique_ptr<TWarpField>> FFieldStore;
     std::unique_ptr<QSocketNotifier> FChangeNotifier;
+    std::unique_ptr<QFileSystemWatcher> FFileWatcher;
+    QString FWatchedLog;  // the data file's write-ahead log
+    // A writer's commit shows only once it has written the whole log entry, so
+    // a notification is followed by a few checks shortly after it, then none.
+    std::unique_ptr<QTimer> FFileCheck;
+    int FFileChecksLeft = 0;
 };

@@ -175,6 +175,14 @@ public:
     virtual bool IsFirstRecord() = 0;           // true on an empty view
     virtual bool IsLastRecord() = 0;            // true on an empty view
     virtual std::int64_t GetRecordCount() = 0;  // records in the view; a pending new record is not counted
+    // Moves to the first record of the view (in its order) whose fields hold
+    // the values, compared as stored text (an empty value matches an empty
+    // field); true when one was found, which then is current (the record-changed
+    // callback runs, as after First). False leaves the position alone. When the
+    // fields are the key fields, one lookup in the key index finds the record,
+    // however large the view. Throws for an unknown field or when the counts of
+    // fields and values differ.
+    virtual bool Locate(const std::vector<std::string>& fields, const std::vector<Value>& values) = 0;
 
     // Filtering (grammar in FilterLine.h). AddFilterLine checks the line
     // against the fields at once. PutFiltered always rebuilds the view.

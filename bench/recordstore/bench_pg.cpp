@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -196,11 +197,13 @@ BENCHMARK(BM_AppendPost_Paired)->Unit(benchmark::kMicrosecond)->Iterations(1500)
 std::string BuiltTable(std::int64_t count) {
     const std::string table = "moveto_" + std::to_string(count);
     Raw raw;
-    if (raw.Exec("SELECT count(*) FROM rs_tables WHERE name = '" + table + "'") == "1" &&
+    if (raw.Exec("SELECT to_regclass('rs_tables') IS NOT NULL") == "t" &&
+        raw.Exec("SELECT count(*) FROM rs_tables WHERE name = '" + table + "'") == "1" &&
         raw.Exec("SELECT count(*) FROM \"" + table + "\"") == std::to_string(count))
         return table;
     raw.Exec("DROP TABLE IF EXISTS \"" + table + "\"");
-    raw.Exec("DELETE FROM rs_tables WHERE name = '" + table + "'");
+    if (raw.Exec("SELECT to_regclass('rs_tables') IS NOT NULL") == "t")
+        raw.Exec("DELETE FROM rs_tables WHERE name = '" + table + "'");
     NewEngine(table);  // creates the table and its catalogue entry
     raw.Exec(
         "INSERT INTO \"" + table +
@@ -226,6 +229,158 @@ void BM_MoveTo_Engine(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MoveTo_Engine)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// ---- one raw round trip: the floor of anything that asks the server -------
+
+void BM_PgRoundTrip(benchmark::State& state) {
+    Raw raw;
+    for (auto _ : state) {
+        PGresult* r = PQexec(raw.Handle(), "SELECT 1");
+        benchmark::DoNotOptimize(PQntuples(r));
+        PQclear(r);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PgRoundTrip)->Unit(benchmark::kMicrosecond);
+
+// ---- another engine's single save until this view holds it -----------------
+
+// Another engine inserts a record at a random place or deletes the one it
+// inserted before (untimed); the view waits for the notice and takes the one
+// change in.
+void BM_PgForeignChange(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    const std::string table = BuiltTable(count);
+    auto view = NewEngine(table);
+    auto other = NewEngine(table);
+    if (view->GetRecordCount() != count) state.SkipWithError("the table does not hold the records it should");
+    std::mt19937_64 rng(3);
+    bool inserted = false;
+    std::int64_t expected = count;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (inserted) {
+            other->Delete();  // the record it posted last is its current record
+            --expected;
+        } else {
+            Row r = MakeRow(static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(count)));
+            other->Append();
+            r.code[9] = 'x';  // between two keys
+            other->SetFieldValue("Code", r.code);
+            other->SetFieldValue("Name", r.name);
+            other->Post();
+            ++expected;
+        }
+        inserted = !inserted;
+        state.ResumeTiming();
+        while (view->GetRecordCount() != expected) {
+            if (!rs::WaitForChanges(*view, 5000)) {
+                state.SkipWithError("no notice within 5 seconds");
+                break;
+            }
+            view->ProcessPending();
+        }
+    }
+    if (inserted) other->Delete();
+}
+BENCHMARK(BM_PgForeignChange)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// ---- open, go to the last record, save one ----------------------------------
+
+void BM_PgOpenLastSave(benchmark::State& state) {
+    const std::string table = BuiltTable(state.range(0));
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        auto ds = NewEngine(table);
+        ds->Last();
+        benchmark::DoNotOptimize(ds->GetFieldValue("Name"));
+        Row r = MakeRow(i++);
+        r.code[0] = 'Z';  // after every other key
+        ds->Append();
+        ds->SetFieldValue("Code", r.code);
+        ds->SetFieldValue("Name", r.name);
+        ds->Post();
+        state.PauseTiming();
+        ds->Delete();
+        ds.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PgOpenLastSave)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- lookup by key --------------------------------------------------------------
+
+void BM_Locate(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    auto ds = NewEngine(BuiltTable(count));
+    std::mt19937_64 rng(5);
+    for (auto _ : state) {
+        if (!ds->Locate({"Code"}, {Code(static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(count)))})) {
+            state.SkipWithError("a record was not found");
+            break;
+        }
+        benchmark::DoNotOptimize(ds->GetFieldValue("Name"));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Locate)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// ---- a post while seven other writers post all the time ---------------------
+
+// Seven processes edit a record each as fast as they can, through engines
+// whose views hold only that record; this engine, on the whole table, edits
+// its own record and posts, taking in the others' writes each time.
+void BM_PgPostContended(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    const std::string table = BuiltTable(count);
+    constexpr int kOthers = 7;
+    int stop[2];
+    if (::pipe(stop) != 0) {
+        state.SkipWithError("pipe failed");
+        return;
+    }
+    std::vector<pid_t> pids;
+    for (int w = 0; w < kOthers; ++w) {
+        const pid_t pid = ::fork();
+        if (pid != 0) {
+            pids.push_back(pid);
+            continue;
+        }
+        ::close(stop[1]);
+        try {
+            auto ds = rs::CreateFileDataSet();
+            ds->PutAccessFile(Uri(table));
+            ds->AddFilterLine("Code = '" + Code(w * 997 % count) + "'");
+            ds->PutFiltered(true);
+            ds->Open();
+            if (!ds->IsActive()) ::_exit(3);
+            pollfd p{stop[0], POLLIN, 0};
+            for (int i = 0; ::poll(&p, 1, 0) == 0; ++i) {
+                ds->Edit();
+                ds->SetFieldValue("Note", "writer " + std::to_string(w) + " " + std::to_string(i));
+                try {
+                    ds->Post();
+                } catch (...) {
+                    ds->Cancel();
+                }
+            }
+        } catch (...) {}
+        ::_exit(0);
+    }
+    ::close(stop[0]);
+    auto ds = NewEngine(table);
+    ds->MoveTo(count / 2 + 1);
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        ds->Edit();
+        ds->SetFieldValue("Note", "contended " + std::to_string(i++));
+        ds->Post();
+    }
+    ::close(stop[1]);
+    for (pid_t pid : pids) ::waitpid(pid, nullptr, 0);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PgPostContended)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // ---- from one process's post to another process's view holding the record ---
 
@@ -294,8 +449,8 @@ public:
         for (const Run& r : runs)
             if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
                 std::string name = r.benchmark_name();
-                name = name.substr(0, name.find("/min_time"));
-                name = name.substr(0, name.find("/manual_time"));
+                for (const char* setting : {"/min_time", "/manual_time", "/iterations:", "/real_time"})
+                    name = name.substr(0, name.find(setting));
                 times_[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
             }
         ConsoleReporter::ReportRuns(runs);
@@ -303,15 +458,24 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         auto ratio = [&](const std::string& a, const std::string& b, double limit) {
-            benchratio::Print(times_, a, b, limit);
+            if (!benchratio::Print(times_, a, b, limit)) exceeded = true;
         };
         ratio("BM_AppendPost_Engine", "BM_AppendPost_RawLibpq", 1.5);
-        if (pairedRatio > 0)
+        if (pairedRatio > 0) {
             std::cout << "ratio BM_AppendPost_Paired engine / raw libpq = " << pairedRatio << " real (at most 1.5)"
                       << (pairedRatio <= 1.5 ? "" : "  EXCEEDED") << "\n";
+            if (pairedRatio > 1.5) exceeded = true;
+        }
         ratio("BM_MoveTo_Engine/1000000", "BM_MoveTo_Engine/10000", 2);
         ratio("BM_NoticeToView", "BM_AppendPost_RawLibpq", 0);
+        ratio("BM_PgForeignChange/1000000", "BM_PgForeignChange/10000", 2);
+        ratio("BM_PgForeignChange/1000000", "BM_PgRoundTrip", 20);
+        ratio("BM_PgOpenLastSave/1000000", "BM_PgOpenLastSave/10000", 2);
+        ratio("BM_Locate/1000000", "BM_Locate/10000", 2);
+        ratio("BM_PgPostContended/1000000", "BM_PgPostContended/10000", 2);
     }
+
+    bool exceeded = false;  // a ratio over its limit
 
 private:
     benchratio::Times times_;  // real, cpu
@@ -326,5 +490,6 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    if (reporter.exceeded) std::cout << "a ratio exceeded its limit\n";
+    return reporter.exceeded ? 1 : 0;
 }

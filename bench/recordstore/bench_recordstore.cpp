@@ -397,19 +397,17 @@ void BM_OpenLastSave_Engine(benchmark::State& state) {
     }
 }
 
-// Raw SQLite doing the same: an ordered scan to the last row (through the
-// memory map the engine uses for scans of a whole view), reading it, one
-// insert in its own transaction.
-void BM_OpenLastSave_RawSqlite(benchmark::State& state) {
+// The direct way: one descent of the key index to the last row, reading it,
+// one insert in its own transaction.
+void BM_OpenLastSave_RawIndex(benchmark::State& state) {
     const std::string file = WorkCopy(state.range(0)).raw;
     std::int64_t i = 0;
     for (auto _ : state) {
         sqlite3* db = OpenRaw(file, false);
-        Exec(db, "PRAGMA mmap_size = 268435456");
         sqlite3_stmt *scan, *read, *ins;
-        sqlite3_prepare_v2(db, "SELECT rowid FROM t ORDER BY code", -1, &scan, nullptr);
+        sqlite3_prepare_v2(db, "SELECT rowid FROM t ORDER BY code DESC LIMIT 1", -1, &scan, nullptr);
         std::int64_t last = 0;
-        while (sqlite3_step(scan) == SQLITE_ROW) last = sqlite3_column_int64(scan, 0);
+        if (sqlite3_step(scan) == SQLITE_ROW) last = sqlite3_column_int64(scan, 0);
         sqlite3_finalize(scan);
         sqlite3_prepare_v2(db, "SELECT code, name, city, qty, note FROM t WHERE rowid = ?1", -1, &read, nullptr);
         sqlite3_bind_int64(read, 1, last);
@@ -439,7 +437,7 @@ BENCHMARK(BM_OpenLastSave_Engine)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(kRuns)
     ->DisplayAggregatesOnly(true);
-BENCHMARK(BM_OpenLastSave_RawSqlite)
+BENCHMARK(BM_OpenLastSave_RawIndex)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(kRuns)
@@ -567,17 +565,18 @@ void BM_Filter_Engine(benchmark::State& state) {
     }
 }
 
-// Raw SQLite running the same condition, in the form the engine gives it to
-// SQLite, over the same rows in key order, keeping the rowids; with the
+// The direct way: the same condition, in the form the engine gives it to
+// SQLite, in one scan of the table and a sort of the rows that pass by key
+// ("+" keeps SQLite from walking the key index), keeping the rowids; with the
 // memory map the engine uses for scans of a whole view.
-void BM_Filter_RawSqlite(benchmark::State& state) {
+void BM_Filter_RawScanSort(benchmark::State& state) {
     sqlite3* db = OpenRaw(Files(state.range(0)).raw, false);
     Exec(db, "PRAGMA mmap_size = 268435456");
     std::vector<std::int64_t> ids;
     for (auto _ : state) {
         ids.clear();
         sqlite3_stmt* s;
-        sqlite3_prepare_v2(db, "SELECT rowid FROM t WHERE IFNULL(city, '') = ?1 ORDER BY code", -1, &s, nullptr);
+        sqlite3_prepare_v2(db, "SELECT rowid FROM t WHERE IFNULL(city, '') = ?1 ORDER BY +code", -1, &s, nullptr);
         sqlite3_bind_text(s, 1, "Oslo", 4, SQLITE_STATIC);
         while (sqlite3_step(s) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(s, 0));
         sqlite3_finalize(s);
@@ -590,11 +589,47 @@ BENCHMARK(BM_Filter_Engine)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(kRuns)
     ->DisplayAggregatesOnly(true);
-BENCHMARK(BM_Filter_RawSqlite)
+BENCHMARK(BM_Filter_RawScanSort)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(kRuns)
     ->DisplayAggregatesOnly(true);
+
+// ---- lookup by key -----------------------------------------------------------
+
+// Locate of a random record by its key on an open view, reading one field.
+void BM_Locate(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    auto ds = NewEngine(Files(count).engine, false);
+    std::mt19937_64 rng(5);
+    for (auto _ : state) {
+        const std::string code = Code(static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(count)));
+        if (!ds->Locate({"Code"}, {code})) {
+            state.SkipWithError("a record was not found");
+            break;
+        }
+        benchmark::DoNotOptimize(ds->GetFieldValue("Name"));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Locate)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(kRuns)
+    ->DisplayAggregatesOnly(true);
+
+// The first Locate on a view just opened: what the demonstration's Query costs.
+void BM_OpenLocate(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    const std::string file = Files(count).engine;
+    for (auto _ : state) {
+        auto ds = NewEngine(file, false);
+        if (!ds->Locate({"Code"}, {Code(count - 1)})) state.SkipWithError("the last record was not found");
+        benchmark::DoNotOptimize(ds->GetFieldValue("Name"));
+    }
+}
+BENCHMARK(BM_OpenLocate)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // ---- memory of an open view --------------------------------------------------
 
@@ -636,7 +671,7 @@ public:
         ConsoleReporter::Finalize();
         std::cout << "ratios of the medians of " << kRuns << " runs each:\n";
         auto ratio = [&](const std::string& a, const std::string& b, double limit) {
-            benchratio::Print(times_, a, b, limit);
+            if (!benchratio::Print(times_, a, b, limit)) exceeded = true;
         };
         ratio("BM_AppendPost_Engine", "BM_AppendPost_RawSqlite", 1.5);
         ratio("BM_AppendPostRelaxed_Engine", "BM_AppendPostRelaxed_RawSqlite", 1.5);
@@ -644,11 +679,14 @@ public:
         ratio("BM_MoveTo_Engine/1000000", "BM_MoveTo_Engine/10000", 2);
         ratio("BM_MoveToOnly_Engine/1000000", "BM_MoveToOnly_Engine/10000", 0);
         ratio("BM_RowidLookup_RawSqlite/1000000", "BM_RowidLookup_RawSqlite/10000", 0);
-        ratio("BM_OpenLastSave_Engine/1000000", "BM_OpenLastSave_RawSqlite/1000000", 2);
+        ratio("BM_OpenLastSave_Engine/1000000", "BM_OpenLastSave_RawIndex/1000000", 3);
         ratio("BM_FirstSave_Engine/1000000", "BM_LaterSave_Engine/1000000", 2);
         ratio("BM_ForeignChange/1000000", "BM_ForeignChange/10000", 2);
-        ratio("BM_Filter_Engine/1000000", "BM_Filter_RawSqlite/1000000", 2);
+        ratio("BM_Filter_Engine/1000000", "BM_Filter_RawScanSort/1000000", 2);
+        ratio("BM_Locate/1000000", "BM_Locate/10000", 2);
     }
+
+    bool exceeded = false;  // a ratio over its limit
 
 private:
     // The benchmark's name and arguments, without its run settings.
@@ -673,5 +711,6 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    if (reporter.exceeded) std::cout << "a ratio exceeded its limit\n";
+    return reporter.exceeded ? 1 : 0;
 }

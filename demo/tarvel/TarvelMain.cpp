@@ -35,14 +35,8 @@ void TTarvelMainForm::Navigator1BeforeNavBtnClick(TObject*, const QString& BtnNa
     if (!fw::InputQuery(QStringLiteral("查詢"), QStringLiteral("客戶編號:"), key) || key.trimmed().isEmpty()) return;
     brindle::IFileDataSet* engine = DataSet1->Engine();
     if (!engine || !engine->IsActive() || engine->GetState() != QLatin1String("Browse")) return;
-    // Records run in key order: walk from the first to the one asked for.
+    // One lookup in the key index, however many customers the file holds.
     const QString wanted = key.trimmed();
-    engine->First();
-    while (tarvel::VarToStr(engine->GetFieldValue(QStringLiteral("CustNo"))) != wanted) {
-        if (engine->IsLastRecord()) {
-            fw::ShowMessage(QStringLiteral("找不到客戶編號 %1").arg(wanted));
-            return;
-        }
-        engine->Next();
-    }
+    if (!DataSet1->Locate(QStringLiteral("CustNo"), wanted))
+        fw::ShowMessage(QStringLiteral("找不到客戶編號 %1").arg(wanted));
 }

@@ -3,6 +3,7 @@
 
 #include "DataSetCore.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "DataFile.h"
@@ -433,10 +434,45 @@ void DataSetCore::QuietMove(const char* op, std::int64_t index) {
     MoveToIndex(index);
 }
 
+bool DataSetCore::Locate(const std::vector<std::string>& fields, const std::vector<Value>& values) {
+    RequireActive("Locate");
+    RequireOutsideCallback("Locate");
+    if (fields.empty() || fields.size() != values.size())
+        throw Error("Locate: give one value for each field (" + std::to_string(fields.size()) + " fields, " +
+                    std::to_string(values.size()) + " values)");
+    std::vector<std::size_t> index;
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        index.push_back(FieldIndex(fields[i]));
+        texts.push_back(values[i].AsString());
+    }
+    if (!HasStore()) return false;
+    // The key fields, each given once, with their values: one key lookup.
+    std::optional<std::string> key;
+    if (view_.Keyed() && index.size() == view_.keyFields.size()) {
+        std::string k;
+        bool all = true;
+        for (std::size_t f : view_.keyFields) {
+            const auto it = std::find(index.begin(), index.end(), f);
+            if (it == index.end()) {
+                all = false;
+                break;
+            }
+            datafile::AppendKeyPart(k, texts[static_cast<std::size_t>(it - index.begin())]);
+        }
+        if (all) key = std::move(k);
+    }
+    const std::optional<std::size_t> at = FindRecord(index, texts, key ? &*key : nullptr);
+    if (!at) return false;
+    SetPosition(static_cast<std::int64_t>(*at));
+    Fire(onRecordChanged_);
+    return true;
+}
+
 void DataSetCore::Last() {
     RequireActive("Last");
     RequireOutsideCallback("Last");
-    MoveToIndex(ViewSize() - 1);
+    MoveToLast();
     Fire(onRecordChanged_);
 }
 

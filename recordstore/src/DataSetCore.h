@@ -121,6 +121,7 @@ public:
     std::int64_t GetPhysicalRecNo() override;
     bool IsFirstRecord() override;
     std::int64_t GetRecordCount() override;
+    bool Locate(const std::vector<std::string>& fields, const std::vector<Value>& values) override;
 
     // ---- filtering -----------------------------------------------------
     void PutFiltered(bool on) override;
@@ -163,6 +164,7 @@ protected:
     virtual void MoveToIndex(std::int64_t index) = 0;
     virtual void SetPosition(std::int64_t index) = 0;
     virtual std::int64_t ViewSize() = 0;  // the records of the whole view
+    virtual void MoveToLast() { MoveToIndex(ViewSize() - 1); }
     virtual std::int64_t RowidAt(std::int64_t index) = 0;
     virtual std::optional<std::size_t> FindInView(std::int64_t rowid) = 0;
     // A field of the current stored record; an empty Value when there is none.
@@ -185,6 +187,11 @@ protected:
     virtual void ForgetReads() = 0;
     // Takes in the writes other users committed since the view was read.
     virtual void TakeInOthersWrites() = 0;
+    // The view position of the first record (in view order) whose fields
+    // `fields` hold `values` (an empty text matches NULL too); `key` is the
+    // encoded key when the fields are exactly the key fields.
+    virtual std::optional<std::size_t> FindRecord(const std::vector<std::size_t>& fields,
+                                                  const std::vector<std::string>& values, const std::string* key) = 0;
 
     // ---- for the backends ----------------------------------------------
     std::optional<std::size_t> FindField(std::string_view name) const;

@@ -108,6 +108,9 @@ public:
     bool IsFirstRecord() override { return impl_->IsFirstRecord(); }
     bool IsLastRecord() override { return impl_->IsLastRecord(); }
     std::int64_t GetRecordCount() override { return impl_->GetRecordCount(); }
+    bool Locate(const std::vector<std::string>& fields, const std::vector<Value>& values) override {
+        return impl_->Locate(fields, values);
+    }
 
     void PutFiltered(bool on) override { impl_->PutFiltered(on); }
     bool GetFiltered() const override { return impl_->GetFiltered(); }

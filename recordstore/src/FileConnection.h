@@ -39,7 +39,7 @@ struct FileStatements {
     Lazy nextByKey;  // depends on the order
     sql::Stmt readCount, dataVersion, beginRead, endRead;
     // View statements depend on the filter and the order.
-    sql::Stmt viewHead, viewRest, matchFilter;
+    sql::Stmt viewHead, viewRest, viewTail, viewBefore, matchFilter;
     // Reading records, for each set of fields read: one record by rowid,
     // and the records of the view from a key on (which depends on the
     // filter and the order).

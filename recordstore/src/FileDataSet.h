@@ -28,6 +28,10 @@ public:
     void SaveToFile(const std::string& file) override;
     bool IsLastRecord() override;
     std::int64_t GetPendingCount() override;
+    std::int64_t GetRecNo() override {
+        if (IsActive()) list_.LoadRest();  // absolute only once the list is whole
+        return DataSetCore::GetRecNo();
+    }
 
     // The view's record list, its cache of keys and the continuation key, in bytes.
     std::size_t ViewHeapBytes() const { return list_.HeapBytes(); }
@@ -38,12 +42,20 @@ private:
     void StartView() override;
     void CloseStore() noexcept override;
     void RereadView() override;
-    std::int64_t Position() const override { return list_.Position(); }
-    void MoveToIndex(std::int64_t index) override { list_.MoveToIndex(index); }
-    void SetPosition(std::int64_t index) override { list_.SetPosition(index); }
+    // The core's view positions; see FileView::kTailBase.
+    std::int64_t Position() const override { return list_.ViewPosition(); }
+    void MoveToIndex(std::int64_t index) override { list_.MoveToViewIndex(index); }
+    void MoveToLast() override { list_.MoveToLast(); }
+    void SetPosition(std::int64_t index) override { list_.SetPosition(list_.ToList(index)); }
     std::int64_t ViewSize() override;
-    std::int64_t RowidAt(std::int64_t index) override { return list_.Rowids()[static_cast<std::size_t>(index)]; }
-    std::optional<std::size_t> FindInView(std::int64_t rowid) override { return list_.Find(rowid); }
+    std::int64_t RowidAt(std::int64_t index) override {
+        return list_.Rowids()[static_cast<std::size_t>(list_.ToList(index))];
+    }
+    std::optional<std::size_t> FindInView(std::int64_t rowid) override { return InView(list_.Find(rowid)); }
+    std::optional<std::size_t> InView(std::optional<std::size_t> listIndex) const {
+        if (!listIndex) return std::nullopt;
+        return static_cast<std::size_t>(list_.ToView(static_cast<std::int64_t>(*listIndex)));
+    }
     Value StoredValue(std::size_t field) override;
     bool ReadCurrentForEdit() override;
     bool ReadCurrentVersion(std::int64_t& rowid, std::int64_t& version) override;
@@ -54,6 +66,10 @@ private:
     void DeleteStored(std::int64_t rowid) override { writer_.Delete(rowid); }
     void ForgetReads() override;
     void TakeInOthersWrites() override;
+    std::optional<std::size_t> FindRecord(const std::vector<std::size_t>& fields,
+                                          const std::vector<std::string>& values, const std::string* key) override {
+        return InView(list_.FindRecord(fields, values, key));
+    }
 
     bool LoadCurrent(std::uint64_t fields) { return snapshot_.LoadCurrent(list_.Position(), list_.Rowids(), fields); }
 

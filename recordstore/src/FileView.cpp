@@ -72,8 +72,55 @@ void FileView::MoveToIndex(std::int64_t index) {
     SetPosition(size == 0 ? -1 : std::min(index, size - 1));
 }
 
-void FileView::LoadRest() {
-    if (complete_) return;
+void FileView::MoveToViewIndex(std::int64_t index) {
+    if (!tail_) {
+        MoveToIndex(index);
+        return;
+    }
+    if (index >= kTailBase) {
+        MoveToIndex(index - kTailBase);
+        return;
+    }
+    if (index < kHeadSize) {  // near the start: the head again
+        LoadHead();
+        MoveToIndex(index);
+        return;
+    }
+    // Before the tail, counted from it (a step back), or an absolute position.
+    const bool fromTail = index >= kTailBase / 2;
+    LoadRest();
+    MoveToIndex(fromTail ? prepended_ + (index - kTailBase) : index);
+}
+
+void FileView::MoveToLast() {
+    if (!complete_ && !tail_) LoadTail();
+    const auto size = static_cast<std::int64_t>(ids_.size());
+    SetPosition(size - 1);
+}
+
+std::int64_t FileView::LoadRest() {
+    if (complete_) return 0;
+    if (tail_) {
+        // The records before the tail, in view order, then the tail.
+        MapScope map(file_);
+        sql::Stmt& s = file_.Statements().viewBefore;
+        sql::StmtScope scope(s);
+        BindFilter(s, def_, 1);
+        const int p = def_.FilterParamCount() + 1;
+        if (def_.Keyed())
+            s.BindBlob(p, continuation_);
+        else
+            s.Bind(p, contRowid_);
+        RowidList all;
+        while (s.Step()) all.push_back(s.Int(0));
+        prepended_ = static_cast<std::int64_t>(all.size());
+        for (std::size_t i = 0; i < ids_.size(); ++i) all.push_back(ids_[i]);
+        ids_ = std::move(all);
+        if (pos_ >= 0) pos_ += prepended_;
+        tail_ = false;
+        complete_ = true;
+        return prepended_;
+    }
     MapScope map(file_);
     sql::Stmt& s = file_.Statements().viewRest;
     sql::StmtScope scope(s);
@@ -85,6 +132,7 @@ void FileView::LoadRest() {
         s.Bind(p, contRowid_);
     while (s.Step()) ids_.push_back(s.Int(0));
     complete_ = true;
+    return 0;
 }
 
 std::optional<std::size_t> FileView::Find(std::int64_t rowid) {
@@ -93,6 +141,71 @@ std::optional<std::size_t> FileView::Find(std::int64_t rowid) {
     const std::size_t at = ids_.find(rowid);
     if (at == ids_.size()) return std::nullopt;
     return at;
+}
+
+std::optional<std::size_t> FileView::FindByKey(std::int64_t rowid, const std::string& key) {
+    if (pos_ >= 0 && ids_[static_cast<std::size_t>(pos_)] == rowid) return static_cast<std::size_t>(pos_);
+    if (BeyondLoaded(key, rowid) && !def_.FilterActive()) {
+        // Beyond the head, the tail may hold it, and before the tail the head
+        // (one descent of the key index each).
+        const std::optional<std::int64_t> current = CurrentRowid();
+        if (tail_)
+            LoadHead();
+        else
+            LoadTail();
+        pos_ = ids_.empty() ? -1 : 0;
+        if (current) {
+            const std::size_t at = ids_.find(*current);
+            if (at != ids_.size()) pos_ = static_cast<std::int64_t>(at);
+        }
+    }
+    if (BeyondLoaded(key, rowid)) LoadRest();
+    bool stale = false;
+    auto before = [&](std::int64_t id, bool keep) {
+        if (!def_.Keyed()) return Before(id, rowid);
+        const std::string* k = KeyOf(id, keep);
+        if (!k) {
+            stale = true;
+            return false;
+        }
+        return Before(*k, key);
+    };
+    if (!def_.Keyed()) {
+        const std::size_t at = Search(before);
+        if (at < ids_.size() && ids_[at] == rowid) return at;
+        return std::nullopt;
+    }
+    const std::optional<std::size_t> at = Locate(rowid, before);
+    if (at && !stale) return at;
+    return Find(rowid);  // the list is older than the file: searched whole
+}
+
+std::optional<std::size_t> FileView::FindRecord(const std::vector<std::size_t>& fields,
+                                                const std::vector<std::string>& values, const std::string* key) {
+    std::string sql = "SELECT rs_rowid, rs_key FROM rs_records WHERE ";
+    if (key) {
+        sql += "rs_key = ?1";
+    } else {
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            sql += std::string(i ? " AND " : "") + "IFNULL(f" + std::to_string(fields[i] + 1) + ", '') = ?" +
+                   std::to_string(i + 1);
+    }
+    const int first = key ? 2 : static_cast<int>(fields.size()) + 1;
+    AppendFilterSql(sql, def_, first);
+    if (!key)
+        sql += std::string(" ORDER BY ") + (def_.Keyed() ? "rs_key" : "rs_rowid") + (def_.descending ? " DESC" : "") +
+               " LIMIT 1";
+    sql::Stmt s = file_.Db().Prepare(sql);
+    if (key)
+        s.BindBlob(1, *key);
+    else
+        for (std::size_t i = 0; i < values.size(); ++i) s.BindText(static_cast<int>(i) + 1, values[i]);
+    BindFilter(s, def_, first);
+    if (!s.Step()) return std::nullopt;
+    const std::int64_t rowid = s.Int(0);
+    const std::string found(s.Blob(1));
+    s.Reset();
+    return FindByKey(rowid, found);
 }
 
 // ---- reading it ----------------------------------------------------------------
@@ -105,11 +218,26 @@ void FileView::PrepareStatements() {
     std::string where = " WHERE 1";
     AppendFilterSql(where, def_, 1);
     const std::string next = std::to_string(def_.FilterParamCount() + 1);
-    st.viewHead = file_.Db().Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + " ORDER BY " + col + dir +
-                                     " LIMIT ?" + next);
+    // A filtered view is read whole by one scan of the records and a sort of
+    // those that pass: the filter's fields have no index, and walking the key
+    // index would look each record up on its own (about ten times as slow over
+    // a large file). "+" keeps SQLite from ordering by the index; a LIMIT,
+    // even of -1, would make SQLite's sort about twice as slow.
+    if (def_.FilterActive())
+        st.viewHead = file_.Db().Prepare("SELECT rs_rowid FROM rs_records" + where + " ORDER BY +" + col + dir);
+    else
+        st.viewHead = file_.Db().Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + " ORDER BY " + col + dir +
+                                         " LIMIT ?" + next);
     st.viewWindow.clear();  // prepared again for each set of fields as they are read
     st.viewRest = file_.Db().Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + " AND " + col + cmp + "?" +
                                      next + " ORDER BY " + col + dir);
+    // The tail: the last records in reverse view order; and what comes before it.
+    const std::string reverse = def_.descending ? " ASC" : " DESC";
+    const std::string cmpBefore = def_.descending ? " > " : " < ";
+    st.viewTail = file_.Db().Prepare("SELECT rs_rowid, rs_key FROM rs_records" + where + " ORDER BY " + col + reverse +
+                                     " LIMIT ?" + next);
+    st.viewBefore = file_.Db().Prepare("SELECT rs_rowid FROM rs_records" + where + " AND " + col + cmpBefore + "?" +
+                                       next + " ORDER BY " + col + dir);
     st.nextByKey.text = std::string("SELECT rs_rowid, rs_key FROM rs_records WHERE rs_key") +
                         (def_.descending ? " < ?1 ORDER BY rs_key DESC" : " > ?1 ORDER BY rs_key") + " LIMIT 1";
     st.nextByKey.stmt = sql::Stmt();
@@ -124,30 +252,66 @@ void FileView::PrepareStatements() {
     }
 }
 
-// Reads the head of the list and the counters it reflects.
-void FileView::LoadHead() {
-    ids_.clear();
-    keyCache_.clear();
-    snapshot_.Forget();
-    ReadSnapshot::Scope tx(snapshot_, true);
+void FileView::ReadCounters() {
     assert(snapshot_.Reading() && "the view is read outside a read transaction");
     dataVersion_ = file_.ReadDataVersion();
     changeCount_ = file_.ReadChangeCount();
     topRowid_ = file_.ReadTopRowid();
     pendingCount_ = 0;
+}
+
+// Reads the tail of the list (a filtered list is read whole, never so) and the
+// counters it reflects; a list of fewer records is read whole so.
+void FileView::LoadTail() {
+    ids_.clear();
+    keyCache_.clear();
+    snapshot_.Forget();
+    ReadSnapshot::Scope tx(snapshot_, true);
+    ReadCounters();
+    std::vector<std::int64_t> rows;
+    {
+        sql::Stmt& s = file_.Statements().viewTail;
+        sql::StmtScope scope(s);
+        BindFilter(s, def_, 1);
+        s.Bind(def_.FilterParamCount() + 1, kHeadSize);
+        while (s.Step()) {
+            rows.push_back(s.Int(0));
+            if (static_cast<std::int64_t>(rows.size()) == kHeadSize) {
+                continuation_.assign(s.Blob(1));
+                contRowid_ = s.Int(0);
+            }
+        }
+    }
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) ids_.push_back(*it);
+    complete_ = static_cast<std::int64_t>(rows.size()) < kHeadSize;
+    tail_ = !complete_;
+    snapshot_.ForgetCurrent();
+}
+
+// Reads the head of the list and the counters it reflects.
+void FileView::LoadHead() {
+    ids_.clear();
+    keyCache_.clear();
+    tail_ = false;
+    snapshot_.Forget();
+    ReadSnapshot::Scope tx(snapshot_, true);
+    ReadCounters();
+    const bool whole = def_.FilterActive();
+    std::optional<MapScope> map;
+    if (whole) map.emplace(file_);
     sql::Stmt& s = file_.Statements().viewHead;
     sql::StmtScope scope(s);
     BindFilter(s, def_, 1);
-    s.Bind(def_.FilterParamCount() + 1, kHeadSize);
+    if (!whole) s.Bind(def_.FilterParamCount() + 1, kHeadSize);
     std::int64_t n = 0;
     while (s.Step()) {
         ids_.push_back(s.Int(0));
-        if (++n == kHeadSize) {
+        if (++n == kHeadSize && !whole) {
             continuation_.assign(s.Blob(1));
             contRowid_ = s.Int(0);
         }
     }
-    complete_ = n < kHeadSize;
+    complete_ = whole || n < kHeadSize;
     snapshot_.ForgetCurrent();
 }
 
@@ -159,7 +323,10 @@ void FileView::Start() {
 void FileView::Rebuild(std::optional<std::int64_t> keep) {
     const bool wasPending = pending_.shown;
     const std::int64_t oldPos = pos_;
-    LoadHead();
+    if (tail_ && !def_.FilterActive())
+        LoadTail();
+    else
+        LoadHead();
     std::optional<std::size_t> at;
     if (keep) {
         std::size_t found = ids_.find(*keep);
@@ -181,6 +348,7 @@ void FileView::Clear() noexcept {
     ids_.clear();
     ids_.shrink_to_fit();
     complete_ = true;
+    tail_ = false;
     pos_ = -1;
 }
 
@@ -217,6 +385,10 @@ bool FileView::MatchesFilter(std::int64_t rowid) {
 
 bool FileView::BeyondLoaded(const std::string& key, std::int64_t rowid) const {
     if (complete_) return false;
+    if (tail_) {  // before the tail's first record
+        if (!def_.Keyed()) return Before(rowid, contRowid_);
+        return Before(key, continuation_);
+    }
     if (!def_.Keyed()) return Before(contRowid_, rowid);
     return Before(continuation_, key);
 }
@@ -451,7 +623,7 @@ std::optional<std::size_t> FileView::PlaceBeforeNextByKey(const std::string& key
     sql::StmtScope scope(s);
     s.BindBlob(1, key);
     if (!s.Step()) {
-        if (complete_) return ids_.size();
+        if (complete_ || tail_) return ids_.size();  // the list holds the end
         return std::nullopt;
     }
     const std::int64_t next = s.Int(0);

@@ -3,8 +3,13 @@
 //
 // Opening reads only the list's head (kHeadSize records), so opening a large
 // file costs about as much as reading its first record; the rest is read by
-// one keyset-continued SELECT the first time a position beyond the head, the
-// record count or the last record is needed. The list follows the engine's
+// one keyset-continued SELECT the first time a position beyond the head or the
+// record count is needed. Going to the last record of a list not read whole
+// reads its tail instead (one descent of the key index and the last kHeadSize
+// records): the list then holds the records from the tail's first on, and
+// their view positions count from kTailBase until a position before the
+// tail, the record number or the count is needed, which reads the records
+// before the tail (keyset-continued backwards) and makes them absolute. The list follows the engine's
 // own writes in place, and other users' writes through the file's change log
 // (rs_changes); it is read again when the log cannot tell what they touched.
 #pragma once
@@ -33,8 +38,25 @@ public:
     FileView(const FileView&) = delete;
     FileView& operator=(const FileView&) = delete;
 
+    // View positions of a list holding only its tail start here, so that no
+    // position of a view of fewer records is mistaken for one of them.
+    static constexpr std::int64_t kTailBase = std::int64_t{1} << 60;
+
     // ---- the list and the position -------------------------------------
+    // Positions here are list positions; the view positions the engine's
+    // core deals in equal them unless the list holds only its tail.
     const RowidList& Rowids() const { return ids_; }
+    bool TailOnly() const { return tail_; }
+    std::int64_t ToView(std::int64_t listIndex) const {
+        return tail_ && listIndex >= 0 ? kTailBase + listIndex : listIndex;
+    }
+    std::int64_t ViewPosition() const { return ToView(pos_); }
+    // The list position of a view position of the records the list holds.
+    std::int64_t ToList(std::int64_t viewIndex) const { return tail_ ? viewIndex - kTailBase : viewIndex; }
+    // Moves to a view position, reading what it needs (see above).
+    void MoveToViewIndex(std::int64_t index);
+    // Moves to the last record: reads the tail when the list is not read whole.
+    void MoveToLast();
     std::int64_t Position() const { return pos_; }
     std::optional<std::int64_t> CurrentRowid() const;
     // Moves to a known position; the stored record there is current.
@@ -42,11 +64,21 @@ public:
     // Moves to a view index, clamped to the view.
     void MoveToIndex(std::int64_t index);
     // Reads the rest of the list (once), or as much as position `index` needs.
-    void LoadRest();
+    // Gives how many records it put before those the list held (those before
+    // a tail), which moves every list position held by as many.
+    std::int64_t LoadRest();
     void EnsureLoaded(std::int64_t index) {
-        if (!complete_ && index >= static_cast<std::int64_t>(ids_.size())) LoadRest();
+        if (!complete_ && !tail_ && index >= static_cast<std::int64_t>(ids_.size())) LoadRest();
     }
     std::optional<std::size_t> Find(std::int64_t rowid);
+    // The position of the first record in view order whose fields hold the
+    // values; `key` is their encoded key when they are the key fields (one
+    // lookup in the key index, then the list's block keys).
+    std::optional<std::size_t> FindRecord(const std::vector<std::size_t>& fields,
+                                          const std::vector<std::string>& values, const std::string* key);
+    // The position of record `rowid` whose key is `key`, reading the rest of
+    // the list only when the record lies beyond the part read so far.
+    std::optional<std::size_t> FindByKey(std::int64_t rowid, const std::string& key);
 
     // ---- reading it ----------------------------------------------------
     // Prepares the statements that depend on the filter and the order.
@@ -77,8 +109,9 @@ public:
     void Insert(std::size_t at, std::int64_t rowid) { ids_.insert(at, rowid); }
     void Erase(std::size_t at) { ids_.erase(at); }
     bool MatchesFilter(std::int64_t rowid);
-    // True when a record with this key and rowid sorts after the part of the
-    // list read so far: it comes with the rest.
+    // True when a record with this key and rowid sorts outside the part of
+    // the list read so far (after the head, or before the tail): it comes
+    // with the rest.
     bool BeyondLoaded(const std::string& key, std::int64_t rowid) const;
     void ForgetKey(std::int64_t rowid) { keyCache_.erase(rowid); }
     void RememberKey(std::int64_t rowid, const std::string& key);
@@ -100,6 +133,8 @@ private:
     using TouchedIndex = std::unordered_map<std::int64_t, std::size_t>;
 
     void LoadHead();
+    void LoadTail();
+    void ReadCounters();
     const std::string* KeyOf(std::int64_t rowid, bool keep);
     template <class Pred>
     std::size_t Search(Pred before);
@@ -123,9 +158,11 @@ private:
 
     RowidList ids_;
     bool complete_ = true;
-    std::string continuation_;    // key of the last record of the head
+    bool tail_ = false;           // the list holds the records from the tail's first on
+    std::string continuation_;    // key of the last record of the head (of the first of the tail)
     std::int64_t contRowid_ = 0;  // and its rowid
     std::int64_t pos_ = -1;
+    std::int64_t prepended_ = 0;    // records read before the tail when it was made whole
     std::int64_t changeCount_ = 0;  // the file's change counter the list reflects
     std::int64_t topRowid_ = 0;     // and the highest rowid of a record then
     std::int64_t dataVersion_ = 0;

@@ -9,9 +9,13 @@
 // whole or not at all and is acknowledged only once it is durable.
 //
 // The view is held in memory: the record ids in view order and their keys.
-// The engine's own writes move single entries; writes by others, announced on
-// the channel and counted by the change counter, are taken in by reading the
-// view again. The current record is read once per move.
+// The engine's own writes move single entries. Every write's notice carries
+// its change number, the record id and the record's key before the write, so
+// writes by others are taken in the same way: each record they name leaves
+// the place its old key gave it, and one statement reads where the records
+// named stand now. Only when notices are missing (a lost connection, a writer
+// that sends no such payload) is the view read again. The current record is
+// read once per move.
 //
 // Every value, filter literals included, travels as a bound parameter.
 
@@ -19,16 +23,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <unordered_set>
 
 #include "DataFile.h"
 #include "DataSetCore.h"
 #include "PgConnection.h"
 #include "PgDataSet.h"
+#include "RowidList.h"
 #include "Text.h"
 #include "recordstore/FilterLine.h"
 
@@ -81,6 +89,61 @@ std::string NumberSql(const std::string& col) {
            col + ", E' \\t'), '+') AS numeric) END)";
 }
 
+// The notice payload's part for a record's key before a write: "-" for none
+// (an insert, a table without key fields, a record already gone), "x" and the
+// key in hex, or "?" for a key too long for a notice (8000 bytes at most).
+std::string OldKeySql(const std::string& key) {
+    return "(CASE WHEN " + key + " IS NULL THEN '-' WHEN octet_length(" + key + ") <= 3900 THEN 'x' || encode(" + key +
+           ", 'hex') ELSE '?' END)";
+}
+
+// One write as its notice tells it: "<change number> <record id> <old key>".
+struct Notice {
+    bool known = false;  // the payload named the record (older writers send the number only)
+    bool own = false;    // sent by this engine's connection
+    std::int64_t rowid = 0;
+    bool hasOldKey = false, oldKeyKnown = true;
+    std::string oldKey;
+};
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Parses a payload; false when it holds no change number at all.
+bool ParseNotice(std::string_view payload, std::int64_t& count, Notice& n) {
+    const char* p = payload.data();
+    const char* end = p + payload.size();
+    auto r = std::from_chars(p, end, count);
+    if (r.ec != std::errc()) return false;
+    p = r.ptr;
+    if (p == end || *p != ' ') return true;  // the number only
+    r = std::from_chars(p + 1, end, n.rowid);
+    if (r.ec != std::errc() || r.ptr == end || *r.ptr != ' ' || r.ptr + 1 == end) return true;
+    p = r.ptr + 1;
+    if (*p == '-' && p + 1 == end) {
+        n.known = true;
+    } else if (*p == '?' && p + 1 == end) {
+        n.known = true;
+        n.hasOldKey = true;
+        n.oldKeyKnown = false;
+    } else if (*p == 'x' && (end - p - 1) % 2 == 0) {
+        std::string key;
+        key.reserve(static_cast<std::size_t>(end - p - 1) / 2);
+        for (++p; p < end; p += 2) {
+            const int hi = HexDigit(p[0]), lo = HexDigit(p[1]);
+            if (hi < 0 || lo < 0) return true;
+            key += static_cast<char>(hi * 16 + lo);
+        }
+        n.known = true;
+        n.hasOldKey = true;
+        n.oldKey = std::move(key);
+    }
+    return true;
+}
+
 class PgDataSet final : public DataSetCore {
 public:
     PgDataSet() = default;
@@ -91,7 +154,12 @@ public:
     void SaveToFile(const std::string& file) override;
     bool IsLastRecord() override {
         RequireActive("IsLastRecord");
+        if (part_ == Part::Head && pos_ + 1 >= Size()) Complete();
         return pos_ + 1 >= Size();
+    }
+    std::int64_t GetRecNo() override {
+        if (IsActive()) Complete();  // absolute only once the view is whole
+        return DataSetCore::GetRecNo();
     }
     std::int64_t GetPendingCount() override;
 
@@ -105,23 +173,49 @@ private:
     void StartView() override;
     void CloseStore() noexcept override;
     void RereadView() override { RebuildView(CurrentRowid()); }
-    std::int64_t Position() const override { return pos_; }
-    void MoveToIndex(std::int64_t index) override {
-        if (index < 0) index = 0;
-        SetPosition(ids_.empty() ? -1 : std::min(index, Size() - 1));
+    // The core's view positions: list positions, counted from kTailBase while
+    // the list holds only the view's tail.
+    std::int64_t Position() const override { return ToView(pos_); }
+    void MoveToIndex(std::int64_t index) override;
+    void MoveToLast() override {
+        if (part_ == Part::Head) LoadPart(Part::Tail);
+        SetListPosition(Size() - 1);
     }
-    void SetPosition(std::int64_t index) override {
+    void SetPosition(std::int64_t index) override { SetListPosition(ToList(index)); }
+    std::int64_t ViewSize() override {
+        Complete();
+        return Size();
+    }
+    std::int64_t RowidAt(std::int64_t index) override { return ids_[static_cast<std::size_t>(ToList(index))]; }
+    std::optional<std::size_t> FindInView(std::int64_t rowid) override {
+        std::optional<std::size_t> at = FindInList(rowid);
+        if (!at && part_ != Part::Whole) {
+            Complete();
+            at = FindInList(rowid);
+        }
+        if (!at) return std::nullopt;
+        return static_cast<std::size_t>(ToView(static_cast<std::int64_t>(*at)));
+    }
+    std::int64_t ToView(std::int64_t listIndex) const {
+        return part_ == Part::Tail && listIndex >= 0 ? kTailBase + listIndex : listIndex;
+    }
+    std::int64_t ToList(std::int64_t viewIndex) const {
+        return part_ == Part::Tail ? viewIndex - kTailBase : viewIndex;
+    }
+    void MoveToListIndex(std::int64_t index) {
+        if (index < 0) index = 0;
+        SetListPosition(ids_.empty() ? -1 : std::min(index, Size() - 1));
+    }
+    void SetListPosition(std::int64_t index) {
         pos_ = index;
         pending_.shown = false;
         currentLoaded_ = false;
     }
-    std::int64_t ViewSize() override { return Size(); }
-    std::int64_t RowidAt(std::int64_t index) override { return ids_[static_cast<std::size_t>(index)]; }
-    std::optional<std::size_t> FindInView(std::int64_t rowid) override {
+    std::optional<std::size_t> FindInList(std::int64_t rowid) const {
         if (pos_ >= 0 && ids_[static_cast<std::size_t>(pos_)] == rowid) return static_cast<std::size_t>(pos_);
-        const auto it = std::find(ids_.begin(), ids_.end(), rowid);
-        if (it == ids_.end()) return std::nullopt;
-        return static_cast<std::size_t>(it - ids_.begin());
+        const std::size_t at = ids_.find(rowid);
+        if (at == ids_.size()) return std::nullopt;
+        return at;
     }
     Value StoredValue(std::size_t field) override {
         if (!LoadCurrent()) return Value();
@@ -150,7 +244,11 @@ private:
     bool WritePending(bool inserting, const std::string& key) override;
     void DeleteStored(std::int64_t rowid) override;
     void ForgetReads() override { currentLoaded_ = false; }
-    void TakeInOthersWrites() override { RebuildView(CurrentRowid()); }
+    std::optional<std::size_t> FindRecord(const std::vector<std::size_t>& fields,
+                                          const std::vector<std::string>& values, const std::string* key) override;
+    void TakeInOthersWrites() override {
+        if (!CatchUp(lastReadCount_)) RebuildView(CurrentRowid());
+    }
 
     std::int64_t Size() const { return static_cast<std::int64_t>(ids_.size()); }
 
@@ -224,13 +322,43 @@ private:
         }
     }
 
-    // Reads the whole view and the change count it reflects, in one snapshot.
-    void LoadView() {
-        Read([&] { LoadViewOnce(); });
+    // Reads the whole view (or its head, or its tail: the first or last
+    // kPartSize records) and the change count it reflects, in one snapshot.
+    enum class Part { Whole, Head, Tail };
+    void LoadView(Part part = Part::Whole) {
+        Read([&] { LoadViewOnce(part); });
         currentLoaded_ = false;
-        DrainNotifications();
+        ReadNotices();
     }
-    void LoadViewOnce();
+    void LoadViewOnce(Part part);
+    // Reads the head or the tail instead of the part held, staying on the
+    // current record when the new part holds it.
+    void LoadPart(Part part) {
+        const std::optional<std::int64_t> keep = CurrentRowid();
+        const bool wasPending = pending_.shown;
+        LoadView(part);
+        std::optional<std::size_t> at;
+        if (keep) at = FindInList(*keep);
+        pos_ = at ? static_cast<std::int64_t>(*at) : (ids_.empty() ? -1 : 0);
+        pending_.shown = wasPending;
+    }
+    // Reads the whole view when only a part of it is held.
+    void Complete() {
+        if (part_ != Part::Whole) RebuildView(CurrentRowid());
+    }
+    // True when a record of this key and id lies outside the part held (after
+    // the head, or before the tail).
+    bool Outside(const std::string& key, std::int64_t rowid) const {
+        if (part_ == Part::Whole) return false;
+        const bool descending = view_.descending;
+        auto before = [&](bool keyed, const std::string& ka, std::int64_t ra, const std::string& kb, std::int64_t rb) {
+            if (keyed) return descending ? ka > kb : ka < kb;
+            return descending ? ra > rb : ra < rb;
+        };
+        const bool keyed = view_.Keyed();
+        return part_ == Part::Head ? before(keyed, edgeKey_, edgeRowid_, key, rowid)
+                                   : before(keyed, key, rowid, edgeKey_, edgeRowid_);
+    }
 
     std::int64_t ReadChangeCount(pg::Connection& c) {
         pg::Result r = c.ExecPrepared("rs_count", {pg::Param::Text(table_)});
@@ -244,13 +372,13 @@ private:
         LoadView();
         std::optional<std::int64_t> at;
         if (keep) {
-            const auto it = std::find(ids_.begin(), ids_.end(), *keep);
-            if (it != ids_.end()) at = it - ids_.begin();
+            const std::size_t found = ids_.find(*keep);
+            if (found != ids_.size()) at = static_cast<std::int64_t>(found);
         }
         if (at)
-            SetPosition(*at);
+            SetListPosition(*at);
         else
-            MoveToIndex(std::max<std::int64_t>(oldPos, 0));
+            MoveToListIndex(std::max<std::int64_t>(oldPos, 0));
         pending_.shown = wasPending;
     }
     std::optional<std::int64_t> CurrentRowid() const {
@@ -261,22 +389,17 @@ private:
     // Where a record with this key and id belongs in the view.
     std::size_t InsertPosition(const std::string& key, std::int64_t rowid) const {
         const bool descending = view_.descending;
-        if (!view_.Keyed()) {
-            const auto it = descending ? std::lower_bound(ids_.begin(), ids_.end(), rowid, std::greater<>())
-                                       : std::lower_bound(ids_.begin(), ids_.end(), rowid);
-            return static_cast<std::size_t>(it - ids_.begin());
-        }
-        const auto it = descending ? std::lower_bound(keys_.begin(), keys_.end(), key, std::greater<>())
-                                   : std::lower_bound(keys_.begin(), keys_.end(), key);
-        return static_cast<std::size_t>(it - keys_.begin());
+        if (!view_.Keyed())
+            return ids_.partition_point([&](std::int64_t id) { return descending ? id > rowid : id < rowid; });
+        return keys_.partition_point([&](const std::string& k) { return descending ? k > key : k < key; });
     }
     void EraseAt(std::size_t at) {
-        ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(at));
-        if (view_.Keyed()) keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(at));
+        ids_.erase(at);
+        if (view_.Keyed()) keys_.erase(at);
     }
     void InsertAt(std::size_t at, std::int64_t rowid, const std::string& key) {
-        ids_.insert(ids_.begin() + static_cast<std::ptrdiff_t>(at), rowid);
-        if (view_.Keyed()) keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(at), key);
+        ids_.insert(at, rowid);
+        if (view_.Keyed()) keys_.insert(at, key);
     }
     bool MatchesFilter(std::int64_t rowid) {
         if (!view_.FilterActive()) return true;
@@ -292,12 +415,17 @@ private:
     // Reads the current record once per move; false when there is none.
     bool LoadCurrent();
 
-    // Forgets notifications already read: the view reflects what they announced.
-    void DrainNotifications() {
-        if (!conn_) return;
-        conn_->ConsumeInput();
-        while (conn_->NextNotification()) {}
-    }
+    // Keeps the notices that arrived, of writes the view does not reflect yet.
+    // True when one of them is another user's.
+    bool ReadNotices();
+    // Brings the view up to change number `target` from the notices: false
+    // when some of them did not arrive in time or do not name their record
+    // (the caller reads the view again).
+    bool CatchUp(std::int64_t target);
+    bool NoticesComplete(std::int64_t target) const;
+    bool AwaitNotices(std::int64_t target);
+    // The view position of record `rowid` whose key in the view is `key`.
+    std::optional<std::size_t> PositionOf(std::int64_t rowid, const std::string* key) const;
 
     Error ServerFault(const char* op, const pg::ServerError& e) const {
         if (e.ConnectionLost())
@@ -311,11 +439,19 @@ private:
     std::unique_ptr<pg::Connection> conn_;
     std::string table_, quoted_, channel_;
 
-    // view: record ids in view order and, for a keyed table, their keys
-    std::vector<std::int64_t> ids_;
-    std::vector<std::string> keys_;
+    // view: record ids in view order and, for a keyed table, their keys; of a
+    // large unfiltered view first only its head, or after Last its tail
+    static constexpr std::int64_t kPartSize = 256;
+    static constexpr std::int64_t kTailBase = std::int64_t{1} << 60;
+    RowidList ids_;
+    BlockList<std::string> keys_;
+    Part part_ = Part::Whole;
+    std::string edgeKey_;         // the key of the head's last record (the tail's first)
+    std::int64_t edgeRowid_ = 0;  // and its id
     std::int64_t pos_ = -1;
     std::int64_t viewChangeCount_ = 0;
+    std::int64_t lastReadCount_ = 0;          // the change counter as last read
+    std::map<std::int64_t, Notice> notices_;  // by change number, above viewChangeCount_
 
     // the current stored record, read once per move
     struct StoredRecord {
@@ -341,8 +477,36 @@ void PgDataSet::OpenStore() {
 
 void PgDataSet::StartView() {
     PrepareSession();
-    LoadView();
+    // A filtered view is read whole (one scan); another first only its head.
+    LoadView(view_.FilterActive() ? Part::Whole : Part::Head);
     pos_ = ids_.empty() ? -1 : 0;
+}
+
+void PgDataSet::MoveToIndex(std::int64_t index) {
+    if (part_ == Part::Head && index >= Size()) Complete();
+    if (part_ != Part::Tail) {
+        MoveToListIndex(index);
+        return;
+    }
+    if (index >= kTailBase) {
+        MoveToListIndex(index - kTailBase);
+        return;
+    }
+    if (index < kPartSize) {  // near the start: the head again
+        LoadPart(Part::Head);
+        MoveToListIndex(index);
+        return;
+    }
+    // Before the tail, counted from its first record (a step back), or absolute.
+    const bool fromTail = index >= kTailBase / 2;
+    const std::int64_t anchor = ids_.empty() ? 0 : ids_[0];
+    Complete();
+    if (!fromTail) {
+        MoveToListIndex(index);
+        return;
+    }
+    const std::size_t at = ids_.find(anchor);
+    MoveToListIndex(at == ids_.size() ? 0 : static_cast<std::int64_t>(at) + (index - kTailBase));
 }
 
 void PgDataSet::CloseStore() noexcept {
@@ -351,17 +515,22 @@ void PgDataSet::CloseStore() noexcept {
     ids_.shrink_to_fit();
     keys_.clear();
     keys_.shrink_to_fit();
+    notices_.clear();
+    part_ = Part::Whole;
     pos_ = -1;
     currentLoaded_ = false;
 }
 
-void PgDataSet::LoadViewOnce() {
+void PgDataSet::LoadViewOnce(Part part) {
     pg::Connection& c = Conn();
     std::vector<pg::Param> params;
     AddWhereParams(params);
     const std::string order = view_.Keyed() ? "rs_key" : "rs_rowid";
-    const std::string sql = "SELECT rs_rowid, rs_key FROM " + quoted_ + " WHERE true" + WhereSql(1) + " ORDER BY " +
-                            order + (view_.descending ? " DESC" : " ASC");
+    // The tail is read in reverse order, one more than kept tells whether there is more.
+    const bool reverse = part == Part::Tail;
+    std::string sql = "SELECT rs_rowid, rs_key FROM " + quoted_ + " WHERE true" + WhereSql(1) + " ORDER BY " + order +
+                      (view_.descending != reverse ? " DESC" : " ASC");
+    if (part != Part::Whole) sql += " LIMIT " + std::to_string(kPartSize + 1);
     c.Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     try {
         const std::int64_t count = ReadChangeCount(c);
@@ -369,14 +538,23 @@ void PgDataSet::LoadViewOnce() {
         c.Exec("COMMIT");
         ids_.clear();
         keys_.clear();
-        const int n = r.Rows();
-        ids_.reserve(static_cast<std::size_t>(n));
-        if (view_.Keyed()) keys_.reserve(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) {
+        const int rows = r.Rows();
+        const bool more = part != Part::Whole && rows > kPartSize;
+        const int n = more ? static_cast<int>(kPartSize) : rows;
+        for (int j = 0; j < n; ++j) {
+            const int i = reverse ? n - 1 - j : j;
             ids_.push_back(r.BinInt(i, 0));
-            if (view_.Keyed()) keys_.emplace_back(r.Get(i, 1));
+            if (view_.Keyed()) keys_.push_back(std::string(r.Get(i, 1)));
+        }
+        part_ = more ? part : Part::Whole;
+        if (more) {
+            const int edge = n - 1;  // the last kept: the head's last, or the tail's first
+            edgeRowid_ = r.BinInt(edge, 0);
+            edgeKey_ = view_.Keyed() ? std::string(r.Get(edge, 1)) : std::string();
         }
         viewChangeCount_ = count;
+        lastReadCount_ = std::max(lastReadCount_, count);
+        notices_.erase(notices_.begin(), notices_.upper_bound(count));
     } catch (...) {
         try {
             if (!c.IsBad()) c.Exec("ROLLBACK");
@@ -501,12 +679,12 @@ void PgDataSet::PrepareSession() {
                                " FROM c RETURNING rs_rowid), "
                                "n AS (SELECT pg_notify(" +
                                channel +
-                               ", c.change_count::text) FROM c) "
+                               ", c.change_count::text || ' ' || i.rs_rowid::text || ' -') FROM c, i) "
                                "SELECT i.rs_rowid, c.change_count, (SELECT count(*) FROM n) FROM i, c");
     // The record is locked and its version checked before the counter is
     // taken: every writer locks in this order, so none waits on another in a circle.
     const std::string rowid = "$" + std::to_string(n + 4), version = "$" + std::to_string(n + 5);
-    c.Prepare("rs_update", "WITH r AS (SELECT rs_rowid FROM " + t + " WHERE rs_rowid = " + rowid +
+    c.Prepare("rs_update", "WITH r AS (SELECT rs_rowid, rs_key FROM " + t + " WHERE rs_rowid = " + rowid +
                                "::bigint AND rs_version = " + version +
                                "::bigint FOR UPDATE), c AS (UPDATE rs_tables "
                                "SET change_count = change_count + 1 WHERE name = $1 AND EXISTS (SELECT 1 FROM r) "
@@ -514,15 +692,18 @@ void PgDataSet::PrepareSession() {
                                t + " SET rs_key = $2::bytea" + sets +
                                ", rs_version = c.change_count FROM c WHERE rs_rowid = " + rowid +
                                "::bigint RETURNING rs_rowid), n AS (SELECT pg_notify(" + channel +
-                               ", c.change_count::text) FROM c) "
+                               ", c.change_count::text || ' ' || r.rs_rowid::text || ' ' || " + OldKeySql("r.rs_key") +
+                               ") FROM c, r) "
                                "SELECT c.change_count, (SELECT count(*) FROM n), (SELECT count(*) FROM u) FROM c");
-    c.Prepare("rs_delete", "WITH r AS (SELECT rs_rowid FROM " + t +
+    c.Prepare("rs_delete", "WITH r AS (SELECT rs_rowid, rs_key FROM " + t +
                                " WHERE rs_rowid = $2::bigint FOR UPDATE), "
                                "c AS (UPDATE rs_tables SET change_count = change_count + 1 WHERE name = $1 AND "
                                "(SELECT count(*) FROM r) >= 0 RETURNING change_count), d AS (DELETE FROM " +
                                t +
                                " USING c WHERE rs_rowid = $2::bigint RETURNING rs_rowid), n AS (SELECT pg_notify($3, "
-                               "c.change_count::text) FROM c) "
+                               "c.change_count::text || ' ' || $2::bigint::text || ' ' || " +
+                               OldKeySql("r.rs_key") +
+                               ") FROM c LEFT JOIN r ON true) "
                                "SELECT c.change_count, (SELECT count(*) FROM n), (SELECT count(*) FROM d) FROM c");
     c.Exec("LISTEN " + pg::QuoteIdent(channel_));
 }
@@ -618,10 +799,21 @@ std::int64_t PgDataSet::WriteRow(bool inserting, const std::vector<pg::Param>& p
 bool PgDataSet::WritePending(bool inserting, const std::string& key) {
     std::int64_t rowid = pending_.rowid;
     const std::int64_t version = WriteRow(inserting, PendingParams(key), rowid);
-    // The view follows the write in place unless others wrote since it was read.
-    if (version - 1 == viewChangeCount_) {
+    // The view takes in what others wrote before this write, then follows it in place.
+    lastReadCount_ = std::max(lastReadCount_, version);
+    const bool othersWrote = version - 1 != viewChangeCount_;
+    bool caughtUp = !othersWrote;
+    if (othersWrote) {
+        try {
+            caughtUp = CatchUp(version - 1);
+        } catch (const Error&) {
+            caughtUp = false;
+        }
+    }
+    if (caughtUp) {
         viewChangeCount_ = version;
-        return FollowOwnWrite(inserting, key, rowid);
+        notices_.erase(notices_.begin(), notices_.upper_bound(version));
+        return FollowOwnWrite(inserting, key, rowid) || othersWrote;
     }
     try {
         RebuildView(rowid);
@@ -634,8 +826,17 @@ bool PgDataSet::WritePending(bool inserting, const std::string& key) {
 // Moves the record just written to its place in the view; true when the
 // view's records changed.
 bool PgDataSet::FollowOwnWrite(bool inserting, const std::string& key, std::int64_t rowid) {
+    if (Outside(key, rowid)) {
+        // Beyond the part of the view held: read whole, which brings the record along.
+        try {
+            RebuildView(rowid);
+        } catch (const Error&) {
+            // Saved all the same; the view is read again at the next rebuild.
+        }
+        return true;
+    }
     bool viewChanged = false;
-    const std::optional<std::size_t> oldAt = inserting ? std::nullopt : FindInView(rowid);
+    const std::optional<std::size_t> oldAt = inserting ? std::nullopt : FindInList(rowid);
     std::optional<std::size_t> newAt;
     const bool moves = inserting || view_.FilterActive() || !oldAt || (view_.Keyed() && keys_[*oldAt] != key);
     if (!moves) {
@@ -664,9 +865,9 @@ bool PgDataSet::FollowOwnWrite(bool inserting, const std::string& key, std::int6
         return true;
     }
     if (newAt)
-        SetPosition(static_cast<std::int64_t>(*newAt));
+        SetListPosition(static_cast<std::int64_t>(*newAt));
     else
-        MoveToIndex(oldAt ? static_cast<std::int64_t>(*oldAt) : pos_);
+        MoveToListIndex(oldAt ? static_cast<std::int64_t>(*oldAt) : pos_);
     return viewChanged;
 }
 
@@ -679,15 +880,25 @@ void PgDataSet::DeleteStored(std::int64_t rowid) {
     } catch (const pg::ServerError& e) {
         throw ServerFault("Delete", e);
     }
-    if (version - 1 == viewChangeCount_) {
+    lastReadCount_ = std::max(lastReadCount_, version);
+    bool caughtUp = version - 1 == viewChangeCount_;
+    if (!caughtUp) {
+        try {
+            caughtUp = CatchUp(version - 1);
+        } catch (const Error&) {
+            caughtUp = false;
+        }
+    }
+    if (caughtUp) {
         viewChangeCount_ = version;
-        if (auto at = FindInView(rowid)) EraseAt(*at);
-        MoveToIndex(pos_);
+        notices_.erase(notices_.begin(), notices_.upper_bound(version));
+        if (auto at = FindInList(rowid)) EraseAt(*at);
+        MoveToListIndex(pos_);
     } else {
         try {
             RebuildView(std::nullopt);
         } catch (const Error&) {
-            MoveToIndex(pos_);
+            MoveToListIndex(pos_);
         }
     }
 }
@@ -702,26 +913,173 @@ bool PgDataSet::StoredVersionDiffers(std::int64_t rowid, std::int64_t version) {
 std::int64_t PgDataSet::GetPendingCount() {
     RequireActive("GetPendingCount");
     const std::int64_t count = Read([&] { return ReadChangeCount(Conn()); });
-    DrainNotifications();
+    lastReadCount_ = count;
+    ReadNotices();
     return std::max<std::int64_t>(0, count - viewChangeCount_);
+}
+
+// ---- lookup --------------------------------------------------------------------
+
+std::optional<std::size_t> PgDataSet::FindRecord(const std::vector<std::size_t>& fields,
+                                                 const std::vector<std::string>& values, const std::string* key) {
+    std::vector<pg::Param> params;
+    std::string where;
+    if (key) {
+        params.push_back(pg::Param::Bytes(*key));
+        where = "rs_key = $1::bytea";
+    } else {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            params.push_back(pg::Param::Text(values[i]));
+            where += std::string(i ? " AND " : "") + "COALESCE(f" + std::to_string(fields[i] + 1) + ", '') = $" +
+                     std::to_string(i + 1) + "::text";
+        }
+    }
+    const int first = static_cast<int>(params.size()) + 1;
+    AddWhereParams(params);
+    const std::string order = view_.Keyed() ? "rs_key" : "rs_rowid";
+    const std::string sql = "SELECT rs_rowid, rs_key FROM " + quoted_ + " WHERE " + where + WhereSql(first) +
+                            " ORDER BY " + order + (view_.descending ? " DESC" : "") + " LIMIT 1";
+    pg::Result r = Read([&] { return Conn().Exec(sql, params, true); });
+    if (r.Rows() == 0) return std::nullopt;
+    const std::string found = view_.Keyed() ? std::string(r.Get(0, 1)) : std::string();
+    const std::int64_t rowid = r.BinInt(0, 0);
+    // Beyond the head the tail may hold it, before the tail the head; else the whole view.
+    if (Outside(found, rowid) && !view_.FilterActive()) LoadPart(part_ == Part::Tail ? Part::Head : Part::Tail);
+    if (Outside(found, rowid)) Complete();
+    const std::optional<std::size_t> at = PositionOf(rowid, view_.Keyed() ? &found : nullptr);
+    if (!at) return std::nullopt;
+    return static_cast<std::size_t>(ToView(static_cast<std::int64_t>(*at)));
+}
+
+bool PgDataSet::ReadNotices() {
+    if (!conn_) return false;
+    conn_->ConsumeInput();
+    const int own = conn_->BackendPid();
+    while (auto n = conn_->NextNotification()) {
+        if (n->channel != channel_) continue;
+        std::int64_t count = 0;
+        Notice notice;
+        if (!ParseNotice(n->payload, count, notice) || count <= viewChangeCount_) continue;
+        notice.own = n->pid == own;
+        notices_[count] = std::move(notice);
+    }
+    for (auto it = notices_.upper_bound(viewChangeCount_); it != notices_.end(); ++it)
+        if (!it->second.own) return true;
+    return false;
+}
+
+bool PgDataSet::NoticesComplete(std::int64_t target) const {
+    std::int64_t expect = viewChangeCount_ + 1;
+    for (auto it = notices_.upper_bound(viewChangeCount_); it != notices_.end() && expect <= target; ++it, ++expect)
+        if (it->first != expect) return false;
+    return expect > target;
+}
+
+std::optional<std::size_t> PgDataSet::PositionOf(std::int64_t rowid, const std::string* key) const {
+    const bool descending = view_.descending;
+    std::size_t at = ids_.size();
+    if (!view_.Keyed())
+        at = ids_.partition_point([&](std::int64_t id) { return descending ? id > rowid : id < rowid; });
+    else if (key)
+        at = keys_.partition_point([&](const std::string& k) { return descending ? k > *key : k < *key; });
+    if (at < ids_.size() && ids_[at] == rowid) return at;
+    if (!view_.Keyed()) return std::nullopt;
+    // A key the notice could not carry, or a record already placed by a newer read.
+    const std::size_t found = ids_.find(rowid);
+    if (found == ids_.size()) return std::nullopt;
+    return found;
+}
+
+// Each record the notices name leaves its place by the key it had, in the
+// order of the writes; then one statement reads the current key of those that
+// exist and pass the filter, and each takes its place. The current record
+// stays current while it is in the view.
+// A write committed before the counter was read has sent its notice, which
+// arrives as soon as the server is idle again: waits a moment for the notices
+// up to `target`. False when some did not come, or do not name their record.
+bool PgDataSet::AwaitNotices(std::int64_t target) {
+    ReadNotices();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (!NoticesComplete(target)) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{conn_->Socket(), POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) return false;
+        if (!conn_->ConsumeInput()) return false;
+        ReadNotices();
+    }
+    const auto last = notices_.upper_bound(target);
+    for (auto it = notices_.upper_bound(viewChangeCount_); it != last; ++it)
+        if (!it->second.known) return false;
+    return true;
+}
+
+bool PgDataSet::CatchUp(std::int64_t target) {
+    if (target <= viewChangeCount_) return true;
+    if (!conn_ || !AwaitNotices(target)) return false;
+    const auto first = notices_.upper_bound(viewChangeCount_);
+    const auto last = notices_.upper_bound(target);
+
+    const bool wasPending = pending_.shown;
+    const std::int64_t oldPos = pos_;
+    const std::optional<std::int64_t> current = CurrentRowid();
+    std::optional<std::string> currentKey;
+    if (current && view_.Keyed()) currentKey = keys_[static_cast<std::size_t>(pos_)];
+    bool currentTouched = false;
+
+    std::vector<std::int64_t> touched;
+    std::unordered_set<std::int64_t> seen;
+    for (auto it = first; it != last; ++it) {
+        const Notice& n = it->second;
+        if (!seen.insert(n.rowid).second) continue;
+        touched.push_back(n.rowid);
+        if (current && *current == n.rowid) currentTouched = true;
+        if (!n.hasOldKey && view_.Keyed()) continue;  // inserted: it was in no view
+        if (const auto at = PositionOf(n.rowid, n.oldKeyKnown && view_.Keyed() ? &n.oldKey : nullptr)) EraseAt(*at);
+    }
+    bool currentBack = false;  // the current record, touched, is in the view again
+    if (currentTouched) currentKey.reset();
+    std::string list = "{";
+    for (std::size_t i = 0; i < touched.size(); ++i) list += (i ? "," : "") + std::to_string(touched[i]);
+    list += "}";
+    std::vector<pg::Param> params{pg::Param::Text(list)};
+    AddWhereParams(params);
+    pg::Result r = Read([&] {
+        return Conn().Exec(
+            "SELECT rs_rowid, rs_key FROM " + quoted_ + " WHERE rs_rowid = ANY($1::bigint[])" + WhereSql(2), params,
+            true);
+    });
+    for (int i = 0; i < r.Rows(); ++i) {
+        const std::int64_t rowid = r.BinInt(i, 0);
+        std::string key = view_.Keyed() ? std::string(r.Get(i, 1)) : std::string();
+        if (Outside(key, rowid)) continue;  // comes with the rest of the view
+        if (currentTouched && *current == rowid) {
+            currentBack = true;
+            if (view_.Keyed()) currentKey = key;
+        }
+        InsertAt(InsertPosition(key, rowid), rowid, key);
+    }
+    viewChangeCount_ = target;
+    notices_.erase(notices_.begin(), notices_.upper_bound(target));
+    currentLoaded_ = false;
+
+    std::optional<std::size_t> at;
+    if (current && (!currentTouched || currentBack)) at = PositionOf(*current, currentKey ? &*currentKey : nullptr);
+    if (at)
+        SetListPosition(static_cast<std::int64_t>(*at));
+    else
+        MoveToListIndex(std::max<std::int64_t>(oldPos, 0));
+    pending_.shown = wasPending;
+    return true;
 }
 
 bool PgDataSet::WaitForChanges(int timeoutMs) {
     if (!conn_) return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    const int own = conn_->BackendPid();
     for (;;) {
         if (!conn_->ConsumeInput()) return false;
-        while (auto n = conn_->NextNotification()) {
-            if (n->pid == own) continue;
-            std::int64_t v = 0;
-            try {
-                v = std::stoll(n->payload);
-            } catch (...) {
-                v = 0;
-            }
-            if (v > viewChangeCount_) return true;
-        }
+        if (ReadNotices()) return true;
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) return false;

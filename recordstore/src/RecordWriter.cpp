@@ -131,12 +131,19 @@ void RecordWriter::PlaceInView(PostSteps& post) {
     post.viewTouched = true;
     if (post.oldAt) view_.Erase(*post.oldAt);
     if (view_.MatchesFilter(post.rowid)) {
-        // Beyond the part read so far: read the rest, which brings the record along.
-        if (view_.BeyondLoaded(post.key, post.rowid)) view_.LoadRest();
+        // Beyond the part read so far: read the rest, which brings the record along
+        // (and, read before a tail, moves the records held).
+        if (view_.BeyondLoaded(post.key, post.rowid)) {
+            const std::int64_t moved = view_.LoadRest();
+            if (post.oldAt) *post.oldAt += static_cast<std::size_t>(moved);
+        }
         post.newAt = view_.InsertPosition(post.key, post.rowid);
+        const RowidList& ids = view_.Rowids();
         if (!post.newAt)
             post.stale = true;
-        else if (*post.newAt >= view_.Rowids().size() || view_.Rowids()[*post.newAt] != post.rowid)
+        else if (*post.newAt > 0 && ids[*post.newAt - 1] == post.rowid)
+            --*post.newAt;  // read along with the rest: the place before the record after it
+        else if (*post.newAt >= ids.size() || ids[*post.newAt] != post.rowid)
             view_.Insert(*post.newAt, post.rowid);
         assert((!post.newAt || view_.InOrderAround(*post.newAt)) && "a posted record is out of view order");
     }

@@ -4,17 +4,21 @@
 // position finds the block by binary search over the starts (or at once when
 // it is the block read last, as in a walk from record to record). A block
 // filled by push_back keeps room for kSlack more entries, so the first records
-// inserted into it later need no new memory.
+// inserted into it later need no new memory. The server view keeps its
+// records' keys in a list of the same shape beside it (BlockList<std::string>).
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace rs {
 
-class RowidList {
+template <class T>
+class BlockList {
 public:
     static constexpr std::size_t kBlock = 2048;
     static constexpr std::size_t kSlack = 32;
@@ -22,11 +26,11 @@ public:
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
 
-    std::int64_t operator[](std::size_t i) const {
+    const T& operator[](std::size_t i) const {
         const std::size_t b = BlockOf(i);
         return blocks_[b][i - starts_[b]];
     }
-    std::int64_t back() const { return blocks_.back().back(); }
+    const T& back() const { return blocks_.back().back(); }
 
     void clear() {
         blocks_.clear();
@@ -39,24 +43,24 @@ public:
         starts_.shrink_to_fit();
     }
 
-    void push_back(std::int64_t id) {
+    void push_back(T id) {
         if (blocks_.empty() || blocks_.back().size() >= kBlock) {
             blocks_.emplace_back();
             blocks_.back().reserve(kBlock + kSlack);
             starts_.push_back(size_);
         }
-        blocks_.back().push_back(id);
+        blocks_.back().push_back(std::move(id));
         ++size_;
     }
 
-    void insert(std::size_t at, std::int64_t id) {
+    void insert(std::size_t at, T id) {
         if (at == size_) {
-            push_back(id);
+            push_back(std::move(id));
             return;
         }
         const std::size_t b = BlockOf(at);
-        std::vector<std::int64_t>& block = blocks_[b];
-        block.insert(block.begin() + static_cast<std::ptrdiff_t>(at - starts_[b]), id);
+        std::vector<T>& block = blocks_[b];
+        block.insert(block.begin() + static_cast<std::ptrdiff_t>(at - starts_[b]), std::move(id));
         ++size_;
         for (std::size_t k = b + 1; k < starts_.size(); ++k) ++starts_[k];
         if (block.size() >= 2 * kBlock) Split(b);
@@ -64,7 +68,7 @@ public:
 
     void erase(std::size_t at) {
         const std::size_t b = BlockOf(at);
-        std::vector<std::int64_t>& block = blocks_[b];
+        std::vector<T>& block = blocks_[b];
         block.erase(block.begin() + static_cast<std::ptrdiff_t>(at - starts_[b]));
         --size_;
         for (std::size_t k = b + 1; k < starts_.size(); ++k) --starts_[k];
@@ -76,7 +80,7 @@ public:
     }
 
     // The position of `id`, or size() when it is not in the list (a linear search).
-    std::size_t find(std::int64_t id) const {
+    std::size_t find(const T& id) const {
         for (std::size_t b = 0; b < blocks_.size(); ++b) {
             auto it = std::find(blocks_[b].begin(), blocks_[b].end(), id);
             if (it != blocks_[b].end()) return starts_[b] + static_cast<std::size_t>(it - blocks_[b].begin());
@@ -88,9 +92,9 @@ public:
     // entries first, then in one block only.
     std::size_t block_count() const { return blocks_.size(); }
     std::size_t block_start(std::size_t b) const { return starts_[b]; }
-    std::int64_t block_front(std::size_t b) const { return blocks_[b].front(); }
+    const T& block_front(std::size_t b) const { return blocks_[b].front(); }
     // The position of `id` in block b, or size() when it is not there.
-    std::size_t find_in_block(std::size_t b, std::int64_t id) const {
+    std::size_t find_in_block(std::size_t b, const T& id) const {
         const auto it = std::find(blocks_[b].begin(), blocks_[b].end(), id);
         return it == blocks_[b].end() ? size_ : starts_[b] + static_cast<std::size_t>(it - blocks_[b].begin());
     }
@@ -112,9 +116,8 @@ public:
 
     // Bytes the list holds on the heap.
     std::size_t HeapBytes() const {
-        std::size_t bytes =
-            blocks_.capacity() * sizeof(std::vector<std::int64_t>) + starts_.capacity() * sizeof(std::size_t);
-        for (const auto& b : blocks_) bytes += b.capacity() * sizeof(std::int64_t);
+        std::size_t bytes = blocks_.capacity() * sizeof(std::vector<T>) + starts_.capacity() * sizeof(std::size_t);
+        for (const auto& b : blocks_) bytes += b.capacity() * sizeof(T);
         return bytes;
     }
 
@@ -127,7 +130,8 @@ private:
     }
 
     void Split(std::size_t b) {
-        std::vector<std::int64_t> tail(blocks_[b].begin() + static_cast<std::ptrdiff_t>(kBlock), blocks_[b].end());
+        std::vector<T> tail(std::make_move_iterator(blocks_[b].begin() + static_cast<std::ptrdiff_t>(kBlock)),
+                            std::make_move_iterator(blocks_[b].end()));
         blocks_[b].resize(kBlock);
         blocks_[b].shrink_to_fit();
         blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b + 1), std::move(tail));
@@ -135,10 +139,12 @@ private:
         last_ = b;
     }
 
-    std::vector<std::vector<std::int64_t>> blocks_;
+    std::vector<std::vector<T>> blocks_;
     std::vector<std::size_t> starts_;  // position of each block's first entry
     std::size_t size_ = 0;
     mutable std::size_t last_ = 0;  // the block read last
 };
+
+using RowidList = BlockList<std::int64_t>;
 
 }  // namespace rs

@@ -118,24 +118,20 @@ xdotool key --delay 150 Return Return Return
 sleep 0.5
 [ "$(name_of C0001)" = '陳怡君AnnB' ] || fail "the second instance's change is not in the data file: $(name_of C0001)"
 
-# Typing into the same record in the first window: it was changed by another user.
+# The first window takes the other user's change in while idle (the file's
+# log notification), so typing into the same record edits the latest version:
+# no changed-by-another-user message, and nothing of the other's change is lost.
+sleep 1
 grid_cell "$window" 0
 xdotool type --delay 30 'Y'
-message=""
-for _ in $(seq 100); do
-  message=$(xdotool search --onlyvisible --name '^TarvelDemo$' 2>/dev/null | head -n1 || true)
-  [ -n "$message" ] && break
-  sleep 0.1
-done
-[ -n "$message" ] || fail "no message box after typing into a record another user changed"
-sleep 0.3
-import -window root "$outdir/tarvel_window_concurrent.png" || fail "screenshot of the message failed"
-xdotool key Return
-for _ in $(seq 50); do
-  xdotool search --onlyvisible --name '^TarvelDemo$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name '^TarvelDemo$' >/dev/null 2>&1 && fail "the message box is still open"
+xdotool key --delay 150 Return Return Return
+sleep 0.5
+xdotool search --onlyvisible --name '^TarvelDemo$' >/dev/null 2>&1 &&
+  fail "a message box came up although the first window had taken the other user's change in"
+[ "$(name_of C0001)" = '陳怡君AnnBY' ] ||
+  fail "the first window did not edit the other user's latest version: $(name_of C0001)"
+import -window root "$outdir/tarvel_window_concurrent.png" || fail "screenshot of both windows failed"
+grid_cell "$window" 0  # back on the first record (the cell editor moved on with the post)
 
 # Closing both windows.
 close_window "$second" "$second_pid" "$second_log" 10
@@ -144,13 +140,13 @@ close_window "$window" "$program_pid" "$program_log" 10
 program_pid=""
 
 [ -f "$state" ] || fail "no state record written"
-for line in 'State=Browse' 'RecNo=1' 'RecordCount=25' 'CustNo=C0001' 'LbCustNo=C0001' 'EdName=陳怡君AnnB' \
-            'EdCity=台北市' 'Buttons=0111111100' \
-            'Message=要修改的這筆資料已經被其他使用者修改過了!!  準備更新目前最新資料!!'; do
+for line in 'State=Browse' 'RecNo=1' 'RecordCount=25' 'CustNo=C0001' 'LbCustNo=C0001' 'EdName=陳怡君AnnBY' \
+            'EdCity=台北市' 'Buttons=0111111100'; do
   grep -qxF "$line" "$state" || fail "expected $line in the state record: $(cat "$state")"
 done
+grep -q '其他使用者' "$state" && fail "a changed-by-another-user message was shown: $(cat "$state")"
 [ "$(query 'SELECT count(*) FROM rs_records')" = 25 ] || fail "the data file no longer holds 25 records"
-[ "$(name_of C0001)" = '陳怡君AnnB' ] || fail "the first instance overwrote the other user's change: $(name_of C0001)"
+[ "$(name_of C0001)" = '陳怡君AnnBY' ] || fail "the first instance lost the other user's change: $(name_of C0001)"
 
 # A screenshot run on a fresh folder creates the sample file too.
 shotdir="$outdir/tarvel_screenshot_run"

@@ -116,6 +116,10 @@ public:
     bool IsFirstRecord() override { return in_->IsFirstRecord(); }
     bool IsLastRecord() override { return in_->IsLastRecord(); }
     std::int64_t GetRecordCount() override { return in_->GetRecordCount(); }
+    bool Locate(const std::vector<std::string>& fields, const std::vector<rs::Value>& values) override {
+        Log("Locate");
+        return in_->Locate(fields, values);
+    }
 
     void PutFiltered(bool b) override { Log(std::string("PutFiltered(") + Bool(b) + ")"), in_->PutFiltered(b); }
     bool GetFiltered() const override { return in_->GetFiltered(); }

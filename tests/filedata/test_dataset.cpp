@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include "filedata/UTarvelDataSet.h"
 #include "filedata/WarpField.h"
@@ -84,6 +85,21 @@ TEST_F(DataSetTest, DeactivationUnlinksAccessorsThatThenReadEmpty) {
     ds.setActive(true);
     ASSERT_NE(ds.FieldByName("Age"), nullptr);
     EXPECT_EQ(ds.FieldByName("Age")->getAsInteger(), 31);
+}
+
+TEST_F(DataSetTest, LocateMovesToTheRecordByKeyOrByOtherFields) {
+    TTarvelDataSet ds;
+    EXPECT_FALSE(ds.Locate(QStringLiteral("ID"), QStringLiteral("3")));  // closed
+    ds.setAccessFile(file);
+    ds.setActive(true);
+    ASSERT_TRUE(ds.getActive());
+    TWarpField* name = ds.FieldByName(QStringLiteral("Name"));
+    EXPECT_TRUE(ds.Locate(QStringLiteral("ID"), QStringLiteral("3")));
+    EXPECT_EQ(name->getAsString(), QStringLiteral("Cy"));
+    EXPECT_TRUE(ds.Locate(QStringLiteral("Name; Age"), QVariantList{QStringLiteral("Bob"), 27}));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("ID"))->getAsString(), QStringLiteral("2"));
+    EXPECT_FALSE(ds.Locate(QStringLiteral("ID"), QStringLiteral("9")));
+    EXPECT_EQ(name->getAsString(), QStringLiteral("Bob"));
 }
 
 TEST_F(DataSetTest, OpenThatFailsLeavesItInactiveWithoutError) {
@@ -423,6 +439,43 @@ TEST_F(DataSetTest, DefineFieldsWithoutAnEditorIsAnError) {
 
 // A dataset on a table of the test server takes in another user's save as soon
 // as its notice arrives, from the event loop alone.
+// Other users' saves to the data file (an insert, then an edit) reach an idle
+// dataset through the file notification on the write-ahead log.
+TEST_F(DataSetTest, FollowsAnotherUsersSaveToTheFileFromTheEventLoop) {
+    std::unique_ptr<QCoreApplication> app;
+    int argc = 1;
+    char name[] = "test_filedata";
+    char* argv[] = {name, nullptr};
+    if (!qApp) app = std::make_unique<QCoreApplication>(argc, argv);
+    TTarvelDataSet viewer(nullptr);
+    viewer.setAccessFile(file);
+    viewer.setActive(true);
+    ASSERT_TRUE(viewer.getActive());
+    auto other = rs::CreateFileDataSet();
+    other->PutAccessFile(file.toStdString());
+    other->Open();
+    ASSERT_TRUE(other->IsActive()) << other->GetLastError();
+    auto waitFor = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        QTimer wake;  // lets the loop look at the clock; it reads nothing
+        wake.start(100);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return done();
+    };
+    other->Append();
+    other->SetFieldValue("ID", "4");
+    other->SetFieldValue("Name", "Dee");
+    ASSERT_TRUE(other->Post());
+    EXPECT_TRUE(waitFor([&] { return viewer.RecordCount() == 4; }));
+    other->First();
+    other->Edit();
+    other->SetFieldValue("Name", "Annie");
+    ASSERT_TRUE(other->Post());
+    TWarpField* nameField = viewer.FieldByName(QStringLiteral("Name"));
+    EXPECT_TRUE(waitFor([&] { return nameField->getAsString() == QStringLiteral("Annie"); }));
+}
+
 TEST(ServerDataSetTest, FollowsAnotherUsersSaveFromTheEventLoop) {
     const QByteArray socketDir = qgetenv("RS_PG_SOCKET_DIR");
     ASSERT_FALSE(socketDir.isEmpty()) << "RS_PG_SOCKET_DIR is not set: run the tests with ctest";

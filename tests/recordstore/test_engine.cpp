@@ -539,3 +539,74 @@ TEST_P(Engine, WithoutKeyFieldsTheViewKeepsTheWritingOrder) {
     ds->Delete();
     EXPECT_EQ(ViewCodes(*ds, "Text"), (std::vector<std::string>{"new", "a", "z", "c"}));
 }
+
+// Locate finds a record by its key (one index lookup) or by other fields (the
+// first in view order), in either order and under a filter, also beyond the
+// part of a large view read so far; a miss leaves the position alone.
+TEST_P(Engine, LocateMovesToTheFirstRecordHoldingTheValues) {
+    const std::string name = Name("locate");
+    {
+        auto w = OpenPeople(name);
+        w->PutInitialOption1(true);
+        char code[16];
+        for (int i = 0; i < 600; ++i) {  // beyond the head a file's view reads first
+            std::snprintf(code, sizeof code, "%04d", i);
+            AddPerson(*w, code, i % 2 ? "odd" : "even", i % 3 == 0 ? "Oslo" : "Rome");
+        }
+    }
+    struct Case {
+        bool descending, filtered;
+        std::vector<std::string> fields;
+        std::vector<rs::Value> values;
+        const char* found;  // nullptr: not found
+    };
+    const Case cases[] = {
+        {false, false, {"Code"}, {"0555"}, "0555"},  // in the view's tail
+        {false, false, {"Code"}, {"0300"}, "0300"},  // in neither its head nor its tail
+        {true, false, {"code"}, {"0555"}, "0555"},
+        {true, false, {"Code"}, {"0100"}, "0100"},
+        {false, false, {"Name", "City"}, {"odd", "Oslo"}, "0003"},
+        {true, false, {"City", "Name"}, {"Oslo", "odd"}, "0597"},
+        {false, true, {"Code"}, {"0555"}, "0555"},    // 555 % 3 == 0
+        {false, true, {"Code"}, {"0556"}, nullptr},   // filtered out
+        {false, false, {"Code"}, {"0600"}, nullptr},  // no such record
+        {false, false, {"City"}, {rs::Value()}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.fields[0] << " = " << c.values[0].AsString() << ", descending "
+                                          << c.descending << ", filtered " << c.filtered);
+        auto ds = rs::CreateFileDataSet();
+        ds->PutAccessFile(name);
+        rstest::AddPeopleFields(*ds);
+        ds->PutOrderDescending(c.descending);
+        if (c.filtered) {
+            ds->AddFilterLine("City = 'Oslo'");
+            ds->PutFiltered(true);
+        }
+        ds->Open();
+        ASSERT_TRUE(ds->IsActive()) << ds->GetLastError();
+        ds->MoveTo(3);
+        const std::string before = ds->GetFieldValue("Code").AsString();
+        Recorder r;
+        r.Attach(*ds);
+        const bool found = ds->Locate(c.fields, c.values);
+        EXPECT_EQ(found, c.found != nullptr);
+        if (!c.found) {
+            EXPECT_EQ(ds->GetFieldValue("Code").AsString(), before);
+            EXPECT_TRUE(r.Take().empty());
+            continue;
+        }
+        EXPECT_EQ(ds->GetFieldValue("Code").AsString(), c.found);
+        const std::int64_t at = ds->GetRecNo();
+        EXPECT_EQ(r.Take(), (std::vector<std::string>{"record:" + std::to_string(at)}));
+        // The position is the record's place in the view.
+        ds->MoveTo(at);
+        EXPECT_EQ(ds->GetFieldValue("Code").AsString(), c.found);
+        const std::int64_t count = ds->GetRecordCount();
+        EXPECT_EQ(at, c.filtered ? 186 : (c.descending ? 600 - std::stoi(c.found) : std::stoi(c.found) + 1));
+        EXPECT_LE(at, count);
+    }
+    EXPECT_THROW(ds->Locate({"Nope"}, {"x"}), rs::Error);
+    EXPECT_THROW(ds->Locate({"Code", "Name"}, {"x"}), rs::Error);
+    EXPECT_THROW(ds->Locate({}, {}), rs::Error);
+}

@@ -223,18 +223,31 @@ TEST(IdleEngine, LetsTheWriteAheadLogBeReused) {
     EXPECT_EQ(idle->GetRecordCount(), 3001);
 }
 
+// The last 40 codes of a view from its end backwards, read without asking
+// for a record number.
+static std::vector<std::string> TailCodes(rs::IFileDataSet& ds) {
+    std::vector<std::string> out;
+    ds.Last();
+    for (int i = 0; i < 40; ++i) {
+        out.push_back(ds.GetFieldValue("Code").AsString());
+        ds.Prior();
+    }
+    return out;
+}
+
 // Another user's inserts, key changes, edits and deletes reach a view through
 // the change log: the view equals a freshly read one, in every order and
 // filter, whether it was read whole or only its head, and stays on its record.
 TEST_P(Backends, ForeignWritesReachTheViewAsIfItWereReadAgain) {
     struct Case {
-        bool descending, filtered, wholeView;
+        bool descending, filtered, wholeView, atEnd;  // atEnd: opened and went to the last record
     };
-    const Case cases[] = {{false, false, true},  {true, false, true},  {false, true, true},
-                          {false, false, false}, {true, false, false}, {false, true, false}};
+    const Case cases[] = {{false, false, true, false},  {true, false, true, false},  {false, true, true, false},
+                          {false, false, false, false}, {true, false, false, false}, {false, true, false, false},
+                          {false, false, false, true},  {true, false, false, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message()
-                     << "descending " << c.descending << ", filtered " << c.filtered << ", whole view " << c.wholeView);
+        SCOPED_TRACE(::testing::Message() << "descending " << c.descending << ", filtered " << c.filtered
+                                          << ", whole view " << c.wholeView << ", at the end " << c.atEnd);
         TempDir dir;
         const std::string file = rstest::DataName(GetParam(), dir, "log");
         auto writer = rs::CreateFileDataSet();
@@ -263,7 +276,12 @@ TEST_P(Backends, ForeignWritesReachTheViewAsIfItWereReadAgain) {
         };
         auto viewer = open();
         if (c.wholeView) viewer->GetRecordCount();
-        viewer->MoveTo(20);
+        if (c.atEnd) {
+            viewer->Last();
+            for (int i = 0; i < 20; ++i) viewer->Prior();
+        } else {
+            viewer->MoveTo(20);
+        }
         const std::string standing = viewer->GetFieldValue("Code").AsString();
 
         std::mt19937 rng(11);
@@ -299,16 +317,31 @@ TEST_P(Backends, ForeignWritesReachTheViewAsIfItWereReadAgain) {
         EXPECT_EQ(viewer->GetPendingCount(), 0);
         EXPECT_EQ(viewer->GetFieldValue("Code").AsString(), standing);
         auto fresh = open();
+        // A view holding only its tail walks it as a fresh one does, then reads the rest.
+        if (c.atEnd) {
+            EXPECT_EQ(TailCodes(*viewer), TailCodes(*fresh));
+        }
         EXPECT_EQ(ViewCodes(*viewer), ViewCodes(*fresh));
 
         // The viewer's own post takes in the writer's later changes as well.
+        if (c.atEnd) {
+            viewer = open();
+            viewer->Last();
+        }
+        const std::string own = c.atEnd ? "0697v" : "0003v";  // in the part the viewer holds
         writer->First();
         writer->Delete();
         AddPerson(*writer, "0001x", "late", "Oslo");
-        AddPerson(*viewer, "0003v", "own", "Oslo");
-        EXPECT_EQ(viewer->GetFieldValue("Code").AsString(), "0003v");
+        writer->Last();
+        writer->Delete();
+        AddPerson(*writer, "0698x", "late", "Oslo");
+        AddPerson(*viewer, own, "own", "Oslo");
+        EXPECT_EQ(viewer->GetFieldValue("Code").AsString(), own);
         EXPECT_EQ(viewer->GetPendingCount(), 0);
         auto fresh2 = open();
+        if (c.atEnd) {
+            EXPECT_EQ(TailCodes(*viewer), TailCodes(*fresh2));
+        }
         EXPECT_EQ(ViewCodes(*viewer), ViewCodes(*fresh2));
     }
 }
@@ -392,4 +425,46 @@ TEST_P(Backends, TwoProcessesLoseNoUpdate) {
     ds->Cancel();
     ds->First();
     EXPECT_EQ(ds->GetFieldValue("Name").AsString(), std::to_string(2 * kEach));
+}
+
+// A view that read only part of its records (its head, or its tail after
+// Last) takes a posted record whose key lies in the part not read yet exactly
+// once: reading that part brings the record along.
+TEST_P(Backends, APostBeyondWhatAViewReadShowsTheRecordOnce) {
+    struct Case {
+        bool descending, atEnd;
+        const char* code;
+    };
+    const Case cases[] = {{false, false, "0599z"}, {false, false, "0300z"}, {true, false, "0001z"},
+                          {false, true, "0001z"},  {true, true, "0599z"},   {false, true, "0598z"}};
+    TempDir dir;
+    const std::string file = rstest::DataName(GetParam(), dir, "partly");
+    {
+        auto w = OpenPeople(file);
+        w->PutInitialOption1(true);
+        char code[16];
+        for (int i = 0; i < 600; i += 2) {  // more than the 256 records a view reads first
+            std::snprintf(code, sizeof code, "%04d", i);
+            AddPerson(*w, code, "n");
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.code << ", descending " << c.descending << ", at the end " << c.atEnd);
+        auto open = [&] {
+            auto ds = rs::CreateFileDataSet();
+            ds->PutAccessFile(file);
+            rstest::AddPeopleFields(*ds);
+            ds->PutOrderDescending(c.descending);
+            ds->Open();
+            EXPECT_TRUE(ds->IsActive()) << ds->GetLastError();
+            return ds;
+        };
+        auto ds = open();
+        if (c.atEnd) ds->Last();
+        AddPerson(*ds, c.code, "posted");
+        EXPECT_EQ(ds->GetFieldValue("Code").AsString(), c.code);
+        EXPECT_EQ(ViewCodes(*ds), ViewCodes(*open()));
+        EXPECT_EQ(ds->GetFieldValue("Code").AsString(), c.code);
+        ds->Delete();
+    }
 }

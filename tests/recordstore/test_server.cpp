@@ -518,3 +518,60 @@ TEST(ServerNotices, ASaveInAnotherProcessIsAnnounced) {
     EXPECT_EQ(rs::ChangeNotificationSocket(*file), -1);
     EXPECT_FALSE(rs::WaitForChanges(*file, 0));
 }
+
+// Another user's saves reach a view by the records their notices name: a row
+// put into the table behind the engine's back (no notice, no count) stays out
+// of the view then, as it would stay out of a data file's view. A notice that
+// names no record (a writer of an older version sends the count only) makes
+// the view read again, and then that row is in it.
+TEST(ServerNotices, AViewTakesInTheRecordsTheNoticesName) {
+    struct Case {
+        const char* name;
+        const char* foreignNotice;  // nullptr: another engine saves
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"named", nullptr, {"A", "B", "C"}},
+        {"countonly", "", {"A", "B", "BB", "C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string table = UniqueTableName(std::string("catchup_") + c.name);
+        auto viewer = OpenPeople(ServerUri(table), "viewer");
+        for (const char* code : {"A", "C"}) AddPerson(*viewer, code, "n");
+        viewer->Last();
+        // A row no engine wrote: key "BB" encoded as the engine encodes it.
+        ASSERT_EQ(AdminSql("INSERT INTO \"" + table +
+                           "\" (rs_key, rs_version, f1, f2) VALUES ('\\x42420001'::bytea, 0, 'BB', 'hidden')"),
+                  "");
+        if (c.foreignNotice) {
+            ASSERT_EQ(AdminSql("INSERT INTO \"" + table +
+                               "\" (rs_key, rs_version, f1, f2) VALUES ('\\x420001'::bytea, 3, 'B', 'old')"),
+                      "");
+            ASSERT_EQ(AdminSql("UPDATE rs_tables SET change_count = 3 WHERE name = '" + table + "'"), "");
+            ASSERT_EQ(AdminSql("SELECT pg_notify('rs." + table + "', '3')"), "");
+        } else {
+            AddPerson(*OpenPeople(ServerUri(table), "writer"), "B", "other");
+        }
+        ASSERT_TRUE(rs::WaitForChanges(*viewer, 10000));
+        EXPECT_EQ(viewer->GetPendingCount(), 1);
+        viewer->ProcessPending();
+        EXPECT_EQ(viewer->GetFieldValue("Code").AsString(), "C");  // stays on its record
+        EXPECT_EQ(ViewCodes(*viewer), c.expected);
+        // Key changes and deletes by another engine move and drop single records.
+        auto writer = OpenPeople(ServerUri(table), "writer");
+        writer->First();
+        writer->Edit();
+        writer->SetFieldValue("Code", "D");
+        ASSERT_TRUE(writer->Post());
+        writer->First();
+        writer->Delete();
+        ASSERT_TRUE(rs::WaitForChanges(*viewer, 10000));
+        viewer->ProcessPending();
+        std::vector<std::string> now = c.expected;
+        now.erase(now.begin(), now.begin() + 2);  // "A" is "D" now, and the next one is gone
+        now.push_back("D");
+        EXPECT_EQ(ViewCodes(*viewer), now);
+        EXPECT_EQ(viewer->GetFieldValue("Code").AsString(), "C");
+    }
+}
