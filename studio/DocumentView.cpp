@@ -8,9 +8,11 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include "classmodel/UVisualClass.h"
 #include "flow/PackagePanel.h"
 #include "framework/Forms.h"
 #include "studio/Document.h"
+#include "studio/EditGesture.h"
 #include "studio/MainWindow.h"
 
 namespace studio {
@@ -25,6 +27,7 @@ DocumentView::DocumentView(MainWindow* Window) : FWindow(Window) {
         FDragWatch->stop();
         FWindow->Commit(tr("Move"));
     });
+    FGesture = new EditGesture(Window, this);
     qApp->installEventFilter(this);
 }
 
@@ -96,6 +99,7 @@ bool DocumentView::MouseEvent(QMouseEvent* Event) {
     const QMouseEvent* me = Event;
     const QPoint global = me->globalPosition().toPoint();
     const bool linking = FWindow->Action(QStringLiteral("LinkMode"))->isChecked();
+    if (!linking && FGesture->Mouse(Event)) return true;
     if (me->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
         TControl* e = FWindow->ElementAt(global);
         FWindow->Select(e);
@@ -118,6 +122,11 @@ bool DocumentView::MouseEvent(QMouseEvent* Event) {
             QTimer::singleShot(0, FWindow, [w = FWindow] { w->RunSelected(RunMode::AsStored); });
             return true;
         }
+        // Other elements but class boxes (whose double click changes what they
+        // show) have nothing to do on a double click: it would only reorder them.
+        if (TControl* e = FWindow->ElementAt(global);
+            !linking && qobject_cast<TPackagePanel*>(e ? e->Parent() : nullptr) && !qobject_cast<TVisualClass*>(e))
+            return true;
     }
     if (me->type() == QEvent::MouseButtonRelease)
         QTimer::singleShot(0, FWindow, [w = FWindow] { w->Commit(tr("Move")); });
@@ -148,6 +157,9 @@ bool DocumentView::eventFilter(QObject* Watched, QEvent* Event) {
         if (Contains(Watched) && MouseEvent(static_cast<QMouseEvent*>(Event))) return true;
         break;
     }
+    case QEvent::MouseMove:
+        if (FGesture->Active() && FGesture->Mouse(static_cast<QMouseEvent*>(Event))) return true;
+        break;
     case QEvent::DragEnter:
     case QEvent::DragMove:
         if (Contains(Watched) && static_cast<QDropEvent*>(Event)->source() == FWindow->Palette()) {

@@ -17,6 +17,7 @@ class TForm;
 
 namespace studio {
 
+class EditGesture;
 class MainWindow;
 
 class DocumentView : public QScrollArea {
@@ -31,6 +32,9 @@ public:
     QWidget* Holder() const { return FHolder; }
     // Frames Selected (nothing for null or the form itself).
     void UpdateSelectionFrame(TControl* Selected, TForm* Document);
+    // Sizes the holder to the form's window and everything on it, so every part
+    // can be scrolled to (ViewZoom.cpp).
+    void FitToDocument(TForm* Form);
     // Whether Object is a widget of the shown document.
     bool Contains(QObject* Object) const;
     // The element under a point of the screen, or the panel there.
@@ -49,6 +53,7 @@ private:
     QPointer<TControl> FLinkFrom;
     // Watches a drag of the framework (which takes the mouse until the drop) for its end.
     QTimer* FDragWatch = nullptr;
+    EditGesture* FGesture = nullptr;
 };
 
 }  // namespace studio

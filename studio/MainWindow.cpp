@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -25,12 +26,14 @@
 #include "studio/DocumentView.h"
 #include "studio/PropertyPane.h"
 #include "studio/RunControls.h"
+#include "studio/Selection.h"
 #include "studio/SnapshotUndo.h"
 
 namespace studio {
 
 MainWindow::MainWindow(QWidget* Parent) : QMainWindow(Parent) {
     setObjectName(QStringLiteral("KestrovaStudio"));
+    FSelection = std::make_unique<Selection>();
     resize(1200, 780);
     FUndo = new SnapshotUndo([this](const QString& Text) { Restore(Text); }, this);
     connect(FUndo->Stack(), &QUndoStack::cleanChanged, this, [this] { UpdateTitle(); });
@@ -61,7 +64,8 @@ MainWindow::MainWindow(QWidget* Parent) : QMainWindow(Parent) {
 
     FInspector = new Inspector;
     FInspector->setObjectName(QStringLiteral("Inspector"));
-    FInspector->SetApplier([this](TComponent* C, const QString& P, const QString& T) { return SetProperty(C, P, T); });
+    FInspector->SetApplier(
+        [this](TComponent* C, const QString& P, const QString& T) { return SetPropertyOfSelection(C, P, T); });
     connect(FInspector, &Inspector::EditRefused, this, [this](const QString& M) { Status(M); });
     auto* inspectorDock = new QDockWidget(tr("Properties"), this);
     inspectorDock->setObjectName(QStringLiteral("InspectorDock"));
@@ -214,7 +218,17 @@ void MainWindow::Commit(const QString& Label) {
     if (!FUndo->Record(Label, fw::WriteForm(FDocument))) return;
     UpdateTitle();
     UpdateSelectionFrame();
-    if (FInspector->Inspected()) FInspector->Refresh();
+    RefreshInspector();
+}
+
+void MainWindow::RefreshInspector() {
+    if (!FInspector->Inspected()) return;
+    // The inspector stays where the user scrolled it.
+    QScrollBar* bar = FInspector->verticalScrollBar();
+    const int scroll = bar->value();
+    FInspector->Refresh();
+    ShowSharedProperties();
+    bar->setValue(scroll);
 }
 
 void MainWindow::Rebaseline() {
@@ -223,6 +237,7 @@ void MainWindow::Rebaseline() {
 
 void MainWindow::Restore(const QString& Text) {
     const QString selected = FSelected ? FSelected->getName() : QString();
+    const QString shown = FUndo->Baseline();
     TForm* form = nullptr;
     try {
         form = ReadDocument(Text);
@@ -231,8 +246,17 @@ void MainWindow::Restore(const QString& Text) {
         return;
     }
     const QString file = FFileName;
+    // The view stays where it was, and what the step changed is selected.
+    const ViewPlace place = SaveViewPlace();
     ShowDocument(form, file);
-    if (!selected.isEmpty()) Select(qobject_cast<TControl*>(form->FindComponent(selected)));
+    RestoreViewPlace(place);
+    QList<TControl*> changed;
+    for (const QString& name : ChangedComponents(shown, Text))
+        if (auto* c = qobject_cast<TControl*>(form->FindComponent(name)); c && c != form) changed << c;
+    if (!changed.isEmpty())
+        SetSelection(MovableElements(changed).isEmpty() ? changed : MovableElements(changed));
+    else if (!selected.isEmpty())
+        Select(qobject_cast<TControl*>(form->FindComponent(selected)));
     UpdateTitle();
 }
 
@@ -255,6 +279,8 @@ TControl* MainWindow::AddFromPalette(int Entry, TWinControl* Panel, QPoint Pos) 
         // A cascade that leaves the elements already there visible.
         const int n = Panel->ControlCount();
         Pos = QPoint(20 + (n % 12) * 28, 36 + (n % 12) * 24);
+    } else {
+        Pos = Snapped(Pos);
     }
     TControl* added = nullptr;
     try {
@@ -269,28 +295,38 @@ TControl* MainWindow::AddFromPalette(int Entry, TWinControl* Panel, QPoint Pos) 
     return added;
 }
 
-void MainWindow::Select(TControl* Control) {
-    FSelected = Control;
-    UpdateSelectionFrame();
-    FInspector->Inspect(Control, FDocument);
+void MainWindow::Select(TControl* Control) { SetSelection(Control ? QList<TControl*>{Control} : QList<TControl*>{}); }
+
+void MainWindow::UpdateSelectionFrame() {
+    FView->FitToDocument(FDocument);
+    FView->UpdateSelectionFrame(FSelected, FDocument);
+    UpdateGrid();
+    FSelection->Frames().Show(FView->Holder(), FSelection->Controls(), FSelected);
 }
 
-void MainWindow::UpdateSelectionFrame() { FView->UpdateSelectionFrame(FSelected, FDocument); }
-
 void MainWindow::DeleteSelected() {
-    TControl* c = FSelected;
-    if (!c || c == FDocument) return;
-    const QString name = c->getName();
-    if (Panels(FDocument).size() == 1 && qobject_cast<TPackagePanel*>(c)) {
+    QList<QPointer<TControl>> doomed;
+    for (TControl* c : FSelection->Controls())
+        if (c != FDocument) doomed << QPointer<TControl>(c);
+    if (doomed.isEmpty()) return;
+    const QString name = doomed.size() == 1 ? doomed.first()->getName() : tr("%n elements", "", doomed.size());
+    int panels = 0;
+    for (const QPointer<TControl>& c : doomed) panels += qobject_cast<TPackagePanel*>(c.data()) ? 1 : 0;
+    if (panels > 0 && Panels(FDocument).size() == panels) {
         Status(tr("The last package panel stays"));
         return;
     }
     Select(nullptr);
-    try {
-        delete c;
-    } catch (const std::exception& e) {
-        Status(tr("%1 was not deleted: %2").arg(name, QString::fromUtf8(e.what())));
-        return;
+    for (const QPointer<TControl>& c : doomed) {
+        if (!c) continue;  // went with a panel deleted before
+        const QString one = c->getName();
+        try {
+            delete c.data();
+        } catch (const std::exception& e) {
+            Status(tr("%1 was not deleted: %2").arg(one, QString::fromUtf8(e.what())));
+            Commit(tr("Delete %1").arg(name));
+            return;
+        }
     }
     Commit(tr("Delete %1").arg(name));
     Status(tr("Deleted %1").arg(name));
@@ -313,6 +349,12 @@ QString MainWindow::LinkElements(TControl* From, TControl* To) {
 }
 
 QString MainWindow::SetProperty(TComponent* Component, const QString& Property, const QString& Text) {
+    const QString refusal = ApplyProperty(Component, Property, Text);
+    if (refusal.isEmpty()) Commit(tr("Set %1").arg(Property));
+    return refusal;
+}
+
+QString MainWindow::ApplyProperty(TComponent* Component, const QString& Property, const QString& Text) {
     if (!Component) return tr("Nothing to edit");
     try {
         if (Property == QLatin1String("Name")) {
@@ -338,7 +380,6 @@ QString MainWindow::SetProperty(TComponent* Component, const QString& Property, 
         Status(message);
         return message;
     }
-    Commit(tr("Set %1").arg(Property));
     return QString();
 }
 

@@ -38,6 +38,7 @@ namespace studio {
 class DocumentView;
 class Inspector;
 class RunControls;
+class Selection;
 class SnapshotUndo;
 
 class MainWindow : public QMainWindow {
@@ -83,6 +84,37 @@ public:
     // The panel new elements go to: the selected element's, else the first one.
     TPackagePanel* CurrentPanel() const;
 
+    // The selection: several elements at once, Selected() being the primary one
+    // (the last clicked, which the inspector shows). Select(C) selects C alone.
+    QList<TControl*> SelectedControls() const;
+    void SetSelection(const QList<TControl*>& Controls, TControl* Primary = nullptr);
+    void ToggleSelected(TControl* Control);
+    // Selects every element of the current panel.
+    void SelectAll();
+    // Frames the selected controls again (after they moved).
+    void UpdateSelectionFrames();
+
+    // Clipboard: the selected elements as stored-form text (the links between
+    // them kept), on the system clipboard. Paste adds the text's elements to the
+    // current panel with fresh names, offset from where they were, selects them
+    // and answers them (empty when the text holds none; the reason in the status bar).
+    QString CopySelection();
+    void CutSelection();
+    QList<TControl*> Paste();
+    QList<TControl*> PasteText(const QString& Text);
+    QList<TControl*> DuplicateSelection();
+
+    // Layout: moves the selected elements by (Dx, Dy) as one undo step; aligns
+    // them to the primary one's edge or centre; spreads them evenly between the
+    // outermost two; the snap grid (0: off) that moves and drops land on.
+    enum class AlignEdge { Left, Right, Top, Bottom, HorizontalCentre, VerticalCentre };
+    void MoveSelection(int Dx, int Dy);
+    void AlignSelection(AlignEdge Edge);
+    void DistributeSelection(Qt::Orientation Orientation);
+    int SnapGrid() const { return FSnapGrid; }
+    void SetSnapGrid(int Size);
+    QPoint Snapped(const QPoint& Pos) const;
+
     // Running.
     void RunSelected(RunMode Mode);
     void PauseRun();
@@ -109,12 +141,29 @@ private:
     friend class RunControls;
     void BuildActions();
     void BuildPalette();
+    void BuildEditingActions(QMenu* Edit);
     void ShowDocument(TForm* Form, const QString& FileName);
     // Replaces the document by the one in Text (undo and redo); the selection follows by name.
     void Restore(const QString& Text);
     void Rebaseline();
     void UpdateTitle();
     void UpdateSelectionFrame();
+    // Where the view is scrolled to, kept over a document's replacement.
+    struct ViewPlace {
+        QPoint Scroll;
+    };
+    ViewPlace SaveViewPlace() const;
+    void RestoreViewPlace(const ViewPlace& Place);
+    // The snap grid's dots over the panels.
+    void UpdateGrid();
+    // Sets a property without recording the step.
+    QString ApplyProperty(TComponent* Component, const QString& Property, const QString& Text);
+    // The inspector's edit: of the primary element and every other selected one that has the property.
+    QString SetPropertyOfSelection(TComponent* Component, const QString& Property, const QString& Text);
+    // Shows the current values again, at the same scroll position.
+    void RefreshInspector();
+    // Shows only the rows of the properties every selected element has.
+    void ShowSharedProperties();
     void AddRecent(const QString& FileName);
     void RebuildRecentMenu();
     void Status(const QString& Text);
@@ -133,6 +182,10 @@ private:
     QPointer<TControl> FSelected;
     TWorkFlowOBJ::LinkKind FLinkKind = TWorkFlowOBJ::lkNext;
     RunControls* FRuns = nullptr;
+    std::unique_ptr<Selection> FSelection;
+    int FSnapGrid = 0;
+    int FPasteCount = 0;
+    QString FPasteSource;
 };
 
 }  // namespace studio

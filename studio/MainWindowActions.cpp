@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -14,6 +15,7 @@
 #include <functional>
 
 #include "studio/Document.h"
+#include "studio/DocumentView.h"
 #include "studio/MainWindow.h"
 #include "studio/PaletteIcons.h"
 #include "studio/SnapshotUndo.h"
@@ -61,12 +63,15 @@ void MainWindow::BuildActions() {
     });
     linkMode->setCheckable(true);
     edit->addAction(linkMode);
+    BuildEditingActions(edit);
 
     QToolBar* editBar = addToolBar(tr("Edit"));
     editBar->setObjectName(QStringLiteral("EditBar"));
     // The tool bar's buttons keep their texts, so the buttons after them stay in place.
-    QAction* undoButton = make(QStringLiteral("UndoButton"), tr("Undo"), QKeySequence(), [this] { FUndo->Stack()->undo(); });
-    QAction* redoButton = make(QStringLiteral("RedoButton"), tr("Redo"), QKeySequence(), [this] { FUndo->Stack()->redo(); });
+    QAction* undoButton =
+        make(QStringLiteral("UndoButton"), tr("Undo"), QKeySequence(), [this] { FUndo->Stack()->undo(); });
+    QAction* redoButton =
+        make(QStringLiteral("RedoButton"), tr("Redo"), QKeySequence(), [this] { FUndo->Stack()->redo(); });
     connect(FUndo->Stack(), &QUndoStack::canUndoChanged, undoButton, &QAction::setEnabled);
     connect(FUndo->Stack(), &QUndoStack::canRedoChanged, redoButton, &QAction::setEnabled);
     undoButton->setEnabled(false);
@@ -122,6 +127,86 @@ void MainWindow::BuildActions() {
         });
     }
     RebuildRecentMenu();
+}
+
+void MainWindow::BuildEditingActions(QMenu* Edit) {
+    auto make = [this](const QString& Name, const QString& Text, const QKeySequence& Key, auto Slot) {
+        auto* a = new QAction(Text, this);
+        a->setObjectName(Name);
+        if (!Key.isEmpty()) a->setShortcut(Key);
+        connect(a, &QAction::triggered, this, Slot);
+        return a;
+    };
+    Edit->addSeparator();
+    Edit->addAction(make(QStringLiteral("Cut"), tr("Cu&t"), QKeySequence::Cut, [this] { CutSelection(); }));
+    Edit->addAction(make(QStringLiteral("Copy"), tr("&Copy"), QKeySequence::Copy, [this] { CopySelection(); }));
+    Edit->addAction(make(QStringLiteral("Paste"), tr("&Paste"), QKeySequence::Paste, [this] { Paste(); }));
+    Edit->addAction(make(QStringLiteral("Duplicate"), tr("D&uplicate"), QKeySequence(Qt::CTRL | Qt::Key_D),
+                         [this] { DuplicateSelection(); }));
+    Edit->addAction(
+        make(QStringLiteral("SelectAll"), tr("Select &All"), QKeySequence::SelectAll, [this] { SelectAll(); }));
+
+    // The arrows move the selection when the document has the focus (elsewhere
+    // they keep their own work: lists, the inspector's editors).
+    const struct {
+        const char* Name;
+        int Key;
+        int Dx, Dy;
+    } nudges[] = {
+        {"NudgeLeft", Qt::Key_Left, -1, 0},
+        {"NudgeRight", Qt::Key_Right, 1, 0},
+        {"NudgeUp", Qt::Key_Up, 0, -1},
+        {"NudgeDown", Qt::Key_Down, 0, 1},
+    };
+    for (const auto& n : nudges) {
+        for (const bool far : {false, true}) {
+            const int step = far ? 10 : 1;
+            QAction* a = make(QString::fromLatin1(n.Name) + (far ? QStringLiteral("Far") : QString()), QString(),
+                              QKeySequence(far ? (Qt::SHIFT | n.Key) : n.Key),
+                              [this, dx = n.Dx * step, dy = n.Dy * step] { MoveSelection(dx, dy); });
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            FView->addAction(a);
+        }
+    }
+
+    QMenu* arrange = menuBar()->addMenu(tr("&Arrange"));
+    const struct {
+        const char* Name;
+        const char* Text;
+        AlignEdge Edge;
+    } aligns[] = {
+        {"AlignLeft", "Align &left edges", AlignEdge::Left},
+        {"AlignRight", "Align &right edges", AlignEdge::Right},
+        {"AlignTop", "Align &top edges", AlignEdge::Top},
+        {"AlignBottom", "Align &bottom edges", AlignEdge::Bottom},
+        {"AlignCentres", "Align &centres", AlignEdge::HorizontalCentre},
+        {"AlignMiddles", "Align &middles", AlignEdge::VerticalCentre},
+    };
+    for (const auto& a : aligns)
+        arrange->addAction(
+            make(QString::fromLatin1(a.Name), tr(a.Text), QKeySequence(), [this, e = a.Edge] { AlignSelection(e); }));
+    arrange->addSeparator();
+    arrange->addAction(make(QStringLiteral("DistributeAcross"), tr("Spread &across"), QKeySequence(),
+                            [this] { DistributeSelection(Qt::Horizontal); }));
+    arrange->addAction(make(QStringLiteral("DistributeDown"), tr("Spread &down"), QKeySequence(),
+                            [this] { DistributeSelection(Qt::Vertical); }));
+    arrange->addSeparator();
+    QAction* snap =
+        make(QStringLiteral("SnapToGrid"), tr("&Snap to grid"), QKeySequence(Qt::CTRL | Qt::Key_G), [this](bool On) {
+            const int size = QSettings().value(QStringLiteral("snapGridSize"), 8).toInt();
+            SetSnapGrid(On ? size : 0);
+        });
+    snap->setCheckable(true);
+    arrange->addAction(snap);
+    arrange->addAction(make(QStringLiteral("GridSize"), tr("&Grid size..."), QKeySequence(), [this] {
+        bool ok = false;
+        const int now = QSettings().value(QStringLiteral("snapGridSize"), 8).toInt();
+        const int size =
+            QInputDialog::getInt(this, tr("Grid size"), tr("Pixels between grid points:"), now, 2, 200, 1, &ok);
+        if (!ok) return;
+        QSettings().setValue(QStringLiteral("snapGridSize"), size);
+        if (FSnapGrid) SetSnapGrid(size);
+    }));
 }
 
 void MainWindow::BuildPalette() {

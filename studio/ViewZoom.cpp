@@ -1,0 +1,37 @@
+// The main window's view: where it is scrolled to, kept when the document is
+// replaced (undo, redo, paste).
+
+#include <QScrollBar>
+
+#include "framework/Forms.h"
+
+#include "studio/DocumentView.h"
+#include "studio/MainWindow.h"
+
+namespace studio {
+
+MainWindow::ViewPlace MainWindow::SaveViewPlace() const {
+    return ViewPlace{QPoint(FView->horizontalScrollBar()->value(), FView->verticalScrollBar()->value())};
+}
+
+void MainWindow::RestoreViewPlace(const ViewPlace& Place) {
+    FView->horizontalScrollBar()->setValue(Place.Scroll.x());
+    FView->verticalScrollBar()->setValue(Place.Scroll.y());
+}
+
+}  // namespace studio
+
+namespace studio {
+
+void DocumentView::FitToDocument(TForm* Form) {
+    if (!FHolder || !Form) return;
+    QSize size(Form->getWidth(), Form->getHeight());
+    if (Form->HandleAllocated()) {
+        // The form's window follows the form's size.
+        QWidget* w = Form->Handle();
+        if (w->size() != size) w->resize(size);
+    }
+    if (FHolder->size() != size) FHolder->resize(size);
+}
+
+}  // namespace studio

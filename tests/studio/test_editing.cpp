@@ -1,0 +1,379 @@
+// Editing in the main window offscreen: a click that is not an edit, the
+// selection, the clipboard across documents, nudging, alignment, the snap grid,
+// undo that keeps the view, and the inspector's scroll position.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUndoStack>
+
+#include "flow/PackagePanel.h"
+#include "flow/Variable.h"
+#include "framework/FormWriter.h"
+#include "studio/Arrange.h"
+#include "studio/Clipboard.h"
+#include "studio/Document.h"
+#include "studio/DocumentView.h"
+#include "studio/MainWindow.h"
+#include "studio/PropertyPane.h"
+#include "studio/Selection.h"
+#include "tests/studio/StudioFixture.h"
+
+using namespace studiotest;
+using studio::MainWindow;
+
+namespace {
+
+int EntryOf(const QString& Caption) {
+    const auto& entries = studio::PaletteEntries();
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].Caption == Caption) return static_cast<int>(i);
+    return -1;
+}
+
+class StudioEditing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureStudio();
+        QStandardPaths::setTestModeEnabled(true);
+        Window = std::make_unique<MainWindow>();
+        Window->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override { Window.reset(); }
+
+    TForm* Doc() const { return Window->Document(); }
+    QString Text() const { return fw::WriteForm(Doc()); }
+    template <class T = TControl>
+    T* Find(const QString& Name) const {
+        return qobject_cast<T*>(Doc()->FindComponent(Name));
+    }
+    TPackagePanel* Panel() const { return studio::Panels(Doc()).first(); }
+    TControl* Add(const QString& Caption, QPoint At) {
+        return Window->AddFromPalette(EntryOf(Caption), nullptr, At);
+    }
+    // Real mouse input on the panel's window, at a point of the panel.
+    QWidget* PanelWidget() const { return Panel()->Handle(); }
+    void Send(QEvent::Type Type, QPoint At, Qt::MouseButton Button, Qt::MouseButtons Buttons,
+              Qt::KeyboardModifiers Mods) {
+        QMouseEvent e(Type, At, PanelWidget()->mapToGlobal(At), Button, Buttons, Mods);
+        QApplication::sendEvent(PanelWidget(), &e);
+    }
+    void Press(QPoint At, Qt::KeyboardModifiers Mods = {}) {
+        Send(QEvent::MouseButtonPress, At, Qt::LeftButton, Qt::LeftButton, Mods);
+    }
+    void Release(QPoint At, Qt::KeyboardModifiers Mods = {}) {
+        Send(QEvent::MouseButtonRelease, At, Qt::LeftButton, Qt::NoButton, Mods);
+    }
+    void MoveTo(QPoint At) { Send(QEvent::MouseMove, At, Qt::NoButton, Qt::LeftButton, {}); }
+    void Drag(QPoint From, QPoint To) {
+        Press(From);
+        for (int i = 1; i <= 4; ++i) MoveTo(From + (To - From) * i / 4);
+        Release(To);
+    }
+    QStringList SelectedNames() const {
+        QStringList names;
+        for (TControl* c : Window->SelectedControls()) names << c->getName();
+        names.sort();
+        return names;
+    }
+    QAction* Act(const char* Name) const { return Window->Action(QString::fromLatin1(Name)); }
+
+    std::unique_ptr<MainWindow> Window;
+};
+
+}  // namespace
+
+TEST_F(StudioEditing, APlainClickSelectsAndChangesNothingButADragMovesOnce) {
+    TControl* a = Add(QStringLiteral("Process"), QPoint(40, 60));
+    TControl* b = Add(QStringLiteral("Decision"), QPoint(60, 80));  // overlaps a, above it
+    Window->SaveTo(QDir::temp().filePath(QStringLiteral("kv_click_test.dfm")));
+    const QString saved = Text();
+    const int steps = Window->UndoStack()->count();
+
+    // A click on the part of a that b does not cover: selected, nothing else.
+    Press(QPoint(45, 65));
+    Release(QPoint(45, 65));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Window->Selected(), a);
+    EXPECT_EQ(Text(), saved);  // not brought to the front: the file's order stays
+    EXPECT_EQ(Window->UndoStack()->count(), steps);
+    EXPECT_FALSE(Window->IsModified());
+    EXPECT_FALSE(Window->windowTitle().contains(u'*'));
+
+    // A move shorter than the drag distance is a click too.
+    Press(QPoint(45, 65));
+    MoveTo(QPoint(46, 66));
+    Release(QPoint(46, 66));
+    EXPECT_EQ(Text(), saved);
+
+    // A drag moves the element by the mouse's way, the grabbed point staying under it.
+    Drag(QPoint(45, 65), QPoint(145, 95));
+    EXPECT_EQ(studio::BoundsOf(a).topLeft(), QPoint(140, 90));
+    EXPECT_EQ(studio::BoundsOf(b).topLeft(), QPoint(60, 80));
+    EXPECT_EQ(Window->UndoStack()->count(), steps + 1);
+    EXPECT_TRUE(Window->IsModified());
+    QFile::remove(QDir::temp().filePath(QStringLiteral("kv_click_test.dfm")));
+}
+
+TEST_F(StudioEditing, SelectionByClicksRubberBandAndSelectAllMovesDeletesAndEditsTogether) {
+    Add(QStringLiteral("Start"), QPoint(20, 40));
+    Add(QStringLiteral("Process"), QPoint(200, 40));
+    Add(QStringLiteral("Variable"), QPoint(400, 300));
+    TControl* start = Find(QStringLiteral("Start1"));
+    TControl* process = Find(QStringLiteral("Process1"));
+    TControl* variable = Find(QStringLiteral("Variable1"));
+
+    struct Case {
+        const char* What;
+        std::function<void()> Do;
+        QStringList Selected;
+    } cases[] = {
+        {"click", [&] { Press(QPoint(30, 50)), Release(QPoint(30, 50)); }, {"Start1"}},
+        {"ctrl-click adds",
+         [&] { Press(QPoint(210, 50), Qt::ControlModifier), Release(QPoint(210, 50), Qt::ControlModifier); },
+         {"Process1", "Start1"}},
+        {"shift-click adds",
+         [&] { Press(QPoint(410, 310), Qt::ShiftModifier), Release(QPoint(410, 310), Qt::ShiftModifier); },
+         {"Process1", "Start1", "Variable1"}},
+        {"ctrl-click again takes out",
+         [&] { Press(QPoint(210, 50), Qt::ControlModifier), Release(QPoint(210, 50), Qt::ControlModifier); },
+         {"Start1", "Variable1"}},
+        {"rubber band on the background", [&] { Drag(QPoint(10, 30), QPoint(320, 120)); }, {"Process1", "Start1"}},
+        {"click on the background selects the panel", [&] { Press(QPoint(600, 450)), Release(QPoint(600, 450)); },
+         {Panel()->getName()}},
+        {"select all", [&] { Act("SelectAll")->trigger(); }, {"Process1", "Start1", "Variable1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Do();
+        EXPECT_EQ(SelectedNames(), c.Selected);
+    }
+    const int steps = Window->UndoStack()->count();
+
+    // Dragging one of them moves them all, as one step.
+    Drag(QPoint(30, 50), QPoint(40, 70));
+    EXPECT_EQ(studio::BoundsOf(start).topLeft(), QPoint(30, 60));
+    EXPECT_EQ(studio::BoundsOf(process).topLeft(), QPoint(210, 60));
+    EXPECT_EQ(studio::BoundsOf(variable).topLeft(), QPoint(410, 320));
+    EXPECT_EQ(Window->UndoStack()->count(), steps + 1);
+
+    // The inspector shows what they share and sets it on each.
+    Window->SetSelection({start, process, variable}, start);
+    studio::Inspector* inspector = Window->PropertyInspector();
+    ASSERT_GE(inspector->RowOf(QStringLiteral("_WorkFlowType")), 0);
+    EXPECT_TRUE(inspector->isRowHidden(inspector->RowOf(QStringLiteral("_WorkFlowType"))));  // not a variable's
+    EXPECT_TRUE(inspector->isRowHidden(inspector->RowOf(QStringLiteral("Name"))));
+    EXPECT_FALSE(inspector->isRowHidden(inspector->RowOf(QStringLiteral("Width"))));
+    EXPECT_EQ(inspector->Edit(QStringLiteral("Width"), QStringLiteral("120")), QString());
+    for (TControl* c : {start, process, variable}) EXPECT_EQ(c->getWidth(), 120) << c->getName().toStdString();
+    EXPECT_EQ(Window->UndoStack()->count(), steps + 2);
+
+    // Delete takes them all, one step that undoes at once.
+    Act("Delete")->trigger();
+    EXPECT_EQ(studio::FlowObjects(Doc()).size(), 0);
+    EXPECT_EQ(studio::Variables(Doc()).size(), 0);
+    Window->UndoStack()->undo();
+    EXPECT_EQ(studio::FlowObjects(Doc()).size(), 2);
+    EXPECT_EQ(studio::Variables(Doc()).size(), 1);
+}
+
+TEST_F(StudioEditing, CopyAndPasteKeepLinksBetweenTheCopiedGiveFreshNamesAndOffset) {
+    Add(QStringLiteral("Start"), QPoint(20, 40));
+    Add(QStringLiteral("Process"), QPoint(200, 40));
+    Add(QStringLiteral("End"), QPoint(380, 40));
+    Window->SetLinkKind(TWorkFlowOBJ::lkNext);
+    ASSERT_EQ(Window->LinkElements(Find(QStringLiteral("Start1")), Find(QStringLiteral("Process1"))), QString());
+    ASSERT_EQ(Window->LinkElements(Find(QStringLiteral("Process1")), Find(QStringLiteral("End1"))), QString());
+    Window->SetSelection({Find(QStringLiteral("Start1")), Find(QStringLiteral("Process1"))});
+    Act("Copy")->trigger();
+    const QString clip = QApplication::clipboard()->text();
+    EXPECT_TRUE(clip.startsWith(QLatin1String(studio::ClipboardRoot)));
+    EXPECT_FALSE(clip.contains(QLatin1String("End1")));  // the link out of the copy is left out
+
+    // Into another document that has a Start1 of its own.
+    MainWindow other;
+    other.AddFromPalette(EntryOf(QStringLiteral("Start")), nullptr, QPoint(300, 300));
+    const QList<TControl*> pasted = other.Paste();
+    ASSERT_EQ(pasted.size(), 2);
+    auto* start = qobject_cast<TWorkFlowOBJ*>(other.Document()->FindComponent(QStringLiteral("Start2")));
+    auto* process = qobject_cast<TWorkFlowOBJ*>(other.Document()->FindComponent(QStringLiteral("Process1")));
+    ASSERT_TRUE(start && process);
+    EXPECT_EQ(start->get_workflow_Next(), process);
+    EXPECT_EQ(process->get_workflow_Next(), nullptr);
+    EXPECT_EQ(start->getLeft(), 20 + 16);
+    EXPECT_EQ(start->getTop(), 40 + 16);
+    EXPECT_EQ(other.SelectedControls().size(), 2);
+    EXPECT_EQ(other.UndoStack()->count(), 2);
+    other.UndoStack()->undo();
+    EXPECT_EQ(other.Document()->FindComponent(QStringLiteral("Start2")), nullptr);
+
+    // Into the same document, twice: each lands further off, with new names.
+    Window->Paste();
+    Window->Paste();
+    auto* second = Find<TWorkFlowOBJ>(QStringLiteral("Start3"));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->getLeft(), 20 + 32);
+    EXPECT_EQ(second->get_workflow_Next(), Find(QStringLiteral("Process3")));
+    EXPECT_EQ(Find<TWorkFlowOBJ>(QStringLiteral("Start1"))->get_workflow_Next(), Find(QStringLiteral("Process1")));
+
+    // Cut takes them away; duplicate copies without the clipboard.
+    Window->SetSelection({Find(QStringLiteral("End1"))});
+    Act("Duplicate")->trigger();
+    EXPECT_NE(Find(QStringLiteral("End2")), nullptr);
+    EXPECT_EQ(QApplication::clipboard()->text(), clip);
+    Window->SetSelection({Find(QStringLiteral("End2"))});
+    Act("Cut")->trigger();
+    EXPECT_EQ(Find(QStringLiteral("End2")), nullptr);
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(QLatin1String("End2")));
+
+    // Text that is not elements pastes nothing and says so.
+    const QString before = Text();
+    for (const char* bad : {"hello", "object X: TForm\nend\n", "object KestrovaClipboard: TKestrovaClipboard\n  object"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_TRUE(Window->PasteText(QString::fromLatin1(bad)).isEmpty());
+        EXPECT_TRUE(Window->StatusText().startsWith(QLatin1String("Nothing pasted")));
+        EXPECT_EQ(Text(), before);
+    }
+}
+
+TEST_F(StudioEditing, ArrowsNudgeAndAlignmentAndSpreadingLineElementsUp) {
+    TControl* a = Add(QStringLiteral("Process"), QPoint(20, 40));
+    TControl* b = Add(QStringLiteral("Process"), QPoint(150, 90));
+    TControl* c = Add(QStringLiteral("Process"), QPoint(400, 10));
+    Window->SetSelection({a, b});
+    const struct {
+        const char* Action;
+        QPoint Moved;
+    } nudges[] = {
+        {"NudgeRight", {1, 0}}, {"NudgeLeft", {-1, 0}}, {"NudgeDown", {0, 1}}, {"NudgeUp", {0, -1}},
+        {"NudgeRightFar", {10, 0}}, {"NudgeDownFar", {0, 10}},
+    };
+    for (const auto& n : nudges) {
+        SCOPED_TRACE(n.Action);
+        const QPoint before = studio::BoundsOf(a).topLeft(), beforeB = studio::BoundsOf(b).topLeft();
+        const int steps = Window->UndoStack()->count();
+        Act(n.Action)->trigger();
+        EXPECT_EQ(studio::BoundsOf(a).topLeft(), before + n.Moved);
+        EXPECT_EQ(studio::BoundsOf(b).topLeft(), beforeB + n.Moved);
+        EXPECT_EQ(Window->UndoStack()->count(), steps + 1);
+    }
+    // The arrows reach the nudge when the document view has the focus.
+    EXPECT_EQ(Act("NudgeLeft")->shortcut(), QKeySequence(Qt::Key_Left));
+    EXPECT_EQ(Act("NudgeLeft")->shortcutContext(), Qt::WidgetWithChildrenShortcut);
+
+    // Alignment to the primary element (c, selected last).
+    c->SetBounds(400, 10, 60, 30);
+    const QList<QRect> rects{QRect(0, 0, 100, 70), QRect(200, 50, 40, 20), QRect(400, 10, 60, 30)};
+    const QRect anchor = rects[2];
+    const struct {
+        studio::Edge E;
+        QList<QPoint> At;
+    } aligns[] = {
+        {studio::Edge::Left, {{400, 0}, {400, 50}, {400, 10}}},
+        {studio::Edge::Right, {{360, 0}, {420, 50}, {400, 10}}},
+        {studio::Edge::Top, {{0, 10}, {200, 10}, {400, 10}}},
+        {studio::Edge::Bottom, {{0, -30}, {200, 20}, {400, 10}}},
+        {studio::Edge::HorizontalCentre, {{380, 0}, {410, 50}, {400, 10}}},
+        {studio::Edge::VerticalCentre, {{0, -10}, {200, 15}, {400, 10}}},
+    };
+    for (const auto& al : aligns) {
+        SCOPED_TRACE(static_cast<int>(al.E));
+        const QList<QRect> out = studio::Aligned(rects, anchor, al.E);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(out[i].topLeft(), al.At[i]);
+            EXPECT_EQ(out[i].size(), rects[i].size());
+        }
+    }
+    Window->SetSelection({a, b, c}, c);
+    Act("AlignTop")->trigger();
+    EXPECT_EQ(a->getTop(), 10);
+    EXPECT_EQ(b->getTop(), 10);
+
+    // Spreading: equal gaps between the outermost two, whatever the order given.
+    const QList<QRect> row{QRect(300, 0, 50, 10), QRect(0, 0, 100, 10), QRect(40, 0, 20, 10), QRect(500, 0, 100, 10)};
+    const QList<QRect> spread = studio::Distributed(row, Qt::Horizontal);
+    // 600 wide, 270 of rects: three gaps of 110.
+    EXPECT_EQ(spread[1].x(), 0);
+    EXPECT_EQ(spread[2].x(), 210);
+    EXPECT_EQ(spread[0].x(), 340);
+    EXPECT_EQ(spread[3].x(), 500);
+    EXPECT_EQ(studio::Distributed(row.mid(0, 2), Qt::Horizontal), row.mid(0, 2));
+    a->SetBounds(0, 200, 100, 70);
+    b->SetBounds(0, 210, 100, 70);
+    c->SetBounds(0, 500, 100, 70);
+    Window->SetSelection({a, b, c});
+    Act("DistributeDown")->trigger();
+    EXPECT_EQ(b->getTop(), 350);
+}
+
+TEST_F(StudioEditing, TheSnapGridPlacesMovesAndIsShown) {
+    const struct {
+        QPoint In;
+        int Size;
+        QPoint Out;
+    } snaps[] = {
+        {{13, 17}, 10, {10, 20}}, {{15, 14}, 10, {20, 10}}, {{-4, -6}, 10, {0, -10}}, {{13, 17}, 0, {13, 17}},
+        {{7, 9}, 8, {8, 8}},
+    };
+    for (const auto& s : snaps) EXPECT_EQ(studio::SnapToGrid(s.In, s.Size), s.Out) << s.In.x() << "," << s.In.y();
+
+    TControl* a = Add(QStringLiteral("Process"), QPoint(21, 43));
+    Act("SnapToGrid")->trigger();  // on, at the grid size of the settings (8 unless set)
+    Window->SetSnapGrid(10);
+    ASSERT_EQ(Window->SnapGrid(), 10);
+    EXPECT_NE(Window->findChild<QWidget*>(QStringLiteral("SnapGrid")), nullptr);
+    Drag(QPoint(30, 50), QPoint(64, 77));  // to 55, 70: the corner goes to the nearest point
+    EXPECT_EQ(studio::BoundsOf(a).topLeft(), QPoint(60, 70));
+    TControl* b = Window->AddFromPalette(EntryOf(QStringLiteral("Start")), nullptr, QPoint(33, 86));
+    EXPECT_EQ(studio::BoundsOf(b).topLeft(), QPoint(30, 90));
+    Window->SetSnapGrid(0);
+    EXPECT_EQ(Window->findChild<QWidget*>(QStringLiteral("SnapGrid")), nullptr);
+}
+
+TEST_F(StudioEditing, UndoKeepsTheViewAndSelectsWhatChangedAndTheInspectorKeepsItsPlace) {
+    Window->SetProperty(Doc(), QStringLiteral("Width"), QStringLiteral("2400"));
+    Window->SetProperty(Doc(), QStringLiteral("Height"), QStringLiteral("1800"));
+    Window->SetProperty(Panel(), QStringLiteral("Width"), QStringLiteral("2300"));
+    Window->SetProperty(Panel(), QStringLiteral("Height"), QStringLiteral("1700"));
+    TControl* a = Add(QStringLiteral("Process"), QPoint(900, 700));
+    Add(QStringLiteral("Start"), QPoint(100, 100));
+    Window->resize(700, 500);
+    QCoreApplication::processEvents();
+    auto* view = Window->findChild<studio::DocumentView*>();
+    ASSERT_TRUE(view);
+    // Every part of the document can be scrolled to.
+    EXPECT_GE(view->horizontalScrollBar()->maximum() + view->viewport()->width(), 2400);
+    EXPECT_GE(view->verticalScrollBar()->maximum() + view->viewport()->height(), 1800);
+    view->horizontalScrollBar()->setValue(700);
+    view->verticalScrollBar()->setValue(500);
+    a->SetBounds(950, 720, a->getWidth(), a->getHeight());
+    Window->Commit(QStringLiteral("Move"));
+    Window->Select(Find(QStringLiteral("Start1")));
+    Window->UndoStack()->undo();
+    EXPECT_EQ(Find(QStringLiteral("Process1"))->getLeft(), 900);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 700);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 500);
+    EXPECT_EQ(Window->Selected(), Find(QStringLiteral("Process1")));
+    Window->Select(Find(QStringLiteral("Start1")));
+    Window->UndoStack()->redo();
+    EXPECT_EQ(Window->Selected(), Find(QStringLiteral("Process1")));
+    EXPECT_EQ(view->verticalScrollBar()->value(), 500);
+
+    // The inspector stays where it was scrolled to after an edit.
+    studio::Inspector* inspector = Window->PropertyInspector();
+    inspector->resize(inspector->width(), 200);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = inspector->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    const int at = bar->value();
+    EXPECT_EQ(inspector->Edit(QStringLiteral("_Color"), QStringLiteral("clRed")), QString());
+    EXPECT_EQ(bar->value(), at);
+}
