@@ -53,8 +53,10 @@ QList<QRect> Distributed(const QList<QRect>& Rects, Qt::Orientation Orientation)
         QRect& r = out[order[i]];
         // The gaps share out the rounding: gap i ends at the i-th of n even parts.
         const int at = static_cast<int>(pos + (gaps * i) / n);
-        if (horizontal) r.moveLeft(at);
-        else r.moveTop(at);
+        if (horizontal)
+            r.moveLeft(at);
+        else
+            r.moveTop(at);
         pos += extent(r);
     }
     return out;
@@ -164,8 +166,8 @@ void MainWindow::UpdateGrid() {
         GridDots* dots = i < old.size() ? old[i] : new GridDots(holder, FSnapGrid);
         dots->FSize = FSnapGrid;
         TPackagePanel* p = panels[i];
-        dots->setGeometry(QRect(holder->mapFromGlobal(p->ClientToScreen(QPoint(0, 0))),
-                                QSize(p->ClientWidth(), p->ClientHeight())));
+        dots->setGeometry(
+            QRect(holder->mapFromGlobal(p->ClientToScreen(QPoint(0, 0))), QSize(p->ClientWidth(), p->ClientHeight())));
         dots->raise();
         dots->show();
         dots->update();

@@ -47,8 +47,10 @@ bool EditGesture::Press(QMouseEvent* Event) {
             FWindow->ToggleSelected(e);
             return true;
         }
-        if (!FWindow->SelectedControls().contains(e)) FWindow->Select(e);
-        else FWindow->SetSelection(FWindow->SelectedControls(), e);
+        if (!FWindow->SelectedControls().contains(e))
+            FWindow->Select(e);
+        else
+            FWindow->SetSelection(FWindow->SelectedControls(), e);
         FMoving.clear();
         FStart.clear();
         for (TControl* c : MovableElements(FWindow->SelectedControls())) {

@@ -104,6 +104,11 @@ public:
     QList<TControl*> PasteText(const QString& Text);
     QList<TControl*> DuplicateSelection();
 
+    // Export: the whole document (or the current panel) as a PNG, SVG or PDF file,
+    // by the file's suffix; Export asks for the file.
+    bool ExportTo(const QString& FileName, bool PanelOnly = false);
+    bool Export(bool PanelOnly);
+
     // Layout: moves the selected elements by (Dx, Dy) as one undo step; aligns
     // them to the primary one's edge or centre; spreads them evenly between the
     // outermost two; the snap grid (0: off) that moves and drops land on.

@@ -44,6 +44,11 @@ void MainWindow::BuildActions() {
     file->addAction(make(QStringLiteral("Save"), tr("&Save"), QKeySequence::Save, [this] { Save(); }));
     file->addAction(make(QStringLiteral("SaveAs"), tr("Save &As..."), QKeySequence::SaveAs, [this] { SaveAs(); }));
     file->addSeparator();
+    file->addAction(make(QStringLiteral("ExportDocument"), tr("&Export document..."),
+                         QKeySequence(Qt::CTRL | Qt::Key_E), [this] { Export(false); }));
+    file->addAction(
+        make(QStringLiteral("ExportPanel"), tr("Export &panel..."), QKeySequence(), [this] { Export(true); }));
+    file->addSeparator();
     file->addAction(make(QStringLiteral("Quit"), tr("&Quit"), QKeySequence::Quit, [this] { close(); }));
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));

@@ -163,8 +163,8 @@ void MainWindow::SetSelection(const QList<TControl*>& Controls, TControl* Primar
     // The inspector keeps its place when it shows the same kind of thing again.
     QScrollBar* bar = FInspector->verticalScrollBar();
     const int scroll = bar->value();
-    const bool same = FInspector->Inspected() && FSelected &&
-                      FInspector->Inspected()->metaObject() == FSelected->metaObject();
+    const bool same =
+        FInspector->Inspected() && FSelected && FInspector->Inspected()->metaObject() == FSelected->metaObject();
     FInspector->Inspect(FSelected, FDocument);
     ShowSharedProperties();
     if (same) bar->setValue(scroll);

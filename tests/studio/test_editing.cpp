@@ -8,9 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QUndoStack>
 
 #include "flow/PackagePanel.h"
@@ -55,9 +58,7 @@ protected:
         return qobject_cast<T*>(Doc()->FindComponent(Name));
     }
     TPackagePanel* Panel() const { return studio::Panels(Doc()).first(); }
-    TControl* Add(const QString& Caption, QPoint At) {
-        return Window->AddFromPalette(EntryOf(Caption), nullptr, At);
-    }
+    TControl* Add(const QString& Caption, QPoint At) { return Window->AddFromPalette(EntryOf(Caption), nullptr, At); }
     // Real mouse input on the panel's window, at a point of the panel.
     QWidget* PanelWidget() const { return Panel()->Handle(); }
     void Send(QEvent::Type Type, QPoint At, Qt::MouseButton Button, Qt::MouseButtons Buttons,
@@ -146,7 +147,8 @@ TEST_F(StudioEditing, SelectionByClicksRubberBandAndSelectAllMovesDeletesAndEdit
          [&] { Press(QPoint(210, 50), Qt::ControlModifier), Release(QPoint(210, 50), Qt::ControlModifier); },
          {"Start1", "Variable1"}},
         {"rubber band on the background", [&] { Drag(QPoint(10, 30), QPoint(320, 120)); }, {"Process1", "Start1"}},
-        {"click on the background selects the panel", [&] { Press(QPoint(600, 450)), Release(QPoint(600, 450)); },
+        {"click on the background selects the panel",
+         [&] { Press(QPoint(600, 450)), Release(QPoint(600, 450)); },
          {Panel()->getName()}},
         {"select all", [&] { Act("SelectAll")->trigger(); }, {"Process1", "Start1", "Variable1"}},
     };
@@ -235,7 +237,8 @@ TEST_F(StudioEditing, CopyAndPasteKeepLinksBetweenTheCopiedGiveFreshNamesAndOffs
 
     // Text that is not elements pastes nothing and says so.
     const QString before = Text();
-    for (const char* bad : {"hello", "object X: TForm\nend\n", "object KestrovaClipboard: TKestrovaClipboard\n  object"}) {
+    for (const char* bad :
+         {"hello", "object X: TForm\nend\n", "object KestrovaClipboard: TKestrovaClipboard\n  object"}) {
         SCOPED_TRACE(bad);
         EXPECT_TRUE(Window->PasteText(QString::fromLatin1(bad)).isEmpty());
         EXPECT_TRUE(Window->StatusText().startsWith(QLatin1String("Nothing pasted")));
@@ -252,8 +255,8 @@ TEST_F(StudioEditing, ArrowsNudgeAndAlignmentAndSpreadingLineElementsUp) {
         const char* Action;
         QPoint Moved;
     } nudges[] = {
-        {"NudgeRight", {1, 0}}, {"NudgeLeft", {-1, 0}}, {"NudgeDown", {0, 1}}, {"NudgeUp", {0, -1}},
-        {"NudgeRightFar", {10, 0}}, {"NudgeDownFar", {0, 10}},
+        {"NudgeRight", {1, 0}}, {"NudgeLeft", {-1, 0}},     {"NudgeDown", {0, 1}},
+        {"NudgeUp", {0, -1}},   {"NudgeRightFar", {10, 0}}, {"NudgeDownFar", {0, 10}},
     };
     for (const auto& n : nudges) {
         SCOPED_TRACE(n.Action);
@@ -319,8 +322,8 @@ TEST_F(StudioEditing, TheSnapGridPlacesMovesAndIsShown) {
         int Size;
         QPoint Out;
     } snaps[] = {
-        {{13, 17}, 10, {10, 20}}, {{15, 14}, 10, {20, 10}}, {{-4, -6}, 10, {0, -10}}, {{13, 17}, 0, {13, 17}},
-        {{7, 9}, 8, {8, 8}},
+        {{13, 17}, 10, {10, 20}}, {{15, 14}, 10, {20, 10}}, {{-4, -6}, 10, {0, -10}},
+        {{13, 17}, 0, {13, 17}},  {{7, 9}, 8, {8, 8}},
     };
     for (const auto& s : snaps) EXPECT_EQ(studio::SnapToGrid(s.In, s.Size), s.Out) << s.In.x() << "," << s.In.y();
 
@@ -376,4 +379,45 @@ TEST_F(StudioEditing, UndoKeepsTheViewAndSelectsWhatChangedAndTheInspectorKeepsI
     const int at = bar->value();
     EXPECT_EQ(inspector->Edit(QStringLiteral("_Color"), QStringLiteral("clRed")), QString());
     EXPECT_EQ(bar->value(), at);
+}
+
+TEST_F(StudioEditing, ExportWritesPicturesThatReadBackAtTheWindowsSize) {
+    Add(QStringLiteral("Decision"), QPoint(40, 60));
+    QTemporaryDir dir;
+    const QSize form(Doc()->getWidth(), Doc()->getHeight());
+    const QSize panel(Panel()->getWidth(), Panel()->getHeight());
+    for (const bool panelOnly : {false, true}) {
+        const QSize want = panelOnly ? panel : form;
+        SCOPED_TRACE(panelOnly ? "panel" : "document");
+        const QString png = dir.filePath(QStringLiteral("a.png")), svg = dir.filePath(QStringLiteral("a.svg")),
+                      pdf = dir.filePath(QStringLiteral("a.pdf"));
+        ASSERT_TRUE(Window->ExportTo(png, panelOnly));
+        const QImage image(png);
+        EXPECT_EQ(image.size(), want);
+        // The panel's silver shows where nothing else is drawn.
+        const QPoint inPanel =
+            panelOnly ? QPoint(panel.width() - 5, panel.height() - 5)
+                      : QPoint(Panel()->getLeft() + panel.width() - 5, Panel()->getTop() + panel.height() - 5);
+        EXPECT_EQ(image.pixelColor(inPanel), QColor(0xC0, 0xC0, 0xC0));
+        ASSERT_TRUE(Window->ExportTo(svg, panelOnly));
+        QSvgRenderer renderer(svg);
+        ASSERT_TRUE(renderer.isValid());
+        // The drawing's units are the window's pixels.
+        EXPECT_EQ(renderer.viewBox(), QRect(QPoint(0, 0), want));
+        ASSERT_TRUE(Window->ExportTo(pdf, panelOnly));
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_TRUE(bytes.startsWith("%PDF"));
+        // One page, the window's size in points at the screen's resolution.
+        const double dpi = Doc()->Handle()->logicalDpiX();
+        const QRegularExpression box(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"));
+        const QRegularExpressionMatch m = box.match(QString::fromLatin1(bytes));
+        ASSERT_TRUE(m.hasMatch());
+        EXPECT_NEAR(m.captured(1).toDouble(), want.width() * 72.0 / dpi, 1.0);
+        EXPECT_NEAR(m.captured(2).toDouble(), want.height() * 72.0 / dpi, 1.0);
+    }
+    EXPECT_FALSE(Window->ExportTo(dir.filePath(QStringLiteral("a.bmp"))));
+    EXPECT_TRUE(Window->StatusText().contains(QLatin1String("PNG, SVG or PDF")));
+    EXPECT_FALSE(Window->ExportTo(QStringLiteral("/nonexistent-folder/a.png")));
 }
