@@ -89,7 +89,8 @@ bool MainWindow::ExportTo(const QString& FileName, bool PanelOnly) {
 }
 
 bool MainWindow::Export(bool PanelOnly) {
-    QString name = FFileName.isEmpty() ? QStringLiteral("Untitled.png") : QFileInfo(FFileName).completeBaseName() + QStringLiteral(".png");
+    QString name = FFileName.isEmpty() ? QStringLiteral("Untitled.png")
+                                       : QFileInfo(FFileName).completeBaseName() + QStringLiteral(".png");
     if (!fw::SaveDialog(tr("PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF page (*.pdf)|*.pdf"),
                         QStringLiteral("png"), name))
         return false;

@@ -75,6 +75,7 @@ MainWindow::MainWindow(QWidget* Parent) : QMainWindow(Parent) {
     BuildActions();
     BuildPalette();
     FRuns->UpdateActions();
+    StartRecovery();
     statusBar()->showMessage(tr("Ready"));
     installEventFilter(this);
     NewDocument();
@@ -180,6 +181,7 @@ bool MainWindow::SaveTo(const QString& FileName) {
     }
     FFileName = QFileInfo(FileName).absoluteFilePath();
     FUndo->Stack()->setClean();
+    Autosave();
     AddRecent(FFileName);
     UpdateTitle();
     Status(tr("Saved %1").arg(QFileInfo(FileName).fileName()));

@@ -37,6 +37,7 @@ namespace studio {
 
 class DocumentView;
 class Inspector;
+class Recovery;
 class RunControls;
 class Selection;
 class SnapshotUndo;
@@ -120,6 +121,11 @@ public:
     void SetSnapGrid(int Size);
     QPoint Snapped(const QPoint& Pos) const;
 
+    // Recovery: the unsaved document is kept every minute; after a studio ended
+    // badly, OfferRecovery asks whether to restore what it kept (true when restored).
+    bool OfferRecovery();
+    void Autosave();
+
     // Running.
     void RunSelected(RunMode Mode);
     void PauseRun();
@@ -147,6 +153,7 @@ private:
     void BuildActions();
     void BuildPalette();
     void BuildEditingActions(QMenu* Edit);
+    void StartRecovery();
     void ShowDocument(TForm* Form, const QString& FileName);
     // Replaces the document by the one in Text (undo and redo); the selection follows by name.
     void Restore(const QString& Text);
@@ -191,6 +198,7 @@ private:
     int FSnapGrid = 0;
     int FPasteCount = 0;
     QString FPasteSource;
+    Recovery* FRecovery = nullptr;
 };
 
 }  // namespace studio

@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -18,6 +20,7 @@
 
 #include "flow/PackagePanel.h"
 #include "flow/Variable.h"
+#include "framework/Dialogs.h"
 #include "framework/FormWriter.h"
 #include "studio/Arrange.h"
 #include "studio/Clipboard.h"
@@ -25,6 +28,7 @@
 #include "studio/DocumentView.h"
 #include "studio/MainWindow.h"
 #include "studio/PropertyPane.h"
+#include "studio/Recovery.h"
 #include "studio/Selection.h"
 #include "tests/studio/StudioFixture.h"
 
@@ -420,4 +424,57 @@ TEST_F(StudioEditing, ExportWritesPicturesThatReadBackAtTheWindowsSize) {
     EXPECT_FALSE(Window->ExportTo(dir.filePath(QStringLiteral("a.bmp"))));
     EXPECT_TRUE(Window->StatusText().contains(QLatin1String("PNG, SVG or PDF")));
     EXPECT_FALSE(Window->ExportTo(QStringLiteral("/nonexistent-folder/a.png")));
+}
+
+TEST_F(StudioEditing, UnsavedChangesComeBackAfterACrash) {
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("kept.dfm"));
+    Add(QStringLiteral("Start"), QPoint(20, 40));
+    ASSERT_TRUE(Window->SaveTo(saved));
+    const QDir folder(studio::Recovery::DefaultFolder());
+    const QStringList pattern{QStringLiteral("session-*.dfm*")};
+    Window->Autosave();
+    EXPECT_TRUE(folder.entryList(pattern, QDir::Files).isEmpty());  // nothing unsaved, nothing kept
+    Add(QStringLiteral("Process"), QPoint(200, 40));
+    Window->Autosave();
+    QHash<QString, QByteArray> kept;
+    for (const QString& f : folder.entryList(pattern, QDir::Files)) {
+        QFile file(folder.filePath(f));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        kept.insert(f, file.readAll());
+    }
+    ASSERT_EQ(kept.size(), 2);  // the form and the name of its file
+    Window.reset();
+    EXPECT_TRUE(folder.entryList(pattern, QDir::Files).isEmpty());  // a normal end keeps nothing
+    // A crash leaves the files behind, and the slot's lock free.
+    auto crash = [&] {
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+            QFile file(folder.filePath(it.key()));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(it.value());
+        }
+    };
+    crash();
+    fw::ScriptedDialogs dialogs;
+    dialogs->Answer(mrYes);
+    Window = std::make_unique<MainWindow>();
+    ASSERT_TRUE(Window->OfferRecovery());
+    EXPECT_TRUE(dialogs->Asks().back().Text.contains(QLatin1String("kept.dfm")));
+    EXPECT_NE(Find(QStringLiteral("Process1")), nullptr);
+    EXPECT_EQ(Window->FileName(), QFileInfo(saved).absoluteFilePath());
+    EXPECT_TRUE(Window->IsModified());
+    Window->UndoStack()->undo();  // back to the saved file
+    EXPECT_EQ(Find(QStringLiteral("Process1")), nullptr);
+    EXPECT_NE(Find(QStringLiteral("Start1")), nullptr);
+    EXPECT_FALSE(Window->IsModified());
+
+    // Declined: the kept changes go, and are not offered again.
+    Window.reset();
+    crash();
+    dialogs->Answer(mrNo);
+    Window = std::make_unique<MainWindow>();
+    EXPECT_FALSE(Window->OfferRecovery());
+    EXPECT_EQ(Find(QStringLiteral("Process1")), nullptr);
+    EXPECT_FALSE(Window->OfferRecovery());
+    EXPECT_EQ(dialogs->Pending(), 0);
 }
