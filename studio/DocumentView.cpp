@@ -14,6 +14,7 @@
 #include "studio/Document.h"
 #include "studio/EditGesture.h"
 #include "studio/MainWindow.h"
+#include "studio/MemberEdit.h"
 
 namespace studio {
 
@@ -75,6 +76,9 @@ void DocumentView::UpdateSelectionFrame(TControl* Selected, TForm* Document) {
 
 bool DocumentView::Contains(QObject* Object) const {
     auto* w = qobject_cast<QWidget*>(Object);
+    // The editors the studio lays over the document are not the document.
+    for (QWidget* p = w; p && p != FHolder; p = p->parentWidget())
+        if (qobject_cast<MemberEditor*>(p)) return false;
     return w && FHolder && (w == FHolder || FHolder->isAncestorOf(w));
 }
 
@@ -120,6 +124,13 @@ bool DocumentView::MouseEvent(QMouseEvent* Event) {
         if (qobject_cast<TWorkFlowOBJ*>(FWindow->ElementAt(global))) {
             FWindow->Select(FWindow->ElementAt(global));
             QTimer::singleShot(0, FWindow, [w = FWindow] { w->RunSelected(RunMode::AsStored); });
+            return true;
+        }
+        // A class box's member row opens its editor in place.
+        if (TControl* row = fw::FindControlAt(global); !linking && IsClassMember(row)) {
+            QTimer::singleShot(0, FWindow, [w = FWindow, r = QPointer<TControl>(row)] {
+                if (r) w->OpenMemberEditor(r);
+            });
             return true;
         }
         // Other elements but class boxes (whose double click changes what they

@@ -37,6 +37,7 @@ namespace studio {
 
 class DocumentView;
 class Inspector;
+class MemberEditor;
 class Recovery;
 class RunControls;
 class Selection;
@@ -104,6 +105,11 @@ public:
     QList<TControl*> Paste();
     QList<TControl*> PasteText(const QString& Text);
     QList<TControl*> DuplicateSelection();
+
+    // Class-box members in place: the editor over a member's row, and the edit
+    // it applies (Type: the data type's ordinal, -1 to keep it; for properties only).
+    MemberEditor* OpenMemberEditor(TControl* Member);
+    QString EditMember(TControl* Member, const QString& Name, int Type = -1);
 
     // Export: the whole document (or the current panel) as a PNG, SVG or PDF file,
     // by the file's suffix; Export asks for the file.

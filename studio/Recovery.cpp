@@ -96,8 +96,10 @@ void MainWindow::StartRecovery() {
 
 void MainWindow::Autosave() {
     if (!FRecovery || !FDocument) return;
-    if (IsModified()) FRecovery->Keep(fw::WriteForm(FDocument), FFileName);
-    else FRecovery->Discard();
+    if (IsModified())
+        FRecovery->Keep(fw::WriteForm(FDocument), FFileName);
+    else
+        FRecovery->Discard();
 }
 
 bool MainWindow::OfferRecovery() {

@@ -5,10 +5,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 
+#include "classmodel/UVisualClass.h"
 #include "flow/PackagePanel.h"
 #include "flow/Variable.h"
 #include "framework/Dialogs.h"
@@ -27,6 +30,7 @@
 #include "studio/Document.h"
 #include "studio/DocumentView.h"
 #include "studio/MainWindow.h"
+#include "studio/MemberEdit.h"
 #include "studio/PropertyPane.h"
 #include "studio/Recovery.h"
 #include "studio/Selection.h"
@@ -477,4 +481,60 @@ TEST_F(StudioEditing, UnsavedChangesComeBackAfterACrash) {
     EXPECT_EQ(Find(QStringLiteral("Process1")), nullptr);
     EXPECT_FALSE(Window->OfferRecovery());
     EXPECT_EQ(dialogs->Pending(), 0);
+}
+
+TEST_F(StudioEditing, ClassBoxMembersAreRenamedRetypedAndDeletedInPlace) {
+    auto* box = qobject_cast<TVisualClass*>(Add(QStringLiteral("Class box"), QPoint(40, 40)));
+    ASSERT_TRUE(box);
+    for (const char* p : {"_AddProperty", "_AddProperty", "_AddMethod"})
+        ASSERT_EQ(Window->SetProperty(box, QString::fromLatin1(p), QStringLiteral("True")), QString());
+    Window->SetProperty(box, QStringLiteral("_ShowMethods"), QStringLiteral("True"));
+    ASSERT_EQ(box->PropertyCount(), 2);
+    ASSERT_EQ(box->MethodCount(), 1);
+    TVisualProperty* first = box->PropertyByIndex(0);
+    TVisualProperty* second = box->PropertyByIndex(1);
+    QCoreApplication::processEvents();
+
+    // A double click on the second row opens its editor there.
+    QWidget* boxWidget = box->Handle();
+    const QPoint row = QPoint(second->getLeft() + 5, second->getTop() + second->getHeight() / 2);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, row, boxWidget->mapToGlobal(row), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(boxWidget, &dbl);
+    QCoreApplication::processEvents();
+    auto* editor = Window->findChild<studio::MemberEditor*>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(Window->Selected(), second);
+    EXPECT_EQ(editor->NameEdit()->text(), second->get_PropertyName());
+    const int steps = Window->UndoStack()->count();
+    editor->NameEdit()->setText(QStringLiteral("Speed 'max'"));
+    ASSERT_TRUE(editor->TypeBox());
+    editor->TypeBox()->setCurrentIndex(uwf::vdtInteger);
+    emit editor->NameEdit()->returnPressed();
+    EXPECT_EQ(second->get_PropertyName(), QStringLiteral("Speed 'max'"));
+    EXPECT_EQ(second->get_DataType(), uwf::vdtInteger);
+    EXPECT_EQ(Window->UndoStack()->count(), steps + 1);  // one step for both
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Window->findChild<studio::MemberEditor*>(), nullptr);
+
+    // A method keeps only its name.
+    TVisualMethod* method = box->MethodByIndex(0);
+    EXPECT_EQ(Window->EditMember(method, QStringLiteral("Start")), QString());
+    EXPECT_EQ(method->get_MethodName(), QStringLiteral("Start"));
+
+    // Delete takes the selected row alone.
+    const QString firstName = first->get_PropertyName();
+    Window->Select(first);
+    Act("Delete")->trigger();
+    ASSERT_EQ(box->PropertyCount(), 1);
+    EXPECT_EQ(box->PropertyByIndex(0)->get_PropertyName(), QStringLiteral("Speed 'max'"));
+    EXPECT_EQ(Find(QStringLiteral("VisualClass1")), box);
+    Window->UndoStack()->undo();
+    auto* restored = Find<TVisualClass>(QStringLiteral("VisualClass1"));
+    ASSERT_TRUE(restored);
+    ASSERT_EQ(restored->PropertyCount(), 2);
+    EXPECT_EQ(restored->PropertyByIndex(0)->get_PropertyName(), firstName);
+
+    // Stored strings as the form writes them.
+    for (const auto& [in, out] : {std::pair{"a'b", "'a''b'"}, std::pair{"", "''"}, std::pair{"x\ny", "'x'#10'y'"}})
+        EXPECT_EQ(studio::StoredString(QString::fromLatin1(in)), QString::fromLatin1(out));
 }
