@@ -63,6 +63,7 @@ QWidget* DocumentView::Show(TForm* Form) {
 
 void DocumentView::UpdateSelectionFrame(TControl* Selected, TForm* Document) {
     if (!FSelectionFrame) return;
+    FGesture->ShowHandles(Selected);
     if (!Selected || !Document || Selected == Document) {
         FSelectionFrame->hide();
         return;

@@ -30,6 +30,7 @@ public:
     // form shown before is handed back for the caller to delete after that form.
     QWidget* Show(TForm* Form);
     QWidget* Holder() const { return FHolder; }
+    EditGesture* Gesture() const { return FGesture; }
     // Frames Selected (nothing for null or the form itself).
     void UpdateSelectionFrame(TControl* Selected, TForm* Document);
     // Sizes the holder to the form's window and everything on it, so every part

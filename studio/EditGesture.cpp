@@ -31,8 +31,68 @@ bool EditGesture::Mouse(QMouseEvent* Event) {
     }
 }
 
+namespace {
+// The edges each handle moves, in the handles' order.
+constexpr int HandleEdges[8] = {1 | 2, 2, 4 | 2, 4, 4 | 8, 8, 1 | 8, 1};
+constexpr int HandleSize = 7;
+constexpr int MinimumSize = 8;
+}  // namespace
+
+QList<QWidget*> EditGesture::Handles() const {
+    QList<QWidget*> list;
+    for (const QPointer<QWidget>& h : FHandles)
+        if (h) list << h.data();
+    return list;
+}
+
+void EditGesture::ShowHandles(TControl* Selected) {
+    QWidget* holder = FView->Holder();
+    const bool one = Selected && IsElement(Selected) && FWindow->SelectedControls().size() == 1;
+    FHandles.removeIf([holder](const QPointer<QWidget>& h) { return !h || h->parentWidget() != holder; });
+    if (!one || !holder) {
+        for (const QPointer<QWidget>& h : FHandles) h->hide();
+        FHandled = nullptr;
+        return;
+    }
+    static const Qt::CursorShape cursors[8] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor,   Qt::SizeBDiagCursor,
+                                               Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
+                                               Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+    while (FHandles.size() < 8) {
+        auto* h = new QWidget(holder);
+        h->setObjectName(QStringLiteral("ResizeHandle"));
+        h->setProperty("edges", HandleEdges[FHandles.size()]);
+        h->setCursor(cursors[FHandles.size()]);
+        h->setAutoFillBackground(true);
+        h->setStyleSheet(QStringLiteral("background: #1060e0; border: 1px solid white;"));
+        FHandles << QPointer<QWidget>(h);
+    }
+    FHandled = Selected;
+    const QRect r(holder->mapFromGlobal(Selected->ClientToScreen(QPoint(0, 0))),
+                  QSize(Selected->getWidth(), Selected->getHeight()));
+    const int xs[3] = {r.left() - 4, r.left() + r.width() / 2, r.left() + r.width() + 3};
+    const int ys[3] = {r.top() - 4, r.top() + r.height() / 2, r.top() + r.height() + 3};
+    const QPoint cells[8] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
+    for (int i = 0; i < 8; ++i) {
+        QWidget* h = FHandles[i];
+        h->setGeometry(QRect(QPoint(xs[cells[i].x()] - HandleSize / 2, ys[cells[i].y()] - HandleSize / 2),
+                             QSize(HandleSize, HandleSize)));
+        h->show();
+        h->raise();
+    }
+}
+
 bool EditGesture::Press(QMouseEvent* Event) {
     FPressGlobal = Event->globalPosition().toPoint();
+    if (Event->button() == Qt::LeftButton && FHandled)
+        for (int i = 0; i < FHandles.size(); ++i)
+            if (FHandles[i] && FHandles[i]->isVisible() &&
+                QRect(FHandles[i]->mapToGlobal(QPoint(0, 0)), FHandles[i]->size()).contains(FPressGlobal)) {
+                FEdges = HandleEdges[i];
+                FMoving = {FHandled};
+                FStart = {BoundsOf(FHandled)};
+                FMode = Mode::Resizing;
+                return true;
+            }
     if (Event->button() == Qt::MiddleButton) {
         FMode = Mode::Pan;
         FPanScroll = QPoint(FView->horizontalScrollBar()->value(), FView->verticalScrollBar()->value());
@@ -105,6 +165,23 @@ void EditGesture::Move(const QPoint& Global) {
         FBand->raise();
         return;
     }
+    case Mode::Resizing: {
+        TControl* c = FMoving.isEmpty() ? nullptr : FMoving.first().data();
+        if (!c) return;
+        const QRect from = FStart.first();
+        int left = from.left(), top = from.top(), right = from.left() + from.width(),
+            bottom = from.top() + from.height();
+        const QPoint corner = FWindow->Snapped(QPoint(FEdges & 1 ? left + delta.x() : right + delta.x(),
+                                                      FEdges & 2 ? top + delta.y() : bottom + delta.y()));
+        if (FEdges & 1) left = std::min(corner.x(), right - MinimumSize);
+        if (FEdges & 4) right = std::max(corner.x(), left + MinimumSize);
+        if (FEdges & 2) top = std::min(corner.y(), bottom - MinimumSize);
+        if (FEdges & 8) bottom = std::max(corner.y(), top + MinimumSize);
+        if (BoundsOf(c) != QRect(left, top, right - left, bottom - top))
+            c->SetBounds(left, top, right - left, bottom - top);
+        FWindow->UpdateSelectionFrames();
+        return;
+    }
     case Mode::Pan:
         FView->horizontalScrollBar()->setValue(FPanScroll.x() - delta.x());
         FView->verticalScrollBar()->setValue(FPanScroll.y() - delta.y());
@@ -117,6 +194,8 @@ void EditGesture::Release(const QPoint& Global, Qt::KeyboardModifiers Modifiers)
     const Mode mode = std::exchange(FMode, Mode::None);
     if (mode == Mode::Moving) {
         FWindow->Commit(tr("Move"));
+    } else if (mode == Mode::Resizing) {
+        FWindow->Commit(tr("Resize"));
     } else if (mode == Mode::Band) {
         if (FBand) FBand->hide();
         const QRect r = BandRect(Global);

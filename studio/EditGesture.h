@@ -15,6 +15,7 @@
 
 class QMouseEvent;
 class QRubberBand;
+class QWidget;
 class TControl;
 class TPackagePanel;
 
@@ -30,9 +31,13 @@ public:
     // A mouse event on the document (press, move, release); true when it is used up.
     bool Mouse(QMouseEvent* Event);
     bool Active() const { return FMode != Mode::None; }
+    // Puts the eight resize handles around Selected when it is the one element selected.
+    void ShowHandles(TControl* Selected);
+    // The handle widgets, in the order left-top, top, right-top, right, right-bottom, bottom, left-bottom, left.
+    QList<QWidget*> Handles() const;
 
 private:
-    enum class Mode { None, Pressed, Moving, Band, Pan };
+    enum class Mode { None, Pressed, Moving, Band, Pan, Resizing };
     bool Press(QMouseEvent* Event);
     void Move(const QPoint& Global);
     void Release(const QPoint& Global, Qt::KeyboardModifiers Modifiers);
@@ -47,6 +52,9 @@ private:
     QPointer<TPackagePanel> FBandPanel;
     QRubberBand* FBand = nullptr;
     QPoint FPanScroll;
+    QList<QPointer<QWidget>> FHandles;
+    QPointer<TControl> FHandled;
+    int FEdges = 0;  // which edges a resize moves: 1 left, 2 top, 4 right, 8 bottom
 };
 
 }  // namespace studio

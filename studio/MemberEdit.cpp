@@ -97,7 +97,8 @@ MemberEditor* MainWindow::OpenMemberEditor(TControl* Member) {
     Select(Member);
     auto* editor = new MemberEditor(this, Member, FView->Holder());
     const QPoint at = FView->Holder()->mapFromGlobal(Member->ClientToScreen(QPoint(0, 0)));
-    editor->setGeometry(QRect(at - QPoint(2, 2), QSize(std::max(Member->getWidth(), 160) + 4, editor->sizeHint().height())));
+    editor->setGeometry(
+        QRect(at - QPoint(2, 2), QSize(std::max(Member->getWidth(), 160) + 4, editor->sizeHint().height())));
     editor->show();
     editor->raise();
     editor->NameEdit()->setFocus();

@@ -29,6 +29,7 @@
 #include "studio/Clipboard.h"
 #include "studio/Document.h"
 #include "studio/DocumentView.h"
+#include "studio/EditGesture.h"
 #include "studio/MainWindow.h"
 #include "studio/MemberEdit.h"
 #include "studio/PropertyPane.h"
@@ -537,4 +538,58 @@ TEST_F(StudioEditing, ClassBoxMembersAreRenamedRetypedAndDeletedInPlace) {
     // Stored strings as the form writes them.
     for (const auto& [in, out] : {std::pair{"a'b", "'a''b'"}, std::pair{"", "''"}, std::pair{"x\ny", "'x'#10'y'"}})
         EXPECT_EQ(studio::StoredString(QString::fromLatin1(in)), QString::fromLatin1(out));
+}
+
+TEST_F(StudioEditing, ResizeHandlesResizeTheOneSelectedElement) {
+    TControl* a = Add(QStringLiteral("Process"), QPoint(100, 100));
+    TControl* b = Add(QStringLiteral("Process"), QPoint(300, 100));
+    auto* view = Window->findChild<studio::DocumentView*>();
+    Window->Select(a);
+    ASSERT_EQ(view->Gesture()->Handles().size(), 8);
+    const QRect start = studio::BoundsOf(a);
+    const struct {
+        int Handle;
+        QPoint By;
+        QRect Want;
+    } cases[] = {
+        {4, {30, 20}, QRect(start.topLeft(), start.size() + QSize(30, 20))},                           // right-bottom
+        {0, {-10, -5}, QRect(start.topLeft() - QPoint(10, 5), start.size() + QSize(40, 25))},          // left-top
+        {3, {-60, 0}, QRect(start.x() - 10, start.y() - 5, start.width() - 20, start.height() + 25)},  // right
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Handle);
+        QWidget* h = view->Gesture()->Handles()[c.Handle];
+        ASSERT_TRUE(h->isVisible());
+        const int steps = Window->UndoStack()->count();
+        const QPoint at = h->rect().center();
+        // The handle follows the element; the mouse's way is in screen points.
+        const QPoint origin = h->mapToGlobal(QPoint(0, 0));
+        auto send = [h, origin](QEvent::Type T, QPoint P, Qt::MouseButton B, Qt::MouseButtons Bs) {
+            QMouseEvent e(T, P, origin + P, B, Bs, {});
+            QApplication::sendEvent(h, &e);
+        };
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, at + c.By / 2, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, at + c.By, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, at + c.By, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(studio::BoundsOf(a), c.Want);
+        EXPECT_EQ(Window->UndoStack()->count(), steps + 1);
+    }
+    // Past the opposite edge the element keeps a width of its own (at least 8).
+    {
+        QWidget* h = view->Gesture()->Handles()[3];
+        const QPoint origin = h->mapToGlobal(QPoint(0, 0));
+        for (auto [t, p, b, bs] :
+             {std::tuple{QEvent::MouseButtonPress, QPoint(3, 3), Qt::LeftButton, Qt::MouseButtons(Qt::LeftButton)},
+              std::tuple{QEvent::MouseMove, QPoint(-900, 3), Qt::NoButton, Qt::MouseButtons(Qt::LeftButton)},
+              std::tuple{QEvent::MouseButtonRelease, QPoint(-900, 3), Qt::LeftButton, Qt::MouseButtons()}}) {
+            QMouseEvent e(t, p, origin + p, b, bs, {});
+            QApplication::sendEvent(h, &e);
+        }
+        EXPECT_GE(a->getWidth(), 8);
+        EXPECT_EQ(a->getLeft(), start.x() - 10);
+    }
+    // Two selected: no handles.
+    Window->SetSelection({a, b});
+    for (QWidget* h : view->Gesture()->Handles()) EXPECT_FALSE(h->isVisible());
 }
