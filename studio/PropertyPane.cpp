@@ -7,6 +7,8 @@
 #include <QMetaProperty>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
+#include <utility>
 
 #include "framework/Classes.h"
 #include "framework/Colors.h"
@@ -179,6 +181,26 @@ void AddHandlerChoices(QComboBox* Combo, TComponent* Root, const QMetaProperty& 
     }
 }
 
+// A list of a large document's components is made when it first opens, so
+// selecting an element does not list thousands of names each time.
+class ChoicesCombo : public QComboBox {
+public:
+    std::function<void(QComboBox*)> Fill;
+    void showPopup() override {
+        if (Fill) {
+            const auto fill = std::exchange(Fill, nullptr);
+            const QString current = currentText();
+            clear();
+            addItem(QString());
+            fill(this);
+            if (findText(current) < 0) addItem(current);
+            setCurrentText(current);
+        }
+        QComboBox::showPopup();
+    }
+};
+constexpr qsizetype ListedAtOnce = 256;
+
 }  // namespace
 
 void Inspector::Inspect(TComponent* Component, TComponent* Root) {
@@ -238,9 +260,13 @@ QWidget* Inspector::PropertyEditor(TComponent* Component, TComponent* Root, cons
     }
     case PropertyKind::Reference:
     case PropertyKind::Event: {
-        auto* combo = new QComboBox;
+        auto* combo = new ChoicesCombo;
         combo->addItem(QString());
-        if (fw::stream::KindOf(Prop) == PropertyKind::Reference)
+        if (fw::stream::KindOf(Prop) == PropertyKind::Reference && Root && Root->ComponentList().size() > ListedAtOnce)
+            combo->Fill = [c = QPointer<TComponent>(Component), r = QPointer<TComponent>(Root), Prop](QComboBox* C) {
+                if (c && r) AddReferenceChoices(C, c, r, Prop);
+            };
+        else if (fw::stream::KindOf(Prop) == PropertyKind::Reference)
             AddReferenceChoices(combo, Component, Root, Prop);
         else
             AddHandlerChoices(combo, Root, Prop);
