@@ -157,7 +157,7 @@ void DocumentView::DropFromPalette(QObject* Watched, QDropEvent* Event) {
     Event->acceptProposedAction();
     const int entry = item->data(Qt::UserRole).toInt();
     QTimer::singleShot(0, FWindow, [w = FWindow, entry, local, p = QPointer<TPackagePanel>(panel)] {
-        if (p) w->AddFromPalette(entry, p, local);
+        if (p) w->AddPaletteItem(entry, p, local);
     });
 }
 

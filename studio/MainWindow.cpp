@@ -127,6 +127,7 @@ void MainWindow::ShowDocument(TForm* Form, const QString& FileName) {
     Rebaseline();
     FRuns->Forget();
     FInspector->Inspect(nullptr, nullptr);
+    UpdateSelectionFrame();  // the new view's grid and component icons
     UpdateTitle();
 }
 
@@ -301,6 +302,7 @@ void MainWindow::Select(TControl* Control) { SetSelection(Control ? QList<TContr
 
 void MainWindow::UpdateSelectionFrame() {
     FView->FitToDocument(FDocument);
+    UpdateComponentIcons();
     FView->UpdateSelectionFrame(FSelected, FDocument);
     UpdateGrid();
     FSelection->Frames().Show(FView->Holder(), FSelection->Controls(), FSelected);
@@ -310,6 +312,16 @@ void MainWindow::DeleteSelected() {
     QList<QPointer<TControl>> doomed;
     for (TControl* c : FSelection->Controls())
         if (c != FDocument) doomed << QPointer<TControl>(c);
+    if (doomed.isEmpty() && FInspectedOther) {
+        // A non-visual component picked by its icon.
+        const QPointer<TComponent> doomedOther = FInspectedOther;
+        const QString name = doomedOther->getName();
+        InspectComponent(nullptr);
+        delete doomedOther.data();
+        Commit(tr("Delete %1").arg(name));
+        Status(tr("Deleted %1").arg(name));
+        return;
+    }
     if (doomed.isEmpty()) return;
     const QString name = doomed.size() == 1 ? doomed.first()->getName() : tr("%n elements", "", doomed.size());
     int panels = 0;

@@ -86,6 +86,16 @@ public:
     // The panel new elements go to: the selected element's, else the first one.
     TPackagePanel* CurrentPanel() const;
 
+    // The palette's other components (ComponentEntries: framework controls and
+    // Tarvel components): a control goes onto Parent (the current panel, else the
+    // form), a non-visual component to the form, shown as an icon in the view.
+    TComponent* AddComponentFromPalette(int Entry, TWinControl* Parent = nullptr, QPoint Pos = QPoint(-1, -1));
+    // A palette item's entry (its Qt::UserRole), added as a click or a drop adds it.
+    void AddPaletteItem(int Role, TWinControl* Panel = nullptr, QPoint Pos = QPoint(-1, -1));
+    // Shows a component that is not an element (a dataset, a data source) in the inspector.
+    void InspectComponent(TComponent* Component);
+    TComponent* InspectedComponent() const;
+
     // The selection: several elements at once, Selected() being the primary one
     // (the last clicked, which the inspector shows). Select(C) selects C alone.
     QList<TControl*> SelectedControls() const;
@@ -172,6 +182,8 @@ private:
     };
     ViewPlace SaveViewPlace() const;
     void RestoreViewPlace(const ViewPlace& Place);
+    // The icons of the non-visual components along the view's bottom edge.
+    void UpdateComponentIcons();
     // The snap grid's dots over the panels.
     void UpdateGrid();
     // Sets a property without recording the step.
@@ -205,6 +217,7 @@ private:
     int FPasteCount = 0;
     QString FPasteSource;
     Recovery* FRecovery = nullptr;
+    QPointer<TComponent> FInspectedOther;
 };
 
 }  // namespace studio

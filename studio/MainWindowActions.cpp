@@ -14,6 +14,7 @@
 #include <QUndoStack>
 #include <functional>
 
+#include "studio/ComponentPalette.h"
 #include "studio/Document.h"
 #include "studio/DocumentView.h"
 #include "studio/MainWindow.h"
@@ -214,6 +215,13 @@ void MainWindow::BuildEditingActions(QMenu* Edit) {
     }));
 }
 
+void MainWindow::AddPaletteItem(int Role, TWinControl* Panel, QPoint Pos) {
+    if (Role >= ComponentBase)
+        AddComponentFromPalette(Role - ComponentBase, Panel, Pos);
+    else
+        AddFromPalette(Role, Panel, Pos);
+}
+
 void MainWindow::BuildPalette() {
     const auto& entries = PaletteEntries();
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -222,8 +230,15 @@ void MainWindow::BuildPalette() {
         item->setToolTip(entries[i].Style >= 0 ? tr("Flow object: %1").arg(entries[i].Caption) : entries[i].Caption);
         FPalette->addItem(item);
     }
+    const auto& components = ComponentEntries();
+    for (size_t i = 0; i < components.size(); ++i) {
+        auto* item = new QListWidgetItem(ComponentIcon(components[i]), components[i].Caption);
+        item->setData(Qt::UserRole, ComponentBase + static_cast<int>(i));
+        item->setToolTip(tr("%1 (%2)").arg(components[i].Caption, components[i].ClassName));
+        FPalette->addItem(item);
+    }
     connect(FPalette, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* Item) { AddFromPalette(Item->data(Qt::UserRole).toInt()); });
+            [this](QListWidgetItem* Item) { AddPaletteItem(Item->data(Qt::UserRole).toInt()); });
 }
 
 QString MainWindow::ExamplesDir() {

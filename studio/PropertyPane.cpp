@@ -10,6 +10,7 @@
 #include <functional>
 #include <utility>
 
+#include "filedata/UTarvelDataSet.h"
 #include "framework/Classes.h"
 #include "framework/Colors.h"
 #include "framework/Component.h"
@@ -201,6 +202,29 @@ public:
 };
 constexpr qsizetype ListedAtOnce = 256;
 
+// The field names of the dataset behind a bound control's DataSource, if any.
+QStringList BoundFields(const TComponent* Component) {
+    QStringList fields;
+    const QVariant source = Component->property("DataSource");
+    auto* ds = source.isValid() ? source.value<QObject*>() : nullptr;
+    const QVariant set = ds ? ds->property("DataSet") : QVariant();
+    auto* dataset = qobject_cast<TTarvelDataSet*>(set.isValid() ? set.value<QObject*>() : nullptr);
+    if (!dataset) return fields;
+    try {
+        for (int i = 0; i < dataset->FieldCount(); ++i) fields << dataset->FieldName(i);
+    } catch (const std::exception&) {
+        fields.clear();  // a closed dataset knows no fields
+    }
+    return fields;
+}
+
+// Text as a stored form gives a string.
+QString StoredText(const QString& Text) {
+    QString out = Text;
+    out.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + out + u'\'';
+}
+
 }  // namespace
 
 void Inspector::Inspect(TComponent* Component, TComponent* Root) {
@@ -276,6 +300,20 @@ QWidget* Inspector::PropertyEditor(TComponent* Component, TComponent* Root, cons
         return combo;
     }
     default: {
+        // A bound control's field: the fields of its data source's dataset to pick from.
+        if (const QStringList fields = BoundFields(Component);
+            Name == QLatin1String("DataField") && !fields.isEmpty()) {
+            auto* combo = new QComboBox;
+            combo->setEditable(true);
+            combo->addItem(QString());
+            combo->addItems(fields);
+            const QString plain = Prop.read(Component).toString();
+            if (combo->findText(plain) < 0) combo->addItem(plain);
+            combo->setCurrentText(plain);
+            connect(combo, &QComboBox::activated, this,
+                    [this, Name, combo](int) { Apply(Name, StoredText(combo->currentText())); });
+            return combo;
+        }
         auto* edit = new QLineEdit(text);
         connect(edit, &QLineEdit::editingFinished, this, [this, Name, edit, text] {
             if (edit->text() != text) Apply(Name, edit->text());

@@ -159,6 +159,7 @@ QList<TControl*> MainWindow::SelectedControls() const { return FSelection->Contr
 void MainWindow::SetSelection(const QList<TControl*>& Controls, TControl* Primary) {
     FSelection->Set(Controls, Primary);
     FSelected = FSelection->Primary();
+    FInspectedOther = nullptr;
     UpdateSelectionFrame();
     // The inspector keeps its place when it shows the same kind of thing again.
     QScrollBar* bar = FInspector->verticalScrollBar();

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -18,15 +19,21 @@
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QUndoStack>
 
 #include "classmodel/UVisualClass.h"
+#include "datacontrols/TarvelDBGrid.h"
+#include "datacontrols/TarvelDBNavigator.h"
+#include "filedata/UTarvelDataSet.h"
+#include "filedata/WarpField.h"
 #include "flow/PackagePanel.h"
 #include "flow/Variable.h"
 #include "framework/Dialogs.h"
 #include "framework/FormWriter.h"
 #include "studio/Arrange.h"
 #include "studio/Clipboard.h"
+#include "studio/ComponentPalette.h"
 #include "studio/Document.h"
 #include "studio/DocumentView.h"
 #include "studio/EditGesture.h"
@@ -592,4 +599,101 @@ TEST_F(StudioEditing, ResizeHandlesResizeTheOneSelectedElement) {
     // Two selected: no handles.
     Window->SetSelection({a, b});
     for (QWidget* h : view->Gesture()->Handles()) EXPECT_FALSE(h->isVisible());
+}
+
+TEST_F(StudioEditing, ADataFormBuiltFromThePaletteShowsItsRecordsLive) {
+    // Every registered component a form holds is on the palette, after the elements.
+    QStringList offered;
+    for (int i = 0; i < Window->Palette()->count(); ++i) offered << Window->Palette()->item(i)->text();
+    for (const char* c : {"Button", "Edit", "Label", "Memo", "Check box", "Combo box", "List box", "Panel", "Group box",
+                          "Page control", "Image", "Shape", "Splitter", "Dataset", "Data source", "Navigator",
+                          "Data grid", "Bound edit", "Bound label"})
+        EXPECT_TRUE(offered.contains(QString::fromLatin1(c))) << c;
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(Example(QStringLiteral("orders.SFD")), dir.filePath(QStringLiteral("orders.SFD"))));
+    auto entry = [](const char* Caption) {
+        const auto& entries = studio::ComponentEntries();
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].Caption == QLatin1String(Caption)) return static_cast<int>(i);
+        return -1;
+    };
+    auto* data = qobject_cast<TTarvelDataSet*>(Window->AddComponentFromPalette(entry("Dataset")));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->getName(), QStringLiteral("TarvelDataSet1"));
+    EXPECT_EQ(Window->InspectedComponent(), data);
+    auto quoted = [](const QString& S) { return studio::StoredString(S); };
+    EXPECT_EQ(
+        Window->SetProperty(data, QStringLiteral("SchemaFileName"), quoted(dir.filePath(QStringLiteral("orders.SFD")))),
+        QString());
+    EXPECT_EQ(
+        Window->SetProperty(data, QStringLiteral("AccessFile"), quoted(dir.filePath(QStringLiteral("orders.XDB")))),
+        QString());
+    EXPECT_EQ(Window->SetProperty(data, QStringLiteral("AccessUser"), QStringLiteral("'Clerk'")), QString());
+    EXPECT_EQ(Window->SetProperty(data, QStringLiteral("Active"), QStringLiteral("True")), QString());
+    ASSERT_TRUE(data->getActive());
+    TComponent* source = Window->AddComponentFromPalette(entry("Data source"));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(Window->SetProperty(source, QStringLiteral("DataSet"), data->getName()), QString());
+    auto* grid =
+        qobject_cast<TTarvelDBGrid*>(Window->AddComponentFromPalette(entry("Data grid"), nullptr, QPoint(20, 200)));
+    auto* navigator =
+        qobject_cast<TTarvelDBNavigator*>(Window->AddComponentFromPalette(entry("Navigator"), nullptr, QPoint(20, 40)));
+    auto* edit =
+        qobject_cast<TControl*>(Window->AddComponentFromPalette(entry("Bound edit"), nullptr, QPoint(20, 100)));
+    ASSERT_TRUE(grid && navigator && edit);
+    for (TComponent* c : std::initializer_list<TComponent*>{grid, navigator, edit})
+        EXPECT_EQ(Window->SetProperty(c, QStringLiteral("DataSource"), source->getName()), QString());
+
+    // The bound edit's field is picked from the dataset's fields.
+    Window->Select(edit);
+    studio::Inspector* inspector = Window->PropertyInspector();
+    auto* field = qobject_cast<QComboBox*>(inspector->cellWidget(inspector->RowOf(QStringLiteral("DataField")), 1));
+    ASSERT_TRUE(field);
+    EXPECT_GE(field->findText(QStringLiteral("Customer")), 0);
+    EXPECT_GE(field->findText(QStringLiteral("OrderNo")), 0);
+    field->setCurrentIndex(field->findText(QStringLiteral("Customer")));
+    emit field->activated(field->currentIndex());
+    EXPECT_EQ(edit->property("DataField").toString(), QStringLiteral("Customer"));
+
+    // Records added through the navigator show in the grid at once.
+    for (const char* customer : {"Lin", "Ortega"}) {
+        navigator->PressButton(TTarvelDBNavigator::nbAdd);
+        data->FieldByName(QStringLiteral("OrderNo"))->setAsString(QString::fromLatin1(customer).left(2));
+        data->FieldByName(QStringLiteral("Customer"))->setAsString(QString::fromLatin1(customer));
+        navigator->PressButton(TTarvelDBNavigator::nbSave);
+    }
+    EXPECT_EQ(data->RecordCount(), 2);
+    EXPECT_EQ(grid->RowCount(), 2);
+    EXPECT_EQ(edit->getText(), QStringLiteral("Ortega"));
+
+    // The non-visual ones show as icons that pick them for the inspector.
+    QList<QToolButton*> icons = Window->findChildren<QToolButton*>(QStringLiteral("ComponentIcon"));
+    ASSERT_EQ(icons.size(), 2);
+    icons.first()->click();
+    EXPECT_EQ(Window->InspectedComponent(), data);
+    EXPECT_TRUE(Window->SelectedControls().isEmpty());
+
+    // Saved and read again: the same form, its data file beside the schema.
+    const QString saved = dir.filePath(QStringLiteral("built.dfm"));
+    ASSERT_TRUE(Window->SaveTo(saved));
+    ASSERT_TRUE(Window->OpenFile(saved));
+    auto* again = qobject_cast<TTarvelDataSet*>(Doc()->FindComponent(QStringLiteral("TarvelDataSet1")));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->RecordCount(), 2);
+    auto* shown = qobject_cast<TTarvelDBGrid*>(Doc()->FindComponent(QStringLiteral("TarvelDBGrid1")));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->RowCount(), 2);
+
+    // Delete takes the component its icon picked, as one undo step.
+    QToolButton* sourceIcon = nullptr;
+    for (QToolButton* b : Window->findChildren<QToolButton*>(QStringLiteral("ComponentIcon")))
+        if (b->text() == QLatin1String("TarvelDataSource1")) sourceIcon = b;
+    ASSERT_TRUE(sourceIcon);
+    sourceIcon->click();
+    Act("Delete")->trigger();
+    EXPECT_EQ(Doc()->FindComponent(QStringLiteral("TarvelDataSource1")), nullptr);
+    EXPECT_EQ(shown->property("DataSource").value<QObject*>(), nullptr);
+    Window->UndoStack()->undo();
+    EXPECT_NE(Doc()->FindComponent(QStringLiteral("TarvelDataSource1")), nullptr);
 }
