@@ -7,9 +7,9 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "flow/PackagePanel.h"
 #include "framework/ClassRegistry.h"
 #include "framework/Exception.h"
-#include "flow/PackagePanel.h"
 #include "framework/Forms.h"
 #include "studio/DocumentView.h"
 #include "studio/MainWindow.h"
@@ -107,8 +107,10 @@ TComponent* MainWindow::AddComponentFromPalette(int Entry, TWinControl* Parent, 
         return nullptr;
     }
     Commit(tr("Add %1").arg(added->getName()));
-    if (auto* control = qobject_cast<TControl*>(added)) Select(control);
-    else InspectComponent(added);
+    if (auto* control = qobject_cast<TControl*>(added))
+        Select(control);
+    else
+        InspectComponent(added);
     Status(tr("Added %1").arg(added->getName()));
     return added;
 }
@@ -123,8 +125,10 @@ QIcon ComponentIcon(const PaletteEntry& Entry) {
     const bool visual = IsVisualEntry(Entry);
     p.setPen(QPen(QColor(40, 40, 60), 2));
     p.setBrush(visual ? QColor(236, 236, 244) : QColor(255, 236, 190));
-    if (visual) p.drawRect(QRect(8, 12, 64, 32));
-    else p.drawEllipse(QRect(22, 10, 36, 36));
+    if (visual)
+        p.drawRect(QRect(8, 12, 64, 32));
+    else
+        p.drawEllipse(QRect(22, 10, 36, 36));
     QFont f = p.font();
     f.setPixelSize(11);
     p.setFont(f);
@@ -143,7 +147,8 @@ void MainWindow::UpdateComponentIcons() {
     QWidget* holder = FView->Holder();
     if (!holder) return;
     const QList<TComponent*> all = NonVisualComponents(FDocument);
-    QList<QToolButton*> icons = holder->findChildren<QToolButton*>(QStringLiteral("ComponentIcon"), Qt::FindDirectChildrenOnly);
+    QList<QToolButton*> icons =
+        holder->findChildren<QToolButton*>(QStringLiteral("ComponentIcon"), Qt::FindDirectChildrenOnly);
     for (qsizetype i = all.size(); i < icons.size(); ++i) delete icons[i];
     // A row along the form's bottom edge, over whatever lies there.
     int x = 4;

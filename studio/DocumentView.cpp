@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTimer>
@@ -167,6 +168,13 @@ bool DocumentView::eventFilter(QObject* Watched, QEvent* Event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease: {
         if (Contains(Watched) && MouseEvent(static_cast<QMouseEvent*>(Event))) return true;
+        break;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(Event);
+        if (key->key() == Qt::Key_Space && !key->isAutoRepeat() && (Watched == this || Contains(Watched)))
+            FGesture->SetSpaceHeld(Event->type() == QEvent::KeyPress);
         break;
     }
     case QEvent::MouseMove:

@@ -93,7 +93,7 @@ bool EditGesture::Press(QMouseEvent* Event) {
                 FMode = Mode::Resizing;
                 return true;
             }
-    if (Event->button() == Qt::MiddleButton) {
+    if (Event->button() == Qt::MiddleButton || (Event->button() == Qt::LeftButton && FSpaceHeld)) {
         FMode = Mode::Pan;
         FPanScroll = QPoint(FView->horizontalScrollBar()->value(), FView->verticalScrollBar()->value());
         return true;

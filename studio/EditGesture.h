@@ -31,6 +31,8 @@ public:
     // A mouse event on the document (press, move, release); true when it is used up.
     bool Mouse(QMouseEvent* Event);
     bool Active() const { return FMode != Mode::None; }
+    // While the space bar is held, a left drag pans the view as a middle drag does.
+    void SetSpaceHeld(bool Held) { FSpaceHeld = Held; }
     // Puts the eight resize handles around Selected when it is the one element selected.
     void ShowHandles(TControl* Selected);
     // The handle widgets, in the order left-top, top, right-top, right, right-bottom, bottom, left-bottom, left.
@@ -54,6 +56,7 @@ private:
     QPoint FPanScroll;
     QList<QPointer<QWidget>> FHandles;
     QPointer<TControl> FHandled;
+    bool FSpaceHeld = false;
     int FEdges = 0;  // which edges a resize moves: 1 left, 2 top, 4 right, 8 bottom
 };
 

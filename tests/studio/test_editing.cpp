@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -384,6 +385,36 @@ TEST_F(StudioEditing, UndoKeepsTheViewAndSelectsWhatChangedAndTheInspectorKeepsI
     Window->UndoStack()->redo();
     EXPECT_EQ(Window->Selected(), Find(QStringLiteral("Process1")));
     EXPECT_EQ(view->verticalScrollBar()->value(), 500);
+
+    // Space and a left drag pan the view, as the middle button does; nothing moves.
+    {
+        const QString before = Text();
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(view, &space);
+        // The panel moves under the mouse as the view pans; the mouse's own way is on the screen.
+        QWidget* w = PanelWidget();
+        const QPoint origin = w->mapToGlobal(QPoint(0, 0));
+        auto at = [&](QEvent::Type T, QPoint P, Qt::MouseButton B, Qt::MouseButtons Bs) {
+            QMouseEvent e(T, w->mapFromGlobal(origin + P), origin + P, B, Bs, {});
+            QApplication::sendEvent(w, &e);
+        };
+        at(QEvent::MouseButtonPress, QPoint(950, 720), Qt::LeftButton, Qt::LeftButton);
+        at(QEvent::MouseMove, QPoint(925, 705), Qt::NoButton, Qt::LeftButton);
+        at(QEvent::MouseMove, QPoint(900, 690), Qt::NoButton, Qt::LeftButton);
+        at(QEvent::MouseButtonRelease, QPoint(900, 690), Qt::LeftButton, Qt::NoButton);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(view, &up);
+        EXPECT_EQ(view->horizontalScrollBar()->value(), 750);
+        EXPECT_EQ(view->verticalScrollBar()->value(), 530);
+        EXPECT_EQ(Text(), before);
+        at(QEvent::MouseButtonPress, QPoint(900, 700), Qt::MiddleButton, Qt::MiddleButton);
+        at(QEvent::MouseMove, QPoint(930, 710), Qt::NoButton, Qt::MiddleButton);
+        at(QEvent::MouseButtonRelease, QPoint(930, 710), Qt::MiddleButton, Qt::NoButton);
+        EXPECT_EQ(view->horizontalScrollBar()->value(), 720);
+        EXPECT_EQ(view->verticalScrollBar()->value(), 520);
+        view->horizontalScrollBar()->setValue(700);
+        view->verticalScrollBar()->setValue(500);
+    }
 
     // The inspector stays where it was scrolled to after an edit.
     studio::Inspector* inspector = Window->PropertyInspector();
