@@ -141,17 +141,14 @@ QString ClipboardText(TForm* Document, const QList<TControl*>& Elements) {
     return out.join(u'\n') + u'\n';
 }
 
-QString WithPasted(TForm* Document, const QString& DocumentText, const QString& Panel, const QString& Clip,
-                   const QPoint& Offset, QStringList* Names) {
-    const fw::stream::Object root = fw::stream::ParseForm(Clip);  // refuses a malformed text
-    if (root.ClassName != QLatin1String("TKestrovaClipboard") || root.Children.empty())
-        throw fw::Exception(QStringLiteral("The clipboard holds no elements"));
-    QStringList clip = Clip.split(u'\n');
-    while (!clip.isEmpty() && clip.last().trimmed().isEmpty()) clip.removeLast();
-    // Fresh names: not in the document, not given to another pasted one.
+namespace {
+
+// Gives every object of Clip a name Document does not use (nor another pasted
+// one), and makes the references between them follow.
+void Rename(TForm* Document, QStringList& Clip) {
     QHash<QString, QString> renamed;  // old name, lower case -> new name
     QSet<QString> taken;
-    for (QString& l : clip) {
+    for (QString& l : Clip) {
         QString name, cls;
         if (!Header(l, &name, &cls)) continue;
         const QString base = BaseOf(name);
@@ -164,33 +161,50 @@ QString WithPasted(TForm* Document, const QString& DocumentText, const QString& 
         renamed.insert(name.toLower(), fresh);
         l = QString(IndentOf(l), u' ') + QStringLiteral("object ") + fresh + QStringLiteral(": ") + cls;
     }
-    ForEachPropertyLine(clip, [&](int I, const QString& Class) {
+    ForEachPropertyLine(Clip, [&](int I, const QString& Class) {
         QString prop, value;
-        if (!ReferenceLine(clip[I], &prop, &value) || !IsReference(Class, prop)) return;
+        if (!ReferenceLine(Clip[I], &prop, &value) || !IsReference(Class, prop)) return;
         const auto it = renamed.constFind(value.section(u'.', -1).toLower());
         if (it == renamed.constEnd()) return;
-        clip[I] = QString(IndentOf(clip[I]), u' ') + prop + QStringLiteral(" = ") + it.value();
+        Clip[I] = QString(IndentOf(Clip[I]), u' ') + prop + QStringLiteral(" = ") + it.value();
     });
+}
+
+// Moves the block opened at line Begin by Offset (its Left and Top, written when missing).
+void OffsetBlock(QStringList& Clip, int Begin, const QPoint& Offset) {
+    const int end = BlockEnd(Clip, Begin);
+    bool left = false, top = false;
+    for (int j = Begin + 1; j < end; ++j) {
+        if (IndentOf(Clip[j]) != 4) continue;
+        const QString t = Clip[j].trimmed();
+        for (auto [key, delta, seen] : {std::tuple{QLatin1String("Left = "), Offset.x(), &left},
+                                        std::tuple{QLatin1String("Top = "), Offset.y(), &top}}) {
+            bool ok = false;
+            const int v = t.startsWith(key) ? t.mid(key.size()).toInt(&ok) : 0;
+            if (!ok) continue;
+            Clip[j] = QStringLiteral("    ") + key + QString::number(v + delta);
+            *seen = true;
+        }
+    }
+    if (!top) Clip.insert(Begin + 1, QStringLiteral("    Top = %1").arg(Offset.y()));
+    if (!left) Clip.insert(Begin + 1, QStringLiteral("    Left = %1").arg(Offset.x()));
+}
+
+}  // namespace
+
+QString WithPasted(TForm* Document, const QString& DocumentText, const QString& Panel, const QString& Clip,
+                   const QPoint& Offset, QStringList* Names) {
+    const fw::stream::Object root = fw::stream::ParseForm(Clip);  // refuses a malformed text
+    if (root.ClassName != QLatin1String("TKestrovaClipboard") || root.Children.empty())
+        throw fw::Exception(QStringLiteral("The clipboard holds no elements"));
+    QStringList clip = Clip.split(u'\n');
+    while (!clip.isEmpty() && clip.last().trimmed().isEmpty()) clip.removeLast();
+    Rename(Document, clip);
     // The top-level elements (two spaces in) move by Offset.
     for (int i = 1; i < clip.size(); ++i) {
         if (IndentOf(clip[i]) != 2 || !Header(clip[i], nullptr, nullptr)) continue;
         if (Names) Names->append(clip[i].section(u' ', 3, 3).remove(u':'));
-        const int end = BlockEnd(clip, i);
-        bool left = false, top = false;
-        for (int j = i + 1; j < end; ++j) {
-            if (IndentOf(clip[j]) != 4) continue;
-            const QString t = clip[j].trimmed();
-            for (auto [key, delta, seen] : {std::tuple{QLatin1String("Left = "), Offset.x(), &left},
-                                            std::tuple{QLatin1String("Top = "), Offset.y(), &top}}) {
-                bool ok = false;
-                const int v = t.startsWith(key) ? t.mid(key.size()).toInt(&ok) : 0;
-                if (!ok) continue;
-                clip[j] = QStringLiteral("    ") + key + QString::number(v + delta);
-                *seen = true;
-            }
-        }
-        if (!top) clip.insert(i + 1, QStringLiteral("    Top = %1").arg(Offset.y()));
-        if (!left) clip.insert(i + 1, QStringLiteral("    Left = %1").arg(Offset.x()));
+        OffsetBlock(clip, i, Offset);
         i = BlockEnd(clip, i);
     }
     QStringList doc = DocumentText.split(u'\n');
@@ -212,7 +226,7 @@ QString MainWindow::CopySelection() {
         Status(tr("Select elements to copy"));
         return QString();
     }
-    const QString text = ClipboardText(FDocument, elements);
+    QString text = ClipboardText(FDocument, elements);
     QApplication::clipboard()->setText(text);
     Status(tr("Copied %n elements", "", static_cast<int>(elements.size())));
     return text;

@@ -127,7 +127,7 @@ void MainWindow::ShowDocument(TForm* Form, const QString& FileName) {
     Rebaseline();
     FRuns->Forget();
     FInspector->Inspect(nullptr, nullptr);
-    UpdateSelectionFrame();  // the new view's grid and component icons
+    UpdateViewParts();
     UpdateTitle();
 }
 
@@ -220,8 +220,15 @@ void MainWindow::Commit(const QString& Label) {
     if (!FDocument || FUndo->Restoring() || Running()) return;
     if (!FUndo->Record(Label, fw::WriteForm(FDocument))) return;
     UpdateTitle();
+    UpdateViewParts();
     UpdateSelectionFrame();
     RefreshInspector();
+}
+
+void MainWindow::UpdateViewParts() {
+    FView->FitToDocument(FDocument);
+    UpdateComponentIcons();
+    UpdateGrid();
 }
 
 void MainWindow::RefreshInspector() {
@@ -301,10 +308,7 @@ TControl* MainWindow::AddFromPalette(int Entry, TWinControl* Panel, QPoint Pos) 
 void MainWindow::Select(TControl* Control) { SetSelection(Control ? QList<TControl*>{Control} : QList<TControl*>{}); }
 
 void MainWindow::UpdateSelectionFrame() {
-    FView->FitToDocument(FDocument);
-    UpdateComponentIcons();
     FView->UpdateSelectionFrame(FSelected, FDocument);
-    UpdateGrid();
     FSelection->Frames().Show(FView->Holder(), FSelection->Controls(), FSelected);
 }
 
@@ -363,7 +367,7 @@ QString MainWindow::LinkElements(TControl* From, TControl* To) {
 }
 
 QString MainWindow::SetProperty(TComponent* Component, const QString& Property, const QString& Text) {
-    const QString refusal = ApplyProperty(Component, Property, Text);
+    QString refusal = ApplyProperty(Component, Property, Text);
     if (refusal.isEmpty()) Commit(tr("Set %1").arg(Property));
     return refusal;
 }

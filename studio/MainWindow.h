@@ -190,6 +190,9 @@ private:
     QString ApplyProperty(TComponent* Component, const QString& Property, const QString& Text);
     // The inspector's edit: of the primary element and every other selected one that has the property.
     QString SetPropertyOfSelection(TComponent* Component, const QString& Property, const QString& Text);
+    // What the view lays over the document after it changed: its size, the
+    // non-visual components' icons, the snap grid.
+    void UpdateViewParts();
     // Shows the current values again, at the same scroll position.
     void RefreshInspector();
     // Shows only the rows of the properties every selected element has.

@@ -20,7 +20,7 @@ public:
     explicit Recovery(QObject* Parent = nullptr, const QString& Folder = QString());
     ~Recovery() override;  // ends normally: the kept file goes
 
-    // The folder the user's recovery files are in.
+    // The folder the user's recovery files are in (KV_STUDIO_RECOVERY names another).
     static QString DefaultFolder();
     // The stored form this slot keeps, and the file the document was saved as.
     QString FileName() const { return FFile; }

@@ -211,7 +211,7 @@ QString MainWindow::SetPropertyOfSelection(TComponent* Component, const QString&
     const QByteArray name = Property.toLatin1();
     for (TControl* c : all) {
         if (c->metaObject()->indexOfProperty(name.constData()) < 0) continue;
-        const QString refusal = ApplyProperty(c, Property, Text);
+        QString refusal = ApplyProperty(c, Property, Text);
         if (!refusal.isEmpty()) {
             Commit(tr("Set %1").arg(Property));
             return refusal;

@@ -25,12 +25,8 @@ namespace studio {
 
 void DocumentView::FitToDocument(TForm* Form) {
     if (!FHolder || !Form) return;
-    QSize size(Form->getWidth(), Form->getHeight());
-    if (Form->HandleAllocated()) {
-        // The form's window follows the form's size.
-        QWidget* w = Form->Handle();
-        if (w->size() != size) w->resize(size);
-    }
+    // The form's window follows the form's bounds by itself; the holder around it does not.
+    const QSize size(Form->getWidth(), Form->getHeight());
     if (FHolder->size() != size) FHolder->resize(size);
 }
 

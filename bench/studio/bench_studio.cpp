@@ -112,6 +112,19 @@ void BM_StudioClick(benchmark::State& State) {
 }
 BENCHMARK(BM_StudioClick)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
+// BM_StudioNudge/N: one flow object moved a pixel with the arrow key's action,
+// the undo step recorded and the screen updated (for the figures; no limit).
+void BM_StudioNudge(benchmark::State& State) {
+    ShownDocument doc(static_cast<int>(State.range(0)));
+    doc.Window.Select(qobject_cast<TControl*>(doc.Window.Document()->FindComponent(QStringLiteral("Node0"))));
+    int i = 0;
+    for (auto _ : State) {
+        doc.Window.MoveSelection(i++ % 2 ? -1 : 1, 0);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_StudioNudge)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
 void BM_StudioClickDirect(benchmark::State& State) {
     ShownDocument doc(static_cast<int>(State.range(0)));
     QFrame frame(doc.Window.Document()->Handle());

@@ -471,6 +471,12 @@ TEST_F(StudioEditing, ExportWritesPicturesThatReadBackAtTheWindowsSize) {
 
 TEST_F(StudioEditing, UnsavedChangesComeBackAfterACrash) {
     QTemporaryDir dir;
+    // A folder of this test's own: test programs run side by side take slots too.
+    qputenv("KV_STUDIO_RECOVERY", dir.filePath(QStringLiteral("recovery")).toUtf8());
+    struct Unset {
+        ~Unset() { qunsetenv("KV_STUDIO_RECOVERY"); }
+    } unset;
+    Window = std::make_unique<MainWindow>();
     const QString saved = dir.filePath(QStringLiteral("kept.dfm"));
     Add(QStringLiteral("Start"), QPoint(20, 40));
     ASSERT_TRUE(Window->SaveTo(saved));
