@@ -39,7 +39,7 @@ bool WriteText(const QString& FileName, const QString& Text) {
 }  // namespace
 
 QString Recovery::DefaultFolder() {
-    const QString chosen = qEnvironmentVariable("KV_STUDIO_RECOVERY");
+    QString chosen = qEnvironmentVariable("KV_STUDIO_RECOVERY");
     if (!chosen.isEmpty()) return chosen;
     const QString home = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     return home.isEmpty() ? QString() : home + QStringLiteral("/recovery");
