@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "classmodel/UVisualClass.h"
 #include "flow/PackagePanel.h"
@@ -40,6 +41,8 @@ DocumentView::~DocumentView() {
 }
 
 QWidget* DocumentView::Show(TForm* Form) {
+    const double zoom = FZoom;
+    SetZoom(1.0, nullptr);
     if (widget()) takeWidget();
     QWidget* old = FHolder;
     // The form's window sits at the corner of a holder that scrolls, so the
@@ -59,6 +62,7 @@ QWidget* DocumentView::Show(TForm* Form) {
     FSelectionFrame->hide();
     setWidget(FHolder);
     for (TPackagePanel* p : Panels(Form)) p->Handle()->setAcceptDrops(true);
+    if (zoom < 1.0) SetZoom(zoom, Form);  // the view stays as zoomed as it was
     return old;
 }
 
@@ -177,6 +181,15 @@ bool DocumentView::eventFilter(QObject* Watched, QEvent* Event) {
             FGesture->SetSpaceHeld(Event->type() == QEvent::KeyPress);
         break;
     }
+    case QEvent::Wheel:
+        // Ctrl and the wheel zoom the view.
+        if ((Watched == viewport() || Contains(Watched) || (FZoomed && Watched == FZoomed)) &&
+            (static_cast<QWheelEvent*>(Event)->modifiers() & Qt::ControlModifier)) {
+            const int dy = static_cast<QWheelEvent*>(Event)->angleDelta().y();
+            if (dy != 0) FWindow->StepZoom(dy > 0 ? 1 : -1);
+            return true;
+        }
+        break;
     case QEvent::MouseMove:
         if (FGesture->Active() && FGesture->Mouse(static_cast<QMouseEvent*>(Event))) return true;
         break;

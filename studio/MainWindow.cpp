@@ -227,6 +227,7 @@ void MainWindow::Commit(const QString& Label) {
 
 void MainWindow::UpdateViewParts() {
     FView->FitToDocument(FDocument);
+    FView->RefreshZoomed(FDocument);
     UpdateComponentIcons();
     UpdateGrid();
 }

@@ -121,6 +121,13 @@ public:
     MemberEditor* OpenMemberEditor(TControl* Member);
     QString EditMember(TControl* Member, const QString& Name, int Type = -1);
 
+    // Zoom: 1 edits the document itself; below 1 the view shows a picture of it
+    // to find one's way (a click there goes back to 1 at that point).
+    double Zoom() const;
+    void SetZoom(double Zoom);
+    void StepZoom(int Steps);
+    void ZoomToFit();
+
     // Export: the whole document (or the current panel) as a PNG, SVG or PDF file,
     // by the file's suffix; Export asks for the file.
     bool ExportTo(const QString& FileName, bool PanelOnly = false);

@@ -175,6 +175,18 @@ void MainWindow::BuildEditingActions(QMenu* Edit) {
         }
     }
 
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    QAction* zoomIn =
+        make(QStringLiteral("ZoomIn"), tr("Zoom &in"), QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { StepZoom(1); });
+    zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence::ZoomIn});
+    view->addAction(zoomIn);
+    view->addAction(make(QStringLiteral("ZoomOut"), tr("Zoom &out"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                         [this] { StepZoom(-1); }));
+    view->addAction(make(QStringLiteral("ZoomFit"), tr("&Fit the document"), QKeySequence(Qt::CTRL | Qt::Key_0),
+                         [this] { ZoomToFit(); }));
+    view->addAction(make(QStringLiteral("ZoomActual"), tr("&Actual size"), QKeySequence(Qt::CTRL | Qt::Key_1),
+                         [this] { SetZoom(1.0); }));
+
     QMenu* arrange = menuBar()->addMenu(tr("&Arrange"));
     const struct {
         const char* Name;

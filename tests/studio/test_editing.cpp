@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -733,4 +734,56 @@ TEST_F(StudioEditing, ADataFormBuiltFromThePaletteShowsItsRecordsLive) {
     EXPECT_EQ(shown->property("DataSource").value<QObject*>(), nullptr);
     Window->UndoStack()->undo();
     EXPECT_NE(Doc()->FindComponent(QStringLiteral("TarvelDataSource1")), nullptr);
+}
+
+TEST_F(StudioEditing, ZoomFitsTheDocumentAndAClickOnThePictureGoesBackThere) {
+    Window->SetProperty(Doc(), QStringLiteral("Width"), QStringLiteral("2400"));
+    Window->SetProperty(Doc(), QStringLiteral("Height"), QStringLiteral("1800"));
+    Window->SetProperty(Panel(), QStringLiteral("Width"), QStringLiteral("2300"));
+    Window->SetProperty(Panel(), QStringLiteral("Height"), QStringLiteral("1700"));
+    Add(QStringLiteral("Process"), QPoint(1800, 1400));
+    Window->resize(900, 700);
+    QCoreApplication::processEvents();
+    auto* view = Window->findChild<studio::DocumentView*>();
+    const QSize room = view->viewport()->size();
+
+    Act("ZoomFit")->trigger();
+    const double z = Window->Zoom();
+    EXPECT_NEAR(z, std::min(room.width() / 2400.0, room.height() / 1800.0), 1e-9);
+    auto* picture = Window->findChild<QLabel*>(QStringLiteral("ZoomedDocument"));
+    ASSERT_TRUE(picture);
+    const QImage image = picture->pixmap().toImage();
+    EXPECT_EQ(image.size(), QSize(static_cast<int>(2400 * z), static_cast<int>(1800 * z)));
+    EXPECT_LE(image.width(), room.width());
+    EXPECT_LE(image.height(), room.height());
+    // The panel's silver is in the picture where the panel is.
+    EXPECT_EQ(image.pixelColor(static_cast<int>(1000 * z), static_cast<int>(300 * z)), QColor(0xC0, 0xC0, 0xC0));
+
+    // Steps go through the levels, never past the document itself.
+    Act("ZoomOut")->trigger();
+    EXPECT_DOUBLE_EQ(Window->Zoom(), 0.25 <= z - 1e-9 ? 0.25 : 0.1);
+    Act("ZoomIn")->trigger();
+    Act("ZoomIn")->trigger();
+    EXPECT_GT(Window->Zoom(), z);
+    for (int i = 0; i < 6; ++i) Act("ZoomIn")->trigger();
+    EXPECT_DOUBLE_EQ(Window->Zoom(), 1.0);
+    EXPECT_EQ(Window->findChild<QLabel*>(QStringLiteral("ZoomedDocument")), nullptr);
+
+    // A click on the picture: back to the document, that point in the middle.
+    Act("ZoomFit")->trigger();
+    picture = Window->findChild<QLabel*>(QStringLiteral("ZoomedDocument"));
+    ASSERT_TRUE(picture);
+    const QPoint at(static_cast<int>(1850 * Window->Zoom()), static_cast<int>(1430 * Window->Zoom()));
+    QMouseEvent press(QEvent::MouseButtonPress, at, picture->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(picture, &press);
+    EXPECT_DOUBLE_EQ(Window->Zoom(), 1.0);
+    QCoreApplication::processEvents();
+    const int cx = view->horizontalScrollBar()->value() + view->viewport()->width() / 2;
+    const int cy = view->verticalScrollBar()->value() + view->viewport()->height() / 2;
+    EXPECT_NEAR(cx, 1850, 8);
+    EXPECT_NEAR(cy, 1430, 8);
+    // The document is there to edit again.
+    Press(QPoint(1810, 1410));
+    Release(QPoint(1810, 1410));
+    EXPECT_EQ(Window->Selected(), Find(QStringLiteral("Process1")));
 }
