@@ -28,7 +28,11 @@ void DrawDragRect(TPackagePanel* Panel) {
 
 }  // namespace uwf
 
-ATomGraphicControls::ATomGraphicControls(TComponent* AOwner) : TGraphicControl(AOwner) { UpdateAnchorPoints(); }
+ATomGraphicControls::ATomGraphicControls(TComponent* AOwner) : TGraphicControl(AOwner) {
+    // The elements drop their references to components that go; new ones are nothing to them.
+    SetInsertNotifications(false);
+    UpdateAnchorPoints();
+}
 
 void ATomGraphicControls::UpdateAnchorPoints() {
     const int l = getLeft(), t = getTop(), w = getWidth(), h = getHeight();

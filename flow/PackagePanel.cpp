@@ -209,7 +209,9 @@ void TPackagePanel::ElementResized(const TControl* Element) {
         return;
     }
     Repaint();
-    RefreshSnapshot();
+    // A hidden snapshot is made again when it is asked for (SnapshotImage);
+    // a large panel does not keep a second copy of itself on every move.
+    MarkSnapshotStale();
 }
 
 void TPackagePanel::Loaded() {
@@ -227,6 +229,11 @@ void TPackagePanel::OpenPanelEditor() {
             preview->Invalidate();
         }
     });
+    // The dialog had its copy; the hidden snapshot is made again when it is asked for.
+    if (FSnapshotImage && !FSnapshotImage->getVisible()) {
+        FSnapshotImage->getPicture()->SetImage(QImage());
+        FSnapshotStale = true;
+    }
 }
 
 void TPackagePanel::Notification(TComponent* AComponent, TOperation Operation) {

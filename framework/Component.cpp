@@ -240,7 +240,10 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     // the base Notification and own nothing would do nothing with it.
     for (size_t i = FListeners.size(); i-- > 0;) {
         if (i >= FListeners.size()) continue;
-        FListeners[i]->Notification(AComponent, Operation);
+        TComponent* listener = FListeners[i];
+        // One that owns others passes insertions on whatever it wants itself.
+        if (Operation == TOperation::opInsert && !listener->FHearsInserts && listener->FComponents.empty()) continue;
+        listener->Notification(AComponent, Operation);
     }
 }
 

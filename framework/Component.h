@@ -120,6 +120,10 @@ public:
     // component that owns others is reached regardless, to pass broadcasts on.
     void SetNotificationListener(bool Value);
     bool IsNotificationListener() const { return FListener || !FComponents.empty(); }
+    // Whether the insertions of this component's owner reach it (true by default).
+    // A component whose Notification acts on removals only clears it, so that
+    // reading a form of many of them does not tell each one of every other.
+    void SetInsertNotifications(bool Value) { FHearsInserts = Value; }
     // Asks AComponent to notify this component when it is destroyed, for references
     // that cross owners. Removed again automatically when either side goes.
     void FreeNotification(TComponent* AComponent);
@@ -172,6 +176,7 @@ private:
     std::vector<TComponent*> FComponents;
     std::vector<TComponent*> FListeners;  // the owned components broadcasts reach, in ownership order
     bool FListener = true;
+    bool FHearsInserts = true;
     bool FInOwnerListeners = false;
     QHash<fw::NameKey, TComponent*> FNameIndex;  // name (letter case ignored) -> owned component
     std::vector<TComponent*> FFreeNotifies;

@@ -615,8 +615,12 @@ void TWinControl::InsertControl(TControl* AControl) {
         FControls.push_back(AControl);
         FTabList.push_back(static_cast<TWinControl*>(AControl));
     } else {
-        auto firstWin =
-            std::find_if(FControls.begin(), FControls.end(), [](TControl* c) { return qobject_cast<TWinControl*>(c); });
+        // The windowed children are the last ones, and each is in the tab list:
+        // the first of them is found without a look at every child.
+        Q_ASSERT(FTabList.size() <= FControls.size());
+        const auto firstWin = FControls.end() - static_cast<std::ptrdiff_t>(FTabList.size());
+        Q_ASSERT(firstWin == std::find_if(FControls.begin(), FControls.end(),
+                                          [](TControl* c) { return qobject_cast<TWinControl*>(c); }));
         FControls.insert(firstWin, AControl);
         if (AControl->getVisible()) Invalidate();
     }

@@ -4,7 +4,7 @@
 # Does nothing when everything is already there.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config git
-      qt6-base-dev qt6-base-dev-tools libgl-dev
+      qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
       libsqlite3-dev libsodium-dev libmimalloc-dev libqt6sql6-sqlite
       libgtest-dev libgmock-dev libbenchmark-dev
       fonts-wqy-zenhei fonts-dejavu-core

@@ -4,16 +4,21 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWheelEvent>
 
+#include "classmodel/UVisualClass.h"
 #include "flow/PackagePanel.h"
 #include "framework/Forms.h"
 #include "studio/Document.h"
+#include "studio/EditGesture.h"
 #include "studio/MainWindow.h"
+#include "studio/MemberEdit.h"
 
 namespace studio {
 
@@ -27,6 +32,7 @@ DocumentView::DocumentView(MainWindow* Window) : FWindow(Window) {
         FDragWatch->stop();
         FWindow->Commit(tr("Move"));
     });
+    FGesture = new EditGesture(Window, this);
     qApp->installEventFilter(this);
 }
 
@@ -37,6 +43,8 @@ DocumentView::~DocumentView() {
 }
 
 QWidget* DocumentView::Show(TForm* Form) {
+    const double zoom = FZoom;
+    SetZoom(1.0, nullptr);
     if (widget()) takeWidget();
     QWidget* old = FHolder;
     // The form's window sits at the corner of a holder that scrolls, so the
@@ -63,11 +71,13 @@ QWidget* DocumentView::Show(TForm* Form) {
     FMarks.clear();  // they went with the old holder
     setWidget(FHolder);
     for (TPackagePanel* p : Panels(Form)) p->Handle()->setAcceptDrops(true);
+    if (zoom < 1.0) SetZoom(zoom, Form);  // the view stays as zoomed as it was
     return old;
 }
 
 void DocumentView::UpdateSelectionFrame(TControl* Selected, TForm* Document) {
     if (!FSelectionFrame) return;
+    FGesture->ShowHandles(Selected);
     if (!Selected || !Document || Selected == Document) {
         FSelectionFrame->hide();
         return;
@@ -111,6 +121,9 @@ void DocumentView::UpdateMarks(const QList<TControl*>& Breakpoints, TControl* Cu
 
 bool DocumentView::Contains(QObject* Object) const {
     auto* w = qobject_cast<QWidget*>(Object);
+    // The editors the studio lays over the document are not the document.
+    for (QWidget* p = w; p && p != FHolder; p = p->parentWidget())
+        if (qobject_cast<MemberEditor*>(p)) return false;
     return w && FHolder && (w == FHolder || FHolder->isAncestorOf(w));
 }
 
@@ -174,6 +187,7 @@ bool DocumentView::MouseEvent(QMouseEvent* Event) {
             return true;
         }
     }
+    if (!linking && FGesture->Mouse(Event)) return true;
     if (me->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
         TControl* e = FWindow->ElementAt(global);
         FWindow->Select(e);
@@ -197,6 +211,18 @@ bool DocumentView::MouseEvent(QMouseEvent* Event) {
             QTimer::singleShot(0, FWindow, [w = FWindow] { w->RunFromSelected(RunMode::AsStored); });
             return true;
         }
+        // A class box's member row opens its editor in place.
+        if (TControl* row = fw::FindControlAt(global); !linking && IsClassMember(row)) {
+            QTimer::singleShot(0, FWindow, [w = FWindow, r = QPointer<TControl>(row)] {
+                if (r) w->OpenMemberEditor(r);
+            });
+            return true;
+        }
+        // Other elements but class boxes (whose double click changes what they
+        // show) have nothing to do on a double click: it would only reorder them.
+        if (TControl* e = FWindow->ElementAt(global);
+            !linking && qobject_cast<TPackagePanel*>(e ? e->Parent() : nullptr) && !qobject_cast<TVisualClass*>(e))
+            return true;
     }
     if (me->type() == QEvent::MouseButtonRelease)
         QTimer::singleShot(0, FWindow, [w = FWindow] { w->Commit(tr("Move")); });
@@ -215,7 +241,7 @@ void DocumentView::DropFromPalette(QObject* Watched, QDropEvent* Event) {
     Event->acceptProposedAction();
     const int entry = item->data(Qt::UserRole).toInt();
     QTimer::singleShot(0, FWindow, [w = FWindow, entry, local, p = QPointer<TPackagePanel>(panel)] {
-        if (p) w->AddFromPalette(entry, p, local);
+        if (p) w->AddPaletteItem(entry, p, local);
     });
 }
 
@@ -228,9 +254,25 @@ bool DocumentView::eventFilter(QObject* Watched, QEvent* Event) {
         break;
     }
     case QEvent::KeyPress:
-    case QEvent::KeyRelease:
+    case QEvent::KeyRelease: {
         // The document's own controls take no keys while a run is on.
         if (FWindow->Running() && Contains(Watched)) return true;
+        auto* key = static_cast<QKeyEvent*>(Event);
+        if (key->key() == Qt::Key_Space && !key->isAutoRepeat() && (Watched == this || Contains(Watched)))
+            FGesture->SetSpaceHeld(Event->type() == QEvent::KeyPress);
+        break;
+    }
+    case QEvent::Wheel:
+        // Ctrl and the wheel zoom the view.
+        if ((Watched == viewport() || Contains(Watched) || (FZoomed && Watched == FZoomed)) &&
+            (static_cast<QWheelEvent*>(Event)->modifiers() & Qt::ControlModifier)) {
+            const int dy = static_cast<QWheelEvent*>(Event)->angleDelta().y();
+            if (dy != 0) FWindow->StepZoom(dy > 0 ? 1 : -1);
+            return true;
+        }
+        break;
+    case QEvent::MouseMove:
+        if (FGesture->Active() && FGesture->Mouse(static_cast<QMouseEvent*>(Event))) return true;
         break;
     case QEvent::DragEnter:
     case QEvent::DragMove:

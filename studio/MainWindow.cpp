@@ -32,12 +32,14 @@
 #include "studio/ProblemsPane.h"
 #include "studio/PropertyPane.h"
 #include "studio/RunControls.h"
+#include "studio/Selection.h"
 #include "studio/SnapshotUndo.h"
 
 namespace studio {
 
 MainWindow::MainWindow(QWidget* Parent) : QMainWindow(Parent) {
     setObjectName(QStringLiteral("KestrovaStudio"));
+    FSelection = std::make_unique<Selection>();
     resize(1200, 780);
     FUndo = new SnapshotUndo([this](const QString& Text) { Restore(Text); }, this);
     connect(FUndo->Stack(), &QUndoStack::cleanChanged, this, [this] { UpdateTitle(); });
@@ -80,7 +82,8 @@ MainWindow::MainWindow(QWidget* Parent) : QMainWindow(Parent) {
 
     FInspector = new Inspector;
     FInspector->setObjectName(QStringLiteral("Inspector"));
-    FInspector->SetApplier([this](TComponent* C, const QString& P, const QString& T) { return SetProperty(C, P, T); });
+    FInspector->SetApplier(
+        [this](TComponent* C, const QString& P, const QString& T) { return SetPropertyOfSelection(C, P, T); });
     connect(FInspector, &Inspector::EditRefused, this, [this](const QString& M) { Status(M); });
     auto* inspectorDock = new QDockWidget(tr("Properties"), this);
     inspectorDock->setObjectName(QStringLiteral("InspectorDock"));
@@ -96,6 +99,7 @@ MainWindow::MainWindow(QWidget* Parent) : QMainWindow(Parent) {
     BuildActions();
     BuildPalette();
     FRuns->UpdateActions();
+    StartRecovery();
     statusBar()->showMessage(tr("Ready"));
     installEventFilter(this);
     NewDocument();
@@ -149,6 +153,7 @@ void MainWindow::ShowDocument(TForm* Form, const QString& FileName) {
     FInspector->Inspect(nullptr, nullptr);
     FProblems->Check(FDocument);
     FLocals->Show(FDocument, QString(), {}, QString(), false);
+    UpdateViewParts();
     UpdateTitle();
 }
 
@@ -210,6 +215,7 @@ bool MainWindow::SaveTo(const QString& FileName) {
     }
     FFileName = QFileInfo(FileName).absoluteFilePath();
     FUndo->Stack()->setClean();
+    Autosave();
     AddRecent(FFileName);
     UpdateTitle();
     Status(tr("Saved %1").arg(QFileInfo(FileName).fileName()));
@@ -259,8 +265,26 @@ void MainWindow::Commit(const QString& Label) {
     if (!FUndo->Record(Label, fw::WriteForm(FDocument))) return;
     FProblems->Check(FDocument);
     UpdateTitle();
+    UpdateViewParts();
     UpdateSelectionFrame();
-    if (FInspector->Inspected()) FInspector->Refresh();
+    RefreshInspector();
+}
+
+void MainWindow::UpdateViewParts() {
+    FView->FitToDocument(FDocument);
+    FView->RefreshZoomed(FDocument);
+    UpdateComponentIcons();
+    UpdateGrid();
+}
+
+void MainWindow::RefreshInspector() {
+    if (!FInspector->Inspected()) return;
+    // The inspector stays where the user scrolled it.
+    QScrollBar* bar = FInspector->verticalScrollBar();
+    const int scroll = bar->value();
+    FInspector->Refresh();
+    ShowSharedProperties();
+    bar->setValue(scroll);
 }
 
 void MainWindow::Rebaseline() {
@@ -269,6 +293,7 @@ void MainWindow::Rebaseline() {
 
 void MainWindow::Restore(const QString& Text) {
     const QString selected = FSelected ? FSelected->getName() : QString();
+    const QString shown = FUndo->Baseline();
     TForm* form = nullptr;
     try {
         form = ReadDocument(Text);
@@ -277,12 +302,17 @@ void MainWindow::Restore(const QString& Text) {
         return;
     }
     const QString file = FFileName;
-    // The view stays where it was.
-    const QPoint scrolled(FView->horizontalScrollBar()->value(), FView->verticalScrollBar()->value());
+    // The view stays where it was, and what the step changed is selected.
+    const ViewPlace place = SaveViewPlace();
     ShowDocument(form, file);
-    FView->horizontalScrollBar()->setValue(scrolled.x());
-    FView->verticalScrollBar()->setValue(scrolled.y());
-    if (!selected.isEmpty()) Select(qobject_cast<TControl*>(form->FindComponent(selected)));
+    RestoreViewPlace(place);
+    QList<TControl*> changed;
+    for (const QString& name : ChangedComponents(shown, Text))
+        if (auto* c = qobject_cast<TControl*>(form->FindComponent(name)); c && c != form) changed << c;
+    if (!changed.isEmpty())
+        SetSelection(MovableElements(changed).isEmpty() ? changed : MovableElements(changed));
+    else if (!selected.isEmpty())
+        Select(qobject_cast<TControl*>(form->FindComponent(selected)));
     UpdateTitle();
 }
 
@@ -309,6 +339,8 @@ TControl* MainWindow::AddFromPalette(int Entry, TWinControl* Panel, QPoint Pos) 
         // A cascade that leaves the elements already there visible.
         const int n = Panel->ControlCount();
         Pos = QPoint(20 + (n % 12) * 28, 36 + (n % 12) * 24);
+    } else {
+        Pos = Snapped(Pos);
     }
     TControl* added = nullptr;
     try {
@@ -323,14 +355,11 @@ TControl* MainWindow::AddFromPalette(int Entry, TWinControl* Panel, QPoint Pos) 
     return added;
 }
 
-void MainWindow::Select(TControl* Control) {
-    FSelected = Control;
-    UpdateSelectionFrame();
-    FInspector->Inspect(Control, FDocument);
-}
+void MainWindow::Select(TControl* Control) { SetSelection(Control ? QList<TControl*>{Control} : QList<TControl*>{}); }
 
 void MainWindow::UpdateSelectionFrame() {
     FView->UpdateSelectionFrame(FSelected, FDocument);
+    FSelection->Frames().Show(FView->Holder(), FSelection->Controls(), FSelected);
     QList<TControl*> marks;
     for (TWorkFlowOBJ* o : FRuns->BreakpointObjects()) marks << o;
     FView->UpdateMarks(marks,
@@ -338,23 +367,42 @@ void MainWindow::UpdateSelectionFrame() {
 }
 
 void MainWindow::DeleteSelected() {
-    TControl* c = FSelected;
-    if (!c || c == FDocument) return;
     if (Running()) {
         Status(tr("Stop the run to edit the document"));
         return;
     }
-    const QString name = c->getName();
-    if (Panels(FDocument).size() == 1 && qobject_cast<TPackagePanel*>(c)) {
+    QList<QPointer<TControl>> doomed;
+    for (TControl* c : FSelection->Controls())
+        if (c != FDocument) doomed << QPointer<TControl>(c);
+    if (doomed.isEmpty() && FInspectedOther) {
+        // A non-visual component picked by its icon.
+        const QPointer<TComponent> doomedOther = FInspectedOther;
+        const QString name = doomedOther->getName();
+        InspectComponent(nullptr);
+        delete doomedOther.data();
+        Commit(tr("Delete %1").arg(name));
+        Status(tr("Deleted %1").arg(name));
+        return;
+    }
+    if (doomed.isEmpty()) return;
+    const QString name = doomed.size() == 1 ? doomed.first()->getName() : tr("%n elements", "", doomed.size());
+    int panels = 0;
+    for (const QPointer<TControl>& c : doomed) panels += qobject_cast<TPackagePanel*>(c.data()) ? 1 : 0;
+    if (panels > 0 && Panels(FDocument).size() == panels) {
         Status(tr("The last package panel stays"));
         return;
     }
     Select(nullptr);
-    try {
-        delete c;
-    } catch (const std::exception& e) {
-        Status(tr("%1 was not deleted: %2").arg(name, QString::fromUtf8(e.what())));
-        return;
+    for (const QPointer<TControl>& c : doomed) {
+        if (!c) continue;  // went with a panel deleted before
+        const QString one = c->getName();
+        try {
+            delete c.data();
+        } catch (const std::exception& e) {
+            Status(tr("%1 was not deleted: %2").arg(one, QString::fromUtf8(e.what())));
+            Commit(tr("Delete %1").arg(name));
+            return;
+        }
     }
     Commit(tr("Delete %1").arg(name));
     Status(tr("Deleted %1").arg(name));
@@ -381,6 +429,12 @@ QString MainWindow::LinkElements(TControl* From, TControl* To) {
 }
 
 QString MainWindow::SetProperty(TComponent* Component, const QString& Property, const QString& Text) {
+    QString refusal = ApplyProperty(Component, Property, Text);
+    if (refusal.isEmpty()) Commit(tr("Set %1").arg(Property));
+    return refusal;
+}
+
+QString MainWindow::ApplyProperty(TComponent* Component, const QString& Property, const QString& Text) {
     if (!Component) return tr("Nothing to edit");
     if (Running()) return tr("Stop the run to edit the document");
     try {
@@ -407,7 +461,6 @@ QString MainWindow::SetProperty(TComponent* Component, const QString& Property, 
         Status(message);
         return message;
     }
-    Commit(tr("Set %1").arg(Property));
     return QString();
 }
 

@@ -40,7 +40,10 @@ class Inspector;
 class LocalsPane;
 class OutputPane;
 class ProblemsPane;
+class MemberEditor;
+class Recovery;
 class RunControls;
+class Selection;
 class SnapshotUndo;
 
 class MainWindow : public QMainWindow {
@@ -88,6 +91,69 @@ public:
     // The panel new elements go to: the selected element's, else the first one.
     TPackagePanel* CurrentPanel() const;
 
+    // The palette's other components (ComponentEntries: framework controls and
+    // Tarvel components): a control goes onto Parent (the current panel, else the
+    // form), a non-visual component to the form, shown as an icon in the view.
+    TComponent* AddComponentFromPalette(int Entry, TWinControl* Parent = nullptr, QPoint Pos = QPoint(-1, -1));
+    // A palette item's entry (its Qt::UserRole), added as a click or a drop adds it.
+    void AddPaletteItem(int Role, TWinControl* Panel = nullptr, QPoint Pos = QPoint(-1, -1));
+    // Shows a component that is not an element (a dataset, a data source) in the inspector.
+    void InspectComponent(TComponent* Component);
+    TComponent* InspectedComponent() const;
+
+    // The selection: several elements at once, Selected() being the primary one
+    // (the last clicked, which the inspector shows). Select(C) selects C alone.
+    QList<TControl*> SelectedControls() const;
+    void SetSelection(const QList<TControl*>& Controls, TControl* Primary = nullptr);
+    void ToggleSelected(TControl* Control);
+    // Selects every element of the current panel.
+    void SelectAll();
+    // Frames the selected controls again (after they moved).
+    void UpdateSelectionFrames();
+
+    // Clipboard: the selected elements as stored-form text (the links between
+    // them kept), on the system clipboard. Paste adds the text's elements to the
+    // current panel with fresh names, offset from where they were, selects them
+    // and answers them (empty when the text holds none; the reason in the status bar).
+    QString CopySelection();
+    void CutSelection();
+    QList<TControl*> Paste();
+    QList<TControl*> PasteText(const QString& Text);
+    QList<TControl*> DuplicateSelection();
+
+    // Class-box members in place: the editor over a member's row, and the edit
+    // it applies (Type: the data type's ordinal, -1 to keep it; for properties only).
+    MemberEditor* OpenMemberEditor(TControl* Member);
+    QString EditMember(TControl* Member, const QString& Name, int Type = -1);
+
+    // Zoom: 1 edits the document itself; below 1 the view shows a picture of it
+    // to find one's way (a click there goes back to 1 at that point).
+    double Zoom() const;
+    void SetZoom(double Zoom);
+    void StepZoom(int Steps);
+    void ZoomToFit();
+
+    // Export: the whole document (or the current panel) as a PNG, SVG or PDF file,
+    // by the file's suffix; Export asks for the file.
+    bool ExportTo(const QString& FileName, bool PanelOnly = false);
+    bool Export(bool PanelOnly);
+
+    // Layout: moves the selected elements by (Dx, Dy) as one undo step; aligns
+    // them to the primary one's edge or centre; spreads them evenly between the
+    // outermost two; the snap grid (0: off) that moves and drops land on.
+    enum class AlignEdge { Left, Right, Top, Bottom, HorizontalCentre, VerticalCentre };
+    void MoveSelection(int Dx, int Dy);
+    void AlignSelection(AlignEdge Edge);
+    void DistributeSelection(Qt::Orientation Orientation);
+    int SnapGrid() const { return FSnapGrid; }
+    void SetSnapGrid(int Size);
+    QPoint Snapped(const QPoint& Pos) const;
+
+    // Recovery: the unsaved document is kept every minute; after a studio ended
+    // badly, OfferRecovery asks whether to restore what it kept (true when restored).
+    bool OfferRecovery();
+    void Autosave();
+
     // Running (RunControls.h). Runs start at the document's start; Run from
     // here at the selected flow object. Running is true for the whole of a run,
     // also while it is paused; the document cannot be edited meanwhile.
@@ -125,12 +191,35 @@ private:
     friend class RunControls;
     void BuildActions();
     void BuildPalette();
+    void BuildEditingActions(QMenu* Edit);
+    void StartRecovery();
     void ShowDocument(TForm* Form, const QString& FileName);
     // Replaces the document by the one in Text (undo and redo); the selection follows by name.
     void Restore(const QString& Text);
     void Rebaseline();
     void UpdateTitle();
     void UpdateSelectionFrame();
+    // Where the view is scrolled to, kept over a document's replacement.
+    struct ViewPlace {
+        QPoint Scroll;
+    };
+    ViewPlace SaveViewPlace() const;
+    void RestoreViewPlace(const ViewPlace& Place);
+    // The icons of the non-visual components along the view's bottom edge.
+    void UpdateComponentIcons();
+    // The snap grid's dots over the panels.
+    void UpdateGrid();
+    // Sets a property without recording the step.
+    QString ApplyProperty(TComponent* Component, const QString& Property, const QString& Text);
+    // The inspector's edit: of the primary element and every other selected one that has the property.
+    QString SetPropertyOfSelection(TComponent* Component, const QString& Property, const QString& Text);
+    // What the view lays over the document after it changed: its size, the
+    // non-visual components' icons, the snap grid.
+    void UpdateViewParts();
+    // Shows the current values again, at the same scroll position.
+    void RefreshInspector();
+    // Shows only the rows of the properties every selected element has.
+    void ShowSharedProperties();
     void AddRecent(const QString& FileName);
     void RebuildRecentMenu();
     void Status(const QString& Text);
@@ -155,6 +244,12 @@ private:
     QPointer<TControl> FSelected;
     TWorkFlowOBJ::LinkKind FLinkKind = TWorkFlowOBJ::lkNext;
     RunControls* FRuns = nullptr;
+    std::unique_ptr<Selection> FSelection;
+    int FSnapGrid = 0;
+    int FPasteCount = 0;
+    QString FPasteSource;
+    Recovery* FRecovery = nullptr;
+    QPointer<TComponent> FInspectedOther;
 };
 
 }  // namespace studio

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -14,7 +15,9 @@
 #include <functional>
 
 #include "framework/Dialogs.h"
+#include "studio/ComponentPalette.h"
 #include "studio/Document.h"
+#include "studio/DocumentView.h"
 #include "studio/MainWindow.h"
 #include "studio/OutputPane.h"
 #include "studio/PaletteIcons.h"
@@ -51,6 +54,11 @@ void MainWindow::BuildActions() {
     file->addAction(make(QStringLiteral("Save"), tr("&Save"), QKeySequence::Save, [this] { Save(); }));
     file->addAction(make(QStringLiteral("SaveAs"), tr("Save &As..."), QKeySequence::SaveAs, [this] { SaveAs(); }));
     file->addSeparator();
+    file->addAction(make(QStringLiteral("ExportDocument"), tr("&Export document..."),
+                         QKeySequence(Qt::CTRL | Qt::Key_E), [this] { Export(false); }));
+    file->addAction(
+        make(QStringLiteral("ExportPanel"), tr("Export &panel..."), QKeySequence(), [this] { Export(true); }));
+    file->addSeparator();
     file->addAction(make(QStringLiteral("Quit"), tr("&Quit"), QKeySequence::Quit, [this] { close(); }));
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
@@ -70,6 +78,7 @@ void MainWindow::BuildActions() {
     });
     linkMode->setCheckable(true);
     edit->addAction(linkMode);
+    BuildEditingActions(edit);
 
     QToolBar* editBar = addToolBar(tr("Edit"));
     editBar->setObjectName(QStringLiteral("EditBar"));
@@ -149,6 +158,105 @@ void MainWindow::BuildActions() {
     RebuildRecentMenu();
 }
 
+void MainWindow::BuildEditingActions(QMenu* Edit) {
+    auto make = [this](const QString& Name, const QString& Text, const QKeySequence& Key, auto Slot) {
+        auto* a = new QAction(Text, this);
+        a->setObjectName(Name);
+        if (!Key.isEmpty()) a->setShortcut(Key);
+        connect(a, &QAction::triggered, this, Slot);
+        return a;
+    };
+    Edit->addSeparator();
+    Edit->addAction(make(QStringLiteral("Cut"), tr("Cu&t"), QKeySequence::Cut, [this] { CutSelection(); }));
+    Edit->addAction(make(QStringLiteral("Copy"), tr("&Copy"), QKeySequence::Copy, [this] { CopySelection(); }));
+    Edit->addAction(make(QStringLiteral("Paste"), tr("&Paste"), QKeySequence::Paste, [this] { Paste(); }));
+    Edit->addAction(make(QStringLiteral("Duplicate"), tr("D&uplicate"), QKeySequence(Qt::CTRL | Qt::Key_D),
+                         [this] { DuplicateSelection(); }));
+    Edit->addAction(
+        make(QStringLiteral("SelectAll"), tr("Select &All"), QKeySequence::SelectAll, [this] { SelectAll(); }));
+
+    // The arrows move the selection when the document has the focus (elsewhere
+    // they keep their own work: lists, the inspector's editors).
+    const struct {
+        const char* Name;
+        int Key;
+        int Dx, Dy;
+    } nudges[] = {
+        {"NudgeLeft", Qt::Key_Left, -1, 0},
+        {"NudgeRight", Qt::Key_Right, 1, 0},
+        {"NudgeUp", Qt::Key_Up, 0, -1},
+        {"NudgeDown", Qt::Key_Down, 0, 1},
+    };
+    for (const auto& n : nudges) {
+        for (const bool far : {false, true}) {
+            const int step = far ? 10 : 1;
+            QAction* a = make(QString::fromLatin1(n.Name) + (far ? QStringLiteral("Far") : QString()), QString(),
+                              QKeySequence(far ? (Qt::SHIFT | n.Key) : n.Key),
+                              [this, dx = n.Dx * step, dy = n.Dy * step] { MoveSelection(dx, dy); });
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            FView->addAction(a);
+        }
+    }
+
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    QAction* zoomIn =
+        make(QStringLiteral("ZoomIn"), tr("Zoom &in"), QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { StepZoom(1); });
+    zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence::ZoomIn});
+    view->addAction(zoomIn);
+    view->addAction(make(QStringLiteral("ZoomOut"), tr("Zoom &out"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                         [this] { StepZoom(-1); }));
+    view->addAction(make(QStringLiteral("ZoomFit"), tr("&Fit the document"), QKeySequence(Qt::CTRL | Qt::Key_0),
+                         [this] { ZoomToFit(); }));
+    view->addAction(make(QStringLiteral("ZoomActual"), tr("&Actual size"), QKeySequence(Qt::CTRL | Qt::Key_1),
+                         [this] { SetZoom(1.0); }));
+
+    QMenu* arrange = menuBar()->addMenu(tr("&Arrange"));
+    const struct {
+        const char* Name;
+        const char* Text;
+        AlignEdge Edge;
+    } aligns[] = {
+        {"AlignLeft", "Align &left edges", AlignEdge::Left},
+        {"AlignRight", "Align &right edges", AlignEdge::Right},
+        {"AlignTop", "Align &top edges", AlignEdge::Top},
+        {"AlignBottom", "Align &bottom edges", AlignEdge::Bottom},
+        {"AlignCentres", "Align &centres", AlignEdge::HorizontalCentre},
+        {"AlignMiddles", "Align &middles", AlignEdge::VerticalCentre},
+    };
+    for (const auto& a : aligns)
+        arrange->addAction(
+            make(QString::fromLatin1(a.Name), tr(a.Text), QKeySequence(), [this, e = a.Edge] { AlignSelection(e); }));
+    arrange->addSeparator();
+    arrange->addAction(make(QStringLiteral("DistributeAcross"), tr("Spread &across"), QKeySequence(),
+                            [this] { DistributeSelection(Qt::Horizontal); }));
+    arrange->addAction(make(QStringLiteral("DistributeDown"), tr("Spread &down"), QKeySequence(),
+                            [this] { DistributeSelection(Qt::Vertical); }));
+    arrange->addSeparator();
+    QAction* snap =
+        make(QStringLiteral("SnapToGrid"), tr("&Snap to grid"), QKeySequence(Qt::CTRL | Qt::Key_G), [this](bool On) {
+            const int size = QSettings().value(QStringLiteral("snapGridSize"), 8).toInt();
+            SetSnapGrid(On ? size : 0);
+        });
+    snap->setCheckable(true);
+    arrange->addAction(snap);
+    arrange->addAction(make(QStringLiteral("GridSize"), tr("&Grid size..."), QKeySequence(), [this] {
+        bool ok = false;
+        const int now = QSettings().value(QStringLiteral("snapGridSize"), 8).toInt();
+        const int size =
+            QInputDialog::getInt(this, tr("Grid size"), tr("Pixels between grid points:"), now, 2, 200, 1, &ok);
+        if (!ok) return;
+        QSettings().setValue(QStringLiteral("snapGridSize"), size);
+        if (FSnapGrid) SetSnapGrid(size);
+    }));
+}
+
+void MainWindow::AddPaletteItem(int Role, TWinControl* Panel, QPoint Pos) {
+    if (Role >= ComponentBase)
+        AddComponentFromPalette(Role - ComponentBase, Panel, Pos);
+    else
+        AddFromPalette(Role, Panel, Pos);
+}
+
 void MainWindow::BuildPalette() {
     const auto& entries = PaletteEntries();
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -157,8 +265,15 @@ void MainWindow::BuildPalette() {
         item->setToolTip(entries[i].Style >= 0 ? tr("Flow object: %1").arg(entries[i].Caption) : entries[i].Caption);
         FPalette->addItem(item);
     }
+    const auto& components = ComponentEntries();
+    for (size_t i = 0; i < components.size(); ++i) {
+        auto* item = new QListWidgetItem(ComponentIcon(components[i]), components[i].Caption);
+        item->setData(Qt::UserRole, ComponentBase + static_cast<int>(i));
+        item->setToolTip(tr("%1 (%2)").arg(components[i].Caption, components[i].ClassName));
+        FPalette->addItem(item);
+    }
     connect(FPalette, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* Item) { AddFromPalette(Item->data(Qt::UserRole).toInt()); });
+            [this](QListWidgetItem* Item) { AddPaletteItem(Item->data(Qt::UserRole).toInt()); });
 }
 
 QString MainWindow::ExamplesDir() {

@@ -7,7 +7,10 @@
 #include <QMetaProperty>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
+#include <utility>
 
+#include "filedata/UTarvelDataSet.h"
 #include "framework/Classes.h"
 #include "framework/Colors.h"
 #include "framework/Component.h"
@@ -179,6 +182,49 @@ void AddHandlerChoices(QComboBox* Combo, TComponent* Root, const QMetaProperty& 
     }
 }
 
+// A list of a large document's components is made when it first opens, so
+// selecting an element does not list thousands of names each time.
+class ChoicesCombo : public QComboBox {
+public:
+    std::function<void(QComboBox*)> Fill;
+    void showPopup() override {
+        if (Fill) {
+            const auto fill = std::exchange(Fill, nullptr);
+            const QString current = currentText();
+            clear();
+            addItem(QString());
+            fill(this);
+            if (findText(current) < 0) addItem(current);
+            setCurrentText(current);
+        }
+        QComboBox::showPopup();
+    }
+};
+constexpr qsizetype ListedAtOnce = 256;
+
+// The field names of the dataset behind a bound control's DataSource, if any.
+QStringList BoundFields(const TComponent* Component) {
+    QStringList fields;
+    const QVariant source = Component->property("DataSource");
+    auto* ds = source.isValid() ? source.value<QObject*>() : nullptr;
+    const QVariant set = ds ? ds->property("DataSet") : QVariant();
+    auto* dataset = qobject_cast<TTarvelDataSet*>(set.isValid() ? set.value<QObject*>() : nullptr);
+    if (!dataset) return fields;
+    try {
+        for (int i = 0; i < dataset->FieldCount(); ++i) fields << dataset->FieldName(i);
+    } catch (const std::exception&) {
+        fields.clear();  // a closed dataset knows no fields
+    }
+    return fields;
+}
+
+// Text as a stored form gives a string.
+QString StoredText(const QString& Text) {
+    QString out = Text;
+    out.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + out + u'\'';
+}
+
 }  // namespace
 
 void Inspector::Inspect(TComponent* Component, TComponent* Root) {
@@ -238,9 +284,13 @@ QWidget* Inspector::PropertyEditor(TComponent* Component, TComponent* Root, cons
     }
     case PropertyKind::Reference:
     case PropertyKind::Event: {
-        auto* combo = new QComboBox;
+        auto* combo = new ChoicesCombo;
         combo->addItem(QString());
-        if (fw::stream::KindOf(Prop) == PropertyKind::Reference)
+        if (fw::stream::KindOf(Prop) == PropertyKind::Reference && Root && Root->ComponentList().size() > ListedAtOnce)
+            combo->Fill = [c = QPointer<TComponent>(Component), r = QPointer<TComponent>(Root), Prop](QComboBox* C) {
+                if (c && r) AddReferenceChoices(C, c, r, Prop);
+            };
+        else if (fw::stream::KindOf(Prop) == PropertyKind::Reference)
             AddReferenceChoices(combo, Component, Root, Prop);
         else
             AddHandlerChoices(combo, Root, Prop);
@@ -250,6 +300,20 @@ QWidget* Inspector::PropertyEditor(TComponent* Component, TComponent* Root, cons
         return combo;
     }
     default: {
+        // A bound control's field: the fields of its data source's dataset to pick from.
+        if (const QStringList fields = BoundFields(Component);
+            Name == QLatin1String("DataField") && !fields.isEmpty()) {
+            auto* combo = new QComboBox;
+            combo->setEditable(true);
+            combo->addItem(QString());
+            combo->addItems(fields);
+            const QString plain = Prop.read(Component).toString();
+            if (combo->findText(plain) < 0) combo->addItem(plain);
+            combo->setCurrentText(plain);
+            connect(combo, &QComboBox::activated, this,
+                    [this, Name, combo](int) { Apply(Name, StoredText(combo->currentText())); });
+            return combo;
+        }
         auto* edit = new QLineEdit(text);
         connect(edit, &QLineEdit::editingFinished, this, [this, Name, edit, text] {
             if (edit->text() != text) Apply(Name, edit->text());

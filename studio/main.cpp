@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
             window.OpenFile(a);
             break;
         }
+    // After a studio that ended badly: its kept changes, if the user wants them.
+    QTimer::singleShot(0, &window, [&window] { window.OfferRecovery(); });
     const QString layout = qEnvironmentVariable("KV_STUDIO_LAYOUT");
     if (!layout.isEmpty())
         QTimer::singleShot(500, &window, [&window, layout] {

@@ -5,6 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QUndoStack>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -12,6 +17,7 @@
 #include "flow/PackagePanel.h"
 #include "framework/Forms.h"
 #include "studio/Document.h"
+#include "studio/MainWindow.h"
 #include "studio/StudioForm.h"
 
 namespace {
@@ -61,6 +67,78 @@ void BM_StudioOpen(benchmark::State& State) {
 }
 BENCHMARK(BM_StudioOpen)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+BENCHMARK(BM_StudioOpen)->Name("BM_StudioOpen")->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The studio's main window with a document of N flow objects, shown offscreen.
+struct ShownDocument {
+    explicit ShownDocument(int Count) {
+        QFile f(Dir.filePath(QStringLiteral("large.dfm")));
+        f.open(QIODevice::WriteOnly);
+        f.write(DocumentText(Count).toUtf8());
+        f.close();
+        Window.resize(1200, 800);
+        Window.show();
+        Window.OpenFile(f.fileName());
+        QCoreApplication::processEvents();
+        Panel = studio::Panels(Window.Document()).value(0);
+    }
+    // A press and a release on Node I, as the mouse gives them.
+    void Click(int I) {
+        auto* node = qobject_cast<TControl*>(Window.Document()->FindComponent(QStringLiteral("Node%1").arg(I)));
+        const QPoint at(node->getLeft() + 20, node->getTop() + 20);
+        QWidget* w = Panel->Handle();
+        for (auto [type, button, buttons] :
+             {std::tuple{QEvent::MouseButtonPress, Qt::LeftButton, Qt::MouseButtons(Qt::LeftButton)},
+              std::tuple{QEvent::MouseButtonRelease, Qt::LeftButton, Qt::MouseButtons()}}) {
+            QMouseEvent e(type, at, w->mapToGlobal(at), button, buttons, {});
+            QApplication::sendEvent(w, &e);
+        }
+        QCoreApplication::processEvents();
+    }
+    QTemporaryDir Dir;
+    studio::MainWindow Window;
+    TPackagePanel* Panel = nullptr;
+};
+
+// BM_StudioClick/N: a click on one of two flow objects in turn (the selection
+// changes each time) in the main window, the screen updated after it; beside it
+// the direct work, BM_StudioClickDirect/N: finding the element under the point
+// and moving a frame to it.
+void BM_StudioClick(benchmark::State& State) {
+    ShownDocument doc(static_cast<int>(State.range(0)));
+    int i = 0;
+    for (auto _ : State) doc.Click(i++ % 2);
+    if (doc.Window.UndoStack()->count() != 0) State.SkipWithError("a click became an edit");
+}
+BENCHMARK(BM_StudioClick)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// BM_StudioNudge/N: one flow object moved a pixel with the arrow key's action,
+// the undo step recorded and the screen updated (for the figures; no limit).
+void BM_StudioNudge(benchmark::State& State) {
+    ShownDocument doc(static_cast<int>(State.range(0)));
+    doc.Window.Select(qobject_cast<TControl*>(doc.Window.Document()->FindComponent(QStringLiteral("Node0"))));
+    int i = 0;
+    for (auto _ : State) {
+        doc.Window.MoveSelection(i++ % 2 ? -1 : 1, 0);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_StudioNudge)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_StudioClickDirect(benchmark::State& State) {
+    ShownDocument doc(static_cast<int>(State.range(0)));
+    QFrame frame(doc.Window.Document()->Handle());
+    int i = 0;
+    for (auto _ : State) {
+        auto* node =
+            qobject_cast<TControl*>(doc.Window.Document()->FindComponent(QStringLiteral("Node%1").arg(i++ % 2)));
+        TControl* hit = doc.Panel->ControlAtPos(QPoint(node->getLeft() + 20, node->getTop() + 20), false, true);
+        frame.setGeometry(hit->getLeft() - 3, hit->getTop() - 3, hit->getWidth() + 6, hit->getHeight() + 6);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_StudioClickDirect)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
 // Prints the runs and, at the end, the per-element ratio of the largest to the smallest.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -69,11 +147,14 @@ public:
             auto it = r.counters.find("per_element");
             if (it != r.counters.end() && r.run_type == Run::RT_Iteration)
                 FPerElement[r.run_name.str()] = it->second.value;
+            else if (r.run_type == Run::RT_Iteration && r.run_name.str().rfind("BM_StudioClick", 0) == 0)
+                FPerElement[r.run_name.str()] = r.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(Runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
+        PrintMine();
         auto small = FPerElement.find("BM_StudioOpen/200");
         auto large = FPerElement.find("BM_StudioOpen/2000");
         if (small != FPerElement.end() && large != FPerElement.end() && small->second > 0)
@@ -81,6 +162,21 @@ public:
     }
 
 private:
+    // The large documents: opening per element, and a click, at 5000 beside 500.
+    void PrintMine() {
+        auto ratio = [this](const char* A, const char* B, const char* What, double Limit) {
+            auto a = FPerElement.find(A), b = FPerElement.find(B);
+            if (a == FPerElement.end() || b == FPerElement.end() || b->second <= 0) return;
+            const double r = a->second / b->second;
+            if (Limit > 0)
+                std::printf("%s %s / %s: %.2f (limit %.1f)%s\n", What, A, B, r, Limit, r <= Limit ? "" : "  EXCEEDED");
+            else
+                std::printf("%s %s / %s: %.2f (for comparison)\n", What, A, B, r);
+        };
+        ratio("BM_StudioOpen/5000", "BM_StudioOpen/500", "per-element", 1.2);
+        ratio("BM_StudioClick/5000", "BM_StudioClick/500", "per-click", 1.2);
+        ratio("BM_StudioClick/5000", "BM_StudioClickDirect/5000", "per-click", 0);
+    }
     std::map<std::string, double> FPerElement;
 };
 

@@ -118,7 +118,8 @@ TEST(Element, MovingAnElementOnAPanelRefreshesTheSnapshot) {
     TImage* snapshot = b.Panel->SnapshotImage();
     b.Panel->RefreshSnapshot();
     const QImage before = snapshot->getPicture()->Image();
-    e->setLeft(300);  // fires Resize: panel repaint and snapshot
+    e->setLeft(300);  // fires Resize: panel repaint; the hidden snapshot follows when asked for
+    ASSERT_EQ(b.Panel->SnapshotImage(), snapshot);
     const QImage after = snapshot->getPicture()->Image();
     EXPECT_EQ(after.size(), QSize(600, 400));
     EXPECT_NE(after, before);

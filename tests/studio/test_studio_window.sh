@@ -2,7 +2,8 @@
 # Real-window check of Kestrova Studio on a private Xvfb server, with real X
 # input: drags a Start and a Process flow object from the palette onto the
 # package panel, links them (Link mode, a drag from one to the other), runs the
-# flow with Trace on and answers each trace question with the Return key, saves
+# flow with Trace on and answers each trace question with the Return key,
+# selects both with a rubber band, copies, pastes, nudges and undoes, saves
 # the document through the save dialog, and checks that the saved file reopens
 # to the same form and runs headless through both nodes. Also checks that the
 # idle program uses next to no CPU, and quits with Ctrl+Q. Then opens a document
@@ -80,6 +81,16 @@ for n in 1 2; do
 done
 import -window root "$shot" || fail "screenshot failed"
 
+# Editing with the mouse and the keyboard: a rubber band from the panel's
+# background around both flow objects selects them, Ctrl+C and Ctrl+V paste a
+# linked copy (Start2, Process2, 16 pixels off), the Right arrow nudges the
+# copy three times and Ctrl+Z takes the last nudge back.
+drag $((px + 40)) $((py + 55)) $((px + 440)) $((py + 190))
+xdotool key ctrl+c; sleep 0.3
+xdotool key ctrl+v; sleep 0.6
+for _ in 1 2 3; do xdotool key Right; sleep 0.2; done
+xdotool key ctrl+z; sleep 0.5
+
 # Save: Ctrl+S asks for a name in the save dialog.
 # Without a window manager the keyboard goes where the last click went: the output pane.
 xdotool mousemove --window "$window" 600 700 click 1; sleep 0.3
@@ -101,6 +112,16 @@ for _ in $(seq 100); do [ -s "$saved" ] && break; sleep 0.1; done
 grep -q 'object Start1: TWorkFlowOBJ' "$saved" || fail "no Start1 in the saved form"
 grep -q 'object Process1: TWorkFlowOBJ' "$saved" || fail "no Process1 in the saved form"
 grep -q '_workflow_Next = Process1' "$saved" || fail "no Next link from Start1 to Process1"
+# The pasted copy: linked as the originals, 16 pixels off and nudged twice.
+block() { awk -v n="$1" '$0 ~ "object " n ":" { on = 1; ind = index($0, "o") } on { print } on && $0 ~ /^ *end$/ && index($0, "e") == ind { exit }' "$saved"; }
+block Start2 | grep -q '_workflow_Next = Process2' || { cat "$saved" >&2; fail "the pasted Start2 is not linked to Process2"; }
+left1=$(block Start1 | awk '$1 == "Left" { print $3; exit }')
+left2=$(block Start2 | awk '$1 == "Left" { print $3; exit }')
+top1=$(block Start1 | awk '$1 == "Top" { print $3; exit }')
+top2=$(block Start2 | awk '$1 == "Top" { print $3; exit }')
+[ "$left2" = $((left1 + 18)) ] && [ "$top2" = $((top1 + 16)) ] ||
+  fail "Start2 at $left2,$top2 is not 18,16 from Start1 at $left1,$top1"
+grep -q 'object Process2: TWorkFlowOBJ' "$saved" || fail "no Process2 in the saved form"
 "$program" --print "$saved" >"$outdir/reopened.dfm" || fail "the saved form does not reopen"
 cmp -s "$saved" "$outdir/reopened.dfm" || { diff "$saved" "$outdir/reopened.dfm" >&2; fail "the reopened form differs"; }
 run=$("$program" --run "$saved") || fail "the saved flow does not run"
@@ -159,7 +180,10 @@ end
 DFM
 cp "$loop" "$outdir/endless_loop.before"
 rm -f "$layout"
-(exec env HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=xcb KV_STUDIO_LAYOUT="$layout" "$program" "$loop") \
+# A small sanitizer quarantine, so that freed memory the sanitizer holds back does not pass for
+# memory the run keeps (the quarantine alone fills 256 MB by default).
+(exec env HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=xcb KV_STUDIO_LAYOUT="$layout" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=4" "$program" "$loop") \
   >"$program_log" 2>&1 &
 program_pid=$!
 wait_for_window 'endless_loop.dfm - Kestrova Studio$' 300 "the program ended before showing the loop"

@@ -22,6 +22,7 @@
 #include "flow/PackagePanel.h"
 #include "flow/Variable.h"
 #include "framework/FormWriter.h"
+#include "studio/ComponentPalette.h"
 #include "studio/Document.h"
 #include "studio/MainWindow.h"
 #include "studio/PaletteIcons.h"
@@ -74,7 +75,7 @@ protected:
 TEST_F(StudioWindow, PaletteOffersEveryElementWithItsOwnIcon) {
     const auto& entries = studio::PaletteEntries();
     ASSERT_EQ(entries.size(), 28u);
-    ASSERT_EQ(Window->Palette()->count(), 28);
+    ASSERT_EQ(Window->Palette()->count(), static_cast<int>(28 + studio::ComponentEntries().size()));
     QList<QImage> images;
     for (const auto& e : entries) {
         SCOPED_TRACE(e.Caption.toStdString());
