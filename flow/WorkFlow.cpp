@@ -84,12 +84,14 @@ void TWorkFlow::set_PDL(TStrings* Value) {
 void TWorkFlow::SetHighlightColor(std::optional<TColor> Value) {
     if (FHighlightColor == Value) return;
     FHighlightColor = Value;
+    FHighlighted = FHighlightColor.has_value() || FPictureHidden;
     Invalidate();
 }
 
 void TWorkFlow::SetPictureHidden(bool Value) {
     if (FPictureHidden == Value) return;
     FPictureHidden = Value;
+    FHighlighted = FHighlightColor.has_value() || FPictureHidden;
     // As for _DrawPicture: the description under the picture is on the panel.
     if (TPackagePanel* panel = PackagePanel())
         panel->Invalidate();
@@ -134,9 +136,15 @@ void TWorkFlow::Resize() {
 
 // ---- TWorkFlowOBJ --------------------------------------------------------------
 
-TWorkFlowOBJ::TWorkFlowOBJ(TComponent* AOwner) : TWorkFlow(AOwner) { FFocusColor = 16711808; }
+TWorkFlowOBJ::TWorkFlowOBJ(TComponent* AOwner) : TWorkFlow(AOwner) {
+    FFocusColor = 16711808;
+    FFlowObject = this;
+}
 
 TWorkFlowOBJ::~TWorkFlowOBJ() {
+    // A run waiting in this node's step (a highlight, the trace question, the
+    // node's work) sees that the node is gone and no longer touches it.
+    MarkStepsGone();
     QPointer<TPackagePanel> panel = PackagePanel();
     FPrev = nullptr;
     FLinks.fill(nullptr);
