@@ -5,10 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <cstdio>
-#include <map>
 #include <memory>
+#include <string>
 
+#include "bench/BenchRatio.h"
 #include "flow/PackagePanel.h"
 #include "framework/Forms.h"
 #include "studio/Document.h"
@@ -59,30 +59,9 @@ void BM_StudioOpen(benchmark::State& State) {
     State.counters["per_element"] = benchmark::Counter(
         static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_StudioOpen)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
-
-// Prints the runs and, at the end, the per-element ratio of the largest to the smallest.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override {
-        for (const Run& r : Runs) {
-            auto it = r.counters.find("per_element");
-            if (it != r.counters.end() && r.run_type == Run::RT_Iteration)
-                FPerElement[r.run_name.str()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(Runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto small = FPerElement.find("BM_StudioOpen/200");
-        auto large = FPerElement.find("BM_StudioOpen/2000");
-        if (small != FPerElement.end() && large != FPerElement.end() && small->second > 0)
-            std::printf("BM_StudioOpen per-element ratio 2000/200: %.2f (limit 1.5)\n", large->second / small->second);
-    }
-
-private:
-    std::map<std::string, double> FPerElement;
-};
+// Five runs of each size, judged by their medians.
+constexpr int kRuns = 5;
+BENCHMARK(BM_StudioOpen)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Repetitions(kRuns);
 
 }  // namespace
 
@@ -93,8 +72,10 @@ int main(int argc, char** argv) {
     studio::RegisterStudioClasses();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    // The cost per element at 2000 stays within 1.5 times the cost at 200.
+    benchratio::Reporter reporter({{"BM_StudioOpen/2000", "BM_StudioOpen/200", 1.5, benchratio::Judge::Real,
+                                    "medians of " + std::to_string(kRuns) + " runs", 2000, 200}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return benchratio::ExitCode();
 }
