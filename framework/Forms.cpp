@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include "framework/FirstPaint.h"
 #include "framework/FormReader.h"
 #include "framework/Registration.h"
 #include "framework/WidgetHost.h"
@@ -389,6 +390,7 @@ TApplication::~TApplication() { BeginDestroy(); }
 void TApplication::Initialize() {
     fw::RegisterFrameworkClasses();
     if (qApp) QApplication::setQuitOnLastWindowClosed(false);
+    fw::ExitAfterFirstPaintWhenAsked();
 }
 
 void TApplication::Run() {
