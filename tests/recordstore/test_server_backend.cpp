@@ -58,7 +58,8 @@ TEST(ServerBackend, AMissingOrForeignPluginIsASayingError) {
     };
     for (const Case& c : cases) {
         const std::string error = kvtest::ErrorOf<rs::Error>([&] { rs::OpenServerBackend(c.path); });
-        EXPECT_NE(error.find("need the record store's PostgreSQL backend"), std::string::npos) << c.name << ": " << error;
+        EXPECT_NE(error.find("need the record store's PostgreSQL backend"), std::string::npos)
+            << c.name << ": " << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
     }
     // The installed one opens, once.
