@@ -139,6 +139,10 @@ void TWorkFlow::Resize() {
 TWorkFlowOBJ::TWorkFlowOBJ(TComponent* AOwner) : TWorkFlow(AOwner) {
     FFocusColor = 16711808;
     FFlowObject = this;
+    // A node only cares for the destruction of the components it refers to, and
+    // Watch asks each of them to tell it. Hearing every insertion and removal of
+    // its form instead would make reading or closing a form of N nodes cost N * N.
+    SetNotificationListener(false);
 }
 
 TWorkFlowOBJ::~TWorkFlowOBJ() {
@@ -159,8 +163,9 @@ TWorkFlowOBJ::~TWorkFlowOBJ() {
 }
 
 void TWorkFlowOBJ::Watch(TComponent* Target) {
-    // Components of the same owner hear of each other's removal anyway.
-    if (Target && Target->getOwner() != getOwner()) FreeNotification(Target);
+    // The node hears of the destruction of what it refers to from that component
+    // itself, also within its own form (see the constructor).
+    if (Target) FreeNotification(Target);
 }
 
 void TWorkFlowOBJ::SetLineColor(LinkKind Kind, TColor Value) {
