@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "framework/FirstPaint.h"
+#include "framework/FontWarmUp.h"
 #include "framework/FormReader.h"
 #include "framework/Registration.h"
 #include "framework/WidgetHost.h"
@@ -391,6 +392,7 @@ void TApplication::Initialize() {
     fw::RegisterFrameworkClasses();
     if (qApp) QApplication::setQuitOnLastWindowClosed(false);
     fw::ExitAfterFirstPaintWhenAsked();
+    fw::WaitForFontWarmUp();
 }
 
 void TApplication::Run() {
