@@ -274,7 +274,8 @@ TWorkFlow* TWorkFlowOBJ::RunStep(bool FollowLinks) {
 }
 
 bool TWorkFlowOBJ::AskTraceQuestion(const StepGuard& Guard, const TPackagePanel* Panel) {
-    const QString panelName = Panel->getName();
+    // A copy: the wait below may destroy the panel.
+    const QString panelName = Panel->getName();  // NOLINT(performance-unnecessary-copy-initialization)
     ShowFocus();
     if (!Guard.Alive()) return false;
     const QString question = QStringLiteral("PackagePanel:") + panelName + QStringLiteral("\r\n\r\n") +
