@@ -10,10 +10,13 @@
 #   make format formats every source file with clang-format
 #   make fuzz   installs clang, builds the libFuzzer targets (build/fuzz) and runs
 #               each for FUZZ_SECONDS seconds
+#   make bench  runs the benchmark programs; fails when a ratio is over its limit
+#   make bench-startup   first painted window of the programs against a bare
+#               Qt window (Xvfb), medians of 10 interleaved runs
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: demo tarvel-demo tarvel-demo-server studio test lint format deps build-release build-asan bench fuzz deps-fuzz build-fuzz clean
+.PHONY: demo tarvel-demo tarvel-demo-server studio test lint format deps build-release build-asan bench bench-startup fuzz deps-fuzz build-fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -52,8 +55,13 @@ format: deps
 studio: build-release
 	build/release/studio/KestrovaStudio
 
+# Every benchmark program; fails when a ratio is over its limit.
 bench: build-release
 	bash scripts/run-bench.sh build/release
+
+# First painted window of the programs against a bare Qt window, on Xvfb.
+bench-startup: build-release
+	bash scripts/run-startup-bench.sh build/release
 
 deps-fuzz: deps
 	bash scripts/install-deps.sh fuzz

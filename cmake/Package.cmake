@@ -12,7 +12,10 @@ endif()
 
 install(TARGETS ${KV_PACKAGE_LIBRARIES} EXPORT KestrovaTarvelTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${KV_INSTALL_INCLUDEDIR})
+# The record store's server backend, opened from beside the record store's library.
+install(TARGETS recordstore_pg LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 # The headers of every library folder; the record store's src/ and the tools stay private.
 foreach(folder recordstore framework flow render filedata datacontrols classmodel editors)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/ DESTINATION ${KV_INSTALL_INCLUDEDIR}/${folder}

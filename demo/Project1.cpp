@@ -18,6 +18,7 @@
 #include "classmodel/UVisualClass.h"
 #include "demo/Unit1.h"
 #include "editors/EditorsRegistration.h"
+#include "framework/FontWarmUp.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    fw::WarmUpFontsInBackground();
     QApplication app(argc, argv);
     TApplication* application = fw::Application();
     application->Initialize();

@@ -49,6 +49,20 @@ TPackagePanel* ATomGraphicControls::PackagePanel() const {
     return p && p->IsExactly<TPackagePanel>() ? static_cast<TPackagePanel*>(p) : nullptr;
 }
 
+TPackagePanel* ATomGraphicControls::ResolvePackagePanel() const {
+    FKnownPanel = PackagePanel();
+    FPanelKnown = !FPanelGoing;
+    return FKnownPanel;
+}
+
+void ATomGraphicControls::SetParent(TWinControl* AParent) {
+    FPanelKnown = false;
+    TGraphicControl::SetParent(AParent);
+    // Also when the base refused the new parent: the container is asked again.
+    FPanelKnown = false;
+    FPanelGoing = false;
+}
+
 void ATomGraphicControls::Resize() {
     TGraphicControl::Resize();
     UpdateAnchorPoints();

@@ -30,6 +30,17 @@ public:
 
     // The container when its class is exactly TPackagePanel, else null.
     TPackagePanel* PackagePanel() const;
+    // The same, remembered until the container changes: what a flow run asks at
+    // every step. Once the panel has begun to be destroyed (its class changes
+    // under it as the destructors of its bases run) it is asked every time.
+    TPackagePanel* KnownPackagePanel() const { return FPanelKnown ? FKnownPanel : ResolvePackagePanel(); }
+    // Called by a package panel as its destruction begins.
+    void PackagePanelGoing() {
+        FPanelKnown = false;
+        FPanelGoing = true;
+    }
+
+    void SetParent(TWinControl* AParent) override;
 
     void Resize() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -39,6 +50,13 @@ public:
 protected:
     // Run time: the element is not being edited in a form designer.
     bool IsRunTime() const { return !IsDesigning(); }
+
+private:
+    TPackagePanel* ResolvePackagePanel() const;
+
+    mutable TPackagePanel* FKnownPanel = nullptr;
+    mutable bool FPanelKnown = false;
+    bool FPanelGoing = false;
 };
 
 namespace uwf {

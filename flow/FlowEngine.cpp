@@ -7,9 +7,12 @@
 // own, nested inside the node that waits for them.
 //
 // Waiting (the highlight's DelayWithMessages, the trace question) and any work a
-// node calls out to may destroy the node, its panel or its form. A node checks
-// that it still exists after every such call; when it does not, its run ends at
-// once without touching it (an error in flight still goes on to the caller).
+// node calls out to may destroy the node, its panel or its form. A step checks
+// that its node still exists after every such call (StepGuard: a mark on the
+// node that its destructor sets, so the check is one load); when it does not,
+// the run ends at once without touching it (an error in flight still goes on to
+// the caller). Nothing of a step is paid for what the node does not do: no
+// guard object per call, no highlight to undo when none is shown.
 
 #include <QPointer>
 #include <QThread>
@@ -25,9 +28,11 @@
 namespace uwf {
 
 namespace {
-FlowRunObserver& Observer() {
-    static FlowRunObserver observer;
-    return observer;
+// Asked at every step of every run: a pointer, null while nobody observes.
+std::unique_ptr<FlowRunObserver> CurrentObserver;
+const QString& NoWaitMessage() {
+    static const QString none;
+    return none;
 }
 }  // namespace
 
@@ -35,7 +40,8 @@ void DelayWithMessages(int MSecs) {
     const std::uint32_t start = fw::GetTickCount();
     for (;;) {
         fw::Application()->ProcessMessages();
-        if (const FlowRunObserver& observer = Observer()) observer(nullptr, FlowRunNotice::Wait, QString());
+        if (const FlowRunObserver* observer = CurrentObserver.get())
+            (*observer)(nullptr, FlowRunNotice::Wait, NoWaitMessage());
         const std::int64_t elapsed = static_cast<std::uint32_t>(fw::GetTickCount() - start);
         if (elapsed >= MSecs) return;
         QThread::msleep(1);
@@ -43,8 +49,11 @@ void DelayWithMessages(int MSecs) {
 }
 
 FlowRunObserver SetFlowRunObserver(FlowRunObserver Value) {
-    FlowRunObserver previous = std::move(Observer());
-    Observer() = std::move(Value);
+    FlowRunObserver previous = CurrentObserver ? std::move(*CurrentObserver) : FlowRunObserver();
+    if (Value)
+        CurrentObserver = std::make_unique<FlowRunObserver>(std::move(Value));
+    else
+        CurrentObserver.reset();
     return previous;
 }
 
@@ -59,31 +68,11 @@ int RunNesting = 0;
 int uwf::FlowNesting() { return RunNesting; }
 
 namespace {
+const QString NoMessage;
 
-void Notify(TWorkFlowOBJ* Node, uwf::FlowRunNotice Notice, const QString& Message = QString()) {
-    if (const uwf::FlowRunObserver& observer = uwf::Observer()) observer(Node, Notice, Message);
+inline void Notify(TWorkFlowOBJ* Node, uwf::FlowRunNotice Notice, const QString& Message = NoMessage) {
+    if (const uwf::FlowRunObserver* observer = uwf::CurrentObserver.get()) (*observer)(Node, Notice, Message);
 }
-
-// Whether a node, its package panel and its form still exist.
-class Survival {
-public:
-    explicit Survival(TWorkFlowOBJ* Node)
-        : FNode(Node), FPanel(Node->PackagePanel()), FForm(Node->getOwner()), FHadPanel(FPanel), FHadForm(FForm) {}
-
-    bool Alive() const {
-        if (!FNode || FNode->IsDestroying()) return false;
-        if (FHadPanel && (!FPanel || FPanel->IsDestroying())) return false;
-        if (FHadForm && (!FForm || FForm->IsDestroying())) return false;
-        return true;
-    }
-
-private:
-    QPointer<TWorkFlowOBJ> FNode;
-    QPointer<TPackagePanel> FPanel;
-    QPointer<TComponent> FForm;
-    bool FHadPanel;
-    bool FHadForm;
-};
 
 // The Boolean of a condition value: an array decides by its element 0.
 bool ConditionValue(const QVariant& Value) {
@@ -97,6 +86,56 @@ bool ConditionValue(const QVariant& Value) {
 }
 
 }  // namespace
+
+// The helpers a step calls on its way are compiled into it: a step that has
+// little to do then costs little more than the checks it makes.
+#if defined(__GNUC__)
+#define STEP_INLINE [[gnu::always_inline]] inline
+#else
+#define STEP_INLINE inline
+#endif
+
+// A step in progress: Back() after a call-out answers whether its node still
+// exists, Alive() after a wait also whether the node's container and form do.
+// The steps in progress form a stack (innermost first) that a node's
+// destructor walks to mark its own steps; making one costs two stores.
+class TWorkFlowOBJ::StepGuard {
+public:
+    explicit StepGuard(TWorkFlowOBJ* Node) : FNode(Node), FOuter(Innermost) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
+        Innermost = this;  // taken off again by the destructor
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+    }
+    ~StepGuard() { Innermost = FOuter; }
+    StepGuard(const StepGuard&) = delete;
+    StepGuard& operator=(const StepGuard&) = delete;
+
+    bool Back() const { return !FGone; }
+    bool Alive() const {
+        if (FGone || FNode->IsDestroying()) return false;
+        if (const TWinControl* parent = FNode->Parent(); parent && parent->IsDestroying()) return false;
+        if (const TComponent* form = FNode->getOwner(); form && form->IsDestroying()) return false;
+        return true;
+    }
+
+    static void NodeDestroyed(const TWorkFlowOBJ* Node) {
+        for (StepGuard* step = Innermost; step; step = step->FOuter)
+            if (step->FNode == Node) step->FGone = true;
+    }
+
+private:
+    static inline StepGuard* Innermost = nullptr;  // flows run on the GUI thread only
+    TWorkFlowOBJ* FNode;
+    StepGuard* FOuter;
+    bool FGone = false;
+};
+
+void TWorkFlowOBJ::MarkStepsGone() const { StepGuard::NodeDestroyed(this); }
 
 void TWorkFlowOBJ::RunFlow(bool FollowLinks) {
     if (RunNesting >= uwf::MaxFlowNesting)
@@ -113,7 +152,7 @@ void TWorkFlowOBJ::RunFlow(bool FollowLinks) {
     for (;;) {
         TWorkFlow* next = node->RunStep(follow);
         if (!next) return;
-        auto* object = qobject_cast<TWorkFlowOBJ*>(next);
+        TWorkFlowOBJ* object = next->AsFlowObject();
         if (!object) {
             next->RunFlow(true);
             return;
@@ -145,14 +184,16 @@ bool TWorkFlowOBJ::ShowFocus() {
     return pictureHidden;
 }
 
-void TWorkFlowOBJ::EvaluateCondition() { Evaluate(); }
+void TWorkFlowOBJ::EvaluateCondition() {
+    StepGuard guard(this);
+    Evaluate(guard);
+}
 
-bool TWorkFlowOBJ::Evaluate() {
+STEP_INLINE bool TWorkFlowOBJ::Evaluate(const StepGuard& Guard) {
     if (FConditionOperation) {
-        QPointer<TWorkFlowOBJ> self(this);
         QPointer<TVisualOperation> operation(FConditionOperation);
         operation->Execute();
-        if (!self) return false;
+        if (!Guard.Back()) return false;
         if (!operation)
             throw fw::Exception(QStringLiteral("The condition operation of %1 was destroyed").arg(getName()));
         FConditionState = ConditionValue(operation->get_Calc_Value());
@@ -166,10 +207,10 @@ bool TWorkFlowOBJ::Evaluate() {
     return true;
 }
 
-TWorkFlow* TWorkFlowOBJ::MoveOn() {
+STEP_INLINE TWorkFlow* TWorkFlowOBJ::MoveOn(const StepGuard& Guard) {
     TWorkFlow* target;
     if (IsDecision()) {
-        if (!Evaluate()) return nullptr;
+        if (!Evaluate(Guard)) return nullptr;
         target = FConditionState ? FLinks[lkTrue] : FLinks[lkFalse];
     } else {
         target = FLinks[lkNext];
@@ -179,7 +220,9 @@ TWorkFlow* TWorkFlowOBJ::MoveOn() {
         Resize();
         return nullptr;
     }
-    if (auto* object = qobject_cast<TWorkFlowOBJ*>(target)) {
+    // The target's back link, through its writer: first null, then this node.
+    // A target whose back link already is this node (every turn of a loop) keeps it.
+    if (TWorkFlowOBJ* object = target->AsFlowObject(); object && object->FPrev != this) {
         object->set_workflow_Prev(nullptr);
         object->set_workflow_Prev(this);
     }
@@ -187,32 +230,38 @@ TWorkFlow* TWorkFlowOBJ::MoveOn() {
 }
 
 TWorkFlow* TWorkFlowOBJ::RunStep(bool FollowLinks) {
+    StepGuard guard(this);
     // 1. A disabled node is passed over: no work, nothing shown; a disabled
     //    decision still evaluates its condition and branches.
     if (!get_FlowEnable() && FollowLinks) {
         Notify(this, uwf::FlowRunNotice::PassOver);
-        return MoveOn();
+        return guard.Back() ? MoveOn(guard) : nullptr;
     }
     Notify(this, uwf::FlowRunNotice::Enter);
+    if (!guard.Back()) return nullptr;
 
     // 2. Preparation. Events get GoToTrueFlow by value; it stays false.
     bool errorFlag = false;
     const bool goToTrueFlow = false;
     // A highlight an earlier run left on (it stopped here) goes now.
-    ClearHighlight();
+    if (Highlighted()) ClearHighlight();
     FResumeTarget = nullptr;
-    if (TPackagePanel* panel = PackagePanel()) panel->SetFlowRunning(true);
+    TPackagePanel* panel = KnownPackagePanel();
+    if (panel) panel->SetFlowRunning(true);
 
     // 3. Trace: highlight, then ask; No ends the run with the node highlighted.
-    if (!AskTraceQuestion()) return nullptr;
+    if (panel && panel->get_TraceProcessFlow()) {
+        if (!AskTraceQuestion(guard, panel)) return nullptr;
+        panel = KnownPackagePanel();  // the question waited for the user
+    }
 
     // 4. - 7. The events' work, its error handling and the Finally step.
-    if (FRunEvent && !RunEventWork(goToTrueFlow, errorFlag)) return nullptr;
+    if (FRunEvent && !RunEventWork(guard, panel, goToTrueFlow, errorFlag)) return nullptr;
 
     // 8. Pause or step: remember where to go on; the highlight stays.
     if (get_Pause() || !FollowLinks) {
         if (IsDecision()) {
-            if (!Evaluate()) return nullptr;
+            if (!Evaluate(guard)) return nullptr;
             if (TWorkFlow* target = FConditionState ? FLinks[lkTrue] : FLinks[lkFalse]) FResumeTarget = target;
         } else if (FLinks[lkNext]) {
             FResumeTarget = FLinks[lkNext];
@@ -225,61 +274,54 @@ TWorkFlow* TWorkFlowOBJ::RunStep(bool FollowLinks) {
 
     // 10. Undo the highlight, the picture too whenever this run hid it (also
     //     by the trace question of a node without delay).
-    ClearHighlight();
-    if (TPackagePanel* panel = PackagePanel()) panel->SetFlowRunning(false);
+    if (Highlighted()) ClearHighlight();
+    if ((panel = KnownPackagePanel())) panel->SetFlowRunning(false);
 
     // 11. The extra Except step.
-    if (FRunEvent && FGotoExceptFlow && !RunExtraExceptStep()) return nullptr;
+    if (FRunEvent && FGotoExceptFlow && !RunExtraExceptStep(guard)) return nullptr;
 
     // 12. Move on.
-    return MoveOn();
+    return MoveOn(guard);
 }
 
-bool TWorkFlowOBJ::AskTraceQuestion() {
-    TPackagePanel* panel = PackagePanel();
-    if (!panel || !panel->get_TraceProcessFlow()) return true;
-    const Survival survival(this);
-    const QString panelName = panel->getName();
+bool TWorkFlowOBJ::AskTraceQuestion(const StepGuard& Guard, const TPackagePanel* Panel) {
+    // A copy: the wait below may destroy the panel.
+    const QString panelName = Panel->getName();  // NOLINT(performance-unnecessary-copy-initialization)
     ShowFocus();
-    if (!survival.Alive()) return false;
+    if (!Guard.Alive()) return false;
     const QString question = QStringLiteral("PackagePanel:") + panelName + QStringLiteral("\r\n\r\n") +
                              QStringLiteral("Flow Object: ") + getName() + QStringLiteral("\r\n") +
                              QStringLiteral("Continue Trace ?");
     const TModalResult answer =
         fw::MessageDlg(question, mtConfirmation, TMsgDlgButtons(mbYes | mbNo), QStringLiteral("TraceFlow !!"));
-    if (!survival.Alive() || answer != mrYes) return false;
+    if (!Guard.Alive() || answer != mrYes) return false;
     // The colour comes back; a picture the highlight hid stays hidden for now.
     SetHighlightColor(std::nullopt);
     return true;
 }
 
-bool TWorkFlowOBJ::RunEventWork(bool GoToTrueFlow, bool& ErrorFlag) {
+STEP_INLINE bool TWorkFlowOBJ::RunEventWork(const StepGuard& Guard, const TPackagePanel* Panel, bool GoToTrueFlow,
+                                            bool& ErrorFlag) {
     // 5. Highlight.
-    bool highlight;
-    if (IsDesigning()) {
-        highlight = FDelayMSecs > 0;
-    } else {
-        TPackagePanel* panel = PackagePanel();
-        highlight = panel && panel->get_DebugProcessFlow() && panel->getVisible() && FDelayMSecs > 0;
-    }
+    const bool highlight = IsDesigning()
+                               ? FDelayMSecs > 0
+                               : Panel && Panel->get_DebugProcessFlow() && Panel->getVisible() && FDelayMSecs > 0;
     if (highlight) {
-        const Survival survival(this);
         ShowFocus();
-        if (!survival.Alive()) return false;
+        if (!Guard.Alive()) return false;
     }
 
     // 6. The work, and 7. its error handling and the Finally step.
-    QPointer<TWorkFlowOBJ> self(this);
     std::exception_ptr pending;
     try {
-        DoWork(GoToTrueFlow);
+        DoWork(Guard, GoToTrueFlow);
     } catch (const fw::Exception& e) {
-        if (!self) throw;
+        if (!Guard.Back()) throw;
         FLastErrorMsg = e.Message();
         ErrorFlag = true;
         Notify(this, uwf::FlowRunNotice::Error, FLastErrorMsg);
         try {
-            DoExcept(GoToTrueFlow);
+            if (Guard.Back()) DoExcept(Guard, GoToTrueFlow);
         } catch (...) {
             pending = std::current_exception();
         }
@@ -287,16 +329,15 @@ bool TWorkFlowOBJ::RunEventWork(bool GoToTrueFlow, bool& ErrorFlag) {
         // Not of the framework's family: passed on after the Finally step.
         pending = std::current_exception();
     }
-    if (self) DoFinally(GoToTrueFlow);  // its own error leaves now and replaces any in flight
+    if (Guard.Back()) DoFinally(GoToTrueFlow);  // its own error leaves now and replaces any in flight
     if (pending) std::rethrow_exception(pending);
-    return !self.isNull();
+    return Guard.Back();
 }
 
-bool TWorkFlowOBJ::RunExtraExceptStep() {
+bool TWorkFlowOBJ::RunExtraExceptStep(const StepGuard& Guard) {
     if (TWorkFlow* except = FLinks[lkExcept]) {
-        QPointer<TWorkFlowOBJ> self(this);
         except->RunFlow(true);
-        if (!self) return false;
+        if (!Guard.Back()) return false;
     }
     if (FStopFlowIfExcept) {
         Resize();
@@ -305,41 +346,48 @@ bool TWorkFlowOBJ::RunExtraExceptStep() {
     return true;
 }
 
-void TWorkFlowOBJ::DoWork(bool GoToTrueFlow) {
-    QPointer<TWorkFlowOBJ> self(this);
-    // An operation always takes the place of the matching event.
-    if (FOperationBefore)
+STEP_INLINE void TWorkFlowOBJ::DoWork(const StepGuard& Guard, bool GoToTrueFlow) {
+    // An operation always takes the place of the matching event. The node is
+    // checked after each call that was made.
+    if (FOperationBefore) {
         FOperationBefore->Execute();
-    else
+        if (!Guard.Back()) return;
+    } else if (OnBeforeFocus.Assigned()) {
         OnBeforeFocus(this, GoToTrueFlow);
-    if (!self) return;
-    if (FOperationsGroup)
+        if (!Guard.Back()) return;
+    }
+    if (FOperationsGroup) {
         FOperationsGroup->RunOperations();
-    else if (FOperationFocus)
+        if (!Guard.Back()) return;
+    } else if (FOperationFocus) {
         FOperationFocus->Execute();
-    else
+        if (!Guard.Back()) return;
+    } else if (OnFocus.Assigned()) {
         OnFocus(this, GoToTrueFlow);
-    if (!self) return;
+        if (!Guard.Back()) return;
+    }
     if (FOperationAfter)
         FOperationAfter->Execute();
     else
         OnAfterFocus(this, GoToTrueFlow);
 }
 
-void TWorkFlowOBJ::DoExcept(bool GoToTrueFlow) {
-    QPointer<TWorkFlowOBJ> self(this);
-    if (FOperationExcept)
+void TWorkFlowOBJ::DoExcept(const StepGuard& Guard, bool GoToTrueFlow) {
+    if (FOperationExcept) {
         FOperationExcept->Execute();
-    else if (OnExcept.Assigned())
+        if (!Guard.Back()) return;
+    } else if (OnExcept.Assigned()) {
         OnExcept(this, GoToTrueFlow);
-    else if (TWorkFlow* except = FLinks[lkExcept])
+        if (!Guard.Back()) return;
+    } else if (TWorkFlow* except = FLinks[lkExcept]) {
         except->RunFlow(true);
-    if (!self) return;
-    TPackagePanel* panel = PackagePanel();
+        if (!Guard.Back()) return;
+    }
+    TPackagePanel* panel = KnownPackagePanel();
     if (TWorkFlowOBJ* process = panel ? panel->get_STD_Error_Process() : nullptr) process->RunFlow(true);
 }
 
-void TWorkFlowOBJ::DoFinally(bool GoToTrueFlow) {
+STEP_INLINE void TWorkFlowOBJ::DoFinally(bool GoToTrueFlow) {
     if (FOperationFinally)
         FOperationFinally->Execute();
     else if (OnFinally.Assigned())

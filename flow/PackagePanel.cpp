@@ -40,6 +40,10 @@ TPackagePanel::TPackagePanel(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 TPackagePanel::~TPackagePanel() {
+    // From here on the panel is no longer a whole package panel: its elements
+    // stop remembering it.
+    for (TControl* control : ControlList())
+        if (auto* element = qobject_cast<ATomGraphicControls*>(control)) element->PackagePanelGoing();
     TImage* image = FSnapshotImage;
     FSnapshotImage = nullptr;
     delete image;

@@ -84,12 +84,14 @@ void TWorkFlow::set_PDL(TStrings* Value) {
 void TWorkFlow::SetHighlightColor(std::optional<TColor> Value) {
     if (FHighlightColor == Value) return;
     FHighlightColor = Value;
+    FHighlighted = FHighlightColor.has_value() || FPictureHidden;
     Invalidate();
 }
 
 void TWorkFlow::SetPictureHidden(bool Value) {
     if (FPictureHidden == Value) return;
     FPictureHidden = Value;
+    FHighlighted = FHighlightColor.has_value() || FPictureHidden;
     // As for _DrawPicture: the description under the picture is on the panel.
     if (TPackagePanel* panel = PackagePanel())
         panel->Invalidate();
@@ -134,9 +136,19 @@ void TWorkFlow::Resize() {
 
 // ---- TWorkFlowOBJ --------------------------------------------------------------
 
-TWorkFlowOBJ::TWorkFlowOBJ(TComponent* AOwner) : TWorkFlow(AOwner) { FFocusColor = 16711808; }
+TWorkFlowOBJ::TWorkFlowOBJ(TComponent* AOwner) : TWorkFlow(AOwner) {
+    FFocusColor = 16711808;
+    FFlowObject = this;
+    // A node only cares for the destruction of the components it refers to, and
+    // Watch asks each of them to tell it. Hearing every insertion and removal of
+    // its form instead would make reading or closing a form of N nodes cost N * N.
+    SetNotificationListener(false);
+}
 
 TWorkFlowOBJ::~TWorkFlowOBJ() {
+    // A run waiting in this node's step (a highlight, the trace question, the
+    // node's work) sees that the node is gone and no longer touches it.
+    MarkStepsGone();
     QPointer<TPackagePanel> panel = PackagePanel();
     FPrev = nullptr;
     FLinks.fill(nullptr);
@@ -151,8 +163,9 @@ TWorkFlowOBJ::~TWorkFlowOBJ() {
 }
 
 void TWorkFlowOBJ::Watch(TComponent* Target) {
-    // Components of the same owner hear of each other's removal anyway.
-    if (Target && Target->getOwner() != getOwner()) FreeNotification(Target);
+    // The node hears of the destruction of what it refers to from that component
+    // itself, also within its own form (see the constructor).
+    if (Target) FreeNotification(Target);
 }
 
 void TWorkFlowOBJ::SetLineColor(LinkKind Kind, TColor Value) {

@@ -19,6 +19,7 @@
 class TOperationsGroup;
 class TVisualOperation;
 class TVariable;
+class TWorkFlowOBJ;
 Q_MOC_INCLUDE("flow/Operations.h")
 Q_MOC_INCLUDE("flow/Variable.h")
 
@@ -72,10 +73,14 @@ public:
     // highlight hides it).
     TColor ShownColor() const { return FHighlightColor.value_or(FColor); }
     bool PictureShown() const { return FDrawPicture && !FPictureHidden; }
-    bool Highlighted() const { return FHighlightColor.has_value() || FPictureHidden; }
+    bool Highlighted() const { return FHighlighted; }
     void SetHighlightColor(std::optional<TColor> Value);
     void SetPictureHidden(bool Value);
     void ClearHighlight();
+
+    // The node as a flow object, null for a plain node: what a run asks of every
+    // node it moves to, answered without a cast.
+    TWorkFlowOBJ* AsFlowObject() const { return FFlowObject; }
 
     // A plain node does nothing when run.
     virtual void RunFlow(bool FollowLinks);
@@ -93,6 +98,7 @@ protected:
     static bool LinesDiffer(const TStrings* List, const TStrings* Value);
 
     TColor FFocusColor = 0;
+    TWorkFlowOBJ* FFlowObject = nullptr;  // set by TWorkFlowOBJ's constructor
 
 private:
     std::unique_ptr<TPicture> FPicture;
@@ -105,6 +111,7 @@ private:
     uwf::TWorkFlowStyle FWorkFlowType = uwf::wfStart;
     std::optional<TColor> FHighlightColor;
     bool FPictureHidden = false;
+    bool FHighlighted = false;  // either of the two: asked at every step of a run
 };
 
 class TWorkFlowOBJ : public TWorkFlow {
@@ -393,18 +400,22 @@ private:
     bool IsDecision() const { return get_WorkFlowType() == uwf::wfDecision; }
     void DescripFromOperation(TVisualOperation* Operation);
 
-    // Engine helpers (FlowEngine.cpp). Evaluate answers false when the node was
-    // destroyed by its condition operation.
-    bool Evaluate();
-    void DoWork(bool GoToTrueFlow);
-    void DoExcept(bool GoToTrueFlow);
+    // Engine helpers (FlowEngine.cpp). A StepGuard tells a step whether its node
+    // still exists after a call-out: the node's destructor marks every guard on
+    // it. Evaluate answers false when the node was destroyed by its condition
+    // operation.
+    class StepGuard;
+    void MarkStepsGone() const;
+    bool Evaluate(const StepGuard& Guard);
+    void DoWork(const StepGuard& Guard, bool GoToTrueFlow);
+    void DoExcept(const StepGuard& Guard, bool GoToTrueFlow);
     void DoFinally(bool GoToTrueFlow);
-    TWorkFlow* MoveOn();
+    TWorkFlow* MoveOn(const StepGuard& Guard);
     // The steps of RunStep; each answers false when the run ends here (the node
     // was destroyed, or the user said No to the trace question).
-    bool AskTraceQuestion();
-    bool RunEventWork(bool GoToTrueFlow, bool& ErrorFlag);
-    bool RunExtraExceptStep();
+    bool AskTraceQuestion(const StepGuard& Guard, const TPackagePanel* Panel);
+    bool RunEventWork(const StepGuard& Guard, const TPackagePanel* Panel, bool GoToTrueFlow, bool& ErrorFlag);
+    bool RunExtraExceptStep(const StepGuard& Guard);
 
     std::array<TLinkLine, LinkKindCount> FLines{};
     bool FConditionState = false;

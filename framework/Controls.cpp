@@ -384,8 +384,7 @@ void TControl::BringToFront() {
         list.push_back(this);
         if (win->HandleAllocated()) win->Handle()->raise();
     } else {
-        auto firstWin =
-            std::find_if(list.begin(), list.end(), [](TControl* c) { return qobject_cast<TWinControl*>(c); });
+        auto firstWin = std::find_if(list.begin(), list.end(), [](const TControl* c) { return c->FWindowed; });
         list.insert(firstWin, this);
         FParent->Invalidate();
     }
@@ -397,8 +396,7 @@ void TControl::SendToBack() {
     list.erase(std::find(list.begin(), list.end(), this));
     auto* win = qobject_cast<TWinControl*>(this);
     if (win) {
-        auto firstWin =
-            std::find_if(list.begin(), list.end(), [](TControl* c) { return qobject_cast<TWinControl*>(c); });
+        auto firstWin = std::find_if(list.begin(), list.end(), [](const TControl* c) { return c->FWindowed; });
         list.insert(firstWin, this);
         if (win->HandleAllocated()) win->Handle()->lower();
     } else {
@@ -496,7 +494,7 @@ void TControl::DispatchMouseUp(TMouseButton Button, TShiftState Shift, int X, in
 
 // ---- TWinControl -------------------------------------------------------------
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) { FWindowed = true; }
 
 TWinControl::~TWinControl() {
     BeginDestroy();
@@ -615,12 +613,8 @@ void TWinControl::InsertControl(TControl* AControl) {
         FControls.push_back(AControl);
         FTabList.push_back(static_cast<TWinControl*>(AControl));
     } else {
-        // The windowed children are the last ones, and each is in the tab list:
-        // the first of them is found without a look at every child.
-        Q_ASSERT(FTabList.size() <= FControls.size());
-        const auto firstWin = FControls.end() - static_cast<std::ptrdiff_t>(FTabList.size());
-        Q_ASSERT(firstWin == std::find_if(FControls.begin(), FControls.end(),
-                                          [](TControl* c) { return qobject_cast<TWinControl*>(c); }));
+        auto firstWin =
+            std::find_if(FControls.begin(), FControls.end(), [](const TControl* c) { return c->FWindowed; });
         FControls.insert(firstWin, AControl);
         if (AControl->getVisible()) Invalidate();
     }

@@ -335,6 +335,9 @@ private:
     void FontObjectChanged();
     void RequestAlign();
     bool FApplyingParentFont = false;
+    // Set by TWinControl's constructor: what the z-order code asks of every
+    // sibling, answered without a cast.
+    bool FWindowed = false;
 
     int FLeft = 0;
     int FTop = 0;

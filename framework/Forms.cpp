@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QScreen>
 
+#include "framework/FirstPaint.h"
+#include "framework/FontWarmUp.h"
 #include "framework/FormReader.h"
 #include "framework/Registration.h"
 #include "framework/WidgetHost.h"
@@ -389,6 +391,8 @@ TApplication::~TApplication() { BeginDestroy(); }
 void TApplication::Initialize() {
     fw::RegisterFrameworkClasses();
     if (qApp) QApplication::setQuitOnLastWindowClosed(false);
+    fw::ExitAfterFirstPaintWhenAsked();
+    fw::WaitForFontWarmUp();
 }
 
 void TApplication::Run() {

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "editors/EditorsRegistration.h"
+#include "framework/FontWarmUp.h"
 #include "framework/FormWriter.h"
 #include "framework/Forms.h"
 #include "studio/Document.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     const bool headless = args.contains(QStringLiteral("--run")) || args.contains(QStringLiteral("--print"));
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    if (!headless) fw::WarmUpFontsInBackground();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KestrovaStudio"));
     QApplication::setOrganizationName(QStringLiteral("Kestrova"));

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <functional>
 #include <memory>
+#include <string>
 
+#include "bench/BenchRatio.h"
 #include "flow/UwfBasicOBJ.h"
 #include "framework/Forms.h"
 
@@ -94,7 +96,10 @@ void BM_FlowLoop_Engine(benchmark::State& State) {
     }
     PerStep(State, rounds);
 }
-BENCHMARK(BM_FlowLoop_Engine)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Five runs each, judged by their medians: one run of a few milliseconds is at
+// the mercy of the other programs on a shared machine.
+constexpr int kRuns = 5;
+BENCHMARK(BM_FlowLoop_Engine)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(kRuns);
 
 void BM_FlowLoop_Baseline(benchmark::State& State) {
     const int rounds = static_cast<int>(State.range(0));
@@ -120,7 +125,7 @@ void BM_FlowLoop_Baseline(benchmark::State& State) {
     }
     PerStep(State, rounds);
 }
-BENCHMARK(BM_FlowLoop_Baseline)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlowLoop_Baseline)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(kRuns);
 
 }  // namespace
 
@@ -130,7 +135,9 @@ int main(int argc, char** argv) {
     uwf::RegisterFlowClasses();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    benchratio::Reporter reporter({{"BM_FlowLoop_Engine/100000", "BM_FlowLoop_Baseline/100000", 10,
+                                    benchratio::Judge::Real, "medians of " + std::to_string(kRuns) + " runs"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return benchratio::ExitCode();
 }

@@ -461,11 +461,7 @@ public:
             if (!benchratio::Print(times_, a, b, limit)) exceeded = true;
         };
         ratio("BM_AppendPost_Engine", "BM_AppendPost_RawLibpq", 1.5);
-        if (pairedRatio > 0) {
-            std::cout << "ratio BM_AppendPost_Paired engine / raw libpq = " << pairedRatio << " real (at most 1.5)"
-                      << (pairedRatio <= 1.5 ? "" : "  EXCEEDED") << "\n";
-            if (pairedRatio > 1.5) exceeded = true;
-        }
+        if (pairedRatio > 0) benchratio::PrintValue("BM_AppendPost_Paired engine / raw libpq", pairedRatio, 1.5);
         ratio("BM_MoveTo_Engine/1000000", "BM_MoveTo_Engine/10000", 2);
         ratio("BM_NoticeToView", "BM_AppendPost_RawLibpq", 0);
         ratio("BM_PgForeignChange/1000000", "BM_PgForeignChange/10000", 2);
@@ -490,6 +486,5 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (reporter.exceeded) std::cout << "a ratio exceeded its limit\n";
-    return reporter.exceeded ? 1 : 0;
+    return benchratio::ExitCode();
 }

@@ -711,6 +711,5 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (reporter.exceeded) std::cout << "a ratio exceeded its limit\n";
-    return reporter.exceeded ? 1 : 0;
+    return benchratio::ExitCode();
 }

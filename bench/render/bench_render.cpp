@@ -10,8 +10,10 @@
 #include <QImage>
 #include <QPainter>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "bench/BenchRatio.h"
 #include "flow/UwfBasicOBJ.h"
 #include "framework/Forms.h"
 #include "framework/Registration.h"
@@ -221,7 +223,9 @@ void BM_PanelPaint(benchmark::State& State) {
     for (auto _ : State) Scene.Paint();
     PerObject(State, N);
 }
-BENCHMARK(BM_PanelPaint)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+// Five runs each, judged by their medians.
+constexpr int kRuns = 5;
+BENCHMARK(BM_PanelPaint)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(kRuns);
 
 void BM_PanelPaint_Drawing(benchmark::State& State) {
     const int N = static_cast<int>(State.range(0));
@@ -229,7 +233,7 @@ void BM_PanelPaint_Drawing(benchmark::State& State) {
     for (auto _ : State) Scene.Paint();
     PerObject(State, N);
 }
-BENCHMARK(BM_PanelPaint_Drawing)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelPaint_Drawing)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(kRuns);
 
 void BM_PanelPaint_RawQPainter(benchmark::State& State) {
     const int N = static_cast<int>(State.range(0));
@@ -237,7 +241,7 @@ void BM_PanelPaint_RawQPainter(benchmark::State& State) {
     for (auto _ : State) Scene.Paint();
     PerObject(State, N);
 }
-BENCHMARK(BM_PanelPaint_RawQPainter)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelPaint_RawQPainter)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(kRuns);
 
 }  // namespace
 
@@ -248,7 +252,16 @@ int main(int argc, char** argv) {
     uwf::RegisterFlowClasses();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    // The panel's own paint within 1.5 times the same primitives drawn with
+    // QPainter directly, and its cost per object at 1000 within 1.5 times the
+    // cost at 100.
+    const std::string medians = "medians of " + std::to_string(kRuns) + " runs";
+    benchratio::Reporter reporter({
+        {"BM_PanelPaint/1000", "BM_PanelPaint_RawQPainter/1000", 1.5, benchratio::Judge::Real, medians},
+        {"BM_PanelPaint/1000", "BM_PanelPaint/100", 1.5, benchratio::Judge::Real, medians, 1000, 100},
+        {"BM_PanelPaint_Drawing/1000", "BM_PanelPaint_RawQPainter/1000", 0, benchratio::Judge::Real, medians},
+    });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return benchratio::ExitCode();
 }

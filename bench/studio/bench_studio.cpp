@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 
+#include "bench/BenchRatio.h"
 #include "flow/PackagePanel.h"
 #include "framework/Forms.h"
 #include "studio/Document.h"
@@ -65,9 +67,9 @@ void BM_StudioOpen(benchmark::State& State) {
     State.counters["per_element"] = benchmark::Counter(
         static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_StudioOpen)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
-
-BENCHMARK(BM_StudioOpen)->Name("BM_StudioOpen")->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+// Five runs of each size, judged by their medians.
+constexpr int kRuns = 5;
+BENCHMARK(BM_StudioOpen)->Arg(200)->Arg(2000)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Repetitions(kRuns);
 
 // The studio's main window with a document of N flow objects, shown offscreen.
 struct ShownDocument {
@@ -110,7 +112,7 @@ void BM_StudioClick(benchmark::State& State) {
     for (auto _ : State) doc.Click(i++ % 2);
     if (doc.Window.UndoStack()->count() != 0) State.SkipWithError("a click became an edit");
 }
-BENCHMARK(BM_StudioClick)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StudioClick)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(kRuns);
 
 // BM_StudioNudge/N: one flow object moved a pixel with the arrow key's action,
 // the undo step recorded and the screen updated (for the figures; no limit).
@@ -139,47 +141,6 @@ void BM_StudioClickDirect(benchmark::State& State) {
 }
 BENCHMARK(BM_StudioClickDirect)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
-// Prints the runs and, at the end, the per-element ratio of the largest to the smallest.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override {
-        for (const Run& r : Runs) {
-            auto it = r.counters.find("per_element");
-            if (it != r.counters.end() && r.run_type == Run::RT_Iteration)
-                FPerElement[r.run_name.str()] = it->second.value;
-            else if (r.run_type == Run::RT_Iteration && r.run_name.str().rfind("BM_StudioClick", 0) == 0)
-                FPerElement[r.run_name.str()] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(Runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        PrintMine();
-        auto small = FPerElement.find("BM_StudioOpen/200");
-        auto large = FPerElement.find("BM_StudioOpen/2000");
-        if (small != FPerElement.end() && large != FPerElement.end() && small->second > 0)
-            std::printf("BM_StudioOpen per-element ratio 2000/200: %.2f (limit 1.5)\n", large->second / small->second);
-    }
-
-private:
-    // The large documents: opening per element, and a click, at 5000 beside 500.
-    void PrintMine() {
-        auto ratio = [this](const char* A, const char* B, const char* What, double Limit) {
-            auto a = FPerElement.find(A), b = FPerElement.find(B);
-            if (a == FPerElement.end() || b == FPerElement.end() || b->second <= 0) return;
-            const double r = a->second / b->second;
-            if (Limit > 0)
-                std::printf("%s %s / %s: %.2f (limit %.1f)%s\n", What, A, B, r, Limit, r <= Limit ? "" : "  EXCEEDED");
-            else
-                std::printf("%s %s / %s: %.2f (for comparison)\n", What, A, B, r);
-        };
-        ratio("BM_StudioOpen/5000", "BM_StudioOpen/500", "per-element", 1.2);
-        ratio("BM_StudioClick/5000", "BM_StudioClick/500", "per-click", 1.2);
-        ratio("BM_StudioClick/5000", "BM_StudioClickDirect/5000", "per-click", 0);
-    }
-    std::map<std::string, double> FPerElement;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,8 +150,16 @@ int main(int argc, char** argv) {
     studio::RegisterStudioClasses();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    // The cost per element at 2000 stays within 1.5 times the cost at 200.
+    // Large documents: opening per element at 5000 within 1.2 times at 500, and a
+    // click at 5000 within 1.2 times one at 500; beside it the direct work of a click.
+    const std::string medians = "medians of " + std::to_string(kRuns) + " runs";
+    benchratio::Reporter reporter(
+        {{"BM_StudioOpen/2000", "BM_StudioOpen/200", 1.5, benchratio::Judge::Real, medians, 2000, 200},
+         {"BM_StudioOpen/5000", "BM_StudioOpen/500", 1.2, benchratio::Judge::Real, medians, 5000, 500},
+         {"BM_StudioClick/5000", "BM_StudioClick/500", 1.2, benchratio::Judge::Real, medians},
+         {"BM_StudioClick/5000", "BM_StudioClickDirect/5000", 0, benchratio::Judge::Real}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return benchratio::ExitCode();
 }

@@ -31,6 +31,7 @@
 #include "filedata/TarvelVariant.h"
 #include "framework/Dialogs.h"
 #include "framework/Exception.h"
+#include "framework/FontWarmUp.h"
 #include "recordstore/ServerTables.h"
 
 namespace {
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    fw::WarmUpFontsInBackground();
     QApplication app(argc, argv);
     TApplication* application = fw::Application();
     application->Initialize();

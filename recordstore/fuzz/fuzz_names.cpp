@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string name(reinterpret_cast<const char*>(data), size);
     if (name.find('\0') != std::string::npos) return 0;  // a C string cannot hold one
     const bool server = rs::IsServerDataName(name);
-    const std::string shown = rs::RedactedDataName(name);
+    // What the server backend shows of it (RedactedDataName hands a server name to it).
+    const std::string shown = rs::RedactedServerDataName(name);
     if (!server) return 0;
     std::string conninfo;
     const auto table = rs::SplitServerDataName(name, conninfo);

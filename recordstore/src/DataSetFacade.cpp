@@ -1,11 +1,13 @@
 // The engine callers get: it picks the backend by the access file's name (a
 // table on a server, or a data file) when it opens, and hands every call to it.
-// What the caller set while closed passes to a newly picked backend.
+// What the caller set while closed passes to a newly picked backend. The server
+// backend is a plugin library, opened when a name first asks for a server.
 
 #include <utility>
 
 #include "DataSetCore.h"
 #include "PgDataSet.h"
+#include "ServerBackend.h"
 #include "recordstore/Diagnostics.h"
 #include "recordstore/ServerTables.h"
 
@@ -134,7 +136,7 @@ private:
     void PickBackend() {
         const bool server = IsServerDataName(accessFile_);
         if (server == server_) return;
-        std::unique_ptr<IFileDataSet> next = server ? CreateServerDataSet() : CreateSqliteFileDataSet();
+        std::unique_ptr<IFileDataSet> next = server ? InstalledServerBackend().create() : CreateSqliteFileDataSet();
         IFileDataSet& from = *impl_;
         next->SetRecordChangedHandler(onRecordChanged_);
         next->SetCollectValuesHandler(onCollectValues_);
@@ -185,8 +187,16 @@ std::size_t ViewHeapBytes(const IFileDataSet& engine) {
     return SqliteViewHeapBytes(f ? f->Inner() : engine);
 }
 
-int ChangeNotificationSocket(IFileDataSet& engine) { return ServerNotificationSocket(Unwrap(engine)); }
+// Only an engine of the server backend receives notices, and there is none
+// before the backend was opened.
+int ChangeNotificationSocket(IFileDataSet& engine) {
+    const ServerBackend* backend = OpenedServerBackend();
+    return backend ? backend->notificationSocket(Unwrap(engine)) : -1;
+}
 
-bool WaitForChanges(IFileDataSet& engine, int timeoutMs) { return ServerWaitForChanges(Unwrap(engine), timeoutMs); }
+bool WaitForChanges(IFileDataSet& engine, int timeoutMs) {
+    const ServerBackend* backend = OpenedServerBackend();
+    return backend && backend->waitForChanges(Unwrap(engine), timeoutMs);
+}
 
 }  // namespace rs

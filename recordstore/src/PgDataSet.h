@@ -27,6 +27,9 @@ struct ServerDataName {
 ServerDataName ParseServerDataName(const std::string& name);
 // The split alone, judging neither part: the table, if the name gives one.
 std::optional<std::string> SplitServerDataName(const std::string& name, std::string& conninfo);
+// The name as it may be shown: as given, or rebuilt from what libpq reads in it
+// without its password (RedactedDataName asks the backend for this).
+std::string RedactedServerDataName(const std::string& name);
 
 int ServerNotificationSocket(IFileDataSet& engine);
 bool ServerWaitForChanges(IFileDataSet& engine, int timeoutMs);

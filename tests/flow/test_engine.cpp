@@ -524,6 +524,65 @@ TEST(FlowRun, DestroyedWhileWaitingTheRunEndsWithoutTouchingIt) {
     }
 }
 
+TEST(FlowRun, DestroyedByItsOwnWorkTheRunEndsWithoutTouchingIt) {
+    // Each place where a step calls out; the sanitizers catch any touch of the
+    // destroyed node.
+    for (const std::string in : {"before", "focus", "after", "except", "finally", "condition"}) {
+        Board b;
+        auto* a = b.Node("A", in == "condition" ? wfDecision : wfProcess);
+        auto* next = b.Node("B");
+        bool nextRan = false;
+        next->OnFocus.Code = [&](TObject*, bool) { nextRan = true; };
+        if (in == "condition") {
+            a->set_workflow_False(next);
+            a->set_Condition_Operation(b.Operation("cond", [&] { delete a; }));
+        } else {
+            a->set_workflow_Next(next);
+        }
+        QPointer<TWorkFlowOBJ> watch(a);
+        auto destroy = [&](TObject*, bool) { delete a; };
+        if (in == "before") a->OnBeforeFocus.Code = destroy;
+        if (in == "focus") a->OnFocus.Code = destroy;
+        if (in == "after") a->OnAfterFocus.Code = destroy;
+        if (in == "finally") a->OnFinally.Code = destroy;
+        if (in == "except") {
+            a->OnFocus.Code = [](TObject*, bool) { throw fw::Exception("boom"); };
+            a->OnExcept.Code = destroy;
+        }
+        EXPECT_NO_THROW(a->RunFlow(true)) << in;
+        EXPECT_TRUE(watch.isNull()) << in;
+        EXPECT_FALSE(nextRan) << in;
+    }
+}
+
+TEST(FlowRun, AStepWorksOnThePanelItsNodeIsOnAtEachMoment) {
+    // A step marks its node's panel as running at its start and clears the mark
+    // at its end, each on the panel the node is on at that moment.
+    for (bool byItsWork : {false, true}) {
+        Board b;
+        auto* other = new TPackagePanel(b.Form.get());
+        other->SetParent(b.Form.get());
+        auto* a = b.Node("A");
+        a->RunFlow(true);  // a run on the first panel
+        EXPECT_FALSE(b.Panel->FlowRunning());
+        if (byItsWork) {
+            // Moved by its own work: marked on the first panel, cleared on the other.
+            other->SetFlowRunning(true);
+            a->OnFocus.Code = [&](TObject*, bool) { a->SetParent(other); };
+            a->RunFlow(true);
+            EXPECT_TRUE(b.Panel->FlowRunning());
+            EXPECT_FALSE(other->FlowRunning());
+        } else {
+            // Moved before a run that pauses: marked on the other panel only.
+            a->SetParent(other);
+            a->set_Pause(true);
+            a->RunFlow(true);
+            EXPECT_FALSE(b.Panel->FlowRunning());
+            EXPECT_TRUE(other->FlowRunning());
+        }
+    }
+}
+
 TEST(FlowRun, RunsNestedTooDeeplyRaiseInsteadOfExhaustingTheStack) {
     Board b;
     auto* a = b.Node("A");

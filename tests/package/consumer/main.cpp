@@ -1,6 +1,9 @@
-// Reads a stored form holding a package panel with a flow object and a dataset.
+// Reads a stored form holding a package panel with a flow object and a dataset,
+// and opens a table on a server through the installed server backend.
 #include <QApplication>
 #include <cstdio>
+#include <exception>
+#include <string>
 
 #include "classmodel/UVisualClass.h"
 #include "datacontrols/TarvelRegistration.h"
@@ -9,6 +12,7 @@
 #include "framework/FormReader.h"
 #include "framework/Forms.h"
 #include "framework/Registration.h"
+#include "recordstore/IFileDataSet.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -27,5 +31,18 @@ int main(int argc, char** argv) {
     const bool read = panel && orders && start && start->Parent() == panel && panel->get_Title() == "Orders";
     std::printf("%s: panel %s, flow object %s, dataset %s\n", read ? "read" : "NOT READ", panel ? "found" : "missing",
                 start ? "found" : "missing", orders ? "found" : "missing");
-    return read ? 0 : 1;
+    // No server listens in this folder: the open fails, but in the server
+    // backend, which the record store found beside its installed library.
+    auto engine = rs::CreateFileDataSet();
+    engine->PutAccessFile("postgresql:///none?host=/nonexistent-package-test&table=t");
+    std::string error;
+    try {
+        engine->Open();
+        error = engine->GetLastError();
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    const bool backend = !engine->IsActive() && !error.empty() && error.find("not installed") == std::string::npos;
+    std::printf("server backend %s: %s\n", backend ? "opened" : "NOT OPENED", error.c_str());
+    return read && backend ? 0 : 1;
 }
