@@ -73,6 +73,7 @@ class TTarvelDataSet : public TComponent {
     Q_PROPERTY(TDbMethods* DBMethods READ getDBMethods WRITE setDBMethods)
     Q_PROPERTY(bool OrderByDesc READ getOrderByDesc WRITE setOrderByDesc)
     Q_PROPERTY(bool DefineFields READ getDefineFields WRITE setDefineFields)
+    Q_CLASSINFO("action:DefineFields", "")
     Q_CLASSINFO("default:Active", "False")
     Q_CLASSINFO("default:AccessFile", "''")
     Q_CLASSINFO("default:AccessUser", "''")

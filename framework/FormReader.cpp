@@ -60,6 +60,7 @@ public:
         const std::unordered_set<TComponent*> before(owned.begin(), owned.end());
         FRoot->SetState(csReading, true);
         FRoot->SetState(csLoading, true);
+        FFromForm = true;
         try {
             FRoot->ReserveComponents(CountObjects(Tree) - 1);
             if (!Tree.Name.isEmpty()) SetName(FRoot, Tree.Name, Tree.NamePos);
@@ -242,7 +243,16 @@ private:
                  V.Pos);
         default: break;
         }
-        Write(Target, Prop, ToPropertyValue(V, Prop, kind), V.Pos);
+        const QVariant value = ToPropertyValue(V, Prop, kind);
+        // An action property (a command dressed as a property, which always reads
+        // false) acts when set by hand, never while a document is read.
+        if (FFromForm && IsAction(Target, Prop)) return;
+        Write(Target, Prop, value, V.Pos);
+    }
+
+    static bool IsAction(const QObject* Target, const QMetaProperty& Prop) {
+        const QByteArray key = QByteArrayLiteral("action:") + Prop.name();
+        return Target->metaObject()->indexOfClassInfo(key.constData()) >= 0;
     }
 
     // Runs a property writer or reader: its errors become read errors at Pos.
@@ -305,6 +315,7 @@ private:
     }
 
     TComponent* FRoot;
+    bool FFromForm = false;  // reading a whole form, not property lines set by hand
     std::vector<QPointer<TComponent>> FCreated;
     std::vector<Fixup> FFixups;
     std::unordered_map<QObject*, std::unique_ptr<ReadingFiler>> FDefined;

@@ -164,18 +164,15 @@ void AddReferenceChoices(QComboBox* Combo, TComponent* Component, TComponent* Ro
             Combo->addItem(c->getName());
 }
 
-// The root's handlers whose parameters match the event's (the root form class's own methods).
+// The root form's event handlers that a stored form could bind to this event.
 void AddHandlerChoices(QComboBox* Combo, TComponent* Root, const QMetaProperty& Prop) {
-    if (!Root) return;
-    const int count = static_cast<int>(QByteArray(Prop.typeName()).count(',')) + 1;
+    const fw::EventTypeInfo* info = fw::FindEventType(Prop.metaType().id());
+    if (!Root || !info) return;
     const QMetaObject* rm = Root->metaObject();
-    const int first = rm->inherits(&TForm::staticMetaObject) ? TForm::staticMetaObject.methodCount()
-                                                             : TComponent::staticMetaObject.methodCount();
-    for (int m = first; m < rm->methodCount(); ++m) {
-        const QMetaMethod method = rm->method(m);
-        if (method.methodType() == QMetaMethod::Method && method.parameterCount() == count &&
-            Combo->findText(QString::fromLatin1(method.name())) < 0)
-            Combo->addItem(QString::fromLatin1(method.name()));
+    for (int m = TForm::staticMetaObject.methodOffset(); m < rm->methodCount(); ++m) {
+        const QByteArray name = rm->method(m).name();
+        if (Combo->findText(QString::fromLatin1(name)) < 0 && info->Bind(Root, name))
+            Combo->addItem(QString::fromLatin1(name));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "framework/Controls.h"
+#include "framework/Forms.h"
 #include "framework/WidgetHost.h"
 
 namespace {
@@ -498,14 +499,17 @@ TEST_F(ControlsTest, ParentsDestroyTheirChildrenAndParentingIsChecked) {
 }
 
 // A root whose handlers a stored form binds by name.
-class HandlerRoot : public QObject {
+class HandlerRoot : public TForm {
     Q_OBJECT
 public:
-    Q_INVOKABLE void BoxMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    Q_INVOKABLE FW_EVENT_HANDLER void BoxMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                                                   int Y) {
         Log << QStringLiteral("%1 %2 %3 %4,%5").arg(Name(Sender)).arg(Button).arg(Shift.toInt()).arg(X).arg(Y);
     }
-    Q_INVOKABLE void BoxDragOver(TObject*, TObject*, int X, int, TDragState, bool& Accept) { Accept = X > 0; }
-    Q_INVOKABLE void BoxKeyPress(TObject*, QChar& Key) { Key = Key.toUpper(); }
+    Q_INVOKABLE FW_EVENT_HANDLER void BoxDragOver(TObject*, TObject*, int X, int, TDragState, bool& Accept) {
+        Accept = X > 0;
+    }
+    Q_INVOKABLE FW_EVENT_HANDLER void BoxKeyPress(TObject*, QChar& Key) { Key = Key.toUpper(); }
 };
 
 TEST(ControlEvents, StoredFormsBindHandlersByName) {

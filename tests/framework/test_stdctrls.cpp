@@ -31,8 +31,8 @@ class TTestForm : public TForm {
 public:
     Q_INVOKABLE explicit TTestForm(TComponent* Owner = nullptr) : TForm(Owner) {}
     QStringList Calls;
-    Q_INVOKABLE void Clicked(TObject* Sender) { Calls << QStringLiteral("Clicked ") + NameOf(Sender); }
-    Q_INVOKABLE void Changed(TObject* Sender) { Calls << QStringLiteral("Changed ") + NameOf(Sender); }
+    Q_INVOKABLE FW_EVENT_HANDLER void Clicked(TObject* Sender) { Calls << QStringLiteral("Clicked ") + NameOf(Sender); }
+    Q_INVOKABLE FW_EVENT_HANDLER void Changed(TObject* Sender) { Calls << QStringLiteral("Changed ") + NameOf(Sender); }
 
 private:
     static QString NameOf(TObject* Sender) {
