@@ -192,8 +192,8 @@ TControl::~TControl() {
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-    AWidth = std::max(0, AWidth);
-    AHeight = std::max(0, AHeight);
+    AWidth = std::clamp(AWidth, 0, fw::MaxControlSize);
+    AHeight = std::clamp(AHeight, 0, fw::MaxControlSize);
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
     const bool graphic = !qobject_cast<TWinControl*>(this);
     if (graphic && FParent && FVisible) FParent->Invalidate();
@@ -207,9 +207,27 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     if (!IsReading()) Resize();
 }
 
-void TControl::SetClientWidth(int Value) { setWidth(FWidth + Value - ClientWidth()); }
+int TControl::CheckedSize(const char* Name, int Value) {
+    if (Value > fw::MaxControlSize || Value < -fw::MaxControlSize)
+        throw fw::ERangeError(QStringLiteral("%1 %2 is larger than a control can be (%3)")
+                                  .arg(QLatin1String(Name))
+                                  .arg(Value)
+                                  .arg(fw::MaxControlSize));
+    return Value;
+}
 
-void TControl::SetClientHeight(int Value) { setHeight(FHeight + Value - ClientHeight()); }
+int TControl::CheckedPosition(const char* Name, int Value) {
+    if (Value > fw::MaxControlPosition || Value < -fw::MaxControlPosition)
+        throw fw::ERangeError(QStringLiteral("%1 %2 is farther than a control can be placed (%3)")
+                                  .arg(QLatin1String(Name))
+                                  .arg(Value)
+                                  .arg(fw::MaxControlPosition));
+    return Value;
+}
+
+void TControl::SetClientWidth(int Value) { setWidth(FWidth + CheckedSize("ClientWidth", Value) - ClientWidth()); }
+
+void TControl::SetClientHeight(int Value) { setHeight(FHeight + CheckedSize("ClientHeight", Value) - ClientHeight()); }
 
 void TControl::RequestAlign() {
     if (FParent && FAlign != alNone && !FParent->FAligning) FParent->AlignControls();
@@ -604,7 +622,7 @@ void TWinControl::ApplyWidgetGeometry() {
 
 void TWinControl::BoundsChanged() {
     ApplyWidgetGeometry();
-    if (FSurface.size() != QSize(ClientWidth(), ClientHeight())) FSurfaceDirty = true;
+    if (FSurface.size() != VisibleClientRect().size()) FSurfaceDirty = true;
     AlignControls();
 }
 

@@ -150,6 +150,30 @@ TEST_F(ControlsTest, GraphicChildrenPaintInZOrderClippedToTheirBounds) {
     EXPECT_EQ(Form->Canvas()->Pixels(42, 30), clBlue);
 }
 
+TEST_F(ControlsTest, AHugeControlsSurfaceHoldsOnlyThePartThatCanBeShown) {
+    // A pad far larger than the form, scrolled so that (1000, 500) of it is at
+    // the form's top left, with a red box there.
+    auto* pad = new TPad(Form.get());
+    pad->SetParent(Form.get());
+    pad->SetBounds(-1000, -500, 5000, 5000);
+    new TBox(Form.get(), pad, "B", Bounds(1010, 510, 20, 20), clRed);
+    pad->PaintSurface();
+    EXPECT_EQ(pad->Surface().size(), QSize(200, 150));
+    EXPECT_EQ(pad->SurfaceOrigin(), QPoint(1000, 500));
+    EXPECT_EQ(pad->Canvas()->Pixels(1015, 515), clRed) << "the canvas draws in client coordinates";
+    QImage shown = Form->RenderToImage();
+    EXPECT_EQ(fw::FromQColor(shown.pixelColor(15, 15)), clRed);
+    EXPECT_EQ(fw::FromQColor(shown.pixelColor(5, 5)), clYellow);
+    EXPECT_EQ(fw::FromQColor(shown.pixelColor(35, 35)), clYellow);
+
+    // Scrolled on, the surface follows what is shown.
+    pad->SetBounds(-1005, -505, 5000, 5000);
+    shown = Form->RenderToImage();
+    EXPECT_EQ(pad->SurfaceOrigin(), QPoint(1005, 505));
+    EXPECT_EQ(fw::FromQColor(shown.pixelColor(10, 10)), clRed);
+    EXPECT_EQ(fw::FromQColor(shown.pixelColor(30, 30)), clYellow);
+}
+
 TEST_F(ControlsTest, GraphicControlsStayBelowWindowedSiblings) {
     auto* w1 = Make<TWinControl>(Form.get(), Form.get(), "W1", Bounds(0, 0, 10, 10));
     auto* g1 = new TBox(Form.get(), Form.get(), "G1", Bounds(0, 0, 10, 10), clRed);

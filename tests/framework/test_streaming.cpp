@@ -710,6 +710,11 @@ TEST_F(StoredFormTest, MalformedFormsAreRefusedWithTheirPositionAndLeaveNothingB
         {Form(thing + QStringLiteral("    Link = 'ThingB'\n  end\n")), 3, 12, "Expected a component name"},
         {Form(thing + QStringLiteral("    Shape = shHexagon\n  end\n")), 3, 13, "Unknown value 'shHexagon'"},
         {Form(thing + QStringLiteral("    Shape = 200\n  end\n")), 3, 13, "200 is no value of TShape"},
+        // Control sizes and places are bounded.
+        {Form(QStringLiteral("  Width = 100000\n")), 2, 11, "Width 100000 is larger than a control can be"},
+        {Form(QStringLiteral("  Height = 32768\n")), 2, 12, "Height 32768 is larger"},
+        {Form(QStringLiteral("  ClientWidth = 2147483647\n")), 2, 17, "ClientWidth 2147483647 is larger"},
+        {Form(QStringLiteral("  Left = 2147483647\n")), 2, 10, "farther than a control can be placed"},
         {Form(thing + QStringLiteral("    Shape = 2147483647\n  end\n")), 3, 13, "is no value of TShape"},
         {Form(thing + QStringLiteral("    Shape = -1\n  end\n")), 3, 13, "is no value of TShape"},
         {Form(thing + QStringLiteral("    Color = clPlaid\n  end\n")), 3, 13, "Unknown colour 'clPlaid'"},
