@@ -1,5 +1,6 @@
 #include "filedata/UTarvelDataSet.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <algorithm>
@@ -38,6 +39,11 @@ TTarvelDataSet::~TTarvelDataSet() {
     BeginDestroy();
     FChangeNotifier.reset();
     FEngine.reset();
+    // Destroyed while its form is still being read: the form was refused, and
+    // a refused form leaves nothing on disk.
+    if (!FCreatedWhileReading.isEmpty() && BeingRead())
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(FCreatedWhileReading + QLatin1String(suffix));
     ReleaseFieldAccessors();
     FFieldStore.clear();
     FFilterCommand->Clear();
@@ -136,7 +142,19 @@ void TTarvelDataSet::OpenNow() {
 }
 
 void TTarvelDataSet::OpenDeferred() {
-    FEngine->Open();
+    const bool isFile = !FAccessFile.isEmpty() && !rs::IsServerDataName(FAccessFile.toStdString());
+    const bool existed = isFile && QFileInfo::exists(FAccessFile);
+    auto noteCreated = [&] {
+        if (isFile && !existed && QFileInfo::exists(FAccessFile))
+            FCreatedWhileReading = QFileInfo(FAccessFile).absoluteFilePath();
+    };
+    try {
+        FEngine->Open();
+    } catch (...) {
+        noteCreated();
+        throw;
+    }
+    noteCreated();
     FEngine->SetProcedureDefinitions(FDBMethods.get());
     if (!FEngine->IsActive()) {
         FActive = false;

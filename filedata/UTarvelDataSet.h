@@ -161,6 +161,9 @@ private:
     std::unique_ptr<brindle::IFileDataSet> FEngine;
     bool FActive = false;
     bool FPendingActivation = false;
+    // The data file this dataset created while its form was being read: removed
+    // again when the form is refused (the dataset goes before the read is done).
+    QString FCreatedWhileReading;
     TTarvelDbFileStr FAccessFile;
     QString FAccessUser;
     TTarvelDbSchemaFileStr FSchemaFileName;
