@@ -182,6 +182,8 @@ TControl* FindControlAt(const QPoint& ScreenPos, QPoint* Local) {
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
     fw::RegisterControlEventTypes();
+    // A control's own Notification acts on removals only (see TComponent).
+    SetInsertNotifications(false);
     FFont->OnChange.Code = [this](TObject*) { FontObjectChanged(); };
 }
 
@@ -402,9 +404,7 @@ void TControl::BringToFront() {
         list.push_back(this);
         if (win->HandleAllocated()) win->Handle()->raise();
     } else {
-        auto firstWin =
-            std::find_if(list.begin(), list.end(), [](TControl* c) { return qobject_cast<TWinControl*>(c); });
-        list.insert(firstWin, this);
+        list.insert(FParent->FirstWindowed(), this);
         FParent->Invalidate();
     }
 }
@@ -415,9 +415,8 @@ void TControl::SendToBack() {
     list.erase(std::find(list.begin(), list.end(), this));
     auto* win = qobject_cast<TWinControl*>(this);
     if (win) {
-        auto firstWin =
-            std::find_if(list.begin(), list.end(), [](TControl* c) { return qobject_cast<TWinControl*>(c); });
-        list.insert(firstWin, this);
+        // This one is out of the list for now: one windowed control fewer there.
+        list.insert(FParent->FirstWindowed() + 1, this);
         if (win->HandleAllocated()) win->Handle()->lower();
     } else {
         list.insert(list.begin(), this);
@@ -632,10 +631,9 @@ void TWinControl::InsertControl(TControl* AControl) {
     if (qobject_cast<TWinControl*>(AControl)) {
         FControls.push_back(AControl);
         FTabList.push_back(static_cast<TWinControl*>(AControl));
+        ++FWindowedCount;
     } else {
-        auto firstWin =
-            std::find_if(FControls.begin(), FControls.end(), [](TControl* c) { return qobject_cast<TWinControl*>(c); });
-        FControls.insert(firstWin, AControl);
+        FControls.insert(FirstWindowed(), AControl);
         if (AControl->getVisible()) Invalidate();
     }
     Q_ASSERT(FTabList.size() <= FControls.size());
@@ -645,14 +643,21 @@ void TWinControl::InsertControl(TControl* AControl) {
 void TWinControl::RemoveControl(TControl* AControl) {
     // Only this control's own child leaves its list, and it was there exactly once.
     Q_ASSERT(AControl->FParent == this);
-    [[maybe_unused]] const size_t before = FControls.size();
-    FControls.erase(std::remove(FControls.begin(), FControls.end(), AControl), FControls.end());
-    Q_ASSERT(FControls.size() + 1 == before);
-    FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), AControl), FTabList.end());
+    // Looked for from the newest end: controls leave a closing form newest first.
+    const auto it = std::find(FControls.rbegin(), FControls.rend(), AControl);
+    Q_ASSERT(it != FControls.rend());
+    if (it != FControls.rend()) FControls.erase(std::next(it).base());
+    const bool windowed = qobject_cast<TWinControl*>(AControl);
+    if (windowed) {
+        --FWindowedCount;
+        const auto tab = std::find(FTabList.rbegin(), FTabList.rend(), AControl);
+        if (tab != FTabList.rend()) FTabList.erase(std::next(tab).base());
+    }
     Q_ASSERT(FTabList.size() <= FControls.size());
+    Q_ASSERT(FWindowedCount <= FControls.size());
     if (FCapture == AControl) FCapture = nullptr;
     if (IsDestroying()) return;
-    if (!qobject_cast<TWinControl*>(AControl) && AControl->getVisible()) Invalidate();
+    if (!windowed && AControl->getVisible()) Invalidate();
     if (AControl->getAlign() != alNone) AlignControls();
 }
 

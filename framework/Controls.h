@@ -525,7 +525,11 @@ private:
 
     QPointer<QWidget> FHandle;
     bool FCreatingHandle = false;
-    std::vector<TControl*> FControls;  // z-order, bottom first
+    std::vector<TControl*> FControls;  // z-order, bottom first: the graphic controls, then the windowed ones
+    size_t FWindowedCount = 0;         // the windowed ones at the end of FControls
+    std::vector<TControl*>::iterator FirstWindowed() {
+        return FControls.end() - static_cast<std::ptrdiff_t>(FWindowedCount);
+    }
     std::vector<TWinControl*> FTabList;
     int FTabOrder = -1;  // as read from a stored form, until the tab list is fixed up
     bool FTabStop = false;

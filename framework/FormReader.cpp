@@ -143,17 +143,36 @@ private:
         for (const Property& p : Props) SetProperty(Obj, p);
     }
 
-    static bool FindProperty(const QObject* Obj, const QString& Name, QMetaProperty& Out) {
-        const QMetaObject* mo = Obj->metaObject();
+    // A published property of a class by name (letter case ignored, an exact
+    // match first) and its kind; looked up once per class and name.
+    struct FoundProperty {
+        int Index = -1;
+        PropertyKind Kind = PropertyKind::Unsupported;
+    };
+    const FoundProperty& Lookup(const QMetaObject* Meta, QStringView Name) {
+        auto it = FLookups.find(LookupView{Meta, Name});
+        if (it != FLookups.end()) return it->second;
+        FoundProperty found;
         const int first = QObject::staticMetaObject.propertyCount();  // objectName is not ours
-        int index = mo->indexOfProperty(Name.toLatin1().constData());
+        int index = Meta->indexOfProperty(Name.toLatin1().constData());
         if (index < first) {
             index = -1;
-            for (int i = first; i < mo->propertyCount() && index < 0; ++i)
-                if (Name.compare(QLatin1String(mo->property(i).name()), Qt::CaseInsensitive) == 0) index = i;
+            for (int i = first; i < Meta->propertyCount() && index < 0; ++i)
+                if (Name.compare(QLatin1String(Meta->property(i).name()), Qt::CaseInsensitive) == 0) index = i;
         }
-        if (index < first) return false;
-        Out = mo->property(index);
+        if (index >= first) {
+            found.Index = index;
+            found.Kind = KindOf(Meta->property(index));
+        }
+        return FLookups.emplace(LookupKey{Meta, Name.toString()}, found).first->second;
+    }
+
+    bool FindProperty(const QObject* Obj, QStringView Name, QMetaProperty& Out, PropertyKind& Kind) {
+        const QMetaObject* mo = Obj->metaObject();
+        const FoundProperty& found = Lookup(mo, Name);
+        if (found.Index < 0) return false;
+        Out = mo->property(found.Index);
+        Kind = found.Kind;
         return true;
     }
 
@@ -169,35 +188,36 @@ private:
     }
 
     void SetProperty(QObject* Obj, const Property& P) {
-        const QStringList segments = P.Path.split(u'.');
+        const QStringView path(P.Path);
         QObject* target = Obj;
         QMetaProperty mp;
-        for (qsizetype i = 0; i + 1 < segments.size(); ++i) {
-            if (!FindProperty(target, segments[i], mp))
-                Fail(QStringLiteral("Unknown property '%1' of %2").arg(segments[i], ClassOf(target)), P.Pos);
-            if (KindOf(mp) != PropertyKind::Persistent)
-                Fail(QStringLiteral("Property '%1' of %2 has no properties of its own")
-                         .arg(segments[i], ClassOf(target)),
+        PropertyKind kind = PropertyKind::Unsupported;
+        qsizetype start = 0;
+        for (qsizetype dot = path.indexOf(u'.'); dot >= 0; start = dot + 1, dot = path.indexOf(u'.', start)) {
+            const QString segment = path.mid(start, dot - start).toString();
+            if (!FindProperty(target, segment, mp, kind))
+                Fail(QStringLiteral("Unknown property '%1' of %2").arg(segment, ClassOf(target)), P.Pos);
+            if (kind != PropertyKind::Persistent)
+                Fail(QStringLiteral("Property '%1' of %2 has no properties of its own").arg(segment, ClassOf(target)),
                      P.Pos);
             QObject* sub = mp.read(target).value<QObject*>();
-            if (!sub)
-                Fail(QStringLiteral("Property '%1' of %2 holds no object").arg(segments[i], ClassOf(target)), P.Pos);
+            if (!sub) Fail(QStringLiteral("Property '%1' of %2 holds no object").arg(segment, ClassOf(target)), P.Pos);
             target = sub;
         }
-        const QString& last = segments.last();
-        if (!FindProperty(target, last, mp)) {
-            const auto* reader = DefinedReader(target, last);
-            if (!reader) Fail(QStringLiteral("Unknown property '%1' of %2").arg(last, ClassOf(target)), P.Pos);
+        const QStringView last = path.mid(start);
+        if (!FindProperty(target, last, mp, kind)) {
+            const auto* reader = DefinedReader(target, last.toString());
+            if (!reader)
+                Fail(QStringLiteral("Unknown property '%1' of %2").arg(last.toString(), ClassOf(target)), P.Pos);
             const QVariant value = ToFilerValue(P.Val);
-            Guard(P.Val.Pos, last, [&] { (*reader)(value); });
+            Guard(P.Val.Pos, last.toString(), [&] { (*reader)(value); });
             return;
         }
-        SetValue(target, mp, P.Val);
+        SetValue(target, mp, kind, P.Val);
     }
 
-    void SetValue(QObject* Target, const QMetaProperty& Prop, const Value& V) {
-        const QString name = QString::fromLatin1(Prop.name());
-        const PropertyKind kind = KindOf(Prop);
+    void SetValue(QObject* Target, const QMetaProperty& Prop, PropertyKind kind, const Value& V) {
+        const QLatin1StringView name(Prop.name());
         switch (kind) {
         case PropertyKind::Reference:
         case PropertyKind::Event:
@@ -256,19 +276,19 @@ private:
     }
 
     // Runs a property writer or reader: its errors become read errors at Pos.
-    template <class Fn>
-    static void Guard(Position Pos, const QString& Name, Fn&& Body) {
+    template <class Name, class Fn>
+    static void Guard(Position Pos, const Name& PropName, Fn&& Body) {
         try {
             Body();
         } catch (const EReadError&) {
             throw;
         } catch (const Exception& e) {
-            Fail(QStringLiteral("Error setting '%1': %2").arg(Name, e.Message()), Pos);
+            Fail(QStringLiteral("Error setting '%1': %2").arg(PropName, e.Message()), Pos);
         }
     }
 
     static void Write(QObject* Target, const QMetaProperty& Prop, const QVariant& Value, Position Pos) {
-        const QString name = QString::fromLatin1(Prop.name());
+        const QLatin1StringView name(Prop.name());
         if (!Prop.isWritable()) Fail(QStringLiteral("Property '%1' is read-only").arg(name), Pos);
         bool ok = false;
         Guard(Pos, name, [&] { ok = Prop.write(Target, Value); });
@@ -319,6 +339,32 @@ private:
     std::vector<QPointer<TComponent>> FCreated;
     std::vector<Fixup> FFixups;
     std::unordered_map<QObject*, std::unique_ptr<ReadingFiler>> FDefined;
+    struct LookupKey {
+        const QMetaObject* Meta;
+        QString Name;
+    };
+    struct LookupView {
+        const QMetaObject* Meta;
+        QStringView Name;
+    };
+    struct LookupHash {
+        using is_transparent = void;
+        size_t operator()(const LookupView& K) const noexcept {
+            return qHash(K.Name) ^ (std::hash<const void*>()(K.Meta) * 31);
+        }
+        size_t operator()(const LookupKey& K) const noexcept { return (*this)(LookupView{K.Meta, K.Name}); }
+    };
+    struct LookupEqual {
+        using is_transparent = void;
+        static LookupView View(const LookupKey& K) { return {K.Meta, K.Name}; }
+        static LookupView View(const LookupView& K) { return K; }
+        template <class A, class B>
+        bool operator()(const A& X, const B& Y) const noexcept {
+            const LookupView x = View(X), y = View(Y);
+            return x.Meta == y.Meta && x.Name == y.Name;
+        }
+    };
+    std::unordered_map<LookupKey, FoundProperty, LookupHash, LookupEqual> FLookups;
 };
 
 }  // namespace
