@@ -1,5 +1,6 @@
 #include "filedata/UTarvelDataSet.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -15,6 +16,17 @@ FieldsEditorFactory& CurrentFieldsEditorFactory() {
     return factory;
 }
 }  // namespace
+
+static DataFileGate& CurrentDataFileGate() {
+    static DataFileGate gate;
+    return gate;
+}
+
+DataFileGate SetDataFileGate(DataFileGate Gate) {
+    DataFileGate previous = std::move(CurrentDataFileGate());
+    CurrentDataFileGate() = std::move(Gate);
+    return previous;
+}
 
 FieldsEditorFactory SetFieldsEditorFactory(FieldsEditorFactory Factory) {
     FieldsEditorFactory previous = std::move(CurrentFieldsEditorFactory());
@@ -122,7 +134,14 @@ bool TTarvelDataSet::BeingRead() const {
     return IsReading() || IsLoading() || (owner && (owner->IsReading() || owner->IsLoading()));
 }
 
+void TTarvelDataSet::CheckDataFileGate() const {
+    const tarvel::DataFileGate& gate = tarvel::CurrentDataFileGate();
+    if (!gate || FAccessFile.isEmpty() || rs::IsServerDataName(FAccessFile.toStdString())) return;
+    gate(QDir::cleanPath(QFileInfo(FAccessFile).absoluteFilePath()));
+}
+
 void TTarvelDataSet::OpenNow() {
+    CheckDataFileGate();
     FEngine->Open();
     FEngine->SetProcedureDefinitions(FDBMethods.get());
     if (!FEngine->IsActive()) {
@@ -142,6 +161,7 @@ void TTarvelDataSet::OpenNow() {
 }
 
 void TTarvelDataSet::OpenDeferred() {
+    CheckDataFileGate();
     const bool isFile = !FAccessFile.isEmpty() && !rs::IsServerDataName(FAccessFile.toStdString());
     const bool existed = isFile && QFileInfo::exists(FAccessFile);
     auto noteCreated = [&] {

@@ -60,6 +60,14 @@ using FieldsEditorFactory = std::function<std::unique_ptr<IFieldsEditor>()>;
 // Installs the fields editor; returns the previous factory.
 FieldsEditorFactory SetFieldsEditorFactory(FieldsEditorFactory Factory);
 
+// Decides whether a dataset may open (and so perhaps create) the data file of
+// the given absolute name, before it does: returns to allow, raises
+// fw::Exception (with the message to show) to refuse. Without a gate every name
+// is allowed, as an application's own forms expect; a program that opens
+// documents from others (the studio) installs one. Returns the previous gate.
+using DataFileGate = std::function<void(const QString& AbsoluteFileName)>;
+DataFileGate SetDataFileGate(DataFileGate Gate);
+
 }  // namespace tarvel
 
 class TTarvelDataSet : public TComponent {
@@ -146,6 +154,8 @@ private:
     void BuildFieldAccessors();
     void ReleaseFieldAccessors();
     bool BeingRead() const;
+    // Asks the installed gate whether the data file may be opened.
+    void CheckDataFileGate() const;
     // A table on a server announces other users' saves on the engine's
     // connection: while the dataset browses, it takes them in as they arrive,
     // so its grids and bound controls follow without polling.
