@@ -46,12 +46,13 @@ TPackagePanel::~TPackagePanel() {
 }
 
 void TPackagePanel::set_PreviewPassWord(const QString& Value) {
-    // The kept text is a one-way hash of the password (older stored forms hold
-    // its scrambled text instead; both are checked by uwf::CheckPreviewPassword).
-    // A form being read gives the kept text back, which is kept as it is, so the
-    // check also works in a panel read at run time.
+    // The kept text is a one-way hash of the password. A form being read gives
+    // the kept text back: a hash is kept as it is (unless its costs are out of
+    // bounds), older scrambled text becomes the hash of its password, so the
+    // check also works in a panel read at run time and the form holds a hash
+    // when it is written again.
     if (IsReading()) {
-        FPreviewPassWord = Value;
+        FPreviewPassWord = uwf::KeptPreviewPassword(Value);
         return;
     }
     // Otherwise the password is set in the designer only; at run time writes are ignored.
