@@ -53,7 +53,9 @@ public:
 
     // Reads a parsed form into the root; on any error destroys what it created
     // and restores the root's name and state before passing the error on.
-    void ReadRoot(const Object& Tree) {
+    // Each object's property lines are freed once set, so that the components
+    // made next reuse that memory.
+    void ReadRoot(Object& Tree) {
         const QString oldName = FRoot->getName();
         const bool wasReading = FRoot->IsReading(), wasLoading = FRoot->IsLoading();
         const auto& owned = FRoot->ComponentList();
@@ -65,7 +67,7 @@ public:
             FRoot->ReserveComponents(CountObjects(Tree) - 1);
             if (!Tree.Name.isEmpty()) SetName(FRoot, Tree.Name, Tree.NamePos);
             ApplyProperties(FRoot, Tree.Properties);
-            for (const Object& child : Tree.Children) ReadObject(child, FRoot);
+            for (Object& child : Tree.Children) ReadObject(child, FRoot);
             ResolveFixups();
             for (const auto& c : FCreated)
                 if (c) c->SetState(csReading, false);
@@ -116,7 +118,7 @@ private:
         }
     }
 
-    void ReadObject(const Object& O, TComponent* Enclosing) {
+    void ReadObject(Object& O, TComponent* Enclosing) {
         const ComponentFactory* factory = FindClassFactory(O.ClassName);
         if (!factory) Fail(QStringLiteral("Unknown class '%1'").arg(O.ClassName), O.ClassPos);
         TComponent* c = (*factory)(FRoot);
@@ -136,7 +138,8 @@ private:
             }
         }
         ApplyProperties(c, O.Properties);
-        for (const Object& child : O.Children) ReadObject(child, c);
+        std::vector<Property>().swap(O.Properties);
+        for (Object& child : O.Children) ReadObject(child, c);
     }
 
     void ApplyProperties(QObject* Obj, const std::vector<Property>& Props) {
@@ -371,7 +374,7 @@ private:
 
 void ReadForm(TComponent* Root, const QString& Text) {
     if (!Root) throw Exception(QStringLiteral("Cannot read a form without a root component"));
-    const Object tree = ParseForm(Text);
+    Object tree = ParseForm(Text);
     if (tree.ClassName != QLatin1String(Root->ClassName()))
         Fail(QStringLiteral("Expected class '%1' but found '%2'").arg(QLatin1String(Root->ClassName()), tree.ClassName),
              tree.ClassPos);
@@ -379,7 +382,7 @@ void ReadForm(TComponent* Root, const QString& Text) {
 }
 
 TComponent* ReadComponent(const QString& Text, TComponent* Owner) {
-    const Object tree = ParseForm(Text);
+    Object tree = ParseForm(Text);
     const ComponentFactory* factory = FindClassFactory(tree.ClassName);
     if (!factory) Fail(QStringLiteral("Unknown class '%1'").arg(tree.ClassName), tree.ClassPos);
     std::unique_ptr<TComponent> root((*factory)(Owner));

@@ -2,8 +2,8 @@
 // by one parent (the form), half of which refer to another through a
 // component-reference property.
 //
-// Ratios, printed after the runs (and failing the program's exit status when
-// over their limits):
+// Ratios of the medians of five runs, printed after the runs (and failing the
+// program's exit status when over their limits):
 // - reading is linear in the controls of one parent: 40000 within 5 times 10000;
 // - reading the stored form is within 1.2 times reading the same data from JSON
 //   (BM_FormRead_Json: QJsonDocument parses it, and the same components are made,
@@ -233,8 +233,16 @@ void BM_DestroyBaseline(benchmark::State& State) {
 
 }  // namespace
 
-BENCHMARK(BM_FormRead)->Arg(2000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FormRead_Json)->Arg(20000)->Unit(benchmark::kMillisecond);
+// The reads are compared by the medians of five runs each (the machine is shared).
+BENCHMARK(BM_FormRead)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormRead_Json)->Arg(20000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormWrite)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormDestroy)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DestroyBaseline)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
@@ -252,7 +260,7 @@ public:
             if (r.error_occurred) continue;
             const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
             if (r.run_type != Run::RT_Iteration && !median) continue;
-            FTimes[r.run_name.str()] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+            FTimes[Name(r.run_name.str())] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
         }
         ConsoleReporter::ReportRuns(Runs);
     }
@@ -274,6 +282,17 @@ public:
     bool Exceeded = false;
 
 private:
+    // The benchmark's name and arguments, without its run settings.
+    static std::string Name(std::string N) {
+        for (const char* setting : {"/min_time:", "/iterations:", "/repeats:"}) {
+            const std::size_t at = N.find(setting);
+            if (at == std::string::npos) continue;
+            const std::size_t end = N.find('/', at + 1);
+            N.erase(at, end == std::string::npos ? std::string::npos : end - at);
+        }
+        return N;
+    }
+
     benchratio::Times FTimes;
 };
 
