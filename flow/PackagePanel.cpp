@@ -181,8 +181,14 @@ void TPackagePanel::MarkSnapshotStale() {
 void TPackagePanel::RefreshSnapshot() {
     FSnapshotStale = false;
     if (!FSnapshotImage) return;
-    const int w = getWidth();
-    const int h = getHeight();
+    int w = getWidth();
+    int h = getHeight();
+    // A panel too large for a whole drawing surface has only its shown part
+    // drawn: the snapshot keeps to the same bound.
+    if (qint64(w) * h > fw::MaxWholeSurfacePixels) {
+        w = std::min(w, 4096);
+        h = std::min(h, 4096);
+    }
     FSnapshotImage->SetBounds(FSnapshotImage->getLeft(), FSnapshotImage->getTop(), w, h);
     // From (1, 1) on the panel's surface; the first row and column stay white.
     const QSize size(std::max(0, w), std::max(0, h));

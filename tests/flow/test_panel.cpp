@@ -155,6 +155,17 @@ TEST(PackagePanel, ExpandingBehindAPassword) {
     }
 }
 
+TEST(PackagePanel, AHugePanelsSnapshotIsBounded) {
+    Board b;
+    b.Panel->SetBounds(0, 0, 30000, 30000);
+    b.Node("A", wfProcess, 20, 40);
+    const QImage shot = b.Panel->SnapshotImage()->getPicture()->Image();
+    EXPECT_LE(shot.width(), 4096);
+    EXPECT_LE(shot.height(), 4096);
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_LE(qint64(b.Panel->Surface().width()) * b.Panel->Surface().height(), fw::MaxWholeSurfacePixels);
+}
+
 TEST(PackagePanel, AKeptPasswordIsWrittenAsAHashOfBoundedCost) {
     EnsureApp();
     auto form = [](const QString& Kept) {
