@@ -1,5 +1,6 @@
 // Painting of windowed controls: the client-sized surface, the control's own
 // look, the graphic children drawn on it, and showing it in the host widget.
+#include <QAbstractScrollArea>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -110,7 +111,10 @@ void TWinControl::HostPaint(QWidget* Widget, QPaintEvent* Event, bool SelfPainte
         if (FSurfaceDirty) PaintSurface();
     });
     if (FSurface.isNull()) return;
-    QPainter p(Widget);
+    // A scroll area (a memo) is painted on its viewport, whose paint this is.
+    QWidget* device = Widget;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(Widget)) device = area->viewport();
+    QPainter p(device);
     if (SelfPainted) p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(Event->rect(), FSurface, Event->rect().translated(-FSurfaceOrigin));
 }

@@ -594,6 +594,28 @@ TEST(ScrollBox, ScrollsItsChildrenWhenTheyDoNotFit) {
     EXPECT_EQ(image->getTop(), -scroll->VertPosition());
 }
 
+// Qt's warnings while a test part runs.
+QStringList& Warnings() {
+    static QStringList warnings;
+    return warnings;
+}
+
+TEST(Painting, AShownMemoPaintsOnItsViewport) {
+    auto f = ReadTestForm(R"(  object Memo: TMemo
+    Width = 120
+    Height = 60
+  end
+)");
+    f->Show();
+    Warnings().clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& Text) { Warnings() << Text; });
+    const QImage shown = f->RenderToImage();
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(shown.isNull());
+    EXPECT_TRUE(Warnings().filter(QStringLiteral("paint")).isEmpty()) << Warnings().join(u'\n').toStdString();
+}
+
 TEST(ImageCanvas, DrawingLandsOnThePicture) {
     auto f = ReadTestForm(R"(  object Image1: TImage
     Width = 20
