@@ -26,9 +26,9 @@ public:
     TVisualClass* VisualClass1 = nullptr;
     TVisualClass* VisualClass2 = nullptr;
 
-    Q_INVOKABLE void Button1Click(TObject* Sender);
-    Q_INVOKABLE void Button2Click(TObject* Sender);
-    Q_INVOKABLE void Button3Click(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void Button1Click(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void Button2Click(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void Button3Click(TObject* Sender);
 
 private:
     // Puts the value of VisualClass2's property Name into Target, as text.

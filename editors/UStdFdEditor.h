@@ -64,21 +64,21 @@ public:
     TButton* Button2 = nullptr;
     TButton* Button3 = nullptr;
 
-    Q_INVOKABLE void RadioGroup2Click(TObject* Sender);
-    Q_INVOKABLE void FileListBox1Click(TObject* Sender);
-    Q_INVOKABLE void Button8Click(TObject* Sender);
-    Q_INVOKABLE void Button1Click(TObject* Sender);
-    Q_INVOKABLE void Button4Click(TObject* Sender);
-    Q_INVOKABLE void Button5Click(TObject* Sender);
-    Q_INVOKABLE void SpeedButton1Click(TObject* Sender);
-    Q_INVOKABLE void SpeedButton2Click(TObject* Sender);
-    Q_INVOKABLE void fdListClick(TObject* Sender);
-    Q_INVOKABLE void Button7Click(TObject* Sender);
-    Q_INVOKABLE void Button6Click(TObject* Sender);
-    Q_INVOKABLE void Button2Click(TObject* Sender);
-    Q_INVOKABLE void Button3Click(TObject* Sender);
-    Q_INVOKABLE void CheckBox1Click(TObject* Sender);
-    Q_INVOKABLE void Button9Click(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void RadioGroup2Click(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void FileListBox1Click(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void Button8Click(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void Button1Click(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void Button4Click(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void Button5Click(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void SpeedButton1Click(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void SpeedButton2Click(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void fdListClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void Button7Click(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void Button6Click(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void Button2Click(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void Button3Click(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void CheckBox1Click(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void Button9Click(TObject* Sender);
 
     // The field table, in list order.
     const std::vector<TFieldRow>& FieldTable() const { return FTable; }

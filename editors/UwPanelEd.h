@@ -54,11 +54,11 @@ public:
     TPanel* Panel1 = nullptr;
     TBitBtn* BitBtn1 = nullptr;
 
-    Q_INVOKABLE void FormShow(TObject* Sender);
-    Q_INVOKABLE void spbtnSetTitleColorClick(TObject* Sender);
-    Q_INVOKABLE void RdGrpAchieveStyleClick(TObject* Sender);
-    Q_INVOKABLE void BibtnApplyBasicPropertyClick(TObject* Sender);
-    Q_INVOKABLE void BtnSavePicClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void FormShow(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void spbtnSetTitleColorClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void RdGrpAchieveStyleClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void BibtnApplyBasicPropertyClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void BtnSavePicClick(TObject* Sender);
 
 private:
     QPointer<TPackagePanel> FEdited;

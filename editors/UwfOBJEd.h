@@ -94,26 +94,26 @@ public:
     TComboBox* CombOperationFinally = nullptr;
     TButton* BtnApplyUseOperationProperty = nullptr;
 
-    Q_INVOKABLE void FormShow(TObject* Sender);
-    Q_INVOKABLE void spbSetColorClick(TObject* Sender);
-    Q_INVOKABLE void SpbSetFColorClick(TObject* Sender);
-    Q_INVOKABLE void BtLoadFileClick(TObject* Sender);
-    Q_INVOKABLE void BtLoadPicClick(TObject* Sender);
-    Q_INVOKABLE void BtClearPicClick(TObject* Sender);
-    Q_INVOKABLE void BtnApplyBasicPropertyClick(TObject* Sender);
-    Q_INVOKABLE void BtnApplyBehaviorPropertyClick(TObject* Sender);
-    Q_INVOKABLE void RdGLinkLineTypeClick(TObject* Sender);
-    Q_INVOKABLE void BtnApplyLinkLinePropertyClick(TObject* Sender);
-    Q_INVOKABLE void SpeedButton1Click(TObject* Sender);
-    Q_INVOKABLE void BtnApplyUseOperationPropertyClick(TObject* Sender);
-    Q_INVOKABLE void BtnClrNextFlowClick(TObject* Sender);
-    Q_INVOKABLE void BtnClrTrueFlowClick(TObject* Sender);
-    Q_INVOKABLE void BtnClrFalseFlowClick(TObject* Sender);
-    Q_INVOKABLE void BtnClrExceptFlowClick(TObject* Sender);
-    Q_INVOKABLE void BtnClrFinallyFlowClick(TObject* Sender);
-    Q_INVOKABLE void RdGConditionStateClick(TObject* Sender);
-    Q_INVOKABLE void CombConditionOperationChange(TObject* Sender);
-    Q_INVOKABLE void CombConditionVariableChange(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void FormShow(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void spbSetColorClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void SpbSetFColorClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void BtLoadFileClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void BtLoadPicClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void BtClearPicClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void BtnApplyBasicPropertyClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void BtnApplyBehaviorPropertyClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void RdGLinkLineTypeClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void BtnApplyLinkLinePropertyClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void SpeedButton1Click(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void BtnApplyUseOperationPropertyClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void BtnClrNextFlowClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void BtnClrTrueFlowClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void BtnClrFalseFlowClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void BtnClrExceptFlowClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void BtnClrFinallyFlowClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void RdGConditionStateClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void CombConditionOperationChange(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void CombConditionVariableChange(TObject* Sender);
 
 private:
     // Shows the look of the link line of item Kind of RdGLinkLineType.

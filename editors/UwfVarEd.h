@@ -38,11 +38,11 @@ public:
     TButton* Button1 = nullptr;
     TBitBtn* BitBtn1 = nullptr;
 
-    Q_INVOKABLE void FormShow(TObject* Sender);
-    Q_INVOKABLE void spbSetColorClick(TObject* Sender);
-    Q_INVOKABLE void SpeedButton1Click(TObject* Sender);
-    Q_INVOKABLE void SpeedButton2Click(TObject* Sender);
-    Q_INVOKABLE void Button1Click(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void FormShow(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void spbSetColorClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void SpeedButton1Click(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void SpeedButton2Click(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void Button1Click(TObject* Sender);
 
 private:
     // Shows the variable's current index, value and that value's description.

@@ -1,5 +1,7 @@
 #include "filedata/UTarvelDataSet.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QSocketNotifier>
@@ -16,6 +18,17 @@ FieldsEditorFactory& CurrentFieldsEditorFactory() {
     return factory;
 }
 }  // namespace
+
+static DataFileGate& CurrentDataFileGate() {
+    static DataFileGate gate;
+    return gate;
+}
+
+DataFileGate SetDataFileGate(DataFileGate Gate) {
+    DataFileGate previous = std::move(CurrentDataFileGate());
+    CurrentDataFileGate() = std::move(Gate);
+    return previous;
+}
 
 FieldsEditorFactory SetFieldsEditorFactory(FieldsEditorFactory Factory) {
     FieldsEditorFactory previous = std::move(CurrentFieldsEditorFactory());
@@ -42,6 +55,11 @@ TTarvelDataSet::~TTarvelDataSet() {
     FFileWatcher.reset();
     FFileCheck.reset();
     FEngine.reset();
+    // Destroyed while its form is still being read: the form was refused, and
+    // a refused form leaves nothing on disk.
+    if (!FCreatedWhileReading.isEmpty() && BeingRead())
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(FCreatedWhileReading + QLatin1String(suffix));
     ReleaseFieldAccessors();
     FFieldStore.clear();
     FFilterCommand->Clear();
@@ -120,7 +138,14 @@ bool TTarvelDataSet::BeingRead() const {
     return IsReading() || IsLoading() || (owner && (owner->IsReading() || owner->IsLoading()));
 }
 
+void TTarvelDataSet::CheckDataFileGate() const {
+    const tarvel::DataFileGate& gate = tarvel::CurrentDataFileGate();
+    if (!gate || FAccessFile.isEmpty() || rs::IsServerDataName(FAccessFile.toStdString())) return;
+    gate(QDir::cleanPath(QFileInfo(FAccessFile).absoluteFilePath()));
+}
+
 void TTarvelDataSet::OpenNow() {
+    CheckDataFileGate();
     FEngine->Open();
     FEngine->SetProcedureDefinitions(FDBMethods.get());
     if (!FEngine->IsActive()) {
@@ -140,7 +165,20 @@ void TTarvelDataSet::OpenNow() {
 }
 
 void TTarvelDataSet::OpenDeferred() {
-    FEngine->Open();
+    CheckDataFileGate();
+    const bool isFile = !FAccessFile.isEmpty() && !rs::IsServerDataName(FAccessFile.toStdString());
+    const bool existed = isFile && QFileInfo::exists(FAccessFile);
+    auto noteCreated = [&] {
+        if (isFile && !existed && QFileInfo::exists(FAccessFile))
+            FCreatedWhileReading = QFileInfo(FAccessFile).absoluteFilePath();
+    };
+    try {
+        FEngine->Open();
+    } catch (...) {
+        noteCreated();
+        throw;
+    }
+    noteCreated();
     FEngine->SetProcedureDefinitions(FDBMethods.get());
     if (!FEngine->IsActive()) {
         FActive = false;

@@ -62,6 +62,14 @@ using FieldsEditorFactory = std::function<std::unique_ptr<IFieldsEditor>()>;
 // Installs the fields editor; returns the previous factory.
 FieldsEditorFactory SetFieldsEditorFactory(FieldsEditorFactory Factory);
 
+// Decides whether a dataset may open (and so perhaps create) the data file of
+// the given absolute name, before it does: returns to allow, raises
+// fw::Exception (with the message to show) to refuse. Without a gate every name
+// is allowed, as an application's own forms expect; a program that opens
+// documents from others (the studio) installs one. Returns the previous gate.
+using DataFileGate = std::function<void(const QString& AbsoluteFileName)>;
+DataFileGate SetDataFileGate(DataFileGate Gate);
+
 }  // namespace tarvel
 
 class TTarvelDataSet : public TComponent {
@@ -75,6 +83,7 @@ class TTarvelDataSet : public TComponent {
     Q_PROPERTY(TDbMethods* DBMethods READ getDBMethods WRITE setDBMethods)
     Q_PROPERTY(bool OrderByDesc READ getOrderByDesc WRITE setOrderByDesc)
     Q_PROPERTY(bool DefineFields READ getDefineFields WRITE setDefineFields)
+    Q_CLASSINFO("action:DefineFields", "")
     Q_CLASSINFO("default:Active", "False")
     Q_CLASSINFO("default:AccessFile", "''")
     Q_CLASSINFO("default:AccessUser", "''")
@@ -152,6 +161,8 @@ private:
     void BuildFieldAccessors();
     void ReleaseFieldAccessors();
     bool BeingRead() const;
+    // Asks the installed gate whether the data file may be opened.
+    void CheckDataFileGate() const;
     // A table on a server announces other users' saves on the engine's
     // connection; a data file's saves by others write its write-ahead log
     // (the "-wal" file beside it), which the operating system's file
@@ -173,6 +184,9 @@ private:
     std::unique_ptr<brindle::IFileDataSet> FEngine;
     bool FActive = false;
     bool FPendingActivation = false;
+    // The data file this dataset created while its form was being read: removed
+    // again when the form is refused (the dataset goes before the read is done).
+    QString FCreatedWhileReading;
     TTarvelDbFileStr FAccessFile;
     QString FAccessUser;
     TTarvelDbSchemaFileStr FSchemaFileName;

@@ -37,6 +37,7 @@ class TVisualOperation : public ATomGraphicControls {
     Q_CLASSINFO("default:Visible", "True")
     Q_PROPERTY(bool _Execute READ get_Execute WRITE set_Execute)
     Q_CLASSINFO("default:_Execute", "False")
+    Q_CLASSINFO("action:_Execute", "")
     Q_PROPERTY(QString _Desc READ get_Desc WRITE set_Desc)
     Q_PROPERTY(QVariant _Calc_Value READ get_Calc_Value WRITE set_Calc_Value)
 

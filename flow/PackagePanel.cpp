@@ -50,12 +50,13 @@ TPackagePanel::~TPackagePanel() {
 }
 
 void TPackagePanel::set_PreviewPassWord(const QString& Value) {
-    // The kept text is a one-way hash of the password (older stored forms hold
-    // its scrambled text instead; both are checked by uwf::CheckPreviewPassword).
-    // A form being read gives the kept text back, which is kept as it is, so the
-    // check also works in a panel read at run time.
+    // The kept text is a one-way hash of the password. A form being read gives
+    // the kept text back: a hash is kept as it is (unless its costs are out of
+    // bounds), older scrambled text becomes the hash of its password, so the
+    // check also works in a panel read at run time and the form holds a hash
+    // when it is written again.
     if (IsReading()) {
-        FPreviewPassWord = Value;
+        FPreviewPassWord = uwf::KeptPreviewPassword(Value);
         return;
     }
     // Otherwise the password is set in the designer only; at run time writes are ignored.
@@ -184,8 +185,14 @@ void TPackagePanel::MarkSnapshotStale() {
 void TPackagePanel::RefreshSnapshot() {
     FSnapshotStale = false;
     if (!FSnapshotImage) return;
-    const int w = getWidth();
-    const int h = getHeight();
+    int w = getWidth();
+    int h = getHeight();
+    // A panel too large for a whole drawing surface has only its shown part
+    // drawn: the snapshot keeps to the same bound.
+    if (qint64(w) * h > fw::MaxWholeSurfacePixels) {
+        w = std::min(w, 4096);
+        h = std::min(h, 4096);
+    }
     FSnapshotImage->SetBounds(FSnapshotImage->getLeft(), FSnapshotImage->getTop(), w, h);
     // From (1, 1) on the panel's surface; the first row and column stay white.
     const QSize size(std::max(0, w), std::max(0, h));

@@ -34,6 +34,7 @@ class TPackagePanel : public TCustomControl {
     Q_CLASSINFO("default:Align", "alNone")
     Q_PROPERTY(TFont* Font READ getFont WRITE setFont)
     Q_PROPERTY(QString _PreviewPassWord READ get_PreviewPassWord WRITE set_PreviewPassWord)
+    Q_CLASSINFO("password:_PreviewPassWord", "")
     Q_PROPERTY(uwf::TwfPanelAchieveStyle _AchieveStyle READ get_AchieveStyle WRITE set_AchieveStyle)
     Q_CLASSINFO("default:_AchieveStyle", "AsNormal")
     Q_PROPERTY(TWorkFlowOBJ* _STD_Error_Process READ get_STD_Error_Process WRITE set_STD_Error_Process)

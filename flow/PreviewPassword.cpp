@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <cstdlib>
 #include <mutex>
 
@@ -104,9 +105,45 @@ QString HashPreviewPassword(const QString& Password) {
 
 bool IsPasswordHash(const QString& Kept) { return Kept.startsWith(QLatin1String("$argon2")); }
 
+bool HashCostsAllowed(const QString& Kept) {
+    // $argon2id$v=19$m=65536,t=2,p=1$salt$hash
+    const QStringList parts = Kept.split(u'$');
+    if (parts.size() != 6 || !IsPasswordHash(Kept)) return false;
+    qulonglong memory = 0, ops = 0, lanes = 0;
+    for (const QString& item : parts[3].split(u',')) {
+        bool ok = false;
+        const qulonglong value = item.mid(2).toULongLong(&ok);
+        if (!ok || item.size() < 3 || item[1] != u'=') return false;
+        if (item.startsWith(u'm'))
+            memory = value;
+        else if (item.startsWith(u't'))
+            ops = value;
+        else if (item.startsWith(u'p'))
+            lanes = value;
+        else
+            return false;
+    }
+    return ops >= 1 && ops <= crypto_pwhash_OPSLIMIT_MODERATE && lanes == 1 && memory >= 8 &&
+           memory * 1024u <= crypto_pwhash_MEMLIMIT_MODERATE;
+}
+
+QString KeptPreviewPassword(const QString& Stored) {
+    if (Stored.trimmed().isEmpty()) return QString();
+    if (IsPasswordHash(Stored)) {
+        if (!HashCostsAllowed(Stored))
+            throw fw::Exception(QStringLiteral("The kept preview password asks for more work than a check may take"));
+        return Stored;
+    }
+    const QByteArray kept = Stored.trimmed().toLatin1();
+    if (!IsHexPairs(kept))
+        throw fw::Exception(QStringLiteral("The kept preview password is neither a hash nor scrambled text"));
+    return HashPreviewPassword(ScrambleText(QString::fromLatin1(kept), QString(), false));
+}
+
 bool CheckPreviewPassword(const QString& Kept, const QString& Answer) {
     const QByteArray answer = Answer.toUtf8();
     if (IsPasswordHash(Kept)) {
+        if (!HashCostsAllowed(Kept)) return false;
         EnsureSodium();
         const QByteArray kept = Kept.toLatin1();
         return crypto_pwhash_str_verify(kept.constData(), answer.constData(),

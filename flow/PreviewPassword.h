@@ -2,9 +2,12 @@
 // The package panel's preview password.
 //
 // ScrambleText is the reversible scrambling older stored forms use for the
-// password. New passwords are kept as a salted, slow one-way hash (Argon2id
-// from libsodium) and compared in constant time; a kept text in the older
-// scrambled form is still accepted and checked by decoding it.
+// password. Passwords are kept as a salted, slow one-way hash (Argon2id from
+// libsodium) and compared in constant time; a kept text in the older scrambled
+// form is turned into such a hash when it is read (KeptPreviewPassword), so the
+// form holds a hash the next time it is written. A kept hash that asks for more
+// work than libsodium's moderate limits is refused: a document could otherwise
+// make every check take seconds and gigabytes.
 
 #include <QString>
 
@@ -24,7 +27,15 @@ QString ScrambleText(const QString& Text, const QString& Key, bool Encode);
 QString HashPreviewPassword(const QString& Password);
 // True when Kept holds a password hash made by HashPreviewPassword.
 bool IsPasswordHash(const QString& Kept);
-// Checks an answer against a kept password (hash or older scrambled text).
+// True when Kept is a hash whose costs are within libsodium's moderate limits
+// (operations and memory) with one lane.
+bool HashCostsAllowed(const QString& Kept);
+// The text to keep for a password text a stored form gives: a hash as it is, an
+// older scrambled text as the hash of what it scrambles, blank as blank. Raises
+// fw::Exception for a hash whose costs are not allowed.
+QString KeptPreviewPassword(const QString& Stored);
+// Checks an answer against a kept password (hash or older scrambled text); a
+// hash whose costs are not allowed matches nothing.
 bool CheckPreviewPassword(const QString& Kept, const QString& Answer);
 
 }  // namespace uwf

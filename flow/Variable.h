@@ -77,6 +77,7 @@ class TVariable : public ATomGraphicControls {
     Q_CLASSINFO("default:Visible", "True")
     Q_PROPERTY(bool _ShowEditor READ get_ShowEditor WRITE set_ShowEditor)
     Q_CLASSINFO("default:_ShowEditor", "False")
+    Q_CLASSINFO("action:_ShowEditor", "")
     Q_PROPERTY(uwf::TVariableDataType _DataType READ get_DataType WRITE set_DataType)
     Q_PROPERTY(uwf::TArgumentScope _VarScope READ get_VarScope WRITE set_VarScope)
     Q_CLASSINFO("default:_VarScope", "asPublic")

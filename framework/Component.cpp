@@ -104,6 +104,15 @@ void TComponent::setName(const QString& NewName) {
     Q_ASSERT(!FOwner || FOwner->FNameIndex.size() <= static_cast<qsizetype>(FOwner->FComponents.size()));
 }
 
+namespace {
+// Drops C from List, looking from the newest end (where a component that goes
+// while a form is built or closed is).
+void DropFrom(std::vector<TComponent*>& List, TComponent* C) {
+    auto it = std::find(List.rbegin(), List.rend(), C);
+    if (it != List.rend()) List.erase(std::next(it).base());
+}
+}  // namespace
+
 void TComponent::Insert(TComponent* AComponent) {
     Q_ASSERT(!AComponent->FOwner);
     FComponents.push_back(AComponent);
@@ -116,6 +125,10 @@ void TComponent::Insert(TComponent* AComponent) {
         FListeners.push_back(AComponent);
         AComponent->FInOwnerListeners = true;
     }
+    if (AComponent->HearsInsertions()) {
+        FInsertListeners.push_back(AComponent);
+        AComponent->FInOwnerInsertListeners = true;
+    }
     if (FComponents.size() == 1 && FOwner) FOwner->UpdateListener(this);  // now passes broadcasts on
 }
 
@@ -125,9 +138,12 @@ void TComponent::Remove(TComponent* AComponent) {
     Q_ASSERT(it != FComponents.rend());
     if (it != FComponents.rend()) FComponents.erase(std::next(it).base());
     if (AComponent->FInOwnerListeners) {
-        auto li = std::find(FListeners.rbegin(), FListeners.rend(), AComponent);
-        if (li != FListeners.rend()) FListeners.erase(std::next(li).base());
+        DropFrom(FListeners, AComponent);
         AComponent->FInOwnerListeners = false;
+    }
+    if (AComponent->FInOwnerInsertListeners) {
+        DropFrom(FInsertListeners, AComponent);
+        AComponent->FInOwnerInsertListeners = false;
     }
     if (!AComponent->FName.isEmpty() && !FNameIndex.isEmpty()) {
         // remove(key), not erase(iterator): erase looks for the next entry, which
@@ -141,24 +157,32 @@ void TComponent::Remove(TComponent* AComponent) {
 }
 
 void TComponent::UpdateListener(TComponent* AComponent) {
-    const bool wanted = AComponent->IsNotificationListener();
-    if (wanted == AComponent->FInOwnerListeners) return;
-    AComponent->FInOwnerListeners = wanted;
-    if (!wanted) {
-        auto li = std::find(FListeners.rbegin(), FListeners.rend(), AComponent);
-        if (li != FListeners.rend()) FListeners.erase(std::next(li).base());
-        return;
-    }
-    size_t position = 0;  // keep ownership order
-    for (TComponent* c : FComponents) {
-        if (c == AComponent) break;
-        if (c->FInOwnerListeners) ++position;
-    }
-    FListeners.insert(FListeners.begin() + static_cast<std::ptrdiff_t>(position), AComponent);
+    // Keeps List (whose members have InList set) in ownership order.
+    auto update = [&](std::vector<TComponent*>& List, bool TComponent::*InList, bool Wanted) {
+        if (Wanted == AComponent->*InList) return;
+        AComponent->*InList = Wanted;
+        if (!Wanted) {
+            DropFrom(List, AComponent);
+            return;
+        }
+        size_t position = 0;
+        for (TComponent* c : FComponents) {
+            if (c == AComponent) break;
+            if (c->*InList) ++position;
+        }
+        List.insert(List.begin() + static_cast<std::ptrdiff_t>(position), AComponent);
+    };
+    update(FListeners, &TComponent::FInOwnerListeners, AComponent->IsNotificationListener());
+    update(FInsertListeners, &TComponent::FInOwnerInsertListeners, AComponent->HearsInsertions());
 }
 
 void TComponent::SetNotificationListener(bool Value) {
     FListener = Value;
+    if (FOwner) FOwner->UpdateListener(this);
+}
+
+void TComponent::SetInsertNotifications(bool Value) {
+    FInsertNotices = Value;
     if (FOwner) FOwner->UpdateListener(this);
 }
 
@@ -211,6 +235,7 @@ void TComponent::DestroyComponents() {
         // more: drop the index and the listeners at once, not one by one.
         FNameIndex.clear();
         FListeners.clear();
+        FInsertListeners.clear();
     }
     // A large form outgrows the caches: fetch the components a few turns ahead
     // (the object first, then its Qt private part and its name) so that
@@ -238,12 +263,10 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == TOperation::opRemove && AComponent) RemoveFreeNotification(AComponent);
     // Last first; the list may shrink while handlers run. Components that keep
     // the base Notification and own nothing would do nothing with it.
-    for (size_t i = FListeners.size(); i-- > 0;) {
-        if (i >= FListeners.size()) continue;
-        TComponent* listener = FListeners[i];
-        // One that owns others passes insertions on whatever it wants itself.
-        if (Operation == TOperation::opInsert && !listener->FHearsInserts && listener->FComponents.empty()) continue;
-        listener->Notification(AComponent, Operation);
+    const std::vector<TComponent*>& listeners = Operation == TOperation::opInsert ? FInsertListeners : FListeners;
+    for (size_t i = listeners.size(); i-- > 0;) {
+        if (i >= listeners.size()) continue;
+        listeners[i]->Notification(AComponent, Operation);
     }
 }
 

@@ -120,10 +120,12 @@ public:
     // component that owns others is reached regardless, to pass broadcasts on.
     void SetNotificationListener(bool Value);
     bool IsNotificationListener() const { return FListener || !FComponents.empty(); }
-    // Whether the insertions of this component's owner reach it (true by default).
-    // A component whose Notification acts on removals only clears it, so that
-    // reading a form of many of them does not tell each one of every other.
-    void SetInsertNotifications(bool Value) { FHearsInserts = Value; }
+    // Whether the owner's insert broadcasts reach this listener too (true by
+    // default). Controls hear of removals only: every control would otherwise
+    // hear of every component a form adds, which makes reading a form of many
+    // controls quadratic. A class that watches insertions sets it again.
+    void SetInsertNotifications(bool Value);
+    bool HearsInsertions() const { return IsNotificationListener() && (FInsertNotices || !FComponents.empty()); }
     // Asks AComponent to notify this component when it is destroyed, for references
     // that cross owners. Removed again automatically when either side goes.
     void FreeNotification(TComponent* AComponent);
@@ -166,7 +168,8 @@ private:
     void Insert(TComponent* AComponent);
     void Remove(TComponent* AComponent);
     void ValidateRename(TComponent* AComponent, const QString& CurName, const QString& NewName) const;
-    // Adds or drops an owned component from FListeners as IsNotificationListener() says.
+    // Adds or drops an owned component from FListeners and FInsertListeners as
+    // IsNotificationListener() and HearsInsertions() say.
     void UpdateListener(TComponent* AComponent);
 
     TComponent* FOwner = nullptr;
@@ -174,10 +177,12 @@ private:
     int FTag = 0;
     fw::TComponentState FState = 0;
     std::vector<TComponent*> FComponents;
-    std::vector<TComponent*> FListeners;  // the owned components broadcasts reach, in ownership order
+    std::vector<TComponent*> FListeners;        // the owned components broadcasts reach, in ownership order
+    std::vector<TComponent*> FInsertListeners;  // those of them insert broadcasts reach, in the same order
     bool FListener = true;
-    bool FHearsInserts = true;
+    bool FInsertNotices = true;
     bool FInOwnerListeners = false;
+    bool FInOwnerInsertListeners = false;
     QHash<fw::NameKey, TComponent*> FNameIndex;  // name (letter case ignored) -> owned component
     std::vector<TComponent*> FFreeNotifies;
 };

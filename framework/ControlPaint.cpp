@@ -1,18 +1,43 @@
 // Painting of windowed controls: the client-sized surface, the control's own
 // look, the graphic children drawn on it, and showing it in the host widget.
+#include <QAbstractScrollArea>
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include "framework/Controls.h"
 #include "framework/ControlsInternal.h"
 
 using fw::Guarded;
 
+QRect TWinControl::VisibleClientRect() const {
+    QRect visible(0, 0, std::max(0, ClientWidth()), std::max(0, ClientHeight()));
+    // A client area of ordinary size is kept whole, so drawing it off screen (a
+    // snapshot, a printout) finds every pixel.
+    if (qint64(visible.width()) * visible.height() <= fw::MaxWholeSurfacePixels) return visible;
+    // Walk up: Offset is this control's client origin in the current ancestor's
+    // client coordinates (a border's inset is not counted: a few pixels more).
+    QPoint offset;
+    const TControl* inner = this;
+    for (const TWinControl* p = Parent(); p; inner = p, p = p->Parent()) {
+        offset += QPoint(inner->getLeft(), inner->getTop());
+        visible &= QRect(0, 0, std::max(0, p->ClientWidth()), std::max(0, p->ClientHeight())).translated(-offset);
+    }
+    // A window shows no more than the screens hold.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) visible &= QRect(-offset, screen->virtualSize());
+    return visible.isValid() ? visible : QRect();
+}
+
 void TWinControl::EnsureSurface() {
-    const QSize size(std::max(0, ClientWidth()), std::max(0, ClientHeight()));
+    const QRect part = VisibleClientRect();
+    const QSize size = part.size();
     const QImage::Format format = FSelfPainted ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
-    if (FSurface.size() == size && (FSurface.isNull() || FSurface.format() == format)) return;
+    if (FSurface.size() == size && FSurfaceOrigin == part.topLeft() &&
+        (FSurface.isNull() || FSurface.format() == format))
+        return;
     fw::TCanvasPaintSession::EndPainter(&FSurface);
+    FSurfaceOrigin = part.topLeft();
     if (size.isEmpty()) {
         FSurface = QImage();
     } else {
@@ -34,6 +59,7 @@ TCanvas* TWinControl::Canvas() {
     }
     EnsureSurface();
     FCanvas->SetDevice(FSurface.isNull() ? nullptr : &FSurface);
+    FCanvas->SetOrigin(-FSurfaceOrigin);
     return FCanvas.get();
 }
 
@@ -47,12 +73,13 @@ void TWinControl::PaintWindow(TCanvas* ACanvas) {
     if (auto* img = dynamic_cast<QImage*>(ACanvas->Device())) img->fill(fw::ToQColor(getColor()));
 }
 
-void TWinControl::PaintGraphicChildren(QImage& Target) {
+void TWinControl::PaintGraphicChildren(QImage& Target, QPoint Origin) {
+    const QRect shown(Origin, Target.size());
     for (size_t i = 0; i < FControls.size(); ++i) {
         auto* g = qobject_cast<TGraphicControl*>(FControls[i]);
         if (!g || !g->getVisible() || g->getWidth() <= 0 || g->getHeight() <= 0) continue;
-        if (!QRect(QPoint(0, 0), Target.size()).intersects(g->BoundsRect().ToQRect())) continue;
-        g->CanvasOn(&Target);
+        if (!shown.intersects(g->BoundsRect().ToQRect())) continue;
+        g->CanvasOn(&Target, Origin);
         g->Paint();
     }
 }
@@ -71,7 +98,7 @@ void TWinControl::PaintSurface() {
         PaintWindow(Canvas());
     else
         FSurface.fill(Qt::transparent);
-    PaintGraphicChildren(FSurface);
+    PaintGraphicChildren(FSurface, FSurfaceOrigin);
 }
 
 void TWinControl::HostPaint(QWidget* Widget, QPaintEvent* Event, bool SelfPainted) {
@@ -84,9 +111,12 @@ void TWinControl::HostPaint(QWidget* Widget, QPaintEvent* Event, bool SelfPainte
         if (FSurfaceDirty) PaintSurface();
     });
     if (FSurface.isNull()) return;
-    QPainter p(Widget);
+    // A scroll area (a memo) is painted on its viewport, whose paint this is.
+    QWidget* device = Widget;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(Widget)) device = area->viewport();
+    QPainter p(device);
     if (SelfPainted) p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(Event->rect(), FSurface, Event->rect());
+    p.drawImage(Event->rect(), FSurface, Event->rect().translated(-FSurfaceOrigin));
 }
 
 void TWinControl::Invalidate() {
@@ -119,14 +149,17 @@ TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas
 
 TGraphicControl::~TGraphicControl() = default;
 
-TCanvas* TGraphicControl::CanvasOn(QImage* Target) {
+TCanvas* TGraphicControl::CanvasOn(QImage* Target, QPoint Origin) {
     FCanvas->SetDevice(Target && !Target->isNull() ? Target : nullptr);
-    FCanvas->SetOrigin(QPoint(getLeft(), getTop()));
+    FCanvas->SetOrigin(QPoint(getLeft(), getTop()) - Origin);
     FCanvas->SetClipRect(Rect(0, 0, getWidth(), getHeight()));
     return FCanvas.get();
 }
 
-TCanvas* TGraphicControl::Canvas() { return CanvasOn(Parent() ? &Parent()->Surface() : nullptr); }
+TCanvas* TGraphicControl::Canvas() {
+    TWinControl* p = Parent();
+    return p ? CanvasOn(&p->Surface(), p->SurfaceOrigin()) : CanvasOn(nullptr);
+}
 
 TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
 

@@ -182,6 +182,8 @@ TControl* FindControlAt(const QPoint& ScreenPos, QPoint* Local) {
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
     fw::RegisterControlEventTypes();
+    // A control's own Notification acts on removals only (see TComponent).
+    SetInsertNotifications(false);
     FFont->OnChange.Code = [this](TObject*) { FontObjectChanged(); };
 }
 
@@ -192,8 +194,8 @@ TControl::~TControl() {
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-    AWidth = std::max(0, AWidth);
-    AHeight = std::max(0, AHeight);
+    AWidth = std::clamp(AWidth, 0, fw::MaxControlSize);
+    AHeight = std::clamp(AHeight, 0, fw::MaxControlSize);
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
     const bool graphic = !qobject_cast<TWinControl*>(this);
     if (graphic && FParent && FVisible) FParent->Invalidate();
@@ -207,9 +209,27 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     if (!IsReading()) Resize();
 }
 
-void TControl::SetClientWidth(int Value) { setWidth(FWidth + Value - ClientWidth()); }
+int TControl::CheckedSize(const char* Name, int Value) {
+    if (Value > fw::MaxControlSize || Value < -fw::MaxControlSize)
+        throw fw::ERangeError(QStringLiteral("%1 %2 is larger than a control can be (%3)")
+                                  .arg(QLatin1String(Name))
+                                  .arg(Value)
+                                  .arg(fw::MaxControlSize));
+    return Value;
+}
 
-void TControl::SetClientHeight(int Value) { setHeight(FHeight + Value - ClientHeight()); }
+int TControl::CheckedPosition(const char* Name, int Value) {
+    if (Value > fw::MaxControlPosition || Value < -fw::MaxControlPosition)
+        throw fw::ERangeError(QStringLiteral("%1 %2 is farther than a control can be placed (%3)")
+                                  .arg(QLatin1String(Name))
+                                  .arg(Value)
+                                  .arg(fw::MaxControlPosition));
+    return Value;
+}
+
+void TControl::SetClientWidth(int Value) { setWidth(FWidth + CheckedSize("ClientWidth", Value) - ClientWidth()); }
+
+void TControl::SetClientHeight(int Value) { setHeight(FHeight + CheckedSize("ClientHeight", Value) - ClientHeight()); }
 
 void TControl::RequestAlign() {
     if (FParent && FAlign != alNone && !FParent->FAligning) FParent->AlignControls();
@@ -384,8 +404,7 @@ void TControl::BringToFront() {
         list.push_back(this);
         if (win->HandleAllocated()) win->Handle()->raise();
     } else {
-        auto firstWin = std::find_if(list.begin(), list.end(), [](const TControl* c) { return c->FWindowed; });
-        list.insert(firstWin, this);
+        list.insert(FParent->FirstWindowed(), this);
         FParent->Invalidate();
     }
 }
@@ -396,8 +415,8 @@ void TControl::SendToBack() {
     list.erase(std::find(list.begin(), list.end(), this));
     auto* win = qobject_cast<TWinControl*>(this);
     if (win) {
-        auto firstWin = std::find_if(list.begin(), list.end(), [](const TControl* c) { return c->FWindowed; });
-        list.insert(firstWin, this);
+        // This one is out of the list for now: one windowed control fewer there.
+        list.insert(FParent->FirstWindowed() + 1, this);
         if (win->HandleAllocated()) win->Handle()->lower();
     } else {
         list.insert(list.begin(), this);
@@ -602,7 +621,7 @@ void TWinControl::ApplyWidgetGeometry() {
 
 void TWinControl::BoundsChanged() {
     ApplyWidgetGeometry();
-    if (FSurface.size() != QSize(ClientWidth(), ClientHeight())) FSurfaceDirty = true;
+    if (FSurface.size() != VisibleClientRect().size()) FSurfaceDirty = true;
     AlignControls();
 }
 
@@ -612,10 +631,9 @@ void TWinControl::InsertControl(TControl* AControl) {
     if (qobject_cast<TWinControl*>(AControl)) {
         FControls.push_back(AControl);
         FTabList.push_back(static_cast<TWinControl*>(AControl));
+        ++FWindowedCount;
     } else {
-        auto firstWin =
-            std::find_if(FControls.begin(), FControls.end(), [](const TControl* c) { return c->FWindowed; });
-        FControls.insert(firstWin, AControl);
+        FControls.insert(FirstWindowed(), AControl);
         if (AControl->getVisible()) Invalidate();
     }
     Q_ASSERT(FTabList.size() <= FControls.size());
@@ -625,14 +643,21 @@ void TWinControl::InsertControl(TControl* AControl) {
 void TWinControl::RemoveControl(TControl* AControl) {
     // Only this control's own child leaves its list, and it was there exactly once.
     Q_ASSERT(AControl->FParent == this);
-    [[maybe_unused]] const size_t before = FControls.size();
-    FControls.erase(std::remove(FControls.begin(), FControls.end(), AControl), FControls.end());
-    Q_ASSERT(FControls.size() + 1 == before);
-    FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), AControl), FTabList.end());
+    // Looked for from the newest end: controls leave a closing form newest first.
+    const auto it = std::find(FControls.rbegin(), FControls.rend(), AControl);
+    Q_ASSERT(it != FControls.rend());
+    if (it != FControls.rend()) FControls.erase(std::next(it).base());
+    const bool windowed = qobject_cast<TWinControl*>(AControl);
+    if (windowed) {
+        --FWindowedCount;
+        const auto tab = std::find(FTabList.rbegin(), FTabList.rend(), AControl);
+        if (tab != FTabList.rend()) FTabList.erase(std::next(tab).base());
+    }
     Q_ASSERT(FTabList.size() <= FControls.size());
+    Q_ASSERT(FWindowedCount <= FControls.size());
     if (FCapture == AControl) FCapture = nullptr;
     if (IsDestroying()) return;
-    if (!qobject_cast<TWinControl*>(AControl) && AControl->getVisible()) Invalidate();
+    if (!windowed && AControl->getVisible()) Invalidate();
     if (AControl->getAlign() != alNone) AlignControls();
 }
 

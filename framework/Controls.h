@@ -159,6 +159,17 @@ enum : int {
     VK_F12 = 0x7B,
 };
 
+// The largest width or height a control takes from its properties, and the
+// farthest position from its parent's origin.
+namespace fw {
+inline constexpr int MaxControlSize = 32767;
+inline constexpr int MaxControlPosition = 1 << 24;
+// A windowed control's drawing surface holds its whole client area up to this
+// many pixels (64 MB); a larger control's surface holds only the part that can
+// be shown.
+inline constexpr qint64 MaxWholeSurfacePixels = qint64(4096) * 4096;
+}  // namespace fw
+
 class TControl : public TComponent {
     Q_OBJECT
     Q_PROPERTY(int Left READ getLeft WRITE setLeft)
@@ -171,14 +182,16 @@ public:
     ~TControl() override;
 
     // Bounds, in the parent's client coordinates.
+    // The properties refuse (fw::ERangeError) a size above fw::MaxControlSize or
+    // a position farther than fw::MaxControlPosition from the parent's origin.
     int getLeft() const { return FLeft; }
-    void setLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+    void setLeft(int Value) { SetBounds(CheckedPosition("Left", Value), FTop, FWidth, FHeight); }
     int getTop() const { return FTop; }
-    void setTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+    void setTop(int Value) { SetBounds(FLeft, CheckedPosition("Top", Value), FWidth, FHeight); }
     int getWidth() const { return FWidth; }
-    void setWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+    void setWidth(int Value) { SetBounds(FLeft, FTop, CheckedSize("Width", Value), FHeight); }
     int getHeight() const { return FHeight; }
-    void setHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+    void setHeight(int Value) { SetBounds(FLeft, FTop, FWidth, CheckedSize("Height", Value)); }
     // Sets all four at once; Resize() follows unless the form is being read.
     virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
     TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
@@ -331,6 +344,9 @@ protected:
     bool FClicked = false;
 
 private:
+    static int CheckedSize(const char* Name, int Value);
+    static int CheckedPosition(const char* Name, int Value);
+
     friend class TWinControl;
     void FontObjectChanged();
     void RequestAlign();
@@ -432,10 +448,17 @@ public:
     TKeyEvent OnKeyUp;
     TKeyPressEvent OnKeyPress;
 
-    // Painting. The surface is the client-sized image this control's look and
-    // its graphic children are drawn on.
+    // Painting. The surface is the image this control's look and its graphic
+    // children are drawn on: the client area, or for a control larger than
+    // fw::MaxWholeSurfacePixels the part of it that can be shown (inside every
+    // parent's client area and, for a window, the screens), at SurfaceOrigin()
+    // in client coordinates. The canvas draws in client
+    // coordinates whatever part the surface holds.
     TCanvas* Canvas();
     QImage& Surface();
+    QPoint SurfaceOrigin() const { return FSurfaceOrigin; }
+    // The part of the client area the surface holds, in client coordinates.
+    QRect VisibleClientRect() const;
     void Invalidate() override;
     void Repaint() override;
     void Update() override;
@@ -497,7 +520,7 @@ private:
     void RemoveControl(TControl* AControl);
     void CreateHandleNow();
     void ApplyTabStop();
-    void PaintGraphicChildren(QImage& Target);
+    void PaintGraphicChildren(QImage& Target, QPoint Origin);
     void EnsureSurface();
     void FixupTabList();
     void SurfaceCanvasChanged(TObject*);
@@ -505,11 +528,16 @@ private:
 
     QPointer<QWidget> FHandle;
     bool FCreatingHandle = false;
-    std::vector<TControl*> FControls;  // z-order, bottom first
+    std::vector<TControl*> FControls;  // z-order, bottom first: the graphic controls, then the windowed ones
+    size_t FWindowedCount = 0;         // the windowed ones at the end of FControls
+    std::vector<TControl*>::iterator FirstWindowed() {
+        return FControls.end() - static_cast<std::ptrdiff_t>(FWindowedCount);
+    }
     std::vector<TWinControl*> FTabList;
     int FTabOrder = -1;  // as read from a stored form, until the tab list is fixed up
     bool FTabStop = false;
     QImage FSurface;
+    QPoint FSurfaceOrigin;
     bool FSurfaceDirty = true;
     bool FSelfPainted = true;
     bool FPainting = false;
@@ -533,7 +561,9 @@ public:
     virtual void Paint() {}
 
     // Used by the parent's paint: the canvas aimed at Target.
-    TCanvas* CanvasOn(QImage* Target);
+    // Draws on Target, an image of the parent's client area whose top left is
+    // at Origin in the parent's client coordinates.
+    TCanvas* CanvasOn(QImage* Target, QPoint Origin = {});
 
 private:
     std::unique_ptr<TCanvas> FCanvas;

@@ -2,7 +2,13 @@
 // Events: callbacks bound to an object. An event property holds the object the
 // handler runs on (Data), the handler's name (for stored forms) and the code.
 // A stored form binds an event to the root form's handler of that name: a
-// Q_INVOKABLE method (or slot) of the form whose parameters match the event's.
+// method of a form class (TForm or a class derived from it) tagged as an event
+// handler, whose parameter types are exactly the event's:
+//
+//     Q_INVOKABLE FW_EVENT_HANDLER void Button1Click(TObject* Sender);
+//
+// No other method of the form (its slots, the framework's or Qt's own) can be
+// named by a stored form.
 
 #include <QByteArray>
 #include <QHash>
@@ -14,8 +20,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 using TObject = QObject;
+
+// The method tag of an event handler a stored form may bind to.
+#ifndef Q_MOC_RUN
+#define FW_EVENT_HANDLER
+#endif
 
 namespace fw {
 
@@ -59,6 +71,10 @@ const EventTypeInfo* FindEventType(int MetaTypeId);
 void RegisterEventTypeInfo(int MetaTypeId, EventTypeInfo Info);
 
 namespace detail {
+// The index of Root's event handler called Name whose parameters are exactly
+// Types (meta type ids; IsRef tells which are references), or -1.
+int FindEventHandler(const QObject* Root, const QByteArray& Name, const int* Types, const bool* IsRef, int Count);
+
 // Calls the method by index with the addresses of the arguments, as moc expects.
 template <class... Args>
 void InvokeByIndex(QObject* Target, int Index, Args&... args) {
@@ -74,20 +90,18 @@ void RegisterEventType() {
     EventTypeInfo info;
     info.Bind = [](QObject* Root, const QByteArray& Name) -> std::optional<QVariant> {
         if (!Root) return std::nullopt;
-        const QMetaObject* mo = Root->metaObject();
-        for (int i = mo->methodCount() - 1; i >= 0; --i) {
-            QMetaMethod m = mo->method(i);
-            if (m.name() != Name || m.parameterCount() != static_cast<int>(sizeof...(Args))) continue;
-            E e;
-            e.Data = Root;
-            e.Name = Name;
-            QPointer<QObject> target(Root);
-            e.Code = [target, i](Args... a) {
-                if (target) detail::InvokeByIndex(target.data(), i, a...);
-            };
-            return QVariant::fromValue(e);
-        }
-        return std::nullopt;
+        const int types[] = {QMetaType::fromType<std::remove_cvref_t<Args>>().id()..., 0};
+        const bool refs[] = {std::is_reference_v<Args>..., false};
+        const int i = detail::FindEventHandler(Root, Name, types, refs, static_cast<int>(sizeof...(Args)));
+        if (i < 0) return std::nullopt;
+        E e;
+        e.Data = Root;
+        e.Name = Name;
+        QPointer<QObject> target(Root);
+        e.Code = [target, i](Args... a) {
+            if (target) detail::InvokeByIndex(target.data(), i, a...);
+        };
+        return QVariant::fromValue(e);
     };
     info.NameOf = [](const QVariant& V) -> QByteArray {
         E e = V.value<E>();

@@ -53,18 +53,21 @@ public:
 
     // Reads a parsed form into the root; on any error destroys what it created
     // and restores the root's name and state before passing the error on.
-    void ReadRoot(const Object& Tree) {
+    // Each object's property lines are freed once set, so that the components
+    // made next reuse that memory.
+    void ReadRoot(Object& Tree) {
         const QString oldName = FRoot->getName();
         const bool wasReading = FRoot->IsReading(), wasLoading = FRoot->IsLoading();
         const auto& owned = FRoot->ComponentList();
         const std::unordered_set<TComponent*> before(owned.begin(), owned.end());
         FRoot->SetState(csReading, true);
         FRoot->SetState(csLoading, true);
+        FFromForm = true;
         try {
             FRoot->ReserveComponents(CountObjects(Tree) - 1);
             if (!Tree.Name.isEmpty()) SetName(FRoot, Tree.Name, Tree.NamePos);
             ApplyProperties(FRoot, Tree.Properties);
-            for (const Object& child : Tree.Children) ReadObject(child, FRoot);
+            for (Object& child : Tree.Children) ReadObject(child, FRoot);
             ResolveFixups();
             for (const auto& c : FCreated)
                 if (c) c->SetState(csReading, false);
@@ -115,7 +118,7 @@ private:
         }
     }
 
-    void ReadObject(const Object& O, TComponent* Enclosing) {
+    void ReadObject(Object& O, TComponent* Enclosing) {
         const ComponentFactory* factory = FindClassFactory(O.ClassName);
         if (!factory) Fail(QStringLiteral("Unknown class '%1'").arg(O.ClassName), O.ClassPos);
         TComponent* c = (*factory)(FRoot);
@@ -135,24 +138,44 @@ private:
             }
         }
         ApplyProperties(c, O.Properties);
-        for (const Object& child : O.Children) ReadObject(child, c);
+        std::vector<Property>().swap(O.Properties);
+        for (Object& child : O.Children) ReadObject(child, c);
     }
 
     void ApplyProperties(QObject* Obj, const std::vector<Property>& Props) {
         for (const Property& p : Props) SetProperty(Obj, p);
     }
 
-    static bool FindProperty(const QObject* Obj, const QString& Name, QMetaProperty& Out) {
-        const QMetaObject* mo = Obj->metaObject();
+    // A published property of a class by name (letter case ignored, an exact
+    // match first) and its kind; looked up once per class and name.
+    struct FoundProperty {
+        int Index = -1;
+        PropertyKind Kind = PropertyKind::Unsupported;
+    };
+    const FoundProperty& Lookup(const QMetaObject* Meta, QStringView Name) {
+        auto it = FLookups.find(LookupView{Meta, Name});
+        if (it != FLookups.end()) return it->second;
+        FoundProperty found;
         const int first = QObject::staticMetaObject.propertyCount();  // objectName is not ours
-        int index = mo->indexOfProperty(Name.toLatin1().constData());
+        int index = Meta->indexOfProperty(Name.toLatin1().constData());
         if (index < first) {
             index = -1;
-            for (int i = first; i < mo->propertyCount() && index < 0; ++i)
-                if (Name.compare(QLatin1String(mo->property(i).name()), Qt::CaseInsensitive) == 0) index = i;
+            for (int i = first; i < Meta->propertyCount() && index < 0; ++i)
+                if (Name.compare(QLatin1String(Meta->property(i).name()), Qt::CaseInsensitive) == 0) index = i;
         }
-        if (index < first) return false;
-        Out = mo->property(index);
+        if (index >= first) {
+            found.Index = index;
+            found.Kind = KindOf(Meta->property(index));
+        }
+        return FLookups.emplace(LookupKey{Meta, Name.toString()}, found).first->second;
+    }
+
+    bool FindProperty(const QObject* Obj, QStringView Name, QMetaProperty& Out, PropertyKind& Kind) {
+        const QMetaObject* mo = Obj->metaObject();
+        const FoundProperty& found = Lookup(mo, Name);
+        if (found.Index < 0) return false;
+        Out = mo->property(found.Index);
+        Kind = found.Kind;
         return true;
     }
 
@@ -168,35 +191,36 @@ private:
     }
 
     void SetProperty(QObject* Obj, const Property& P) {
-        const QStringList segments = P.Path.split(u'.');
+        const QStringView path(P.Path);
         QObject* target = Obj;
         QMetaProperty mp;
-        for (qsizetype i = 0; i + 1 < segments.size(); ++i) {
-            if (!FindProperty(target, segments[i], mp))
-                Fail(QStringLiteral("Unknown property '%1' of %2").arg(segments[i], ClassOf(target)), P.Pos);
-            if (KindOf(mp) != PropertyKind::Persistent)
-                Fail(QStringLiteral("Property '%1' of %2 has no properties of its own")
-                         .arg(segments[i], ClassOf(target)),
+        PropertyKind kind = PropertyKind::Unsupported;
+        qsizetype start = 0;
+        for (qsizetype dot = path.indexOf(u'.'); dot >= 0; start = dot + 1, dot = path.indexOf(u'.', start)) {
+            const QString segment = path.mid(start, dot - start).toString();
+            if (!FindProperty(target, segment, mp, kind))
+                Fail(QStringLiteral("Unknown property '%1' of %2").arg(segment, ClassOf(target)), P.Pos);
+            if (kind != PropertyKind::Persistent)
+                Fail(QStringLiteral("Property '%1' of %2 has no properties of its own").arg(segment, ClassOf(target)),
                      P.Pos);
             QObject* sub = mp.read(target).value<QObject*>();
-            if (!sub)
-                Fail(QStringLiteral("Property '%1' of %2 holds no object").arg(segments[i], ClassOf(target)), P.Pos);
+            if (!sub) Fail(QStringLiteral("Property '%1' of %2 holds no object").arg(segment, ClassOf(target)), P.Pos);
             target = sub;
         }
-        const QString& last = segments.last();
-        if (!FindProperty(target, last, mp)) {
-            const auto* reader = DefinedReader(target, last);
-            if (!reader) Fail(QStringLiteral("Unknown property '%1' of %2").arg(last, ClassOf(target)), P.Pos);
+        const QStringView last = path.mid(start);
+        if (!FindProperty(target, last, mp, kind)) {
+            const auto* reader = DefinedReader(target, last.toString());
+            if (!reader)
+                Fail(QStringLiteral("Unknown property '%1' of %2").arg(last.toString(), ClassOf(target)), P.Pos);
             const QVariant value = ToFilerValue(P.Val);
-            Guard(P.Val.Pos, last, [&] { (*reader)(value); });
+            Guard(P.Val.Pos, last.toString(), [&] { (*reader)(value); });
             return;
         }
-        SetValue(target, mp, P.Val);
+        SetValue(target, mp, kind, P.Val);
     }
 
-    void SetValue(QObject* Target, const QMetaProperty& Prop, const Value& V) {
-        const QString name = QString::fromLatin1(Prop.name());
-        const PropertyKind kind = KindOf(Prop);
+    void SetValue(QObject* Target, const QMetaProperty& Prop, PropertyKind kind, const Value& V) {
+        const QLatin1StringView name(Prop.name());
         switch (kind) {
         case PropertyKind::Reference:
         case PropertyKind::Event:
@@ -242,23 +266,32 @@ private:
                  V.Pos);
         default: break;
         }
-        Write(Target, Prop, ToPropertyValue(V, Prop, kind), V.Pos);
+        const QVariant value = ToPropertyValue(V, Prop, kind);
+        // An action property (a command dressed as a property, which always reads
+        // false) acts when set by hand, never while a document is read.
+        if (FFromForm && IsAction(Target, Prop)) return;
+        Write(Target, Prop, value, V.Pos);
+    }
+
+    static bool IsAction(const QObject* Target, const QMetaProperty& Prop) {
+        const QByteArray key = QByteArrayLiteral("action:") + Prop.name();
+        return Target->metaObject()->indexOfClassInfo(key.constData()) >= 0;
     }
 
     // Runs a property writer or reader: its errors become read errors at Pos.
-    template <class Fn>
-    static void Guard(Position Pos, const QString& Name, Fn&& Body) {
+    template <class Name, class Fn>
+    static void Guard(Position Pos, const Name& PropName, Fn&& Body) {
         try {
             Body();
         } catch (const EReadError&) {
             throw;
         } catch (const Exception& e) {
-            Fail(QStringLiteral("Error setting '%1': %2").arg(Name, e.Message()), Pos);
+            Fail(QStringLiteral("Error setting '%1': %2").arg(PropName, e.Message()), Pos);
         }
     }
 
     static void Write(QObject* Target, const QMetaProperty& Prop, const QVariant& Value, Position Pos) {
-        const QString name = QString::fromLatin1(Prop.name());
+        const QLatin1StringView name(Prop.name());
         if (!Prop.isWritable()) Fail(QStringLiteral("Property '%1' is read-only").arg(name), Pos);
         bool ok = false;
         Guard(Pos, name, [&] { ok = Prop.write(Target, Value); });
@@ -305,16 +338,43 @@ private:
     }
 
     TComponent* FRoot;
+    bool FFromForm = false;  // reading a whole form, not property lines set by hand
     std::vector<QPointer<TComponent>> FCreated;
     std::vector<Fixup> FFixups;
     std::unordered_map<QObject*, std::unique_ptr<ReadingFiler>> FDefined;
+    struct LookupKey {
+        const QMetaObject* Meta;
+        QString Name;
+    };
+    struct LookupView {
+        const QMetaObject* Meta;
+        QStringView Name;
+    };
+    struct LookupHash {
+        using is_transparent = void;
+        size_t operator()(const LookupView& K) const noexcept {
+            return qHash(K.Name) ^ (std::hash<const void*>()(K.Meta) * 31);
+        }
+        size_t operator()(const LookupKey& K) const noexcept { return (*this)(LookupView{K.Meta, K.Name}); }
+    };
+    struct LookupEqual {
+        using is_transparent = void;
+        static LookupView View(const LookupKey& K) { return {K.Meta, K.Name}; }
+        static LookupView View(const LookupView& K) { return K; }
+        template <class A, class B>
+        bool operator()(const A& X, const B& Y) const noexcept {
+            const LookupView x = View(X), y = View(Y);
+            return x.Meta == y.Meta && x.Name == y.Name;
+        }
+    };
+    std::unordered_map<LookupKey, FoundProperty, LookupHash, LookupEqual> FLookups;
 };
 
 }  // namespace
 
 void ReadForm(TComponent* Root, const QString& Text) {
     if (!Root) throw Exception(QStringLiteral("Cannot read a form without a root component"));
-    const Object tree = ParseForm(Text);
+    Object tree = ParseForm(Text);
     if (tree.ClassName != QLatin1String(Root->ClassName()))
         Fail(QStringLiteral("Expected class '%1' but found '%2'").arg(QLatin1String(Root->ClassName()), tree.ClassName),
              tree.ClassPos);
@@ -322,7 +382,7 @@ void ReadForm(TComponent* Root, const QString& Text) {
 }
 
 TComponent* ReadComponent(const QString& Text, TComponent* Owner) {
-    const Object tree = ParseForm(Text);
+    Object tree = ParseForm(Text);
     const ComponentFactory* factory = FindClassFactory(tree.ClassName);
     if (!factory) Fail(QStringLiteral("Unknown class '%1'").arg(tree.ClassName), tree.ClassPos);
     std::unique_ptr<TComponent> root((*factory)(Owner));

@@ -22,6 +22,11 @@
 // of the root that were being read. The same holds when a component raises from
 // its constructor, a property writer, a notification or Loaded(): the form is
 // refused with that error (a property writer's as a read error at the value).
+//
+// An action property, declared with Q_CLASSINFO("action:<Prop>", "") on its
+// class, is a command that always reads false (open an editor, run a step): a
+// form's value for it is checked and then ignored, so reading a document never
+// acts. Property lines set by hand (ReadProperties) do act.
 
 #include <QString>
 

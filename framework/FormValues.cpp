@@ -197,7 +197,12 @@ QVariant ColorValue(const Value& V, const QMetaProperty& Prop) {
 QVariant EnumPropertyValue(const Value& V, const QMetaProperty& Prop) {
     const QMetaEnum e = Prop.enumerator();
     if (V.Kind == ValueKind::Integer) {
-        if (!Fits32(V.Int)) OutOfRange(QStringLiteral("Integer"), V, Prop);
+        // Only a value the enumeration names: any other would be no value of its type.
+        if (!Fits32(V.Int) || !e.valueToKey(static_cast<int>(static_cast<quint32>(V.Int))))
+            Fail(QStringLiteral("%1 is no value of %2 for property '%3'")
+                     .arg(V.Int)
+                     .arg(QLatin1String(e.name()), QLatin1String(Prop.name())),
+                 V.Pos);
         return EnumVariant(Prop, V.Int);
     }
     if (V.Kind != ValueKind::Ident) WrongKind(V, Prop, QStringLiteral("a value of %1").arg(QLatin1String(e.name())));

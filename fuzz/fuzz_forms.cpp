@@ -1,8 +1,10 @@
 // libFuzzer target: the stored-form reader with every registered class (the
 // framework's controls, the flow and class-model elements, the data components;
 // the editor dialogs register none). Each input is read as a form; a form that
-// reads is written back and read again. Errors are the expected outcome of most
-// inputs; a crash, a sanitizer report or a leak is a fault.
+// reads is shown (offscreen), resized, painted and clicked and typed at, so its
+// events fire, then written back and read again. Errors are the expected outcome
+// of most inputs; a crash, a sanitizer report, a leak, a run past the time
+// limit or memory past the limit (scripts/run-fuzz.sh) is a fault.
 //
 // The Qt application (offscreen) and the registrations are made once. The work
 // folder is a fresh temporary folder holding a small data file, People.XDB, so
@@ -10,6 +12,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QString>
 #include <QTemporaryDir>
 #include <cstddef>
@@ -75,12 +80,67 @@ void Say(const char* What, const char* Detail = "") {
     if (verbose) std::fprintf(stderr, "  %s%s\n", What, Detail);
 }
 
+void Send(QWidget* Target, QEvent* Event) {
+    QCoreApplication::sendEvent(Target, Event);
+    delete Event;
+}
+
+// Shows a windowed root, resizes and paints it, and fires its controls' events
+// with left clicks on a grid of points, a double click and a few keys.
+void Exercise(TComponent* Root) {
+    auto* window = qobject_cast<TWinControl*>(Root);
+    if (!window) return;
+    if (auto* form = qobject_cast<TForm*>(window))
+        form->Show();
+    else
+        window->Show();
+    QWidget* widget = window->Handle();
+    for (const QSize size : {QSize(640, 480), QSize(37, 23), QSize(1200, 900)}) {
+        window->SetBounds(window->getLeft(), window->getTop(), size.width(), size.height());
+        QCoreApplication::sendPostedEvents();
+        (void)window->RenderToImage();
+    }
+    QPointer<QWidget> guard(widget);
+    for (int gy = 1; gy <= 3; ++gy) {
+        for (int gx = 1; gx <= 3; ++gx) {
+            if (!guard) return;
+            const QPoint at(widget->width() * gx / 4, widget->height() * gy / 4);
+            QWidget* target = widget->childAt(at);
+            if (!target) target = widget;
+            const QPointF local = target->mapFrom(widget, at);
+            const QPointF global = widget->mapToGlobal(QPointF(at));
+            Send(target, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                                         Qt::NoModifier));
+            if (!guard) return;
+            Send(target, new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                                         Qt::NoModifier));
+            if (gx == 2 && gy == 2 && guard)
+                Send(target, new QMouseEvent(QEvent::MouseButtonDblClick, local, global, Qt::LeftButton, Qt::LeftButton,
+                                             Qt::NoModifier));
+        }
+    }
+    for (const int key : {int(Qt::Key_Tab), int(Qt::Key_A), int(Qt::Key_Return), int(Qt::Key_Escape)}) {
+        if (!guard) return;
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : widget;
+        const QString text = key == Qt::Key_A ? QStringLiteral("a") : QString();
+        Send(focus, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        if (guard) Send(focus, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+    }
+    QCoreApplication::sendPostedEvents();
+    if (guard) (void)window->RenderToImage();
+}
+
 void ReadOne(const QString& Text) {
     std::unique_ptr<TComponent> root;
     try {
         root.reset(fw::ReadComponent(Text));
     } catch (const std::exception& e) {
         return Say("refused: ", e.what());
+    }
+    try {
+        Exercise(root.get());
+    } catch (const std::exception& e) {
+        Say("shown, an event raised: ", e.what());
     }
     QString written;
     try {

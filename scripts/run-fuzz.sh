@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target of a fuzz tree for the given seconds each and
-# prints the runs per target. Inputs that found something new are kept in
-# <tree>/corpus/<target>; a crash is saved in <tree>/artifacts and fails the run.
+# prints the runs and the real running time per target. Inputs that found
+# something new are kept in <tree>/corpus/<target>; a crash, an input that runs
+# past 10 s or grows the process past 2 GB is saved in <tree>/artifacts and
+# fails the run. FUZZ_FORK=N runs N fuzzing processes at once (libFuzzer's fork
+# mode).
 #   bash scripts/run-fuzz.sh build/fuzz 60
 set -uo pipefail
 dir=${1:-build/fuzz}
@@ -31,10 +34,16 @@ for t in "$dir"/recordstore/fuzz_recordstore_parsers "$dir"/recordstore/fuzz_rec
   esac
   log="$dir/$name.log"
   echo "== $name: ${seconds} s"
-  "$t" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
-       -artifact_prefix="$dir/artifacts/$name-" "$corpus" "${seeds[@]}" >"$log" 2>&1
+  fork=()
+  if [ -n "${FUZZ_FORK:-}" ]; then fork=(-fork="$FUZZ_FORK" -ignore_crashes=0); fi
+  start=$(date +%s.%N)
+  "$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 -print_final_stats=1 \
+       "${fork[@]}" -artifact_prefix="$dir/artifacts/$name-" "$corpus" "${seeds[@]}" >"$log" 2>&1
   status=$?
+  elapsed=$(echo "$(date +%s.%N) - $start" | bc)
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
+  # Fork mode prints no final stats: its last status line counts the runs.
+  [ -z "$runs" ] && runs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
   crashes=0
   if [ $status -ne 0 ]; then
     crashes=1
@@ -42,7 +51,7 @@ for t in "$dir"/recordstore/fuzz_recordstore_parsers "$dir"/recordstore/fuzz_rec
     grep -m1 -E 'ERROR|Assertion|runtime error|deadly signal|timeout' "$log" >&2 || tail -20 "$log" >&2
     echo "   the input is in $dir/artifacts; the whole output in $log" >&2
   fi
-  summary+=("$name: ${runs:-?} runs in ${seconds} s, $crashes crashes")
+  summary+=("$name: ${runs:-?} runs in $(printf '%.0f' "$elapsed") s (asked for ${seconds} s), $crashes crashes")
 done
 echo "== summary"
 printf '%s\n' "${summary[@]}"

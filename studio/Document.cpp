@@ -10,15 +10,70 @@
 #include <set>
 
 #include "classmodel/UVisualClass.h"
+#include "filedata/UTarvelDataSet.h"
 #include "flow/Operations.h"
 #include "flow/PackagePanel.h"
 #include "flow/Variable.h"
 #include "framework/ClassRegistry.h"
+#include "framework/Dialogs.h"
 #include "framework/FormReader.h"
 #include "framework/FormWriter.h"
 #include "studio/StudioForm.h"
 
 namespace studio {
+namespace {
+
+struct FileRule {
+    OutsideFiles Policy = OutsideFiles::Ask;
+    QString Folder;             // the loaded document's folder, canonical; empty: no rule
+    std::set<QString> Allowed;  // files outside it the user allowed
+};
+
+FileRule& Rule() {
+    static FileRule rule;
+    return rule;
+}
+
+// The name with its existing folders resolved (links included), so that no
+// link inside the document's folder leads out of it unnoticed.
+QString Resolved(const QString& AbsoluteName) {
+    QFileInfo info(AbsoluteName);
+    QString rest;
+    while (!info.exists() && !info.isRoot() && info.absolutePath() != info.absoluteFilePath()) {
+        rest = rest.isEmpty() ? info.fileName() : info.fileName() + u'/' + rest;
+        info = QFileInfo(info.absolutePath());
+    }
+    const QString base = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    return QDir::cleanPath(rest.isEmpty() ? base : base + u'/' + rest);
+}
+
+bool Inside(const QString& Name, const QString& Folder) {
+    return Name.startsWith(Folder.endsWith(u'/') ? Folder : Folder + u'/');
+}
+
+void GateDocumentFile(const QString& AbsoluteName) {
+    FileRule& rule = Rule();
+    if (rule.Folder.isEmpty() || rule.Policy == OutsideFiles::Allow) return;
+    const QString name = Resolved(AbsoluteName);
+    if (Inside(name, rule.Folder) || rule.Allowed.count(name)) return;
+    if (rule.Policy == OutsideFiles::Ask &&
+        fw::MessageDlg(QStringLiteral("The document names the data file\n%1\noutside its folder %2.\n\n"
+                                      "Let it open (and perhaps create) that file?")
+                           .arg(name, rule.Folder),
+                       mtConfirmation, TMsgDlgButtons(mbYes) | mbNo) == mrYes) {
+        rule.Allowed.insert(name);
+        return;
+    }
+    throw fw::Exception(QStringLiteral("The data file %1 is outside the document's folder %2: a document may use only "
+                                       "the files in its own folder")
+                            .arg(name, rule.Folder));
+}
+
+}  // namespace
+
+void SetOutsideFiles(OutsideFiles Policy) { Rule().Policy = Policy; }
+
+OutsideFiles OutsideFilesPolicy() { return Rule().Policy; }
 
 TForm* NewDocument() {
     RegisterStudioClasses();
@@ -33,7 +88,8 @@ TForm* NewDocument() {
     return form;
 }
 
-TForm* ReadDocument(const QString& Text) {
+namespace {
+TForm* ReadDocumentText(const QString& Text) {
     RegisterStudioClasses();
     TComponent* root = fw::ReadComponent(Text, nullptr);
     auto* form = qobject_cast<TForm*>(root);
@@ -43,6 +99,14 @@ TForm* ReadDocument(const QString& Text) {
         throw fw::Exception(QStringLiteral("The stored form's root is a %1, not a form").arg(cls));
     }
     return form;
+}
+}  // namespace
+
+TForm* ReadDocument(const QString& Text) {
+    // A document from text has no folder of its own: its names follow the
+    // libraries' rules.
+    Rule().Folder.clear();
+    return ReadDocumentText(Text);
 }
 
 TForm* LoadDocument(const QString& FileName) {
@@ -54,11 +118,22 @@ TForm* LoadDocument(const QString& FileName) {
     const QString text = decoder(bytes);
     if (decoder.hasError()) throw fw::Exception(QStringLiteral("%1 is not UTF-8 text").arg(FileName));
     const QString previous = QDir::currentPath();
-    QDir::setCurrent(QFileInfo(FileName).absolutePath());
+    const QString folder = QFileInfo(FileName).absolutePath();
+    QDir::setCurrent(folder);
+    FileRule& rule = Rule();
+    const QString previousFolder = rule.Folder;
+    rule.Folder = Resolved(folder);
+    rule.Allowed.clear();
+    static const bool gated = [] {
+        tarvel::SetDataFileGate(GateDocumentFile);
+        return true;
+    }();
+    (void)gated;
     try {
-        return ReadDocument(text);
+        return ReadDocumentText(text);
     } catch (...) {
         QDir::setCurrent(previous);
+        rule.Folder = previousFolder;
         throw;
     }
 }

@@ -22,13 +22,26 @@ namespace studio {
 TForm* NewDocument();
 // Reads a document from stored-form text. A malformed text raises fw::EReadError
 // (with its line and column) and leaves nothing behind; a form whose root is not
-// a form raises fw::Exception.
+// a form raises fw::Exception. Its data files follow the libraries' rules (it
+// has no folder of its own).
 TForm* ReadDocument(const QString& Text);
 // Reads the file (UTF-8). Raises fw::Exception when it cannot be read. Relative
 // names in the document (a dataset's data and schema files) mean files beside
 // it: the file's folder becomes the current folder while it is read, and stays
 // so when it is read; a refused file leaves the current folder as it was.
+//
+// A document's data files (its datasets' files and its class boxes' instance
+// files) are its own: those inside its folder (and below) open freely; one
+// outside it is refused with a message naming both, unless the user allows it
+// (SetOutsideFiles).
 TForm* LoadDocument(const QString& FileName);
+
+// What happens when a document loaded with LoadDocument names a data file
+// outside its folder: the window asks the user (once per file), a headless run
+// refuses unless the user gave leave on the command line.
+enum class OutsideFiles { Ask, Refuse, Allow };
+void SetOutsideFiles(OutsideFiles Policy);
+OutsideFiles OutsideFilesPolicy();
 // A copy of an example, in a folder of the user's own where its data files can
 // be written: the example's folder's files are copied there unless a copy of
 // the same name exists (a copy the user saved stays theirs). Returns the path

@@ -28,13 +28,25 @@ bool AutoAnswerDialogService::OpenPictureDialog(QString&) { return false; }
 bool AutoAnswerDialogService::SaveDialog(const QString&, const QString&, QString&) { return false; }
 TModalResult AutoAnswerDialogService::ShowModal(TForm*) { return mrCancel; }
 
+void PrepareHeadless(bool AllowOutsideFiles) {
+    SetOutsideFiles(AllowOutsideFiles ? OutsideFiles::Allow : OutsideFiles::Refuse);
+}
+
 int RunHeadless(const QString& FileName, const QString& FlowName, QTextStream& Out, QTextStream& Err, int MaxSteps) {
     auto service = std::make_unique<AutoAnswerDialogService>(Err);
     auto previous = fw::SetDialogService(std::move(service));
+    // Questions are answered Yes here: whether a file outside the document's
+    // folder may be used is never one of them.
+    const OutsideFiles rule = OutsideFilesPolicy();
+    if (rule == OutsideFiles::Ask) SetOutsideFiles(OutsideFiles::Refuse);
     struct Restore {
         std::unique_ptr<fw::DialogService>& Previous;
-        ~Restore() { fw::SetDialogService(std::move(Previous)); }
-    } restore{previous};
+        OutsideFiles Rule;
+        ~Restore() {
+            fw::SetDialogService(std::move(Previous));
+            SetOutsideFiles(Rule);
+        }
+    } restore{previous, rule};
 
     std::unique_ptr<TForm> document;
     try {

@@ -43,6 +43,13 @@ private:
 
 constexpr int DefaultMaxSteps = 100000;
 
+// The command-line option that lets a headless run or print use data files
+// outside the document's folder; without it they are refused (nobody is there
+// to ask).
+inline constexpr const char* AllowOutsideFilesOption = "--allow-outside-files";
+// Sets the rule for documents read without a window (--run, --print).
+void PrepareHeadless(bool AllowOutsideFiles);
+
 int RunHeadless(const QString& FileName, const QString& FlowName, QTextStream& Out, QTextStream& Err,
                 int MaxSteps = DefaultMaxSteps);
 

@@ -124,7 +124,17 @@ int Inspector::RowOf(const QString& Property) const {
 
 QString Inspector::Apply(const QString& Property, const QString& Text) {
     if (!FComponent || !FApply) return tr("Nothing to edit");
-    QString error = FApply(FComponent, Property, Text);
+    QString error;
+    if (IsPasswordProperty(FComponent, Property)) {
+        // A password takes its new value from the designer only: the component is
+        // in the designer's hands while the inspector sets it.
+        const bool was = FComponent->IsDesigning();
+        FComponent->SetDesigning(true, false);
+        error = FApply(FComponent, Property, Text);
+        if (FComponent) FComponent->SetDesigning(was, false);
+    } else {
+        error = FApply(FComponent, Property, Text);
+    }
     if (!error.isEmpty()) emit EditRefused(error);
     // Writers may change other properties too: show them all again once this edit's signal is over.
     QTimer::singleShot(0, this, [this] { Refresh(); });
@@ -167,18 +177,15 @@ void AddReferenceChoices(QComboBox* Combo, TComponent* Component, TComponent* Ro
             Combo->addItem(c->getName());
 }
 
-// The root's handlers whose parameters match the event's (the root form class's own methods).
+// The root form's event handlers that a stored form could bind to this event.
 void AddHandlerChoices(QComboBox* Combo, TComponent* Root, const QMetaProperty& Prop) {
-    if (!Root) return;
-    const int count = static_cast<int>(QByteArray(Prop.typeName()).count(',')) + 1;
+    const fw::EventTypeInfo* info = fw::FindEventType(Prop.metaType().id());
+    if (!Root || !info) return;
     const QMetaObject* rm = Root->metaObject();
-    const int first = rm->inherits(&TForm::staticMetaObject) ? TForm::staticMetaObject.methodCount()
-                                                             : TComponent::staticMetaObject.methodCount();
-    for (int m = first; m < rm->methodCount(); ++m) {
-        const QMetaMethod method = rm->method(m);
-        if (method.methodType() == QMetaMethod::Method && method.parameterCount() == count &&
-            Combo->findText(QString::fromLatin1(method.name())) < 0)
-            Combo->addItem(QString::fromLatin1(method.name()));
+    for (int m = TForm::staticMetaObject.methodOffset(); m < rm->methodCount(); ++m) {
+        const QByteArray name = rm->method(m).name();
+        if (Combo->findText(QString::fromLatin1(name)) < 0 && info->Bind(Root, name))
+            Combo->addItem(QString::fromLatin1(name));
     }
 }
 
@@ -252,8 +259,28 @@ QWidget* Inspector::NameEditor(TComponent* Component) {
     return edit;
 }
 
+bool Inspector::IsPasswordProperty(const TComponent* Component, const QString& Property) {
+    const QByteArray key = QByteArrayLiteral("password:") + Property.toLatin1();
+    return Component && Component->metaObject()->indexOfClassInfo(key.constData()) >= 0;
+}
+
 QWidget* Inspector::PropertyEditor(TComponent* Component, TComponent* Root, const QString& Name,
                                    const QMetaProperty& Prop) {
+    if (IsPasswordProperty(Component, Name)) {
+        // Typed unseen; what is kept (a hash) is not shown. Blanks clear it.
+        auto* edit = new QLineEdit;
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setPlaceholderText(Prop.read(Component).toString().isEmpty() ? tr("(none)") : tr("(set)"));
+        connect(edit, &QLineEdit::editingFinished, this, [this, Name, edit] {
+            if (edit->text().isEmpty()) return;
+            QString quoted = edit->text();
+            quoted.replace(u'\'', QStringLiteral("''"));
+            const QString text = u'\'' + quoted + u'\'';
+            edit->clear();
+            Apply(Name, text);
+        });
+        return edit;
+    }
     const QString text = ValueText(Component, Prop);
     switch (fw::stream::KindOf(Prop)) {
     case PropertyKind::Bool: {

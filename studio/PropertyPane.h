@@ -38,6 +38,9 @@ public:
     static QString ValueText(const QObject* Object, const QMetaProperty& Prop);
     // Edits a property as the user would through its row's editor; answers the error, if any.
     QString Edit(const QString& Property, const QString& Text);
+    // Whether the property is a password (Q_CLASSINFO("password:<Prop>", "")):
+    // typed unseen, never shown, and set as the designer sets it.
+    static bool IsPasswordProperty(const TComponent* Component, const QString& Property);
 
 signals:
     // An edit was refused; Message says why.

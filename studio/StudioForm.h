@@ -30,7 +30,7 @@ public:
     Q_INVOKABLE explicit TStudioForm(TComponent* AOwner = nullptr);
 
     // The TWorkFlowEvent handler: runs the sender's _PDL steps.
-    Q_INVOKABLE void RunPDL(TObject* Sender, bool GoToTrueFlow);
+    Q_INVOKABLE FW_EVENT_HANDLER void RunPDL(TObject* Sender, bool GoToTrueFlow);
 
     // Carries out Steps on the variables of Form; raises fw::Exception on a bad step.
     static void RunSteps(TComponent* Form, const QStringList& Steps);

@@ -3,6 +3,7 @@
 //   KestrovaStudio [FILE]                     opens the main window (and FILE)
 //   KestrovaStudio --run FILE [--flow NAME]   runs a flow without a window (see Headless.h)
 //   KestrovaStudio --print FILE               reads FILE and prints it as the studio stores it
+//   --allow-outside-files (with --run or --print) lets the document use data files outside its folder
 //
 // With KV_STUDIO_LAYOUT=PATH set, the main window writes where its palette
 // items, tool buttons and panels are on the screen to PATH once it is shown
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     uwfed::RegisterEditors();
 
     if (headless) {
+        studio::PrepareHeadless(args.contains(QLatin1String(studio::AllowOutsideFilesOption)));
         QTextStream out(stdout);
         QTextStream err(stderr);
         if (args.contains(QStringLiteral("--print"))) {

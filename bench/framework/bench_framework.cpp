@@ -1,19 +1,33 @@
-// Stored forms: reading, writing and destroying a form of N components, half of
-// which refer to another through a component-reference property. Compare the
-// time per component at N = 2000 and N = 20000 (the target: within 1.5 times).
+// Stored forms: reading, writing and destroying a form of N controls, all held
+// by one parent (the form), half of which refer to another through a
+// component-reference property.
+//
+// Ratios of the medians of five runs, printed after the runs (and failing the
+// program's exit status when over their limits):
+// - reading is linear in the controls of one parent: 40000 within 5 times 10000;
+// - reading the stored form is within 1.2 times reading the same data from JSON
+//   (BM_FormRead_Json: QJsonDocument parses it, and the same components are made,
+//   named, parented, given their properties by name and their references by
+//   name, as a generic reader of that JSON would).
 
 #include <benchmark/benchmark.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <memory>
 #include <vector>
 
+#include "bench/BenchRatio.h"
+
 #include "framework/ClassRegistry.h"
 #include "framework/Component.h"
+#include "framework/Controls.h"
 #include "framework/FormReader.h"
 #include "framework/FormWriter.h"
 
-class TBenchItem : public TComponent {
+class TBenchItem : public TControl {
     Q_OBJECT
     Q_PROPERTY(int Value READ getValue WRITE setValue)
     Q_PROPERTY(QString Caption READ getCaption WRITE setCaption)
@@ -22,7 +36,7 @@ class TBenchItem : public TComponent {
     Q_CLASSINFO("default:Caption", "")
 
 public:
-    using TComponent::TComponent;
+    using TControl::TControl;
     int getValue() const { return FValue; }
     void setValue(int V) { FValue = V; }
     QString getCaption() const { return FCaption; }
@@ -36,10 +50,10 @@ private:
     QPointer<TBenchItem> FLink;
 };
 
-class TBenchForm : public TComponent {
+class TBenchForm : public TWinControl {
     Q_OBJECT
 public:
-    using TComponent::TComponent;
+    using TWinControl::TWinControl;
 };
 
 namespace {
@@ -49,7 +63,7 @@ const bool registered = [] {
     return true;
 }();
 
-// A form of Count items; every odd item refers to the one before it.
+// A form of Count items, all on the form; every odd item refers to the one before it.
 std::unique_ptr<TBenchForm> MakeForm(int Count) {
     auto form = std::make_unique<TBenchForm>();
     form->setName(QStringLiteral("Form1"));
@@ -57,12 +71,73 @@ std::unique_ptr<TBenchForm> MakeForm(int Count) {
     for (int i = 0; i < Count; ++i) {
         auto* item = static_cast<TBenchItem*>((*fw::FindClassFactory(QStringLiteral("TBenchItem")))(form.get()));
         item->setName(QStringLiteral("Item%1").arg(i));
+        item->SetParent(form.get());
+        item->SetBounds(i % 100 * 10, i / 100 * 10, 8, 8);
         item->setValue(i);
         item->setCaption(QStringLiteral("Item number %1").arg(i));
         if (i % 2 == 1) item->setLink(previous);
         previous = item;
     }
     return form;
+}
+
+// The same form as JSON: {"class", "name", "children": [{"class", "name",
+// "properties": {...}}]}, the properties in the stored form's order.
+QByteArray JsonOf(const TBenchForm* Form) {
+    QJsonArray children;
+    for (TComponent* c : Form->ComponentList()) {
+        const auto* item = static_cast<const TBenchItem*>(c);
+        QJsonObject props;
+        props.insert(QStringLiteral("Left"), item->getLeft());
+        props.insert(QStringLiteral("Top"), item->getTop());
+        props.insert(QStringLiteral("Width"), item->getWidth());
+        props.insert(QStringLiteral("Height"), item->getHeight());
+        props.insert(QStringLiteral("Value"), item->getValue());
+        props.insert(QStringLiteral("Caption"), item->getCaption());
+        if (item->getLink()) props.insert(QStringLiteral("Link"), item->getLink()->getName());
+        children.append(QJsonObject{{QStringLiteral("class"), QStringLiteral("TBenchItem")},
+                                    {QStringLiteral("name"), item->getName()},
+                                    {QStringLiteral("properties"), props}});
+    }
+    const QJsonObject root{{QStringLiteral("class"), QStringLiteral("TBenchForm")},
+                           {QStringLiteral("name"), Form->getName()},
+                           {QStringLiteral("children"), children}};
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+// Reads the JSON form into Form the generic way: components by class name,
+// properties and references by name.
+void ReadJsonForm(TBenchForm* Form, const QByteArray& Json) {
+    const QJsonObject root = QJsonDocument::fromJson(Json).object();
+    Form->setName(root.value(QLatin1String("name")).toString());
+    struct Fixup {
+        TComponent* Obj;
+        QString Name;
+    };
+    std::vector<Fixup> fixups;
+    std::vector<TComponent*> created;
+    const QJsonArray children = root.value(QLatin1String("children")).toArray();
+    created.reserve(static_cast<size_t>(children.size()));
+    for (const QJsonValue& v : children) {
+        const QJsonObject o = v.toObject();
+        TComponent* c = (*fw::FindClassFactory(o.value(QLatin1String("class")).toString()))(Form);
+        created.push_back(c);
+        c->setName(o.value(QLatin1String("name")).toString());
+        c->SetParentComponent(Form);
+        const QJsonObject props = o.value(QLatin1String("properties")).toObject();
+        for (auto it = props.begin(); it != props.end(); ++it) {
+            if (it.key() == QLatin1String("Link")) {
+                fixups.push_back({c, it.value().toString()});
+                continue;
+            }
+            c->setProperty(it.key().toLatin1().constData(), it.value().toVariant());
+        }
+    }
+    for (const Fixup& f : fixups) {
+        QObject* target = Form->FindComponent(f.Name);
+        f.Obj->setProperty("Link", QVariant::fromValue(static_cast<TBenchItem*>(target)));
+    }
+    for (TComponent* c : created) c->Loaded();
 }
 
 void PerComponent(benchmark::State& State, int Count) {
@@ -86,6 +161,25 @@ void BM_FormRead(benchmark::State& State) {
     for (auto _ : State) {
         auto form = std::make_unique<TBenchForm>();
         fw::ReadForm(form.get(), text);
+        benchmark::DoNotOptimize(form->ComponentCount());
+        State.PauseTiming();
+        form.reset();
+        State.ResumeTiming();
+    }
+    PerComponent(State, count);
+}
+
+void BM_FormRead_Json(benchmark::State& State) {
+    const int count = static_cast<int>(State.range(0));
+    const QByteArray json = JsonOf(MakeForm(count).get());
+    {
+        auto form = std::make_unique<TBenchForm>();
+        ReadJsonForm(form.get(), json);
+        if (form->ComponentCount() != count || form->ControlCount() != count) State.SkipWithError("JSON form differs");
+    }
+    for (auto _ : State) {
+        auto form = std::make_unique<TBenchForm>();
+        ReadJsonForm(form.get(), json);
         benchmark::DoNotOptimize(form->ComponentCount());
         State.PauseTiming();
         form.reset();
@@ -139,11 +233,78 @@ void BM_DestroyBaseline(benchmark::State& State) {
 
 }  // namespace
 
-BENCHMARK(BM_FormRead)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+// The reads are compared by the medians of five runs each (the machine is shared).
+BENCHMARK(BM_FormRead)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormRead_Json)->Arg(20000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormWrite)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormDestroy)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DestroyBaseline)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+namespace {
+
+// Prints the ratios after the usual console output, of real time (what the
+// limits are about) and of CPU time (steadier on a machine shared with others),
+// and remembers whether one is over its limit.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& Runs) override {
+        for (const Run& r : Runs) {
+            if (r.error_occurred) continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type != Run::RT_Iteration && !median) continue;
+            FTimes[Name(r.run_name.str())] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+        }
+        ConsoleReporter::ReportRuns(Runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto ratio = [&](const std::string& A, const std::string& B, double Limit) {
+            benchratio::Print(FTimes, A, B, Limit);
+            const auto a = FTimes.find(A);
+            const auto b = FTimes.find(B);
+            if (Limit > 0 && a != FTimes.end() && b != FTimes.end() && a->second.first / b->second.first > Limit)
+                Exceeded = true;
+        };
+        ratio("BM_FormRead/40000", "BM_FormRead/10000", 5);
+        ratio("BM_FormRead/20000", "BM_FormRead_Json/20000", 1.2);
+        // Per component 2000 against 20000: ten times the components.
+        ratio("BM_FormWrite/20000", "BM_FormWrite/2000", 0);
+        ratio("BM_FormDestroy/20000", "BM_FormDestroy/2000", 0);
+    }
+    bool Exceeded = false;
+
+private:
+    // The benchmark's name and arguments, without its run settings.
+    static std::string Name(std::string N) {
+        for (const char* setting : {"/min_time:", "/iterations:", "/repeats:"}) {
+            const std::size_t at = N.find(setting);
+            if (at == std::string::npos) continue;
+            const std::size_t end = N.find('/', at + 1);
+            N.erase(at, end == std::string::npos ? std::string::npos : end - at);
+        }
+        return N;
+    }
+
+    benchratio::Times FTimes;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.Exceeded ? 1 : 0;
+}
 
 #include "bench_framework.moc"

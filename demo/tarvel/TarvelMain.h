@@ -28,7 +28,7 @@ public:
     TButton* BtnDefineFields = nullptr;
 
     // Query asks for a customer number and goes to that customer.
-    Q_INVOKABLE void Navigator1BeforeNavBtnClick(TObject* Sender, const QString& BtnName);
+    Q_INVOKABLE FW_EVENT_HANDLER void Navigator1BeforeNavBtnClick(TObject* Sender, const QString& BtnName);
     // Opens the fields editor on the customer dataset (its DefineFields action).
-    Q_INVOKABLE void BtnDefineFieldsClick(TObject* Sender);
+    Q_INVOKABLE FW_EVENT_HANDLER void BtnDefineFieldsClick(TObject* Sender);
 };

@@ -3,7 +3,9 @@
 // whose refresh of the bound controls fails (reported saved, the error shown by
 // the application's error handler).
 
+#include <QDir>
 #include <QFile>
+#include <memory>
 
 #include "framework/Dialogs.h"
 #include "framework/FormReader.h"
@@ -62,6 +64,37 @@ TEST_F(DataControlsTest, AFormWhoseDatasetCannotOpenAsAskedIsRefusedAndLeavesNot
     again.setActive(true);
     ASSERT_TRUE(again.getActive());
     EXPECT_EQ(again.RecordCount(), 3);
+}
+
+TEST_F(DataControlsTest, ARefusedFormRemovesTheDataFileItsDatasetCreated) {
+    const QString fresh = dir.filePath(QStringLiteral("Fresh.XDB"));
+    // The dataset opens (creating its file) as the next component joins; the
+    // fault comes later: at line 8, or once the whole form is read (a reference
+    // to no component).
+    const QString head = QStringLiteral(
+                             "object Form2: TForm\n"
+                             "  object DataSet1: TTarvelDataSet\n"
+                             "    Active = True\n"
+                             "    AccessFile = '%1'\n"
+                             "  end\n"
+                             "  object DataSource1: TTarvelDataSource\n"
+                             "    DataSet = DataSet1\n")
+                             .arg(fresh);
+    for (const QString& tail : {QStringLiteral("    Nothing = 1\n  end\nend\n"),
+                                QStringLiteral("  end\n  object Label1: TTarvelDBText\n    DataSource = Nobody\n"
+                                               "  end\nend\n")}) {
+        SCOPED_TRACE(tail.toStdString());
+        TComponent owner;
+        EXPECT_THROW(delete fw::ReadComponent(head + tail, &owner), fw::Exception);
+        EXPECT_FALSE(QFile::exists(fresh));
+        EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("Fresh*")}, QDir::Files).isEmpty());
+    }
+    // A form that reads keeps the file its dataset made.
+    TComponent owner;
+    std::unique_ptr<TComponent> form(fw::ReadComponent(head + QStringLiteral("  end\nend\n"), &owner));
+    EXPECT_TRUE(QFile::exists(fresh));
+    form.reset();
+    EXPECT_TRUE(QFile::exists(fresh));
 }
 
 TEST_F(DataControlsTest, AnActivationWhoseFilterIsRefusedLeavesTheDatasetClosed) {

@@ -230,11 +230,13 @@ class TPeopleForm : public TForm {
     Q_OBJECT
 public:
     using TForm::TForm;
-    Q_INVOKABLE void CheckPost(TDbProcItem* Sender, QString CallUser, bool& AbortNextStep) {
+    Q_INVOKABLE FW_EVENT_HANDLER void CheckPost(TDbProcItem* Sender, QString CallUser, bool& AbortNextStep) {
         Log << Sender->getProcDescrip() + ":" + CallUser;
         AbortNextStep = Refuse;
     }
-    Q_INVOKABLE void NameBeforeSet(TObject*, QString, QString& NewValue) { NewValue = NewValue.trimmed(); }
+    Q_INVOKABLE FW_EVENT_HANDLER void NameBeforeSet(TObject*, QString, QString& NewValue) {
+        NewValue = NewValue.trimmed();
+    }
     QStringList Log;
     bool Refuse = true;
 };

@@ -408,8 +408,8 @@ class TNavForm : public TForm {
     Q_OBJECT
 public:
     using TForm::TForm;
-    Q_INVOKABLE void NavBefore(TObject*, QString BtnName) { Log << "before " + BtnName; }
-    Q_INVOKABLE void NavAfter(TObject*, QString BtnName) { Log << "after " + BtnName; }
+    Q_INVOKABLE FW_EVENT_HANDLER void NavBefore(TObject*, QString BtnName) { Log << "before " + BtnName; }
+    Q_INVOKABLE FW_EVENT_HANDLER void NavAfter(TObject*, QString BtnName) { Log << "after " + BtnName; }
     QStringList Log;
 };
 

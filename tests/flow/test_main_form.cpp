@@ -19,9 +19,9 @@ class TForm1 : public TForm {
 public:
     using TForm::TForm;
     int Clicks = 0;
-    Q_INVOKABLE void Button1Click(TObject*) { ++Clicks; }
-    Q_INVOKABLE void Button2Click(TObject*) { ++Clicks; }
-    Q_INVOKABLE void Button3Click(TObject*) { ++Clicks; }
+    Q_INVOKABLE FW_EVENT_HANDLER void Button1Click(TObject*) { ++Clicks; }
+    Q_INVOKABLE FW_EVENT_HANDLER void Button2Click(TObject*) { ++Clicks; }
+    Q_INVOKABLE FW_EVENT_HANDLER void Button3Click(TObject*) { ++Clicks; }
 };
 
 TEST(MainForm, ThePanelAndItsGroupBoxAsStored) {

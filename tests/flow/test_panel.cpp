@@ -133,7 +133,11 @@ TEST(PackagePanel, ExpandingBehindAPassword) {
                              kept + "'\n    _ShowProcessFlow = False\n  end\nend\n");
             auto* panel = qobject_cast<TPackagePanel*>(form.FindComponent("P"));
             ASSERT_NE(panel, nullptr);
-            EXPECT_EQ(panel->get_PreviewPassWord(), kept);
+            // Older scrambled text is kept as the hash of its password.
+            if (older)
+                EXPECT_TRUE(IsPasswordHash(panel->get_PreviewPassWord()));
+            else
+                EXPECT_EQ(panel->get_PreviewPassWord(), kept);
             const int collapsed = panel->getHeight();
             fw::ScriptedDialogs dialogs;
             c.answer(*dialogs);
@@ -149,6 +153,53 @@ TEST(PackagePanel, ExpandingBehindAPassword) {
             EXPECT_EQ(dialogs->Asks().size(), c.errorShown ? 2u : 1u) << c.name;
         }
     }
+}
+
+TEST(PackagePanel, AHugePanelsSnapshotIsBounded) {
+    Board b;
+    b.Panel->SetBounds(0, 0, 30000, 30000);
+    b.Node("A", wfProcess, 20, 40);
+    const QImage shot = b.Panel->SnapshotImage()->getPicture()->Image();
+    EXPECT_LE(shot.width(), 4096);
+    EXPECT_LE(shot.height(), 4096);
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_LE(qint64(b.Panel->Surface().width()) * b.Panel->Surface().height(), fw::MaxWholeSurfacePixels);
+}
+
+TEST(PackagePanel, AKeptPasswordIsWrittenAsAHashOfBoundedCost) {
+    EnsureApp();
+    auto form = [](const QString& Kept) {
+        return "object Form1: TForm\n  object P: TPackagePanel\n    _PreviewPassWord = '" + Kept + "'\n  end\nend\n";
+    };
+    // Older scrambled text: the form written again holds a hash, not the text.
+    const QString scrambled = ScrambleText("secret", QString(), true);
+    TForm older;
+    fw::ReadForm(&older, form(scrambled));
+    const QString written = fw::WriteForm(&older);
+    EXPECT_FALSE(written.contains(scrambled));
+    EXPECT_TRUE(written.contains("$argon2id$")) << written.toStdString();
+
+    // A hash asking for more than the moderate limits is refused, read or checked.
+    const QString fair = HashPreviewPassword("secret");
+    QStringList parts = fair.split(u'$');
+    ASSERT_EQ(parts.size(), 6);
+    for (const char* costs : {"m=1048576,t=8,p=1", "m=65536,t=4,p=1", "m=524288,t=2,p=1", "m=65536,t=2,p=4"}) {
+        SCOPED_TRACE(costs);
+        parts[3] = QString::fromLatin1(costs);
+        const QString hostile = parts.join(u'$');
+        EXPECT_FALSE(HashCostsAllowed(hostile));
+        EXPECT_FALSE(CheckPreviewPassword(hostile, "secret"));
+        TForm f;
+        try {
+            fw::ReadForm(&f, form(hostile));
+            ADD_FAILURE() << "read";
+        } catch (const fw::EReadError& e) {
+            EXPECT_EQ(e.Line(), 3);
+            EXPECT_EQ(e.Column(), 24);
+            EXPECT_TRUE(e.Message().contains("more work")) << e.what();
+        }
+    }
+    EXPECT_TRUE(HashCostsAllowed(fair));
 }
 
 TEST(PackagePanel, ReadsItsStoredSettingsAndWritesThemBack) {

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "framework/Controls.h"
+#include "framework/Forms.h"
 #include "framework/WidgetHost.h"
 
 namespace {
@@ -147,6 +148,30 @@ TEST_F(ControlsTest, GraphicChildrenPaintInZOrderClippedToTheirBounds) {
     b2->Canvas()->FillRect(Rect(0, 0, 2, 2));
     EXPECT_EQ(Form->Canvas()->Pixels(40, 30), clLime);
     EXPECT_EQ(Form->Canvas()->Pixels(42, 30), clBlue);
+}
+
+TEST_F(ControlsTest, AHugeControlsSurfaceHoldsOnlyThePartThatCanBeShown) {
+    // A pad far larger than the form, scrolled so that (1000, 500) of it is at
+    // the form's top left, with a red box there.
+    auto* pad = new TPad(Form.get());
+    pad->SetParent(Form.get());
+    pad->SetBounds(-1000, -500, 5000, 5000);
+    new TBox(Form.get(), pad, "B", Bounds(1010, 510, 20, 20), clRed);
+    pad->PaintSurface();
+    EXPECT_EQ(pad->Surface().size(), QSize(200, 150));
+    EXPECT_EQ(pad->SurfaceOrigin(), QPoint(1000, 500));
+    EXPECT_EQ(pad->Canvas()->Pixels(1015, 515), clRed) << "the canvas draws in client coordinates";
+    QImage shown = Form->RenderToImage();
+    EXPECT_EQ(fw::FromQColor(shown.pixelColor(15, 15)), clRed);
+    EXPECT_EQ(fw::FromQColor(shown.pixelColor(5, 5)), clYellow);
+    EXPECT_EQ(fw::FromQColor(shown.pixelColor(35, 35)), clYellow);
+
+    // Scrolled on, the surface follows what is shown.
+    pad->SetBounds(-1005, -505, 5000, 5000);
+    shown = Form->RenderToImage();
+    EXPECT_EQ(pad->SurfaceOrigin(), QPoint(1005, 505));
+    EXPECT_EQ(fw::FromQColor(shown.pixelColor(10, 10)), clRed);
+    EXPECT_EQ(fw::FromQColor(shown.pixelColor(30, 30)), clYellow);
 }
 
 TEST_F(ControlsTest, GraphicControlsStayBelowWindowedSiblings) {
@@ -498,14 +523,17 @@ TEST_F(ControlsTest, ParentsDestroyTheirChildrenAndParentingIsChecked) {
 }
 
 // A root whose handlers a stored form binds by name.
-class HandlerRoot : public QObject {
+class HandlerRoot : public TForm {
     Q_OBJECT
 public:
-    Q_INVOKABLE void BoxMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    Q_INVOKABLE FW_EVENT_HANDLER void BoxMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                                                   int Y) {
         Log << QStringLiteral("%1 %2 %3 %4,%5").arg(Name(Sender)).arg(Button).arg(Shift.toInt()).arg(X).arg(Y);
     }
-    Q_INVOKABLE void BoxDragOver(TObject*, TObject*, int X, int, TDragState, bool& Accept) { Accept = X > 0; }
-    Q_INVOKABLE void BoxKeyPress(TObject*, QChar& Key) { Key = Key.toUpper(); }
+    Q_INVOKABLE FW_EVENT_HANDLER void BoxDragOver(TObject*, TObject*, int X, int, TDragState, bool& Accept) {
+        Accept = X > 0;
+    }
+    Q_INVOKABLE FW_EVENT_HANDLER void BoxKeyPress(TObject*, QChar& Key) { Key = Key.toUpper(); }
 };
 
 TEST(ControlEvents, StoredFormsBindHandlersByName) {

@@ -31,8 +31,8 @@ class TTestForm : public TForm {
 public:
     Q_INVOKABLE explicit TTestForm(TComponent* Owner = nullptr) : TForm(Owner) {}
     QStringList Calls;
-    Q_INVOKABLE void Clicked(TObject* Sender) { Calls << QStringLiteral("Clicked ") + NameOf(Sender); }
-    Q_INVOKABLE void Changed(TObject* Sender) { Calls << QStringLiteral("Changed ") + NameOf(Sender); }
+    Q_INVOKABLE FW_EVENT_HANDLER void Clicked(TObject* Sender) { Calls << QStringLiteral("Clicked ") + NameOf(Sender); }
+    Q_INVOKABLE FW_EVENT_HANDLER void Changed(TObject* Sender) { Calls << QStringLiteral("Changed ") + NameOf(Sender); }
 
 private:
     static QString NameOf(TObject* Sender) {
@@ -592,6 +592,28 @@ TEST(ScrollBox, ScrollsItsChildrenWhenTheyDoNotFit) {
     EXPECT_EQ(scroll->VertPosition(), 200 - scroll->ClientHeight());
     EXPECT_EQ(image->getLeft(), -50);
     EXPECT_EQ(image->getTop(), -scroll->VertPosition());
+}
+
+// Qt's warnings while a test part runs.
+QStringList& Warnings() {
+    static QStringList warnings;
+    return warnings;
+}
+
+TEST(Painting, AShownMemoPaintsOnItsViewport) {
+    auto f = ReadTestForm(R"(  object Memo: TMemo
+    Width = 120
+    Height = 60
+  end
+)");
+    f->Show();
+    Warnings().clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& Text) { Warnings() << Text; });
+    const QImage shown = f->RenderToImage();
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(shown.isNull());
+    EXPECT_TRUE(Warnings().filter(QStringLiteral("paint")).isEmpty()) << Warnings().join(u'\n').toStdString();
 }
 
 TEST(ImageCanvas, DrawingLandsOnThePicture) {

@@ -18,6 +18,8 @@
 #include "framework/FormParser.h"
 #include "framework/FormReader.h"
 #include "framework/FormWriter.h"
+#include "framework/Forms.h"
+#include "framework/Registration.h"
 
 namespace tst {
 Q_NAMESPACE
@@ -113,6 +115,9 @@ private:
     Q_PROPERTY(TThing* Link READ getLink WRITE setLink)
     Q_PROPERTY(TNotifyEvent OnClick READ getOnClick WRITE setOnClick)
     Q_PROPERTY(int Transient READ getTransient WRITE setTransient STORED false)
+    Q_PROPERTY(bool _Run READ get_Run WRITE set_Run)
+    Q_CLASSINFO("action:_Run", "")
+    Q_CLASSINFO("default:_Run", "False")
     Q_CLASSINFO("default:Count", "0")
     Q_CLASSINFO("default:Ratio", "1")
     Q_CLASSINFO("default:Enabled", "True")
@@ -128,6 +133,11 @@ private:
 public:
     Q_INVOKABLE explicit TThing(TComponent* AOwner = nullptr)
         : TComponent(AOwner), FItems(TCollection::FactoryOf<TThingItem>(), this) {}
+
+    // An action: set to True it runs once, and it always reads false.
+    int Runs = 0;
+    bool get_Run() const { return false; }
+    void set_Run(bool V) { Runs += V ? 1 : 0; }
 
     int getCount() const { return FCount; }
     void setCount(int V) {
@@ -231,32 +241,35 @@ private:
     QPointer<TComponent> FParent;
 };
 
-class TTestForm : public TComponent {
+// The root of the stored forms here: a form class with two event handlers.
+class TTestForm : public TForm {
     Q_OBJECT
-    Q_PROPERTY(QString Caption READ getCaption WRITE setCaption)
-    Q_PROPERTY(TNotifyEvent OnShow READ getOnShow WRITE setOnShow)
-    Q_CLASSINFO("default:Caption", "")
 
 public:
-    Q_INVOKABLE explicit TTestForm(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
-    QString getCaption() const { return FCaption; }
-    void setCaption(const QString& V) { FCaption = V; }
-    TNotifyEvent getOnShow() const { return FOnShow; }
-    void setOnShow(const TNotifyEvent& V) { FOnShow = V; }
+    Q_INVOKABLE explicit TTestForm(TComponent* AOwner = nullptr) : TForm(AOwner) {}
 
-    Q_INVOKABLE void ThingClick(TObject* Sender) {
+    Q_INVOKABLE FW_EVENT_HANDLER void ThingClick(TObject* Sender) {
         Log().push_back(QStringLiteral("ThingClick ") + qobject_cast<TComponent*>(Sender)->getName());
     }
-    Q_INVOKABLE void FormShow(TObject*) { Log().push_back(QStringLiteral("FormShow")); }
+    Q_INVOKABLE FW_EVENT_HANDLER void FormShow(TObject*) { Log().push_back(QStringLiteral("FormShow")); }
+    // Methods a stored form cannot name: one not marked as a handler, one whose
+    // parameter is not the event's type.
+    Q_INVOKABLE void PlainClick(TObject*) { Log().push_back(QStringLiteral("PlainClick")); }
+    Q_INVOKABLE FW_EVENT_HANDLER void ComponentClick(TComponent*) { Log().push_back(QStringLiteral("ComponentClick")); }
 
     void Loaded() override {
         Log().push_back(QStringLiteral("Loaded form") + (IsReading() ? QStringLiteral(" reading") : QString()));
-        TComponent::Loaded();
+        TForm::Loaded();
     }
+};
 
-private:
-    QString FCaption;
-    TNotifyEvent FOnShow;
+// A root that is not a form: its handlers are not for stored forms.
+class TPlainRoot : public TComponent {
+    Q_OBJECT
+
+public:
+    using TComponent::TComponent;
+    Q_INVOKABLE FW_EVENT_HANDLER void ThingClick(TObject*) { Log().push_back(QStringLiteral("plain ThingClick")); }
 };
 
 // Classes whose published properties cannot be written.
@@ -284,7 +297,7 @@ public:
 namespace {
 
 const bool registered = [] {
-    fw::RegisterEventType<TObject*>();
+    fw::RegisterFrameworkClasses();
     fw::RegisterClasses<TThing, TBox, TTestForm>();
     return true;
 }();
@@ -545,6 +558,7 @@ TEST_F(StoredFormTest, ReadsEveryValueSpelling) {
         {QStringLiteral("Color = $00FF00"), QStringLiteral("Color"), QVariant::fromValue(clLime)},
         {QStringLiteral("Color = $FF000005"), QStringLiteral("Color"), QVariant::fromValue(clWindow)},
         {QStringLiteral("Shape = shTriangle"), QStringLiteral("Shape"), QVariant::fromValue(TThing::shTriangle)},
+        {QStringLiteral("Shape = 2"), QStringLiteral("Shape"), QVariant::fromValue(TThing::shTriangle)},
         {QStringLiteral("Style = [fsItalic, fsBold]"), QStringLiteral("Style"),
          QVariant::fromValue(TThing::TStyles(TThing::fsItalic | TThing::fsBold))},
         {QStringLiteral("Style = []"), QStringLiteral("Style"), QVariant::fromValue(TThing::TStyles())},
@@ -634,6 +648,36 @@ TEST_F(StoredFormTest, ReadComponentCreatesTheRootByItsClassName) {
     EXPECT_THROW(fw::ReadComponent(QStringLiteral("object X: TUnknownRoot\nend\n"), &owner), fw::EReadError);
 }
 
+TEST_F(StoredFormTest, ActionPropertiesActWhenSetByHandNeverWhenAFormIsRead) {
+    TTestForm form;
+    const QString text = QStringLiteral("object Form1: TTestForm\n  object A: TThing\n    _Run = True\n  end\nend\n");
+    fw::ReadForm(&form, text);
+    auto* a = static_cast<TThing*>(form.FindComponent(QStringLiteral("A")));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Runs, 0);
+    fw::ReadProperties(a, QStringLiteral("_Run = True"), &form);
+    EXPECT_EQ(a->Runs, 1);
+    // The value is still checked.
+    TTestForm other;
+    EXPECT_THROW(fw::ReadForm(&other, QString(text).replace(QStringLiteral("True"), QStringLiteral("3"))),
+                 fw::EReadError);
+}
+
+TEST_F(StoredFormTest, OnlyAFormsMarkedHandlersBind) {
+    TTestForm form;
+    auto* thing = new TThing(&form);
+    fw::ReadProperties(thing, QStringLiteral("OnClick = ThingClick"), &form);
+    thing->setName(QStringLiteral("T"));
+    thing->getOnClick()(thing);
+    EXPECT_EQ(Log(), std::vector<QString>{QStringLiteral("ThingClick T")});
+
+    // A root that is not a form offers no handlers, marked or not.
+    TPlainRoot plain;
+    auto* other = new TThing(&plain);
+    EXPECT_THROW(fw::ReadProperties(other, QStringLiteral("OnClick = ThingClick"), &plain), fw::EReadError);
+    EXPECT_FALSE(other->getOnClick().Assigned());
+}
+
 // ---------------------------------------------------------------- malformed forms
 
 QString Form(const QString& Body) {
@@ -665,6 +709,14 @@ TEST_F(StoredFormTest, MalformedFormsAreRefusedWithTheirPositionAndLeaveNothingB
         {Form(thing + QStringLiteral("    Style = fsBold\n  end\n")), 3, 13, "Expected a set"},
         {Form(thing + QStringLiteral("    Link = 'ThingB'\n  end\n")), 3, 12, "Expected a component name"},
         {Form(thing + QStringLiteral("    Shape = shHexagon\n  end\n")), 3, 13, "Unknown value 'shHexagon'"},
+        {Form(thing + QStringLiteral("    Shape = 200\n  end\n")), 3, 13, "200 is no value of TShape"},
+        // Control sizes and places are bounded.
+        {Form(QStringLiteral("  Width = 100000\n")), 2, 11, "Width 100000 is larger than a control can be"},
+        {Form(QStringLiteral("  Height = 32768\n")), 2, 12, "Height 32768 is larger"},
+        {Form(QStringLiteral("  ClientWidth = 2147483647\n")), 2, 17, "ClientWidth 2147483647 is larger"},
+        {Form(QStringLiteral("  Left = 2147483647\n")), 2, 10, "farther than a control can be placed"},
+        {Form(thing + QStringLiteral("    Shape = 2147483647\n  end\n")), 3, 13, "is no value of TShape"},
+        {Form(thing + QStringLiteral("    Shape = -1\n  end\n")), 3, 13, "is no value of TShape"},
         {Form(thing + QStringLiteral("    Color = clPlaid\n  end\n")), 3, 13, "Unknown colour 'clPlaid'"},
         {Form(thing + QStringLiteral("    Count = 99999999999\n  end\n")), 3, 13, "out of range"},
         {Form(thing + QStringLiteral("    Count = @\n  end\n")), 3, 13, "Unexpected character '@'"},
@@ -677,6 +729,12 @@ TEST_F(StoredFormTest, MalformedFormsAreRefusedWithTheirPositionAndLeaveNothingB
         {Form(QStringLiteral("  object B: TBox\n  end\n") + thing + QStringLiteral("    Link = B\n  end\n")), 5, 12,
          "is a TBox"},
         {Form(thing + QStringLiteral("    OnClick = NoHandler\n  end\n")), 3, 15, "Handler 'NoHandler'"},
+        // Only the form's marked handlers with the event's exact parameters bind.
+        {Form(QStringLiteral("  OnShow = _q_reregisterTimers\n")), 2, 12, "Handler '_q_reregisterTimers'"},
+        {Form(QStringLiteral("  OnShow = deleteLater\n")), 2, 12, "Handler 'deleteLater'"},
+        {Form(QStringLiteral("  OnShow = destroyed\n")), 2, 12, "Handler 'destroyed'"},
+        {Form(QStringLiteral("  OnShow = PlainClick\n")), 2, 12, "Handler 'PlainClick'"},
+        {Form(QStringLiteral("  OnShow = ComponentClick\n")), 2, 12, "Handler 'ComponentClick'"},
         {Form(thing + QStringLiteral("  end\n  object a: TThing\n  end\n")), 4, 10, "already exists"},
         {Form(QStringLiteral("  object Existing: TThing\n  end\n")), 2, 10, "already exists"},
         {Form(QStringLiteral("  object A.B: TThing\n  end\n")), 2, 10, "Expected a component name"},

@@ -10,6 +10,7 @@
 #include "framework/ClassRegistry.h"
 #include "framework/Classes.h"
 #include "framework/Component.h"
+#include "framework/Controls.h"
 
 namespace {
 std::vector<QString>& Log() {
@@ -50,6 +51,17 @@ class TListenerChild : public TListener {
     Q_OBJECT
 public:
     using TListener::TListener;
+};
+
+// A control that logs what it hears.
+class TListeningControl : public TControl {
+    Q_OBJECT
+public:
+    TListeningControl(TComponent* AOwner, const QString& Name) : TControl(AOwner) { setName(Name); }
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+        Log().push_back(getName() + u' ' + Op(Operation) + u' ' + AComponent->getName());
+        TControl::Notification(AComponent, Operation);
+    }
 };
 
 class TPlain : public TComponent {
@@ -163,6 +175,11 @@ TEST(ComponentNotifications, ReachTheOwnerThenEveryOwnedComponentLastFirst) {
         x->setName(QStringLiteral("X"));
         return x;
     };
+    auto makeX2 = [] {
+        auto* y = new TComponent();
+        y->setName(QStringLiteral("Y"));
+        return y;
+    };
     const std::vector<Case> cases = {
         {"insert", [&](Fixture& f) { f.F.InsertComponent(makeX()); }, {"F insert X", "L2 insert X", "L1 insert X"}},
         {"remove",
@@ -197,6 +214,26 @@ TEST(ComponentNotifications, ReachTheOwnerThenEveryOwnedComponentLastFirst) {
              f.F.InsertComponent(makeX());
          },
          {"F insert X", "L4 insert X", "L2 insert X", "L1 insert X"}},
+        {"controls hear of removals only, so adding to a form of many controls stays linear",
+         [&](Fixture& f) {
+             new TListeningControl(&f.F, QStringLiteral("C"));
+             Log().clear();
+             TComponent* x = makeX();
+             f.F.InsertComponent(x);
+             delete x;
+         },
+         {"F insert X", "L2 insert X", "L1 insert X", "F remove X", "C remove X", "L2 remove X", "L1 remove X"}},
+        {"a component can hear of removals only",
+         [&](Fixture& f) {
+             f.L1->SetInsertNotifications(false);
+             TComponent* x = makeX();
+             f.F.InsertComponent(x);
+             f.L1->SetInsertNotifications(true);
+             f.F.InsertComponent(makeX2());
+             delete x;
+         },
+         {"F insert X", "L2 insert X", "F insert Y", "L2 insert Y", "L1 insert Y", "F remove X", "L2 remove X",
+          "L1 remove X"}},
         {"destroying the owner tells only those that asked",
          [](Fixture& f) {
              f.L3->FreeNotification(f.L1);

@@ -13,8 +13,10 @@
 
 #include "classmodel/UVisualClass.h"
 #include "datacontrols/TarvelRegistration.h"
+#include "editors/EditorsRegistration.h"
 #include "framework/ClassRegistry.h"
 #include "framework/Classes.h"
+#include "framework/Dialogs.h"
 #include "framework/Exception.h"
 #include "framework/FormParser.h"
 #include "framework/FormReader.h"
@@ -206,6 +208,37 @@ TEST(PublishedDefaultsForm, FormOfFreshComponentsOmitsDefaultsAndReadsBackStably
     };
     const QString once = readAndWrite(written);
     EXPECT_EQ(readAndWrite(once).toStdString(), once.toStdString());
+    QDir::setCurrent(oldDir);
+}
+
+// A document that sets an action property (a command that always reads false)
+// is read without running the command: no editor opens, no component is added.
+TEST(ActionProperties, DoNothingWhenReadFromAForm) {
+    RegisteredNames();
+    uwfed::RegisterEditors();  // the editors the actions would open
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString oldDir = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    fw::ScriptedDialogs dialogs;  // no answers: any dialog raises
+    struct Case {
+        const char* ClassName;
+        const char* Property;
+    };
+    for (const Case& c :
+         {Case{"TTarvelDataSet", "DefineFields"}, Case{"TVisualOperation", "_Execute"},
+          Case{"TProgOperation", "_Execute"}, Case{"TEventOperation", "_Execute"}, Case{"TVariable", "_ShowEditor"},
+          Case{"TVisualClass", "_AddProperty"}, Case{"TVisualClass", "_AddMethod"}}) {
+        SCOPED_TRACE(std::string(c.ClassName) + "." + c.Property);
+        const QMetaObject* meta = fw::FindClassMeta(QLatin1String(c.ClassName));
+        ASSERT_NE(meta, nullptr);
+        TForm root(nullptr);
+        const QString text = QStringLiteral("object TestRoot: TForm\n  object Item1: %1\n    %2 = True\n  end\nend\n")
+                                 .arg(QLatin1String(c.ClassName), QLatin1String(c.Property));
+        EXPECT_NO_THROW(fw::ReadForm(&root, text));
+        EXPECT_EQ(root.ComponentCount(), 1);
+        EXPECT_TRUE(dialogs->Asks().empty());
+    }
     QDir::setCurrent(oldDir);
 }
 

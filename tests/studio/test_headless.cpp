@@ -1,10 +1,13 @@
 // The headless run: each example runs to the expected nodes and values; bad
 // files and names are refused with exit status 2.
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include "flow/Variable.h"
+#include "framework/Dialogs.h"
 
 #include "studio/Document.h"
 #include "studio/FlowRun.h"
@@ -100,6 +103,69 @@ TEST(Headless, RefusesBadFilesAndUnknownFlowsWithStatusTwo) {
     EXPECT_EQ(unknown.Status, 2);
     EXPECT_TRUE(unknown.Err.contains(QLatin1String("No flow object named 'Nope'"))) << unknown.Err.toStdString();
     EXPECT_TRUE(unknown.Out.isEmpty());
+}
+
+// A document whose dataset opens the data file Name as soon as it is read.
+QString WriteDataDocument(const QString& File, const QString& Name) {
+    QFile f(File);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write(QStringLiteral("object Form1: TStudioForm\n  object DataSet1: TTarvelDataSet\n"
+                           "    AccessFile = '%1'\n    Active = True\n  end\nend\n")
+                .arg(Name)
+                .toUtf8());
+    return File;
+}
+
+TEST(Headless, DataFilesOutsideTheDocumentsFolderAreRefusedUnlessTheUserAllows) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("doc/sub")));
+    QTemporaryDir elsewhere;
+    const QString doc = dir.filePath(QStringLiteral("doc/form.dfm"));
+    const QString above = dir.filePath(QStringLiteral("above.XDB"));
+    struct Case {
+        QString Name;     // as the document names it
+        QString Created;  // where it lands when used
+        bool Inside;
+    };
+    const Case cases[] = {
+        {QStringLiteral("inside.XDB"), dir.filePath(QStringLiteral("doc/inside.XDB")), true},
+        {QStringLiteral("sub/below.XDB"), dir.filePath(QStringLiteral("doc/sub/below.XDB")), true},
+        {QStringLiteral("../above.XDB"), above, false},
+        {QStringLiteral("sub/../../above.XDB"), above, false},
+        {elsewhere.filePath(QStringLiteral("abs.XDB")), elsewhere.filePath(QStringLiteral("abs.XDB")), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        WriteDataDocument(doc, c.Name);
+        const HeadlessResult r = RunInProcess(doc);
+        if (c.Inside) {
+            EXPECT_EQ(r.Status, 0) << r.Err.toStdString();
+            EXPECT_TRUE(QFile::exists(c.Created));
+            continue;
+        }
+        EXPECT_EQ(r.Status, 2);
+        EXPECT_TRUE(r.Err.contains(QLatin1String("outside the document's folder"))) << r.Err.toStdString();
+        EXPECT_FALSE(QFile::exists(c.Created));
+        // Allowed on the command line, it is used.
+        studio::PrepareHeadless(true);
+        EXPECT_EQ(RunInProcess(doc).Status, 0);
+        studio::PrepareHeadless(false);
+        EXPECT_TRUE(QFile::exists(c.Created));
+        QFile::remove(c.Created);
+    }
+
+    // In the window the user is asked, once per file.
+    WriteDataDocument(doc, QStringLiteral("../above.XDB"));
+    studio::SetOutsideFiles(studio::OutsideFiles::Ask);
+    fw::ScriptedDialogs dialogs;
+    dialogs->Answer(mrNo);
+    EXPECT_THROW(delete studio::LoadDocument(doc), fw::Exception);
+    EXPECT_FALSE(QFile::exists(above));
+    dialogs->Answer(mrYes);
+    delete studio::LoadDocument(doc);
+    EXPECT_TRUE(QFile::exists(above));
+    EXPECT_EQ(dialogs->Asks().size(), 2u);
+    EXPECT_TRUE(dialogs->Asks()[0].Text.contains(above)) << dialogs->Asks()[0].Text.toStdString();
 }
 
 TEST(Headless, ARunThatNeverEndsIsStoppedAtTheStepLimit) {

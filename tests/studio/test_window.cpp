@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include "filedata/UTarvelDataSet.h"
 #include "filedata/WarpField.h"
 #include "flow/PackagePanel.h"
+#include "flow/PreviewPassword.h"
 #include "flow/Variable.h"
 #include "framework/FormWriter.h"
 #include "studio/ComponentPalette.h"
@@ -301,6 +303,25 @@ TEST_F(StudioWindow, TheInspectorEditsPropertiesAsAStoredFormGivesThem) {
     EXPECT_EQ(Text(), before);
     EXPECT_EQ(inspector->Edit(QStringLiteral("Name"), QStringLiteral("Check")), QString());
     EXPECT_EQ(node->getName(), QStringLiteral("Check"));
+}
+
+TEST_F(StudioWindow, TheInspectorSetsThePreviewPasswordAsAHash) {
+    ASSERT_FALSE(studio::Panels(Doc()).isEmpty());
+    TPackagePanel* panel = studio::Panels(Doc()).first();
+    ASSERT_NE(panel, nullptr);
+    Window->Select(panel);
+    studio::Inspector* inspector = Window->PropertyInspector();
+    const int row = inspector->RowOf(QStringLiteral("_PreviewPassWord"));
+    ASSERT_GE(row, 0);
+    auto* edit = qobject_cast<QLineEdit*>(inspector->cellWidget(row, 1));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    edit->setText(QStringLiteral("it's secret"));
+    emit edit->editingFinished();
+    EXPECT_TRUE(uwf::IsPasswordHash(panel->get_PreviewPassWord())) << panel->get_PreviewPassWord().toStdString();
+    EXPECT_TRUE(uwf::CheckPreviewPassword(panel->get_PreviewPassWord(), QStringLiteral("it's secret")));
+    EXPECT_FALSE(panel->IsDesigning()) << "the panel is in the designer's hands only while it is set";
+    EXPECT_FALSE(Text().contains(QLatin1String("secret")));
 }
 
 TEST_F(StudioWindow, UnsavedChangesArePromptedBeforeTheyAreLost) {
