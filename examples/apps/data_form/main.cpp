@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
         appcheck::Print(QStringLiteral("grid row %1: %2").arg(row).arg(cells.join(QStringLiteral(" | "))));
     }
     // Reading a field in C++: the current record's value through its accessor.
-    appcheck::Print(QStringLiteral("current customer: ") + orders->FieldByName(QStringLiteral("Customer"))->getAsString());
+    appcheck::Print(QStringLiteral("current customer: ") +
+                    orders->FieldByName(QStringLiteral("Customer"))->getAsString());
     return painted && posted ? 0 : 1;
 }
 
