@@ -32,9 +32,13 @@ expect() {
 run flow_window "$work/run/flow" --check
 expect "painted: yes" "outcome: status declined, closed True" "last error of Charge: Card declined"
 
-run headless_flow "$work/run/headless"
-expect "Start" "Charge" "! Charge: Card declined" "Notify" "Release" "Done" "error: Printer offline" \
-       "Status = declined" "Closed = True"
+# The headless run prints what the guide shows (expected.txt); the error box goes to stderr.
+mkdir -p "$work/run/headless"
+if ! (cd "$work/run/headless" && "$work/apps/headless_flow" > stdout.txt 2> stderr.txt); then
+  echo "FAIL: headless_flow exited with an error"; cat "$work/run/headless/stderr.txt"; failed=1
+fi
+diff -u "$apps/headless_flow/expected.txt" "$work/run/headless/stdout.txt" || { echo "FAIL: headless_flow's output"; failed=1; }
+grep -qxF "error: Printer offline" "$work/run/headless/stderr.txt" || { echo "FAIL: no error box on stderr"; failed=1; }
 printf 'object FlowWindow: TFlowWindow\n  Width = \n' > "$work/run/headless/broken.dfm"
 if out=$(cd "$work/run/headless" && "$work/apps/headless_flow" --form broken.dfm 2>&1); then
   echo "FAIL: headless_flow read a broken form"; failed=1
@@ -64,8 +68,9 @@ run designed_form "$work/run/designed" --check --form copy.dfm
 expect "caption: Order desk (file)" "result: Order 2 for Ada"
 # A handler the form does not declare is refused, and the form is not shown.
 sed 's/OnClick = Button1Click/OnClick = Reset/' "$apps/designed_form/OrderForm.dfm" > "$work/run/designed/undeclared.dfm"
-if out=$(cd "$work/run/designed" && "$work/apps/designed_form" --check --form undeclared.dfm 2>&1); then
-  echo "FAIL: designed_form bound OnClick to a method that is not a handler"; echo "$out"; failed=1
+out=$(cd "$work/run/designed" && "$work/apps/designed_form" --check --form undeclared.dfm 2>&1) && status=0 || status=$?
+if [ "$status" -ne 2 ] || ! grep -qF "Handler 'Reset' for 'OnClick' not found in TOrderForm" <<<"$out"; then
+  echo "FAIL: designed_form bound OnClick to a method that is not a handler (exit $status):"; echo "$out"; failed=1
 fi
 
 run class_diagram "$work/run/class" --check
