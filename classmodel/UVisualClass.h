@@ -36,15 +36,15 @@ Q_MOC_INCLUDE("flow/Variable.h")
 Q_MOC_INCLUDE("flow/WorkFlow.h")
 
 namespace uwf {
-// The class box that newly created members join; cleared when it goes.
+/// The class box that newly created members join; cleared when it goes.
 extern TVisualClass* CurrentVisualClass;
-// How deeply method runs may nest (a method triggering another, or itself
-// through a flow): deeper runs raise fw::Exception. The same limit as for
-// event operations firing each other.
+/// How deeply method runs may nest (a method triggering another, or itself
+/// through a flow): deeper runs raise fw::Exception. The same limit as for
+/// event operations firing each other.
 constexpr int MaxMethodNesting = MaxEventNesting;
 }  // namespace uwf
 
-// One child class of a class box.
+/// One child class of a class box.
 class TChildClassItem : public TCollectionItem {
     Q_OBJECT
     Q_PROPERTY(bool IsClassInPackage READ getIsClassInPackage WRITE setIsClassInPackage)
@@ -56,6 +56,10 @@ class TChildClassItem : public TCollectionItem {
 public:
     Q_INVOKABLE explicit TChildClassItem(TCollection* Collection = nullptr) : TCollectionItem(Collection) {}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getIsClassInPackage() const { return FIsClassInPackage; }
     void setIsClassInPackage(bool Value) { FIsClassInPackage = Value; }
     const QString& getChildClassName() const { return FChildClassName; }
@@ -64,10 +68,11 @@ public:
     void setComponentName(const QString& Value) { FComponentName = Value; }
     const QString& getInheritPackageFileName() const { return FInheritPackageFileName; }
     void setInheritPackageFileName(const QString& Value) { FInheritPackageFileName = Value; }
+    ///@}
 
-    // "Child Class << name >>", or "Child Class << EMPTY >>" without a name.
+    /// "Child Class << name >>", or "Child Class << EMPTY >>" without a name.
     QString GetDisplayName() const override;
-    // Copies the child class name and the package file name only.
+    /// Copies the child class name and the package file name only.
     void Assign(TPersistent* Source) override;
 
 private:
@@ -77,7 +82,7 @@ private:
     QString FInheritPackageFileName;
 };
 
-// The child classes of a class box, owned by it.
+/// The child classes of a class box, owned by it.
 class TChildClass : public TCollection {
     Q_OBJECT
 public:
@@ -85,12 +90,12 @@ public:
 
     TChildClassItem* Add() { return static_cast<TChildClassItem*>(TCollection::Add()); }
     TChildClassItem* Items(int Index) const { return static_cast<TChildClassItem*>(TCollection::Items(Index)); }
-    // The first item whose ChildClassName equals Name, letters A to Z compared
-    // without case; null when there is none.
+    /// The first item whose ChildClassName equals Name, letters A to Z compared
+    /// without case; null when there is none.
     TChildClassItem* FindByClassName(const QString& Name) const;
 };
 
-// A class box: a windowed control on a package panel standing for one class.
+/// A class box: a windowed control on a package panel standing for one class.
 class TVisualClass : public TCustomControl, public IPanelLineDrawer {
     Q_OBJECT
     Q_PROPERTY(TFont* Font READ getFont WRITE setFont)
@@ -122,7 +127,7 @@ class TVisualClass : public TCustomControl, public IPanelLineDrawer {
     Q_PROPERTY(TChildClass* _ChildClasses READ get_ChildClasses WRITE set_ChildClasses)
 
 public:
-    // The layout of the rows, as the last paint computed it.
+    /// The layout of the rows, as the last paint computed it.
     struct Metrics {
         int PropertyRowHeight = 0;
         int MethodRowHeight = 0;
@@ -134,6 +139,10 @@ public:
     Q_INVOKABLE explicit TVisualClass(TComponent* AOwner = nullptr);
     ~TVisualClass() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool get_IsInherited() const { return FIsInherited; }
     void set_IsInherited(bool Value) { FIsInherited = Value; }
     bool get_AddProperty() const { return false; }
@@ -162,8 +171,9 @@ public:
     void set_InheritClass(TVisualClass* Value);
     TChildClass* get_ChildClasses() const { return FChildClasses.get(); }
     void set_ChildClasses(TChildClass* Value);
+    ///@}
 
-    // Creates a member of this class (silent abort when the class has children).
+    /// Creates a member of this class (silent abort when the class has children).
     TPropertyOBJ* AddProperty();
     TMethodOBJ* AddMethod();
 
@@ -171,33 +181,33 @@ public:
     TVisualProperty* PropertyByIndex(int Index) const;
     int MethodCount() const { return static_cast<int>(FMethods.size()); }
     TVisualMethod* MethodByIndex(int Index) const;
-    // The first property of Class named Name (exact case), or null.
+    /// The first property of Class named Name (exact case), or null.
     static TVisualProperty* FindProperty(const TVisualClass* Class, const QString& Name);
     TVisualProperty* FindProperty(const QString& Name) const { return FindProperty(this, Name); }
 
     void DetachAllProperties();
     void DetachAllMethods();
     void FitWidthToMembers();
-    // The line to the parent class on the panel. In the designer the panel then
-    // repaints, unless RepaintInDesigner is false (the panel's own paint).
+    /// The line to the parent class on the panel. In the designer the panel then
+    /// repaints, unless RepaintInDesigner is false (the panel's own paint).
     void DrawInheritanceLink(bool RepaintInDesigner = true);
-    // The inheritance link and the methods' trigger lines, drawn on the panel's
-    // canvas by the panel's own paint (the box is a window of its own).
+    /// The inheritance link and the methods' trigger lines, drawn on the panel's
+    /// canvas by the panel's own paint (the box is a window of its own).
     void DrawPanelLines() override;
 
-    // The anchor points with a one-pixel outset, in the panel's coordinates.
+    /// The anchor points with a one-pixel outset, in the panel's coordinates.
     TAnchorPoints AnchorPoints;
     void UpdateAnchorPoints();
 
     TVisualClassInstance* Instance() const { return FInstance.get(); }
-    // How many methods have a flow or event target.
+    /// How many methods have a flow or event target.
     int LinkedMethodCount() const { return FLinkedMethodCount; }
     const Metrics& LayoutMetrics() const { return FMetrics; }
-    // The stored "_PropertyCount" last read (nothing depends on it).
+    /// The stored "_PropertyCount" last read (nothing depends on it).
     int StoredPropertyCount() const { return FStoredPropertyCount; }
-    // The title: the class name (or "New Class"), with the parent's name when inherited.
+    /// The title: the class name (or "New Class"), with the parent's name when inherited.
     QString Title() const;
-    // The container when its class is exactly TPackagePanel, else null.
+    /// The container when its class is exactly TPackagePanel, else null.
     TPackagePanel* PackagePanel() const;
 
     void DefineProperties(fw::TFiler& Filer) override;
@@ -215,18 +225,18 @@ private:
     friend class TVisualMethod;
     friend class TMethodOBJ;
 
-    // Text height of the class font, as members use it when they are created.
+    /// Text height of the class font, as members use it when they are created.
     int TextHeightOf(const QString& Text);
-    // A class box on the same form, by component name; null when none.
+    /// A class box on the same form, by component name; null when none.
     TVisualClass* SiblingClass(const QString& ComponentName) const;
-    // Another class box of the form is going: drop what refers to it.
+    /// Another class box of the form is going: drop what refers to it.
     void ClassGoing(TVisualClass* Going);
     void ActivateInstance();
     void RecountLinkedMethods();
     static bool AcceptsDragged(TObject* Source);
-    // Bounds a paint asks for are taken once the paint is over (changing the
-    // box's size would replace the surface being painted); the box then paints
-    // again. Widths only grow.
+    /// Bounds a paint asks for are taken once the paint is over (changing the
+    /// box's size would replace the surface being painted); the box then paints
+    /// again. Widths only grow.
     void RequestPosition(std::optional<int> Left, std::optional<int> Top);
     void RequestWidth(int Width);
     void RequestHeight(int Height);
@@ -258,7 +268,7 @@ private:
     Metrics FMetrics;
 };
 
-// A property row of a class box.
+/// A property row of a class box.
 class TVisualProperty : public TGraphicControl {
     Q_OBJECT
     Q_PROPERTY(TFont* Font READ getFont WRITE setFont)
@@ -287,11 +297,15 @@ class TVisualProperty : public TGraphicControl {
     Q_PROPERTY(TPropertyEvent OnAfterChange READ getOnAfterChange WRITE setOnAfterChange)
 
 public:
-    // Joins uwf::CurrentVisualClass; raises fw::Exception when there is none and
-    // fw::EComponentError when the generated name is in use.
+    /// Joins uwf::CurrentVisualClass; raises fw::Exception when there is none and
+    /// fw::EComponentError when the generated name is in use.
     Q_INVOKABLE explicit TVisualProperty(TComponent* AOwner = nullptr);
     ~TVisualProperty() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     const QString& get_PropertyName() const { return FPropertyName; }
     void set_PropertyName(const QString& Value);
     const QString& get_PropertyDesc() const { return FPropertyDesc; }
@@ -318,17 +332,18 @@ public:
     void setOnBeforeChange(const TPropertyEvent& Value) { OnBeforeChange = Value; }
     TPropertyEvent getOnAfterChange() const { return OnAfterChange; }
     void setOnAfterChange(const TPropertyEvent& Value) { OnAfterChange = Value; }
+    ///@}
 
     TPropertyEvent OnBeforeChange;
     TPropertyEvent OnAfterChange;
 
-    // The "_InheritClassName", "_InheritPropertyID" and "_PropertyNo" values.
+    /// The "_InheritClassName", "_InheritPropertyID" and "_PropertyNo" values.
     const QString& InheritClassName() const { return FInheritClassName; }
     void SetInheritClassName(const QString& Value) { FInheritClassName = Value; }
     int InheritPropertyID() const { return FInheritPropertyID; }
     void SetInheritPropertyID(int Value) { FInheritPropertyID = Value; }
     int PropertyNo() const { return FPropertyNo; }
-    // Sets the name without the writer's work (no renaming of children).
+    /// Sets the name without the writer's work (no renaming of children).
     void SetPropertyNameDirect(const QString& Value) { FPropertyName = Value; }
 
     TVisualClass* OwnerClass() const { return FClass; }
@@ -336,13 +351,13 @@ public:
     int VariableIndex() const { return FVariableIndex; }
     bool IsInheritedMember() const;
 
-    // The row text, also its hint. Refreshes the inherited class name first.
+    /// The row text, also its hint. Refreshes the inherited class name first.
     QString Label();
-    // Fills Result with the property's value (see the class model notes).
+    /// Fills Result with the property's value (see the class model notes).
     static void ReadPropertyValue(TVisualProperty* Property, QVariant& Result);
 
-    // Deletes the property; a silent abort (fw::EAbort) refuses it for an
-    // inherited property or a class with children, and nothing changes.
+    /// Deletes the property; a silent abort (fw::EAbort) refuses it for an
+    /// inherited property or a class with children, and nothing changes.
     void Delete();
 
     void DefineProperties(fw::TFiler& Filer) override;
@@ -351,7 +366,7 @@ public:
 
 private:
     friend class TVisualClass;
-    // The same-named property of each direct child class takes Apply.
+    /// The same-named property of each direct child class takes Apply.
     void ForEachChildNamed(const QString& Name, const std::function<void(TVisualProperty*)>& Apply);
     void FitClass();
 
@@ -374,7 +389,7 @@ private:
     int FInheritPropertyID = -1;
 };
 
-// The property rows class boxes create.
+/// The property rows class boxes create.
 class TPropertyOBJ : public TVisualProperty {
     Q_OBJECT
     Q_PROPERTY(TEventOperation* _TriggerEvent READ get_TriggerEvent WRITE set_TriggerEvent)
@@ -382,8 +397,13 @@ class TPropertyOBJ : public TVisualProperty {
 public:
     Q_INVOKABLE explicit TPropertyOBJ(TComponent* AOwner = nullptr) : TVisualProperty(AOwner) {}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TEventOperation* get_TriggerEvent() const { return FTriggerEvent; }
     void set_TriggerEvent(TEventOperation* Value);
+    ///@}
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -391,7 +411,7 @@ private:
     TEventOperation* FTriggerEvent = nullptr;
 };
 
-// A method row of a class box.
+/// A method row of a class box.
 class TVisualMethod : public TGraphicControl {
     Q_OBJECT
     Q_PROPERTY(TFont* Font READ getFont WRITE setFont)
@@ -414,10 +434,14 @@ class TVisualMethod : public TGraphicControl {
     Q_PROPERTY(int _InheritMethodID READ get_InheritMethodID WRITE set_InheritMethodID)
 
 public:
-    // Joins uwf::CurrentVisualClass (see TVisualProperty).
+    /// Joins uwf::CurrentVisualClass (see TVisualProperty).
     Q_INVOKABLE explicit TVisualMethod(TComponent* AOwner = nullptr);
     ~TVisualMethod() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     int get_DelayMSecs() const { return FDelayMSecs; }
     void set_DelayMSecs(int Value) { FDelayMSecs = Value; }
     TColor get_TriggerColor() const { return FTriggerColor; }
@@ -434,8 +458,9 @@ public:
     void set_InheritClassName(const QString& Value);
     int get_InheritMethodID() const { return FInheritMethodID; }
     void set_InheritMethodID(int Value);
+    ///@}
 
-    // Direct setters of the inheritance fields and the name (no writer work).
+    /// Direct setters of the inheritance fields and the name (no writer work).
     void SetInheritDirect(const QString& ClassName, int ID) {
         FInheritClassName = ClassName;
         FInheritMethodID = ID;
@@ -445,17 +470,17 @@ public:
     TVisualClass* OwnerClass() const { return FClass; }
     int MethodNo() const { return FMethodNo; }
     TColor HighlightColor() const { return FHighlightColor; }
-    // True while a run shows its highlight.
+    /// True while a run shows its highlight.
     bool Highlighted() const { return FHighlighted; }
     bool IsInheritedMember() const;
 
-    // The row text; refreshes the inherited class name first.
+    /// The row text; refreshes the inherited class name first.
     QString Label();
 
-    // Runs the method; the base does nothing. Invokable, so event operations
-    // can run it through the meta-object system.
+    /// Runs the method; the base does nothing. Invokable, so event operations
+    /// can run it through the meta-object system.
     Q_INVOKABLE virtual void RunMethod() {}
-    // Deletes the method; a silent abort refuses it (see TVisualProperty::Delete).
+    /// Deletes the method; a silent abort refuses it (see TVisualProperty::Delete).
     void Delete();
 
     void Paint() override;
@@ -478,8 +503,8 @@ private:
     int FInheritMethodID = -1;
 };
 
-// The method rows class boxes create: a method runs a flow, another method, an
-// event operation or its OnRunMethod event.
+/// The method rows class boxes create: a method runs a flow, another method, an
+/// event operation or its OnRunMethod event.
 class TMethodOBJ : public TVisualMethod {
     Q_OBJECT
     Q_PROPERTY(bool _ObliqueLine READ get_ObliqueLine WRITE set_ObliqueLine)
@@ -493,6 +518,10 @@ public:
     Q_INVOKABLE explicit TMethodOBJ(TComponent* AOwner = nullptr) : TVisualMethod(AOwner) {}
     ~TMethodOBJ() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool get_ObliqueLine() const { return FObliqueLine; }
     void set_ObliqueLine(bool Value) { FObliqueLine = Value; }
     TVisualMethod* get_TriggerMethod() const { return FTriggerMethod; }
@@ -503,16 +532,17 @@ public:
     void set_TriggerEvent(TEventOperation* Value);
     TMethodEvent getOnRunMethod() const { return OnRunMethod; }
     void setOnRunMethod(const TMethodEvent& Value) { OnRunMethod = Value; }
+    ///@}
 
     TMethodEvent OnRunMethod;
 
-    // The message of the last run (an error's, or what OnRunMethod left).
+    /// The message of the last run (an error's, or what OnRunMethod left).
     const QString& LastMessage() const { return FLastMessage; }
     bool HasLineTarget() const { return FTriggerFlow || FTriggerEvent; }
 
     void RunMethod() override;
-    // Draws the line to the flow or event target on the panel; in the designer
-    // the panel repaints once, unless RepaintInDesigner is false.
+    /// Draws the line to the flow or event target on the panel; in the designer
+    /// the panel repaints once, unless RepaintInDesigner is false.
     void DrawTriggerLine(bool RepaintInDesigner = true);
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -528,7 +558,7 @@ private:
     bool FRepaintToggle = false;
 };
 
-// Keeps a class's property values in the data file named after its _Class_Desc.
+/// Keeps a class's property values in the data file named after its _Class_Desc.
 class TVisualClassInstance : public TComponent {
     Q_OBJECT
     Q_PROPERTY(TVisualClass* _ReferenceClass READ get_ReferenceClass WRITE set_ReferenceClass)
@@ -539,13 +569,18 @@ public:
     Q_INVOKABLE explicit TVisualClassInstance(TComponent* AOwner = nullptr);
     ~TVisualClassInstance() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TVisualClass* get_ReferenceClass() const { return FReferenceClass; }
     void set_ReferenceClass(TVisualClass* Value);
     bool get_Active() const { return FActive; }
     void set_Active(bool Value);
+    ///@}
 
-    // Opens the class's data file, creating it with the class's fields and a
-    // first record of "*" when it does not exist.
+    /// Opens the class's data file, creating it with the class's fields and a
+    /// first record of "*" when it does not exist.
     void OpenInstanceData();
     TTarvelDataSet* DataSet() const { return FDataSet.get(); }
 
@@ -558,6 +593,6 @@ private:
 };
 
 namespace uwf {
-// Registers the class-model classes for stored forms.
+/// Registers the class-model classes for stored forms.
 void RegisterClassModelClasses();
 }  // namespace uwf

@@ -20,7 +20,7 @@
 #include "framework/Menus.h"
 #include "framework/StdCtrls.h"
 
-// Sender (the menu item clicked), MenuCaption (its caption).
+/// Sender (the menu item clicked), MenuCaption (its caption).
 using TGridPopUpMenuClickEvent = fw::Event<TObject*, QString>;
 
 class TTarvelDBGrid : public TScrollBox {
@@ -47,8 +47,12 @@ public:
     Q_INVOKABLE explicit TTarvelDBGrid(TComponent* AOwner = nullptr);
     ~TTarvelDBGrid() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TTarvelDataSource* getDataSource() const { return FDataSource; }
-    // Leaves the previous data source and builds the columns from the new one.
+    /// Leaves the previous data source and builds the columns from the new one.
     void setDataSource(TTarvelDataSource* Value);
     TGridColumns* getColumns() const { return FColumns.get(); }
     void setColumns(TGridColumns* Value);
@@ -61,18 +65,19 @@ public:
     TColor getKeyFieldColor() const { return FKeyFieldColor; }
     void setKeyFieldColor(TColor Value) { FKeyFieldColor = Value; }
     TPopupMenu* getPopUpMenu() const { return FPopUpMenu; }
-    // Binds the menu's top-level items to the grid's menu handler.
+    /// Binds the menu's top-level items to the grid's menu handler.
     void setPopUpMenu(TPopupMenu* Value);
     TGridPopUpMenuClickEvent getOnGridPopUpMenuClick() const { return OnGridPopUpMenuClick; }
     void setOnGridPopUpMenuClick(const TGridPopUpMenuClickEvent& E) { OnGridPopUpMenuClick = E; }
+    ///@}
 
     TGridPopUpMenuClickEvent OnGridPopUpMenuClick;
-    // Enter moved the focus from the last column to the next row while browsing.
+    /// Enter moved the focus from the last column to the next row while browsing.
     TNotifyEvent OnRowWrap;
-    // Enter left the last column while inserting or editing, just before the post.
+    /// Enter left the last column while inserting or editing, just before the post.
     TNotifyEvent OnRowPost;
 
-    // Window state the data source and the cells use.
+    /// Window state the data source and the cells use.
     TGridCell* FocusCell() const { return FFocusCell; }
     void SetFocusCell(TGridCell* Cell) { FFocusCell = Cell; }
     int EditRow() const { return FEditRow; }
@@ -87,63 +92,63 @@ public:
         FEdgeBottom = Bottom;
     }
     bool RelocateFocus() const { return FRelocateFocus; }
-    // Whether a row was added for a new record (given back when the insert is abandoned).
+    /// Whether a row was added for a new record (given back when the insert is abandoned).
     bool InsertRowShown() const { return FInsertRowShown; }
     void SetInsertRowShown(bool Value) { FInsertRowShown = Value; }
 
-    // The in-place editors (owned by the grid, hosted by one cell at a time).
+    /// The in-place editors (owned by the grid, hosted by one cell at a time).
     TEdit* InplaceEdit() const { return FEdit.get(); }
     TComboBox* PickListBox() const { return FPickList.get(); }
     TButton* EllipsisButton() const { return FEllipsis.get(); }
-    // Hides the three editors.
+    /// Hides the three editors.
     void HideEditors();
-    // Takes the three editors off their parent cell, so they outlive it.
+    /// Takes the three editors off their parent cell, so they outlive it.
     void DetachEditors();
-    // Hides the editors, takes them off their cell and drops their hooks.
+    /// Hides the editors, takes them off their cell and drops their hooks.
     void ReleaseEditors();
 
-    // The engine of the data source's dataset, or null.
+    /// The engine of the data source's dataset, or null.
     brindle::IFileDataSet* Engine() const;
 
-    // Creates the columns from the dataset's fields when the grid has none.
+    /// Creates the columns from the dataset's fields when the grid has none.
     void BuildColumns();
     int RowCount() const;
     void SetRowCount(int N);
     void AddRow();
     void RemoveLastRow();
     void ClearFirstRow();
-    // Re-reads the shown rows around the current record (State as the data source read it).
+    /// Re-reads the shown rows around the current record (State as the data source read it).
     void RefillRows(const QString& State);
     void RepaintRow(int R);
-    // The window row showing the current record, -1 when none does.
+    /// The window row showing the current record, -1 when none does.
     int LocateCurrentRow();
-    // Whether a shown text of row R differs from the current record's stored value.
+    /// Whether a shown text of row R differs from the current record's stored value.
     bool RowDiffersFromRecord(int R);
     void ScrollToFirstColumn();
     void MarkForRelocation(bool ResetTop);
     void MarkEdgeScroll();
-    // The data cell of column Col at Row, or null.
+    /// The data cell of column Col at Row, or null.
     TGridCell* CellAt(int Col, int Row) const;
 
-    // The popup menu items' click handler.
+    /// The popup menu items' click handler.
     void MenuItemClick(TObject* Sender);
 
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-    // A refill's work: rows, anchor, fill, restore H, relocate the focus.
+    /// A refill's work: rows, anchor, fill, restore H, relocate the focus.
     void FillWindow(brindle::IFileDataSet* Engine, const QString& State, std::int64_t H);
-    // Sets the number of rows for the record count; false when the grid went away.
+    /// Sets the number of rows for the record count; false when the grid went away.
     bool SizeWindow(brindle::IFileDataSet* Engine, const QString& State);
-    // Puts the dataset on the record the window's first row shows.
+    /// Puts the dataset on the record the window's first row shows.
     void AnchorWindow(brindle::IFileDataSet* Engine, int Rows);
-    // Fills rows First to Rows - 1, one record each; false when the grid went away.
+    /// Fills rows First to Rows - 1, one record each; false when the grid went away.
     bool FillRows(brindle::IFileDataSet* Engine, int First, int Rows);
     bool FillRow(brindle::IFileDataSet* Engine, int R, std::int64_t RecNo);
-    // Rows First to Rows - 1 show no record.
+    /// Rows First to Rows - 1 show no record.
     void ClearRowsFrom(int First, int Rows);
-    // Puts the focus on the row showing the current record, when asked to.
+    /// Puts the focus on the row showing the current record, when asked to.
     void RelocateFocusRow();
 
     TTarvelDataSource* FDataSource = nullptr;

@@ -41,12 +41,12 @@ using enum tarvel::grid::TColumnAlignType;
 
 class TColumnItem;
 
-// Column, DataCell.
+/// Column, DataCell.
 using TCellBtnPressedEvent = fw::Event<TColumnItem*, TGridCell*>;
-// Column.
+/// Column.
 using TCellPickListInitEvent = fw::Event<TColumnItem*>;
 
-// Layout of the cells on the grid.
+/// Layout of the cells on the grid.
 namespace tarvel::grid {
 constexpr int kLeftMargin = 3;
 constexpr int kTitleTop = 1;
@@ -77,15 +77,19 @@ class TColumnItem : public TCollectionItem {
     Q_PROPERTY(TCellPickListInitEvent CellPickListInit READ getCellPickListInit WRITE setCellPickListInit)
 
 public:
-    // Joins Collection at its end and creates the title cell on the collection's grid.
+    /// Joins Collection at its end and creates the title cell on the collection's grid.
     explicit TColumnItem(TGridColumns* Collection);
-    // Frees the cells; the remaining columns close the gap.
+    /// Frees the cells; the remaining columns close the gap.
     ~TColumnItem() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     QString getImeName() const { return FImeName; }
     void setImeName(const QString& Value) { FImeName = Value; }
     int getColumnWidth() const { return FColumnWidth; }
-    // Sizes every cell of the column and moves the later columns by the difference.
+    /// Sizes every cell of the column and moves the later columns by the difference.
     void setColumnWidth(int Value);
     TColumnAlignType getColumnAlign() const { return FColumnAlign; }
     void setColumnAlign(TColumnAlignType Value);
@@ -109,7 +113,12 @@ public:
     void setPickList(TStrings* Value);
     TTarvelDbControlFieldStr getDataField() const { return FDataField; }
     void setDataField(const TTarvelDbControlFieldStr& Value) { FDataField = Value; }
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TCellBtnPressedEvent getCellBtnPressed() const { return CellBtnPressed; }
     void setCellBtnPressed(const TCellBtnPressedEvent& E) { CellBtnPressed = E; }
     TCellBtnPressedEvent getCellComboBoxSelected() const { return CellComboBoxSelected; }
@@ -118,37 +127,38 @@ public:
     void setCellGetValue(const TCellBtnPressedEvent& E) { CellGetValue = E; }
     TCellPickListInitEvent getCellPickListInit() const { return CellPickListInit; }
     void setCellPickListInit(const TCellPickListInitEvent& E) { CellPickListInit = E; }
+    ///@}
 
     TCellBtnPressedEvent CellBtnPressed;
     TCellBtnPressedEvent CellComboBoxSelected;
     TCellBtnPressedEvent CellGetValue;
     TCellPickListInitEvent CellPickListInit;
 
-    // From another column: Title (the display text stays) and EditStyle only.
+    /// From another column: Title (the display text stays) and EditStyle only.
     void Assign(TPersistent* Source) override;
     QString GetDisplayName() const override { return FDisplayText; }
     void setDisplayName(const QString& Value) override { FDisplayText = Value; }
 
-    // The grid the column's cells are shown on (null once it is gone).
+    /// The grid the column's cells are shown on (null once it is gone).
     TTarvelDBGrid* Grid() const { return FGrid; }
     TGridCell* TitleCell() const { return FTitleCell; }
     int CellCount() const { return static_cast<int>(FCells.size()); }
-    // The data cell at Row, or null.
+    /// The data cell at Row, or null.
     TGridCell* CellAt(int Row) const;
 
-    // 3 for the first column, else 3 plus the title widths of the earlier columns.
+    /// 3 for the first column, else 3 plus the title widths of the earlier columns.
     int ColumnLeft() const;
-    // Top of the N-th data cell counted from 1.
+    /// Top of the N-th data cell counted from 1.
     int CellTop(int N) const;
     void AddCell();
     void RemoveLastCell();
-    // Widens the column to W (never narrower, at most 6000); the title cell is left alone.
+    /// Widens the column to W (never narrower, at most 6000); the title cell is left alone.
     void WidenColumn(int W);
-    // Moves every later column's cells right by Delta.
+    /// Moves every later column's cells right by Delta.
     void ShiftFollowingColumns(int Delta);
-    // Every data cell gets width W.
+    /// Every data cell gets width W.
     void SetCellWidths(int W);
-    // Puts the title cell and the data cells at Left and numbers them with Col.
+    /// Puts the title cell and the data cells at Left and numbers them with Col.
     void PlaceCells(int Left, int Col);
 
     void RepaintDataCells();
@@ -187,13 +197,13 @@ public:
     TTarvelDBGrid* Grid() const { return FGrid; }
     TColumnItem* Add() { return static_cast<TColumnItem*>(TCollection::Add()); }
     TColumnItem* Items(int Index) const { return static_cast<TColumnItem*>(TCollection::Items(Index)); }
-    // The data cell of column Col at Row, or null when either is out of range.
+    /// The data cell of column Col at Row, or null when either is out of range.
     TGridCell* CellAt(int Col, int Row) const;
-    // Every column's cells at the place and with the number its position gives.
+    /// Every column's cells at the place and with the number its position gives.
     void Relayout();
 
 protected:
-    // A change of the set of columns (added, removed, reordered) re-lays the cells.
+    /// A change of the set of columns (added, removed, reordered) re-lays the cells.
     void Update(TCollectionItem* Item) override;
 
 private:

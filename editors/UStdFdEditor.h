@@ -23,7 +23,7 @@
 class TfFdEditor : public TForm {
     Q_OBJECT
 public:
-    // One field definition; entry i belongs to item i of fdList.
+    /// One field definition; entry i belongs to item i of fdList.
     using TFieldRow = tarvel::IFieldsEditor::FieldRow;
 
     Q_INVOKABLE explicit TfFdEditor(TComponent* AOwner = nullptr);
@@ -80,33 +80,33 @@ public:
     Q_INVOKABLE void CheckBox1Click(TObject* Sender);
     Q_INVOKABLE void Button9Click(TObject* Sender);
 
-    // The field table, in list order.
+    /// The field table, in list order.
     const std::vector<TFieldRow>& FieldTable() const { return FTable; }
 
-    // Filling from a dataset's definition (the DefineFields action).
+    /// Filling from a dataset's definition (the DefineFields action).
     void ClearFields();
     void AddFieldRow(const TFieldRow& Row);
-    // The speed buttons, "Load Data File", "<-- Add New Field ", "Load Schema File" and "Remove".
+    /// The speed buttons, "Load Data File", "<-- Add New Field ", "Load Schema File" and "Remove".
     void SetEditingEnabled(bool Enabled);
 
-    // The result the dataset reads once the dialog has closed.
+    /// The result the dataset reads once the dialog has closed.
     void ClearResult();
     QString ResultFile() const { return FResultFile; }
     bool ResultIsDataFile() const { return FResultIsData; }
     bool ResultIsSchemaFile() const { return FResultIsSchema; }
 
 private:
-    // Fills the list and the table from the definition the dataset holds; with
-    // no fields, both stay as they were.
+    /// Fills the list and the table from the definition the dataset holds; with
+    /// no fields, both stay as they were.
     void LoadFields(TTarvelDataSet* DataSet);
-    // The definition the controls show.
+    /// The definition the controls show.
     TFieldRow RowFromControls() const;
     void ShowFieldCount();
-    // A temporary dataset holding the field table's definitions; a definition
-    // the engine refuses raises its error.
+    /// A temporary dataset holding the field table's definitions; a definition
+    /// the engine refuses raises its error.
     std::unique_ptr<TTarvelDataSet> DataSetWithFields() const;
-    // Creates the data file File from DataSet's definitions, with one record of
-    // "*" in every field.
+    /// Creates the data file File from DataSet's definitions, with one record of
+    /// "*" in every field.
     void CreateDataFile(TTarvelDataSet* DataSet, const QString& File);
 
     std::vector<TFieldRow> FTable;
@@ -117,10 +117,10 @@ private:
 
 namespace uwfed {
 
-// The access user of the fields editor's temporary datasets.
+/// The access user of the fields editor's temporary datasets.
 inline constexpr const char* FieldEditorUser = "FieldEditor";
 
-// Makes the fields editor the dialog datasets open from their DefineFields action.
+/// Makes the fields editor the dialog datasets open from their DefineFields action.
 void InstallFieldsEditor();
 
 }  // namespace uwfed

@@ -19,7 +19,7 @@ class TwfPanelEditForm : public TForm {
 public:
     explicit TwfPanelEditForm(TPackagePanel* Edited, TComponent* AOwner = nullptr);
 
-    // The element edited; null once it is destroyed.
+    /// The element edited; null once it is destroyed.
     TPackagePanel* EditedPackagePanel() const { return FEdited; }
 
     TPageControl* PageControl1 = nullptr;

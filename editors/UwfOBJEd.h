@@ -19,14 +19,14 @@ class TWorkFlowOBJEdForm : public TForm {
 public:
     explicit TWorkFlowOBJEdForm(TWorkFlowOBJ* Edited, TComponent* AOwner = nullptr);
 
-    // The element edited; null once it is destroyed.
+    /// The element edited; null once it is destroyed.
     TWorkFlowOBJ* EditedFlowObject() const { return FEdited; }
 
     TPageControl* PageControl1 = nullptr;
     TPanel* Panel1 = nullptr;
     TBitBtn* BitBtn3 = nullptr;
 
-    // "Basic Property"
+    /// "Basic Property"
     TTabSheet* TabSheet1 = nullptr;
     TEdit* EdName = nullptr;
     TComboBox* CombFlowType = nullptr;
@@ -48,7 +48,7 @@ public:
     TButton* BtLoadFile = nullptr;
     TButton* BtnApplyBasicProperty = nullptr;
 
-    // "Behavior Property"
+    /// "Behavior Property"
     TTabSheet* TabSheet2 = nullptr;
     TEdit* EdDelayMSec = nullptr;
     TCheckBox* ChkGoToExceptFlow = nullptr;
@@ -72,7 +72,7 @@ public:
     TButton* BtnClrFalseFlow = nullptr;
     TButton* BtnApplyBehaviorProperty = nullptr;
 
-    // "LinkLine Property"
+    /// "LinkLine Property"
     TTabSheet* TabSheet5 = nullptr;
     TRadioGroup* RdGLinkLineType = nullptr;
     TPanel* Panel2 = nullptr;
@@ -84,7 +84,7 @@ public:
     TComboBox* CombOblique = nullptr;
     TButton* BtnApplyLinkLineProperty = nullptr;
 
-    // "Use Operations"
+    /// "Use Operations"
     TTabSheet* TabSheet6 = nullptr;
     TComboBox* CombOperationBeforeRunFocus = nullptr;
     TRadioGroup* RdGOperationRunFocus = nullptr;
@@ -116,7 +116,7 @@ public:
     Q_INVOKABLE void CombConditionVariableChange(TObject* Sender);
 
 private:
-    // Shows the look of the link line of item Kind of RdGLinkLineType.
+    /// Shows the look of the link line of item Kind of RdGLinkLineType.
     void ShowLinkLine(int Kind);
 
     QPointer<TWorkFlowOBJ> FEdited;

@@ -17,7 +17,7 @@ class TwfVarEdForm : public TForm {
 public:
     explicit TwfVarEdForm(TVariable* Edited, TComponent* AOwner = nullptr);
 
-    // The element edited; null once it is destroyed.
+    /// The element edited; null once it is destroyed.
     TVariable* EditedVariable() const { return FEdited; }
 
     TEdit* EdName = nullptr;
@@ -45,7 +45,7 @@ public:
     Q_INVOKABLE void Button1Click(TObject* Sender);
 
 private:
-    // Shows the variable's current index, value and that value's description.
+    /// Shows the variable's current index, value and that value's description.
     void ShowCurrentValue();
 
     QPointer<TVariable> FEdited;

@@ -53,7 +53,7 @@ public:
     using Exception::Exception;
 };
 
-// Runs F; an engine failure becomes EEngineError, the framework's own errors pass.
+/// Runs F; an engine failure becomes EEngineError, the framework's own errors pass.
 template <class F>
 decltype(auto) EngineCall(F&& Fn) {
     try {
@@ -65,7 +65,7 @@ decltype(auto) EngineCall(F&& Fn) {
     }
 }
 
-// The engine interface: the operations a dataset and its controls call.
+/// The engine interface: the operations a dataset and its controls call.
 class IFileDataSet {
 public:
     using Callback = std::function<void()>;
@@ -74,20 +74,20 @@ public:
     IFileDataSet(const IFileDataSet&) = delete;
     IFileDataSet& operator=(const IFileDataSet&) = delete;
 
-    // The engine itself, for the few uses the suite has no wrapper for.
+    /// The engine itself, for the few uses the suite has no wrapper for.
     rs::IFileDataSet& Native() const { return *FEngine; }
 
-    // Native registrations; they never fail. The record-changed, state-changed
-    // and view-reset handlers that run inside Post (after the record is written)
-    // send their errors to the application's error handler instead of raising.
+    /// Native registrations; they never fail. The record-changed, state-changed
+    /// and view-reset handlers that run inside Post (after the record is written)
+    /// send their errors to the application's error handler instead of raising.
     void SetRecordChangedHandler(Callback Handler) noexcept;
     void SetCollectValuesHandler(Callback Handler) noexcept;
     void SetStateChangedHandler(Callback Handler) noexcept;
     void SetViewResetHandler(Callback Handler) noexcept;
-    // The engine runs the OnExecuteProc callbacks of the trigger items itself.
+    /// The engine runs the OnExecuteProc callbacks of the trigger items itself.
     void SetProcedureDefinitions(TDbMethods* Methods) noexcept;
 
-    // Connection.
+    /// Connection.
     void PutAccessUser(const QString& User);
     QString GetAccessUser() const;
     void PutAccessFile(const QString& File);
@@ -101,16 +101,16 @@ public:
     bool GetDataReadOnly() const;
     void PutOrderDescending(bool Descending);
     bool GetOrderDescending() const;
-    // Option 1 on relaxes durability from the next Open (the data file's
-    // "Durability"); option 2 is reserved and has no effect. Both start off.
+    /// Option 1 on relaxes durability from the next Open (the data file's
+    /// "Durability"); option 2 is reserved and has no effect. Both start off.
     void PutInitialOption1(bool RelaxedDurability);
     void PutInitialOption2(bool Reserved);
 
-    // Structure.
+    /// Structure.
     bool ResetFields();
-    // A field: its name, size, whether it is (part of) the key and may be null.
-    // The flag and the three texts are reserved: kept with the field's definition
-    // for the caller and given no meaning; the linked engine is accepted and not used.
+    /// A field: its name, size, whether it is (part of) the key and may be null.
+    /// The flag and the three texts are reserved: kept with the field's definition
+    /// for the caller and given no meaning; the linked engine is accepted and not used.
     bool AddField(const QString& Name, std::int64_t Size, bool IsKey, bool MayBeNull, bool ReservedFlag,
                   IFileDataSet* UnusedLink, const QString& ReservedText1, const QString& ReservedText2,
                   const QString& ReservedText3);
@@ -121,7 +121,7 @@ public:
     bool IsFieldNotNull(const QString& Name) const;
     bool FieldExists(const QString& Name) const;
 
-    // Records.
+    /// Records.
     QString GetState() const;
     QVariant GetFieldValue(const QString& Name);
     void SetFieldValue(const QString& Name, const QVariant& Value);
@@ -132,7 +132,7 @@ public:
     void Delete();
     void ResumeInsert();
 
-    // Navigation.
+    /// Navigation.
     void First();
     void Prior();
     void Next();
@@ -147,13 +147,13 @@ public:
     bool IsLastRecord();
     std::int64_t GetRecordCount();
 
-    // Filtering.
+    /// Filtering.
     void PutFiltered(bool On);
     bool GetFiltered() const;
     void ClearFilter();
     void AddFilterLine(const QString& Line);
 
-    // Several users.
+    /// Several users.
     bool IsRecordChangedByOthers();
     std::int64_t GetPendingCount();
     void ProcessPending();
@@ -167,23 +167,23 @@ private:
     bool FPosting = false;  // Post is running
 };
 
-// Creates engines. The factory is replaceable (for instance to observe the calls
-// made to a real engine); by default it makes a record store engine.
+/// Creates engines. The factory is replaceable (for instance to observe the calls
+/// made to a real engine); by default it makes a record store engine.
 class CoFileDataSet {
 public:
     using Factory = std::function<std::unique_ptr<rs::IFileDataSet>()>;
 
     static std::unique_ptr<IFileDataSet> Create();
-    // Installs Fn (an empty function restores the default); returns the previous one.
+    /// Installs Fn (an empty function restores the default); returns the previous one.
     static Factory SetFactory(Factory Fn);
 };
 
 }  // namespace brindle
 
-// Sender, CallUser, AbortNextStep (in/out).
+/// Sender, CallUser, AbortNextStep (in/out).
 using TDbProcItemEvent = fw::Event<TDbProcItem*, QString, bool&>;
 
-// One parameter of a data procedure.
+/// One parameter of a data procedure.
 class TDbProcParamItem : public TCollectionItem {
     Q_OBJECT
     Q_PROPERTY(QString Descrip READ getDescrip WRITE setDescrip)
@@ -196,17 +196,22 @@ class TDbProcParamItem : public TCollectionItem {
 public:
     Q_INVOKABLE TDbProcParamItem();
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     QString getDescrip() const { return FDescrip; }
     void setDescrip(const QString& Value);
     QString getValue() const { return FValue; }
     void setValue(const QString& Value) { FValue = Value; }
     brindle::TProcParamIOType getInOutType() const { return FInOutType; }
     void setInOutType(brindle::TProcParamIOType Value);
+    ///@}
 
     QString GetDisplayName() const override { return FDisplayName; }
     void setDisplayName(const QString& Value) override { FDisplayName = Value; }
 
-    // From another parameter: Descrip, Value and InOutType; the display text stays.
+    /// From another parameter: Descrip, Value and InOutType; the display text stays.
     void Assign(TPersistent* Source) override;
 
 private:
@@ -218,7 +223,7 @@ private:
     QString FDisplayName;
 };
 
-// The parameters of one data procedure.
+/// The parameters of one data procedure.
 class TDbProcParams : public TCollection {
     Q_OBJECT
 public:
@@ -228,8 +233,8 @@ public:
     TDbProcParamItem* Items(int Index) const { return static_cast<TDbProcParamItem*>(TCollection::Items(Index)); }
 };
 
-// One data procedure definition; a trigger when BeATrigger is set. The engine
-// reads it through rs::IProcedureDefinition and runs it through OnExecuteProc.
+/// One data procedure definition; a trigger when BeATrigger is set. The engine
+/// reads it through rs::IProcedureDefinition and runs it through OnExecuteProc.
 class TDbProcItem : public TCollectionItem, public rs::IProcedureDefinition {
     Q_OBJECT
     Q_PROPERTY(brindle::TCallTriggerTiming TriggerTime READ getTriggerTime WRITE setTriggerTime)
@@ -245,6 +250,10 @@ public:
     Q_INVOKABLE TDbProcItem();
     ~TDbProcItem() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     brindle::TCallTriggerTiming getTriggerTime() const { return FTriggerTime; }
     void setTriggerTime(brindle::TCallTriggerTiming Value);
     bool getBeATrigger() const { return FBeATrigger; }
@@ -255,14 +264,15 @@ public:
     void setProcParams(TDbProcParams* Value);
     TDbProcItemEvent getOnExecuteProc() const { return FOnExecuteProc; }
     void setOnExecuteProc(const TDbProcItemEvent& Value) { FOnExecuteProc = Value; }
+    ///@}
 
     QString GetDisplayName() const override { return FDisplayName; }
     void setDisplayName(const QString& Value) override { FDisplayName = Value; }
 
-    // From another procedure: its settings, copies of its parameters and its event.
+    /// From another procedure: its settings, copies of its parameters and its event.
     void Assign(TPersistent* Source) override;
 
-    // rs::IProcedureDefinition
+    /// rs::IProcedureDefinition
     std::string GetName() const override;
     bool IsTrigger() const override { return FBeATrigger; }
     rs::TriggerTiming GetTiming() const override;
@@ -281,7 +291,7 @@ private:
     QString FDisplayName;
 };
 
-// The data procedure definitions of a dataset, as the engine reads them.
+/// The data procedure definitions of a dataset, as the engine reads them.
 class TDbMethods : public TCollection, public rs::IProcedureDefinitions {
     Q_OBJECT
 public:
@@ -290,14 +300,14 @@ public:
     TDbProcItem* Add() { return static_cast<TDbProcItem*>(TCollection::Add()); }
     TDbProcItem* Items(int Index) const { return static_cast<TDbProcItem*>(TCollection::Items(Index)); }
 
-    // rs::IProcedureDefinitions
+    /// rs::IProcedureDefinitions
     int GetCount() const override { return Count(); }
     rs::IProcedureDefinition& GetItem(int Index) override { return *Items(Index); }
 };
 
 namespace tarvel {
-// The timing text a trigger's display name shows, e.g. "[ BeforePost   ] : ".
+/// The timing text a trigger's display name shows, e.g. "[ BeforePost   ] : ".
 QString TriggerTimingText(brindle::TCallTriggerTiming Timing);
-// Registers TDbProcItemEvent for stored forms.
+/// Registers TDbProcItemEvent for stored forms.
 void RegisterProcEventType();
 }  // namespace tarvel

@@ -16,7 +16,7 @@
 namespace tarvel {
 
 QVariant ToVariant(const rs::Value& Value);
-// Raises fw::EVariantError for a variant that is no number, Boolean or text.
+/// Raises fw::EVariantError for a variant that is no number, Boolean or text.
 rs::Value ToEngineValue(const QVariant& Value);
 
 QString VarToStr(const QVariant& Value);

@@ -20,15 +20,15 @@
 class QSocketNotifier;
 class TWarpField;
 
-// Text types naming a data file, a schema file and a field of the bound dataset.
+/// Text types naming a data file, a schema file and a field of the bound dataset.
 using TTarvelDbFileStr = QString;
 using TTarvelDbSchemaFileStr = QString;
 using TTarvelDbControlFieldStr = QString;
 
 namespace tarvel {
 
-// The fields editor as the dataset's DefineFields action drives it. The dialog
-// implements it and installs a factory (SetFieldsEditorFactory).
+/// The fields editor as the dataset's DefineFields action drives it. The dialog
+/// implements it and installs a factory (SetFieldsEditorFactory).
 class IFieldsEditor {
 public:
     struct FieldRow {
@@ -40,14 +40,14 @@ public:
     };
 
     virtual ~IFieldsEditor() = default;
-    // Empties the chosen file and clears both chosen-kind flags.
+    /// Empties the chosen file and clears both chosen-kind flags.
     virtual void ClearResult() = 0;
-    // Empties the field list.
+    /// Empties the field list.
     virtual void ClearFields() = 0;
     virtual void SetFieldCount(int Count) = 0;
-    // Appends a name to the field list and its row to the field table.
+    /// Appends a name to the field list and its row to the field table.
     virtual void AddField(const FieldRow& Row) = 0;
-    // Speed buttons 1 and 2, "Load Data File", "<-- Add New Field ", "Load Schema File", "Remove".
+    /// Speed buttons 1 and 2, "Load Data File", "<-- Add New Field ", "Load Schema File", "Remove".
     virtual void SetEditingEnabled(bool Enabled) = 0;
     virtual void SetCountCaption(const QString& Caption) = 0;
     virtual void ShowModal() = 0;
@@ -57,7 +57,7 @@ public:
 };
 
 using FieldsEditorFactory = std::function<std::unique_ptr<IFieldsEditor>()>;
-// Installs the fields editor; returns the previous factory.
+/// Installs the fields editor; returns the previous factory.
 FieldsEditorFactory SetFieldsEditorFactory(FieldsEditorFactory Factory);
 
 }  // namespace tarvel
@@ -82,6 +82,10 @@ public:
     Q_INVOKABLE explicit TTarvelDataSet(TComponent* AOwner = nullptr);
     ~TTarvelDataSet() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getActive() const { return FActive; }
     void setActive(bool Value);
     TTarvelDbFileStr getAccessFile() const { return FAccessFile; }
@@ -100,12 +104,13 @@ public:
     void setOrderByDesc(bool Value);
     bool getDefineFields() const { return false; }
     void setDefineFields(bool Value);
+    ///@}
 
-    // The engine; null only if creating it failed.
+    /// The engine; null only if creating it failed.
     brindle::IFileDataSet* Engine() const { return FEngine.get(); }
 
-    // Adds a field to the definition of a closed dataset (see IFileDataSet::AddField:
-    // the flag and the three texts are reserved, the linked dataset is not used).
+    /// Adds a field to the definition of a closed dataset (see IFileDataSet::AddField:
+    /// the flag and the three texts are reserved, the linked dataset is not used).
     bool AddField(const QString& Name, std::int64_t Size, bool IsKey, bool MayBeNull, bool ReservedFlag,
                   TTarvelDataSet* UnusedLink, const QString& ReservedText1, const QString& ReservedText2,
                   const QString& ReservedText3);
@@ -118,16 +123,16 @@ public:
     void Append();
     bool Post();
     void SaveToFile(const QString& File);
-    // The field accessor of that name (letter case ignored), or null.
+    /// The field accessor of that name (letter case ignored), or null.
     TWarpField* FieldByName(const QString& Name) const;
-    // Opens the fields editor on the current definition and applies its choice.
+    /// Opens the fields editor on the current definition and applies its choice.
     void DefineFieldsAction();
 
-    // The bound data source; set and cleared by the data source itself.
+    /// The bound data source; set and cleared by the data source itself.
     IDataSetLink* DataSource() const { return FDataSource; }
     void SetDataSource(IDataSetLink* Value) { FDataSource = Value; }
 
-    // True while an activation read from a stored form waits for the form.
+    /// True while an activation read from a stored form waits for the form.
     bool ActivationPending() const { return FPendingActivation; }
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -138,20 +143,20 @@ private:
     void OpenDeferred();
     void CloseNow();
     void ApplyFilterLines();
-    // Applies the filter lines; when the engine refuses one, closes the dataset
-    // and passes the error on.
+    /// Applies the filter lines; when the engine refuses one, closes the dataset
+    /// and passes the error on.
     void ApplyFilterLinesOrClose();
     void SaveIfExplorer();
     void BuildFieldAccessors();
     void ReleaseFieldAccessors();
     bool BeingRead() const;
-    // A table on a server announces other users' saves on the engine's
-    // connection: while the dataset browses, it takes them in as they arrive,
-    // so its grids and bound controls follow without polling.
+    /// A table on a server announces other users' saves on the engine's
+    /// connection: while the dataset browses, it takes them in as they arrive,
+    /// so its grids and bound controls follow without polling.
     void WatchChanges();
     void ChangeNoticeArrived();
 
-    // Engine callbacks.
+    /// Engine callbacks.
     void RecordChanged();
     void CollectValues();
     void StateChanged();
@@ -167,10 +172,10 @@ private:
     std::unique_ptr<TStringList> FFilterCommand;
     std::unique_ptr<TDbMethods> FDBMethods;
     IDataSetLink* FDataSource = nullptr;
-    // The accessors of the open dataset, in field order.
+    /// The accessors of the open dataset, in field order.
     std::vector<TWarpField*> FFields;
-    // Accessors of earlier activations, unlinked; kept until the dataset goes so
-    // that one still held by a caller reads empty values, and reused by name.
+    /// Accessors of earlier activations, unlinked; kept until the dataset goes so
+    /// that one still held by a caller reads empty values, and reused by name.
     std::vector<std::unique_ptr<TWarpField>> FFieldStore;
     std::unique_ptr<QSocketNotifier> FChangeNotifier;
 };

@@ -25,8 +25,12 @@ public:
     const QString& FieldName() const { return FFieldName; }
     void SetFieldName(const QString& Value) { FFieldName = Value; }
 
-    // Reads give the type's empty value when the field cannot be reached; a
-    // value that does not convert raises fw::EConvertError.
+    /// Reads give the type's empty value when the field cannot be reached; a
+    /// value that does not convert raises fw::EConvertError.
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     QString getAsString() const;
     void setAsString(const QString& Value);
     int getAsInteger() const;
@@ -35,11 +39,12 @@ public:
     void setAsFloat(double Value);
     bool getAsBoolean() const;
     void setAsBoolean(bool Value);
+    ///@}
 
 private:
-    // The field's value; invalid (the empty value) when the field cannot be reached.
+    /// The field's value; invalid (the empty value) when the field cannot be reached.
     QVariant ReadValue() const;
-    // Writes when the dataset is open, inserting or editing and has the field.
+    /// Writes when the dataset is open, inserting or editing and has the field.
     void WriteValue(const QVariant& Value);
 
     TTarvelDataSet* FDataSet = nullptr;

@@ -7,8 +7,8 @@
 
 class TPackagePanel;
 
-// The points where link lines start and end, in the container's client
-// coordinates. The side points lie 15 pixels inside the element's edges.
+/// The points where link lines start and end, in the container's client
+/// coordinates. The side points lie 15 pixels inside the element's edges.
 struct TAnchorPoints {
     TPoint Top;
     TPoint Bottom;
@@ -25,10 +25,10 @@ public:
 
     TAnchorPoints AnchorPoints;
 
-    // Recomputes the five anchor points from the current bounds.
+    /// Recomputes the five anchor points from the current bounds.
     void UpdateAnchorPoints();
 
-    // The container when its class is exactly TPackagePanel, else null.
+    /// The container when its class is exactly TPackagePanel, else null.
     TPackagePanel* PackagePanel() const;
 
     void Resize() override;
@@ -37,20 +37,20 @@ public:
     void DragDrop(TObject* Source, int X, int Y) override;
 
 protected:
-    // Run time: the element is not being edited in a form designer.
+    /// Run time: the element is not being edited in a form designer.
     bool IsRunTime() const { return !IsDesigning(); }
 };
 
 namespace uwf {
 
-// The one rubber-band rectangle of run-time dragging, in the package panel's
-// client coordinates. Every element, the panel and the class boxes share it.
+/// The one rubber-band rectangle of run-time dragging, in the package panel's
+/// client coordinates. Every element, the panel and the class boxes share it.
 extern TRect DragRect;
 
-// Draws DragRect on Panel's canvas with a dotted pen in XOR mode, so drawing the
-// same rectangle twice leaves the surface as it was. The pen is white while it
-// draws (XOR with black would change nothing); its colour, style and mode are
-// put back afterwards.
+/// Draws DragRect on Panel's canvas with a dotted pen in XOR mode, so drawing the
+/// same rectangle twice leaves the surface as it was. The pen is white while it
+/// draws (XOR with black would change nothing); its colour, style and mode are
+/// put back afterwards.
 void DrawDragRect(TPackagePanel* Panel);
 
 }  // namespace uwf

@@ -62,13 +62,22 @@ public:
     Q_INVOKABLE explicit TPackagePanel(TComponent* AOwner = nullptr);
     ~TPackagePanel() override;
 
-    // The kept preview password: a password hash, or the scrambled text of an
-    // older stored form; empty when no password is set.
+    /// The kept preview password: a password hash, or the scrambled text of an
+    /// older stored form; empty when no password is set.
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     const QString& get_PreviewPassWord() const { return FPreviewPassWord; }
     void set_PreviewPassWord(const QString& Value);
     uwf::TwfPanelAchieveStyle get_AchieveStyle() const { return FAchieveStyle; }
     void set_AchieveStyle(uwf::TwfPanelAchieveStyle Value);
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TWorkFlowOBJ* get_STD_Error_Process() const { return FSTDErrorProcess; }
     void set_STD_Error_Process(TWorkFlowOBJ* Value);
     TWorkFlowOBJ* get_STD_Start_WorkFlowOBJ() const { return FSTDStartWorkFlowOBJ; }
@@ -77,7 +86,12 @@ public:
     void set_STD_ErrorCode_Variable(TVariable* Value);
     TVariable* get_STD_ErrorMsg_Variable() const { return FSTDErrorMsgVariable; }
     void set_STD_ErrorMsg_Variable(TVariable* Value);
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     const QString& get_DescNext() const { return FDescNext; }
     void set_DescNext(const QString& Value) { SetLinkLabel(FDescNext, Value, QStringLiteral("NEXT")); }
     const QString& get_DescTrue() const { return FDescTrue; }
@@ -88,10 +102,15 @@ public:
     void set_DescExcept(const QString& Value) { SetLinkLabel(FDescExcept, Value, QStringLiteral("EXCEPT")); }
     const QString& get_DescFinally() const { return FDescFinally; }
     void set_DescFinally(const QString& Value) { SetLinkLabel(FDescFinally, Value, QStringLiteral("FINALLY")); }
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool get_ShowProcessFlow() const { return FShowProcessFlow; }
     void set_ShowProcessFlow(bool Value);
-    // The expanded height, remembered while collapsed.
+    /// The expanded height, remembered while collapsed.
     int get_ShowProcessPanelHeight() const { return FShowProcessPanelHeight; }
     void set_ShowProcessPanelHeight(int Value) { FShowProcessPanelHeight = Value; }
     const QString& get_Title() const { return FTitle; }
@@ -104,25 +123,26 @@ public:
     void set_TraceProcessFlow(bool Value);
     bool get_ShowProcessFlowText() const { return FShowProcessFlowText; }
     void set_ShowProcessFlowText(bool Value);
+    ///@}
 
-    // True while a flow object on the panel is in the middle of its work (set and
-    // cleared by the flow engine; nothing refuses a run because of it).
+    /// True while a flow object on the panel is in the middle of its work (set and
+    /// cleared by the flow engine; nothing refuses a run because of it).
     bool FlowRunning() const { return FFlowRunning; }
     void SetFlowRunning(bool Value) { FFlowRunning = Value; }
 
-    // The hidden copy of the panel's drawing, owned by the panel. A paint only
-    // marks the copy stale (copying a large panel's whole surface at every paint
-    // would double its cost); asking for the image brings it up to date.
+    /// The hidden copy of the panel's drawing, owned by the panel. A paint only
+    /// marks the copy stale (copying a large panel's whole surface at every paint
+    /// would double its cost); asking for the image brings it up to date.
     TImage* SnapshotImage();
-    // Copies the panel's surface into the snapshot image.
+    /// Copies the panel's surface into the snapshot image.
     void RefreshSnapshot();
-    // The panel was drawn anew: the snapshot no longer shows it.
+    /// The panel was drawn anew: the snapshot no longer shows it.
     void MarkSnapshotStale();
-    // An element on the panel changed its bounds: the panel redraws at once and
-    // refreshes its snapshot. While a form is read this only marks the panel for
-    // its next paint, so reading N elements paints once instead of N times.
+    /// An element on the panel changed its bounds: the panel redraws at once and
+    /// refreshes its snapshot. While a form is read this only marks the panel for
+    /// its next paint, so reading N elements paints once instead of N times.
     void ElementResized(const TControl* Element);
-    // Shows the panel editor with this panel as the edited one.
+    /// Shows the panel editor with this panel as the edited one.
     void OpenPanelEditor();
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -136,8 +156,8 @@ public:
 
 private:
     void SetLinkLabel(QString& Field, const QString& Value, const QString& Default);
-    // Expands to the remembered height, asking for the preview password first
-    // when one is kept.
+    /// Expands to the remembered height, asking for the preview password first
+    /// when one is kept.
     void Expand();
 
     QString FPreviewPassWord;

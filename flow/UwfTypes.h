@@ -53,13 +53,13 @@ Q_ENUM_NS(TwfPanelAchieveStyle)
 
 constexpr int WorkFlowStyleCount = 23;
 
-// Registers the callback types below for stored forms.
+/// Registers the callback types below for stored forms.
 void RegisterFlowEventTypes();
 
 }  // namespace uwf
 
-// Sender: the flow object that fires it; GoToTrueFlow passed by value.
+/// Sender: the flow object that fires it; GoToTrueFlow passed by value.
 using TWorkFlowEvent = fw::Event<TObject*, bool>;
-// Sender: the firing component; ErrorMsg in/out.
+/// Sender: the firing component; ErrorMsg in/out.
 using TPropertyEvent = fw::Event<TObject*, QString&>;
 using TMethodEvent = fw::Event<TObject*, QString&>;

@@ -46,6 +46,10 @@ public:
     Q_INVOKABLE explicit TWorkFlow(TComponent* AOwner = nullptr);
     ~TWorkFlow() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TPicture* get_Picture() const { return FPicture.get(); }
     void set_Picture(TPicture* Value);
     bool get_FlowEnable() const { return FFlowEnable; }
@@ -54,7 +58,7 @@ public:
     void set_Pause(bool Value);
     bool get_DrawPicture() const { return FDrawPicture; }
     void set_DrawPicture(bool Value);
-    // Never null: the reader creates the list when it is missing.
+    /// Never null: the reader creates the list when it is missing.
     TStrings* get_Descrip() const;
     void set_Descrip(TStrings* Value);
     TStrings* get_PDL() const;
@@ -65,11 +69,12 @@ public:
     virtual void set_WorkFlowType(uwf::TWorkFlowStyle Value);
     TColor get_FocusColor() const { return FFocusColor; }
     void set_FocusColor(TColor Value);
+    ///@}
 
-    // A run's highlight is shown over the node's own look and leaves its
-    // settings alone: the colour the node is drawn in (the focus colour while
-    // highlighted, else _Color) and whether its picture is drawn (not while the
-    // highlight hides it).
+    /// A run's highlight is shown over the node's own look and leaves its
+    /// settings alone: the colour the node is drawn in (the focus colour while
+    /// highlighted, else _Color) and whether its picture is drawn (not while the
+    /// highlight hides it).
     TColor ShownColor() const { return FHighlightColor.value_or(FColor); }
     bool PictureShown() const { return FDrawPicture && !FPictureHidden; }
     bool Highlighted() const { return FHighlightColor.has_value() || FPictureHidden; }
@@ -77,19 +82,19 @@ public:
     void SetPictureHidden(bool Value);
     void ClearHighlight();
 
-    // A plain node does nothing when run.
+    /// A plain node does nothing when run.
     virtual void RunFlow(bool FollowLinks);
     virtual void ContinueFlow();
 
-    // Repaints the container if it is a package panel.
+    /// Repaints the container if it is a package panel.
     void RepaintContainer();
 
-    // Minimum size: 50 x 50 for wfNode, 30 x 30 for every other style.
+    /// Minimum size: 50 x 50 for wfNode, 30 x 30 for every other style.
     void Resize() override;
     void Paint() override;
 
 protected:
-    // True when the lines of Value, joined as one text, differ from List's.
+    /// True when the lines of Value, joined as one text, differ from List's.
     static bool LinesDiffer(const TStrings* List, const TStrings* Value);
 
     TColor FFocusColor = 0;
@@ -205,11 +210,11 @@ class TWorkFlowOBJ : public TWorkFlow {
     Q_CLASSINFO("default:_FocusColor", "16711808")
 
 public:
-    // The five link kinds, in the order of their line properties.
+    /// The five link kinds, in the order of their line properties.
     enum LinkKind { lkNext, lkTrue, lkFalse, lkExcept, lkFinally };
     static constexpr int LinkKindCount = 5;
 
-    // How one link line is drawn.
+    /// How one link line is drawn.
     struct TLinkLine {
         TColor Color = clBlack;
         int Width = 1;
@@ -222,6 +227,10 @@ public:
     Q_INVOKABLE explicit TWorkFlowOBJ(TComponent* AOwner = nullptr);
     ~TWorkFlowOBJ() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TColor get_Line_Next_Color() const { return FLines[lkNext].Color; }
     void set_Line_Next_Color(TColor Value) { SetLineColor(lkNext, Value); }
     TColor get_Line_True_Color() const { return FLines[lkTrue].Color; }
@@ -282,13 +291,23 @@ public:
     void set_Line_Except_Style(TPenStyle Value) { SetLineStyle(lkExcept, Value); }
     TPenStyle get_Line_Finally_Style() const { return FLines[lkFinally].Style; }
     void set_Line_Finally_Style(TPenStyle Value) { SetLineStyle(lkFinally, Value); }
+    ///@}
     const TLinkLine& LinkLine(LinkKind Kind) const { return FLines[Kind]; }
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool get_Condition_state() const { return FConditionState; }
     void set_Condition_state(bool Value);
     bool get_Run_Event() const { return FRunEvent; }
     void set_Run_Event(bool Value);
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TWorkFlow* get_workflow_Prev() const { return FPrev; }
     void set_workflow_Prev(TWorkFlow* Value);
     TWorkFlow* get_workflow_Next() const { return FLinks[lkNext]; }
@@ -301,8 +320,13 @@ public:
     void set_workflow_Except(TWorkFlow* Value) { SetLink(lkExcept, Value); }
     TWorkFlow* get_workflow_Finally() const { return FLinks[lkFinally]; }
     void set_workflow_Finally(TWorkFlow* Value) { SetLink(lkFinally, Value); }
+    ///@}
     TWorkFlow* Link(LinkKind Kind) const { return FLinks[Kind]; }
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     int get_DelayMSecs() const { return FDelayMSecs; }
     void set_DelayMSecs(int Value);
     bool get_ShowExcept_line() const { return FShowExceptLine; }
@@ -311,7 +335,12 @@ public:
     void set_ShowFinally_line(bool Value);
     bool get_Stop_flow_if_except() const { return FStopFlowIfExcept; }
     void set_Stop_flow_if_except(bool Value);
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TOperationsGroup* get_OperationsGroup() const { return FOperationsGroup; }
     void set_OperationsGroup(TOperationsGroup* Value);
     TVisualOperation* get_Operation_Before() const { return FOperationBefore; }
@@ -330,7 +359,12 @@ public:
     void set_Condition_Variable(TVariable* Value);
     bool get_GotoExceptFlow() const { return FGotoExceptFlow; }
     void set_GotoExceptFlow(bool Value);
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TWorkFlowEvent getOnBeforeFocus() const { return OnBeforeFocus; }
     void setOnBeforeFocus(const TWorkFlowEvent& Value) { OnBeforeFocus = Value; }
     TWorkFlowEvent getOnFocus() const { return OnFocus; }
@@ -341,6 +375,7 @@ public:
     void setOnFinally(const TWorkFlowEvent& Value) { OnFinally = Value; }
     TWorkFlowEvent getOnAfterFocus() const { return OnAfterFocus; }
     void setOnAfterFocus(const TWorkFlowEvent& Value) { OnAfterFocus = Value; }
+    ///@}
 
     TWorkFlowEvent OnBeforeFocus;
     TWorkFlowEvent OnFocus;
@@ -348,25 +383,25 @@ public:
     TWorkFlowEvent OnFinally;
     TWorkFlowEvent OnAfterFocus;
 
-    // The node a paused or stepped run resumes at.
+    /// The node a paused or stepped run resumes at.
     TWorkFlow* ResumeTarget() const { return FResumeTarget; }
-    // The message of the last error caught during this node's run.
+    /// The message of the last error caught during this node's run.
     const QString& LastErrorMsg() const { return FLastErrorMsg; }
 
     void set_WorkFlowType(uwf::TWorkFlowStyle Value) override;
 
-    // The engine (FlowEngine.cpp). RunFlow drives a run node by node; a node's own
-    // part of a run is RunStep, which descendants may extend.
+    /// The engine (FlowEngine.cpp). RunFlow drives a run node by node; a node's own
+    /// part of a run is RunStep, which descendants may extend.
     void RunFlow(bool FollowLinks) final;
     void ContinueFlow() override;
-    // Decides a decision node's branch into _Condition_state.
+    /// Decides a decision node's branch into _Condition_state.
     void EvaluateCondition();
-    // Highlights the node for _DelayMSecs; true when it hid the picture rather
-    // than recolouring the node.
+    /// Highlights the node for _DelayMSecs; true when it hid the picture rather
+    /// than recolouring the node.
     bool ShowFocus();
 
-    // Opens the flow object editor on Node (nothing for null) and afterwards
-    // fires this node's Resize.
+    /// Opens the flow object editor on Node (nothing for null) and afterwards
+    /// fires this node's Resize.
     void OpenFlowObjectEditor(TWorkFlowOBJ* Node);
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -375,9 +410,9 @@ public:
     void Paint() override;
 
 protected:
-    // Runs this node's own part of a run (its work, error handling and Finally
-    // step) and chooses where the run goes on. Returns the node to continue
-    // with, or null when the run ends here.
+    /// Runs this node's own part of a run (its work, error handling and Finally
+    /// step) and chooses where the run goes on. Returns the node to continue
+    /// with, or null when the run ends here.
     virtual TWorkFlow* RunStep(bool FollowLinks);
 
 private:
@@ -388,20 +423,20 @@ private:
     void SetLineOffsetY(LinkKind Kind, int Value);
     void SetLineOblique(LinkKind Kind, bool Value);
     void SetLineStyle(LinkKind Kind, TPenStyle Value);
-    // Asks a referenced component of another owner to tell this node when it goes.
+    /// Asks a referenced component of another owner to tell this node when it goes.
     void Watch(TComponent* Target);
     bool IsDecision() const { return get_WorkFlowType() == uwf::wfDecision; }
     void DescripFromOperation(TVisualOperation* Operation);
 
-    // Engine helpers (FlowEngine.cpp). Evaluate answers false when the node was
-    // destroyed by its condition operation.
+    /// Engine helpers (FlowEngine.cpp). Evaluate answers false when the node was
+    /// destroyed by its condition operation.
     bool Evaluate();
     void DoWork(bool GoToTrueFlow);
     void DoExcept(bool GoToTrueFlow);
     void DoFinally(bool GoToTrueFlow);
     TWorkFlow* MoveOn();
-    // The steps of RunStep; each answers false when the run ends here (the node
-    // was destroyed, or the user said No to the trace question).
+    /// The steps of RunStep; each answers false when the run ends here (the node
+    /// was destroyed, or the user said No to the trace question).
     bool AskTraceQuestion();
     bool RunEventWork(bool GoToTrueFlow, bool& ErrorFlag);
     bool RunExtraExceptStep();

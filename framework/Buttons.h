@@ -25,9 +25,9 @@ using enum fw::buttons::TBitBtnKind;
 using enum fw::buttons::TButtonLayout;
 
 namespace fw {
-// Glyph Index of a picture holding NumGlyphs side-by-side images, with the colour
-// of its bottom-left pixel made transparent; null when the picture is empty or
-// holds no such glyph.
+/// Glyph Index of a picture holding NumGlyphs side-by-side images, with the colour
+/// of its bottom-left pixel made transparent; null when the picture is empty or
+/// holds no such glyph.
 QImage GlyphImage(const TPicture* Picture, int NumGlyphs, int Index);
 }  // namespace fw
 
@@ -47,23 +47,28 @@ public:
     Q_INVOKABLE explicit TBitBtn(TComponent* AOwner = nullptr);
     ~TBitBtn() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TPicture* getGlyph() const { return FGlyph.get(); }
     void setGlyph(TPicture* Value) { FGlyph->Assign(Value); }
     TBitBtnKind getKind() const { return FKind; }
-    // A standard kind sets Default, Cancel, ModalResult and (unless a stored
-    // caption came first) the caption, and shows the kind's standard glyph
-    // when Glyph is empty.
+    /// A standard kind sets Default, Cancel, ModalResult and (unless a stored
+    /// caption came first) the caption, and shows the kind's standard glyph
+    /// when Glyph is empty.
     void setKind(TBitBtnKind Value);
     TButtonLayout getLayout() const { return FLayout; }
-    // Glyph left or right of the caption (top and bottom show it left).
+    /// Glyph left or right of the caption (top and bottom show it left).
     void setLayout(TButtonLayout Value);
     int getNumGlyphs() const { return FNumGlyphs; }
-    // 1 to 4: up, disabled, clicked, down images side by side.
+    /// 1 to 4: up, disabled, clicked, down images side by side.
     void setNumGlyphs(int Value);
     int getSpacing() const { return FSpacing; }
     void setSpacing(int Value) { FSpacing = Value; }
+    ///@}
 
-    // bkClose closes the parent form; then as TButton.
+    /// bkClose closes the parent form; then as TButton.
     void Click() override;
 
 protected:
@@ -119,15 +124,19 @@ public:
     Q_INVOKABLE explicit TSpeedButton(TComponent* AOwner = nullptr);
     ~TSpeedButton() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getAllowAllUp() const { return FAllowAllUp; }
-    // Shared by the whole group.
+    /// Shared by the whole group.
     void setAllowAllUp(bool Value);
     int getGroupIndex() const { return FGroupIndex; }
     void setGroupIndex(int Value);
     bool getDown() const { return FDown; }
-    // Only a button of a group (GroupIndex > 0) stays down; putting one down
-    // puts the others of its group up; the last one down comes up only when
-    // AllowAllUp.
+    /// Only a button of a group (GroupIndex > 0) stays down; putting one down
+    /// puts the others of its group up; the last one down comes up only when
+    /// AllowAllUp.
     void setDown(bool Value);
     bool getFlat() const { return FFlat; }
     void setFlat(bool Value);
@@ -139,8 +148,9 @@ public:
     void setNumGlyphs(int Value);
     int getSpacing() const { return FSpacing; }
     void setSpacing(int Value);
+    ///@}
 
-    // Pressed by the mouse right now.
+    /// Pressed by the mouse right now.
     bool Pressed() const { return FPressed; }
 
     void Paint() override;

@@ -18,7 +18,7 @@
 
 #include "framework/Graphics.h"
 
-// One recorded drawing call.
+/// One recorded drawing call.
 struct TCanvasTraceEntry {
     QString Op;             // "Rectangle", "LineTo", "TextOut", ...
     std::vector<int> Args;  // integer arguments in call order (points flattened x, y)
@@ -31,7 +31,7 @@ struct TCanvasTraceEntry {
     TBrushStyle BrushStyle = bsSolid;
     TColor FontColor = clWindowText;
 
-    // "Rectangle(0,0,10,10)", "TextOut(4,5,'abc')".
+    /// "Rectangle(0,0,10,10)", "TextOut(4,5,'abc')".
     QString ToString() const;
 };
 
@@ -42,13 +42,13 @@ public:
     explicit TCanvas(QPaintDevice* Device);
     ~TCanvas() override;
 
-    // The surface drawn on; null makes drawing calls do nothing but trace.
+    /// The surface drawn on; null makes drawing calls do nothing but trace.
     QPaintDevice* Device() const { return FDevice; }
     void SetDevice(QPaintDevice* Device);
-    // Canvas (0, 0) lands on device point Origin.
+    /// Canvas (0, 0) lands on device point Origin.
     QPoint Origin() const { return FOrigin; }
     void SetOrigin(const QPoint& Origin) { FOrigin = Origin; }
-    // Drawing is limited to Clip (canvas coordinates); cleared, the whole device.
+    /// Drawing is limited to Clip (canvas coordinates); cleared, the whole device.
     void SetClipRect(const TRect& Clip) { FClip = Clip; }
     void ClearClipRect() { FClip.reset(); }
     std::optional<TRect> ClipRect() const { return FClip; }
@@ -65,10 +65,10 @@ public:
 
     void MoveTo(int X, int Y);
     void LineTo(int X, int Y);
-    // Connected lines through the points, the last point left out.
+    /// Connected lines through the points, the last point left out.
     void Polyline(const std::vector<QPoint>& Points);
     void Polygon(const std::vector<QPoint>& Points);
-    // Cubic Bézier segments: start, then three points per segment.
+    /// Cubic Bézier segments: start, then three points per segment.
     void PolyBezier(const std::vector<QPoint>& Points);
     void Rectangle(int Left, int Top, int Right, int Bottom);
     void Rectangle(const TRect& R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
@@ -76,29 +76,29 @@ public:
     void Ellipse(int Left, int Top, int Right, int Bottom);
     void Ellipse(const TRect& R) { Ellipse(R.Left, R.Top, R.Right, R.Bottom); }
     void TextOut(int X, int Y, const QString& Text);
-    // Text at (X, Y) limited to R; the brush fills R first when solid.
+    /// Text at (X, Y) limited to R; the brush fills R first when solid.
     void TextRect(const TRect& R, int X, int Y, const QString& Text);
     int TextWidth(const QString& Text) const;
     int TextHeight(const QString& Text) const;
     QSize TextExtent(const QString& Text) const;
-    // Fills with the brush (no outline).
+    /// Fills with the brush (no outline).
     void FillRect(const TRect& R);
-    // A one-pixel border in the brush colour.
+    /// A one-pixel border in the brush colour.
     void FrameRect(const TRect& R);
     void Draw(int X, int Y, const TPicture* Picture);
     void Draw(int X, int Y, const TBitmap* Bitmap);
     void StretchDraw(const TRect& R, const TPicture* Picture);
     void StretchDraw(const TRect& R, const TBitmap* Bitmap);
-    // Copies SourceRect of Source's surface onto Dest of this canvas, stretching.
+    /// Copies SourceRect of Source's surface onto Dest of this canvas, stretching.
     void CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRect);
-    // A white RGB32 image of Size holding SourceRect of this canvas's surface at
-    // Dest: what a bitmap of that size holds after CopyRect(Dest, this,
-    // SourceRect) on its canvas, made in one pass where it can be. Reuse, when
-    // of that size and format and not shared, is overwritten instead of a new one.
+    /// A white RGB32 image of Size holding SourceRect of this canvas's surface at
+    /// Dest: what a bitmap of that size holds after CopyRect(Dest, this,
+    /// SourceRect) on its canvas, made in one pass where it can be. Reuse, when
+    /// of that size and format and not shared, is overwritten instead of a new one.
     QImage CopyToImage(const QSize& Size, const TRect& Dest, const TRect& SourceRect, QImage Reuse = QImage());
 
-    // The colour of a pixel (canvas coordinates); clNone outside the surface or
-    // when the surface is not an image.
+    /// The colour of a pixel (canvas coordinates); clNone outside the surface or
+    /// when the surface is not an image.
     TColor Pixels(int X, int Y) const;
     void SetPixel(int X, int Y, TColor Color);
 
@@ -108,7 +108,7 @@ public:
     QStringList TraceStrings() const;
     void ClearTrace() { FTrace.clear(); }
 
-    // Fires after every drawing call that reached the surface.
+    /// Fires after every drawing call that reached the surface.
     TNotifyEvent OnChange;
 
 private:
@@ -137,11 +137,11 @@ private:
 };
 
 namespace fw {
-// While a session lives, every canvas drawing on its device shares one painter,
-// opened at the first drawing call and closed when the outermost session on the
-// device ends, so a paint of many calls opens the device once. Sessions nest.
-// The surface must not be replaced, or copied and drawn on further, while its
-// painter is open: EndPainter closes it first (the next call opens a new one).
+/// While a session lives, every canvas drawing on its device shares one painter,
+/// opened at the first drawing call and closed when the outermost session on the
+/// device ends, so a paint of many calls opens the device once. Sessions nest.
+/// The surface must not be replaced, or copied and drawn on further, while its
+/// painter is open: EndPainter closes it first (the next call opens a new one).
 class TCanvasPaintSession {
 public:
     explicit TCanvasPaintSession(QPaintDevice* Device);
@@ -149,21 +149,21 @@ public:
     TCanvasPaintSession(const TCanvasPaintSession&) = delete;
     TCanvasPaintSession& operator=(const TCanvasPaintSession&) = delete;
 
-    // Closes the shared painter of Device, if one is open.
+    /// Closes the shared painter of Device, if one is open.
     static void EndPainter(QPaintDevice* Device);
 
 private:
     QPaintDevice* FDevice;
 };
 
-// A new image for a drawing surface, not yet filled. Large surfaces (a panel of
-// thousands of elements is tens of megabytes) live in memory the kernel may back
-// with huge pages, so first touching them costs a fault per 2 MB instead of one
-// per 4 KB; small ones are ordinary images.
+/// A new image for a drawing surface, not yet filled. Large surfaces (a panel of
+/// thousands of elements is tens of megabytes) live in memory the kernel may back
+/// with huge pages, so first touching them costs a fault per 2 MB instead of one
+/// per 4 KB; small ones are ordinary images.
 QImage NewSurfaceImage(const QSize& Size, QImage::Format Format);
 
-// The Qt pen, brush and composition mode for the canvas attributes.
+/// The Qt pen, brush and composition mode for the canvas attributes.
 QPainter::CompositionMode PenCompositionMode(TPenMode Mode);
-// The one-pixel on/off run lengths of a thin styled pen; empty for solid.
+/// The one-pixel on/off run lengths of a thin styled pen; empty for solid.
 std::vector<int> ThinPenPattern(TPenStyle Style);
 }  // namespace fw

@@ -14,15 +14,15 @@ namespace fw {
 using ComponentFactory = std::function<TComponent*(TComponent* Owner)>;
 
 void RegisterClass(const QMetaObject* Meta, ComponentFactory Factory);
-// The factory of a registered class, or null.
+/// The factory of a registered class, or null.
 const ComponentFactory* FindClassFactory(const QString& ClassName);
 const QMetaObject* FindClassMeta(const QString& ClassName);
-// The names of all registered classes, sorted.
+/// The names of all registered classes, sorted.
 std::vector<QString> RegisteredClassNames();
 
 namespace detail {
-// True when T keeps TComponent's Notification (an override that is not public
-// counts as an override).
+/// True when T keeps TComponent's Notification (an override that is not public
+/// counts as an override).
 template <class T>
 constexpr bool KeepsBaseNotification() {
     if constexpr (requires { &T::Notification; })
@@ -32,8 +32,8 @@ constexpr bool KeepsBaseNotification() {
 }
 }  // namespace detail
 
-// Registers T; components it creates skip their owner's broadcasts when T keeps
-// the base Notification (see TComponent::SetNotificationListener).
+/// Registers T; components it creates skip their owner's broadcasts when T keeps
+/// the base Notification (see TComponent::SetNotificationListener).
 template <class T>
 void RegisterClass() {
     RegisterClass(&T::staticMetaObject, [](TComponent* Owner) -> TComponent* {

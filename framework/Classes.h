@@ -12,9 +12,9 @@
 #include "framework/Component.h"
 #include "framework/Events.h"
 
-// An ordered list of strings, each with an optional associated object (not owned).
-// The storage primitives are virtual so that a control can keep its lines in a
-// widget; everything else is written in terms of them.
+/// An ordered list of strings, each with an optional associated object (not owned).
+/// The storage primitives are virtual so that a control can keep its lines in a
+/// widget; everything else is written in terms of them.
 class TStrings : public TPersistent {
     Q_OBJECT
     Q_PROPERTY(QStringList Strings READ getStrings WRITE setStrings)
@@ -23,7 +23,7 @@ class TStrings : public TPersistent {
 public:
     TStrings() = default;
 
-    // Storage primitives.
+    /// Storage primitives.
     virtual int Count() const = 0;
     virtual QString Get(int Index) const = 0;
     virtual QObject* GetObject(int Index) const = 0;
@@ -35,7 +35,7 @@ public:
 
     QString Strings(int Index) const { return Get(Index); }
     QObject* Objects(int Index) const { return GetObject(Index); }
-    // Appends; returns the index of the new string (its sorted place for a sorted list).
+    /// Appends; returns the index of the new string (its sorted place for a sorted list).
     virtual int Add(const QString& S) { return AddObject(S, nullptr); }
     virtual int AddObject(const QString& S, QObject* Object);
     void AddStrings(const QStringList& List);
@@ -43,51 +43,66 @@ public:
     void InsertObject(int Index, const QString& S, QObject* Object);
     void Move(int CurIndex, int NewIndex);
     void Exchange(int Index1, int Index2);
-    // The first index of S, or -1 (letter case ignored, as names are compared).
+    /// The first index of S, or -1 (letter case ignored, as names are compared).
     virtual int IndexOf(const QString& S) const;
     int IndexOfObject(const QObject* Object) const;
     bool IsEmpty() const { return Count() == 0; }
 
-    // "Name=Value" lines.
+    /// "Name=Value" lines.
     QString Names(int Index) const;
     int IndexOfName(const QString& Name) const;
     QString Values(const QString& Name) const;
-    // Sets the value of Name; an empty value removes the line.
+    /// Sets the value of Name; an empty value removes the line.
     void SetValue(const QString& Name, const QString& Value);
 
-    // Lines joined by "\n", each line ended; setting splits at "\r\n", "\n" or "\r".
+    /// Lines joined by "\n", each line ended; setting splits at "\r\n", "\n" or "\r".
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     QString getText() const;
     void setText(const QString& Value);
-    // Comma-separated, quoted with '"' where a string holds a space, comma or quote.
+    /// Comma-separated, quoted with '"' where a string holds a space, comma or quote.
     QString getCommaText() const;
     void setCommaText(const QString& Value);
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     QStringList getStrings() const;
     void setStrings(const QStringList& Value);
+    ///@}
 
-    // Reads and writes UTF-8 text files; raises fw::Exception when the file cannot be used.
+    /// Reads and writes UTF-8 text files; raises fw::Exception when the file cannot be used.
     void LoadFromFile(const QString& FileName);
     void SaveToFile(const QString& FileName) const;
 
-    // Changes made between BeginUpdate and EndUpdate raise one OnChange at the end.
+    /// Changes made between BeginUpdate and EndUpdate raise one OnChange at the end.
     void BeginUpdate();
     void EndUpdate();
     int UpdateCount() const { return FUpdateCount; }
 
-    // Copies the strings and objects of another TStrings.
+    /// Copies the strings and objects of another TStrings.
     void Assign(TPersistent* Source) override;
     bool Equals(const TStrings& Other) const;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TNotifyEvent getOnChange() const { return FOnChange; }
     void setOnChange(const TNotifyEvent& Value) { FOnChange = Value; }
     TNotifyEvent getOnChanging() const { return FOnChanging; }
     void setOnChanging(const TNotifyEvent& Value) { FOnChanging = Value; }
+    ///@}
 
 protected:
-    // Called by the primitives around every change.
+    /// Called by the primitives around every change.
     virtual void Changing();
     virtual void Changed();
-    // Hook for implementations that can pause their own redrawing.
+    /// Hook for implementations that can pause their own redrawing.
     virtual void SetUpdateState(bool) {}
 
 private:
@@ -97,7 +112,7 @@ private:
     TNotifyEvent FOnChanging;
 };
 
-// The in-memory string list.
+/// The in-memory string list.
 class TStringList : public TStrings {
     Q_OBJECT
 public:
@@ -115,9 +130,14 @@ public:
     int AddObject(const QString& S, QObject* Object) override;
     int IndexOf(const QString& S) const override;
 
-    // A sorted list keeps its strings in order (letter case ignored); Insert is refused.
+    /// A sorted list keeps its strings in order (letter case ignored); Insert is refused.
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getSorted() const { return FSorted; }
     void setSorted(bool Value);
+    ///@}
     void Sort();
 
 private:
@@ -134,35 +154,45 @@ private:
 
 class TCollection;
 
-// One item of a collection. Subclasses publish Q_PROPERTYs; a stored form writes
-// them inside `item ... end`. Deleting an item removes it from its collection.
+/// One item of a collection. Subclasses publish Q_PROPERTYs; a stored form writes
+/// them inside `item ... end`. Deleting an item removes it from its collection.
 class TCollectionItem : public TPersistent {
     Q_OBJECT
 public:
-    // Joins Collection (at its end) when given.
+    /// Joins Collection (at its end) when given.
     explicit TCollectionItem(TCollection* Collection = nullptr);
     ~TCollectionItem() override;
 
     TCollection* Collection() const { return FCollection; }
-    // Moves the item to another collection (or none).
+    /// Moves the item to another collection (or none).
     void SetCollection(TCollection* Value);
-    // Position within the collection, -1 when it has none; setting moves the item.
+    /// Position within the collection, -1 when it has none; setting moves the item.
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     int getIndex() const;
     void setIndex(int Value);
-    // A number unique within the collection, given when the item joins it.
+    ///@}
+    /// A number unique within the collection, given when the item joins it.
     int ID() const { return FID; }
 
-    // The text a list of items shows; defaults to the class name.
+    /// The text a list of items shows; defaults to the class name.
     virtual QString GetDisplayName() const;
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     QString getDisplayName() const { return GetDisplayName(); }
     virtual void setDisplayName(const QString&) {}
+    ///@}
 
-    // Copies the published properties of an item of the same class.
+    /// Copies the published properties of an item of the same class.
     void Assign(TPersistent* Source) override;
     TPersistent* GetOwnerPersistent() const override;
 
 protected:
-    // Tells the collection that this item (or, with AllItems, every item) changed.
+    /// Tells the collection that this item (or, with AllItems, every item) changed.
     void Changed(bool AllItems);
 
 private:
@@ -171,7 +201,7 @@ private:
     int FID = 0;
 };
 
-// An ordered list of items of one class, which it owns and creates through its factory.
+/// An ordered list of items of one class, which it owns and creates through its factory.
 class TCollection : public TPersistent {
     Q_OBJECT
 public:
@@ -180,7 +210,7 @@ public:
     TCollection(ItemFactory Factory, TPersistent* Owner = nullptr);
     ~TCollection() override;
 
-    // A collection of TItem (default-constructible).
+    /// A collection of TItem (default-constructible).
     template <class TItem>
     static ItemFactory FactoryOf() {
         return [] { return new TItem(); };
@@ -195,10 +225,10 @@ public:
     TCollectionItem* FindItemID(int ID) const;
     const std::vector<TCollectionItem*>& ItemList() const { return FItems; }
 
-    // Replaces the items with copies of Source's (item by item through Assign).
+    /// Replaces the items with copies of Source's (item by item through Assign).
     void Assign(TPersistent* Source) override;
 
-    // Changes between BeginUpdate and EndUpdate end in one Update(nullptr).
+    /// Changes between BeginUpdate and EndUpdate end in one Update(nullptr).
     void BeginUpdate();
     void EndUpdate();
     int UpdateCount() const { return FUpdateCount; }
@@ -207,8 +237,8 @@ public:
     TPersistent* GetOwnerPersistent() const override { return FOwner; }
 
 protected:
-    // Called after a change: Item is the changed item, or null when the set of
-    // items (or every item) changed. Subclasses override it; the base does nothing.
+    /// Called after a change: Item is the changed item, or null when the set of
+    /// items (or every item) changed. Subclasses override it; the base does nothing.
     virtual void Update(TCollectionItem* Item);
     void Changed(TCollectionItem* Item);
 
@@ -228,9 +258,9 @@ private:
 };
 
 namespace fw {
-// Copies every readable, writable, stored published property of Source to Dest
-// (Name excepted). Pointer properties to persistent sub-objects that are not
-// components (a font, a collection, a string list) are copied through Assign;
-// component references are copied as references.
+/// Copies every readable, writable, stored published property of Source to Dest
+/// (Name excepted). Pointer properties to persistent sub-objects that are not
+/// components (a font, a collection, a string list) are copied through Assign;
+/// component references are copied as references.
 void AssignProperties(TPersistent* Dest, const TPersistent* Source);
 }  // namespace fw

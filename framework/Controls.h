@@ -114,7 +114,7 @@ using enum fw::TDragState;
 using enum fw::TMouseButton;
 using enum fw::TShiftStateItem;
 
-// Event types (Sender first).
+/// Event types (Sender first).
 using TMouseEvent = fw::Event<TObject*, TMouseButton, TShiftState, int, int>;
 using TMouseMoveEvent = fw::Event<TObject*, TShiftState, int, int>;
 using TDragOverEvent = fw::Event<TObject*, TObject*, int, int, TDragState, bool&>;
@@ -123,8 +123,8 @@ using TEndDragEvent = fw::Event<TObject*, TObject*, int, int>;
 using TKeyEvent = fw::Event<TObject*, int&, TShiftState>;
 using TKeyPressEvent = fw::Event<TObject*, QChar&>;
 
-// Virtual key codes as KeyDown and KeyUp give them; letters and digits are their
-// upper-case character codes.
+/// Virtual key codes as KeyDown and KeyUp give them; letters and digits are their
+/// upper-case character codes.
 enum : int {
     VK_BACK = 0x08,
     VK_TAB = 0x09,
@@ -170,7 +170,11 @@ public:
     Q_INVOKABLE explicit TControl(TComponent* AOwner = nullptr);
     ~TControl() override;
 
-    // Bounds, in the parent's client coordinates.
+    /// Bounds, in the parent's client coordinates.
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     int getLeft() const { return FLeft; }
     void setLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
     int getTop() const { return FTop; }
@@ -179,7 +183,8 @@ public:
     void setWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
     int getHeight() const { return FHeight; }
     void setHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
-    // Sets all four at once; Resize() follows unless the form is being read.
+    ///@}
+    /// Sets all four at once; Resize() follows unless the form is being read.
     virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
     TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
     void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
@@ -190,34 +195,53 @@ public:
     void SetClientWidth(int Value);
     void SetClientHeight(int Value);
 
-    // The parent; a control is shown only inside a parent (or as a top-level window).
+    /// The parent; a control is shown only inside a parent (or as a top-level window).
     TWinControl* Parent() const { return FParent; }
     virtual void SetParent(TWinControl* AParent);
     bool HasParent() const override { return true; }
     TComponent* GetParentComponent() const override;
     void SetParentComponent(TComponent* Value) override;
 
-    // Caption and Text are the same string.
+    /// Caption and Text are the same string.
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     const QString& getCaption() const { return FCaption; }
     void setCaption(const QString& Value);
     const QString& getText() const { return FCaption; }
     void setText(const QString& Value) { setCaption(Value); }
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TColor getColor() const { return FColor; }
     void setColor(TColor Value);
     bool getParentColor() const { return FParentColor; }
     void setParentColor(bool Value);
     TFont* getFont() const { return FFont.get(); }
-    // Copies the font; ParentFont becomes false.
+    /// Copies the font; ParentFont becomes false.
     void setFont(TFont* Value);
     bool getParentFont() const { return FParentFont; }
     void setParentFont(bool Value);
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getVisible() const { return FVisible; }
     void setVisible(bool Value);
-    // Show on a top-level control also shows its window.
+    ///@}
+    /// Show on a top-level control also shows its window.
     void Show();
     void Hide() { setVisible(false); }
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getEnabled() const { return FEnabled; }
     void setEnabled(bool Value);
     const QString& getHint() const { return FHint; }
@@ -228,25 +252,26 @@ public:
     void setAlign(TAlign Value);
     TCursor getCursor() const { return FCursor; }
     void setCursor(TCursor Value);
-    // The popup menu component shown on a right click (see fw::SetPopupMenuHandler).
+    /// The popup menu component shown on a right click (see fw::SetPopupMenuHandler).
     TComponent* getPopupMenu() const { return FPopupMenu; }
     void setPopupMenu(TComponent* Value);
+    ///@}
 
-    // Visible here and in every parent.
+    /// Visible here and in every parent.
     bool Showing() const;
 
     TControlStyle ControlStyle() const { return FControlStyle; }
     void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
 
-    // Deferred repaint of what this control covers.
+    /// Deferred repaint of what this control covers.
     virtual void Invalidate();
-    // Immediate repaint.
+    /// Immediate repaint.
     virtual void Repaint();
-    // Paints pending invalid areas now.
+    /// Paints pending invalid areas now.
     virtual void Update();
     void Refresh() { Repaint(); }
 
-    // Z-order among the parent's controls (graphic controls stay below windowed ones).
+    /// Z-order among the parent's controls (graphic controls stay below windowed ones).
     void BringToFront();
     void SendToBack();
 
@@ -255,29 +280,33 @@ public:
     QPoint ClientToParent(const QPoint& P, TWinControl* AParent = nullptr) const;
     QPoint ParentToClient(const QPoint& P, TWinControl* AParent = nullptr) const;
 
-    // Run-time drag and drop started from code.
-    // Immediate starts at once; otherwise once the mouse moves Threshold pixels
-    // (the system drag distance when negative).
+    /// Run-time drag and drop started from code.
+    /// Immediate starts at once; otherwise once the mouse moves Threshold pixels
+    /// (the system drag distance when negative).
     void BeginDrag(bool Immediate, int Threshold = -1);
     bool Dragging() const;
-    // Ends this control's drag: Drop true drops on the current target if it accepts.
+    /// Ends this control's drag: Drop true drops on the current target if it accepts.
     void EndDrag(bool Drop);
 
-    // Notifications; the defaults fire the matching events.
+    /// Notifications; the defaults fire the matching events.
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     virtual void Click();
     virtual void DblClick();
-    // Accept starts true when OnDragOver is assigned (the handler may refuse), else false.
+    /// Accept starts true when OnDragOver is assigned (the handler may refuse), else false.
     virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
     virtual void DragDrop(TObject* Source, int X, int Y);
     virtual void DoEndDrag(TObject* Target, int X, int Y);
     virtual void Resize();
-    // Shows the popup menu at a screen point; false when there is none.
+    /// Shows the popup menu at a screen point; false when there is none.
     virtual bool ShowPopup(const QPoint& ScreenPos);
 
-    // Event accessors, so descendants can publish the events as Q_PROPERTYs.
+    /// Event accessors, so descendants can publish the events as Q_PROPERTYs.
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TNotifyEvent getOnClick() const { return OnClick; }
     void setOnClick(const TNotifyEvent& E) { OnClick = E; }
     TNotifyEvent getOnDblClick() const { return OnDblClick; }
@@ -296,6 +325,7 @@ public:
     void setOnDragDrop(const TDragDropEvent& E) { OnDragDrop = E; }
     TEndDragEvent getOnEndDrag() const { return OnEndDrag; }
     void setOnEndDrag(const TEndDragEvent& E) { OnEndDrag = E; }
+    ///@}
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
@@ -307,15 +337,15 @@ public:
     TDragDropEvent OnDragDrop;
     TEndDragEvent OnEndDrag;
 
-    // Mouse input as the windowed parent delivers it (control coordinates):
-    // capture, click and double-click rules, then the virtual notifications.
+    /// Mouse input as the windowed parent delivers it (control coordinates):
+    /// capture, click and double-click rules, then the virtual notifications.
     void DispatchMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y, bool Double);
     void DispatchMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 protected:
-    // Hooks for descendants.
+    /// Hooks for descendants.
     virtual void BoundsChanged() {}
     virtual void TextChanged() { Invalidate(); }
     virtual void ColorChanged() { Invalidate(); }
@@ -324,7 +354,7 @@ protected:
     virtual void EnabledChanged() { Invalidate(); }
     virtual void HintChanged() {}
     virtual void CursorChanged() {}
-    // The parent's font or colour changed and this control follows it.
+    /// The parent's font or colour changed and this control follows it.
     virtual void ParentFontChanged();
     virtual void ParentColorChanged();
 
@@ -362,56 +392,65 @@ public:
     Q_INVOKABLE explicit TWinControl(TComponent* AOwner = nullptr);
     ~TWinControl() override;
 
-    // The widget, created on first use (and with it those of the child controls).
+    /// The widget, created on first use (and with it those of the child controls).
     QWidget* Handle();
     bool HandleAllocated() const { return !FHandle.isNull(); }
-    // Destroys the widget (children's widgets with it); it is recreated on demand.
+    /// Destroys the widget (children's widgets with it); it is recreated on demand.
     void DestroyHandle();
-    // The widget the child controls' widgets live in (normally the handle).
+    /// The widget the child controls' widgets live in (normally the handle).
     virtual QWidget* ChildContainerWidget() { return Handle(); }
 
     void SetParent(TWinControl* AParent) override;
 
-    // Child controls in z-order, bottom first (graphic controls before windowed ones).
+    /// Child controls in z-order, bottom first (graphic controls before windowed ones).
     int ControlCount() const { return static_cast<int>(FControls.size()); }
     TControl* Controls(int Index) const;
     const std::vector<TControl*>& ControlList() const { return FControls; }
     bool ContainsControl(const TControl* Control) const;
-    // The topmost visible child under P (client coordinates); disabled ones only
-    // when AllowDisabled; windowed children only when AllowWinControls.
+    /// The topmost visible child under P (client coordinates); disabled ones only
+    /// when AllowDisabled; windowed children only when AllowWinControls.
     TControl* ControlAtPos(const QPoint& P, bool AllowDisabled = false, bool AllowWinControls = false) const;
 
     void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) const override;
     void Loaded() override;
 
-    // Tab order among the parent's windowed children.
+    /// Tab order among the parent's windowed children.
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     int getTabOrder() const;
     void setTabOrder(int Value);
     bool getTabStop() const { return FTabStop; }
     void setTabStop(bool Value);
-    // The windowed children in tab order.
+    ///@}
+    /// The windowed children in tab order.
     const std::vector<TWinControl*>& TabList() const { return FTabList; }
-    // This control's windowed descendants in tab order, depth first.
+    /// This control's windowed descendants in tab order, depth first.
     void GetTabOrderList(std::vector<TWinControl*>& List) const;
-    // Moves the focus to the next (or previous) focusable control after Current
-    // among this control's descendants; false when none can take it.
+    /// Moves the focus to the next (or previous) focusable control after Current
+    /// among this control's descendants; false when none can take it.
     bool SelectNext(TWinControl* Current, bool GoForward, bool CheckTabStop = true);
-    // The top-level control this one is shown in.
+    /// The top-level control this one is shown in.
     TWinControl* TopLevelControl();
 
     virtual bool CanFocus() const;
     virtual void SetFocus();
     bool Focused() const;
 
-    // Keyboard notifications; setting Key to 0 swallows the key.
+    /// Keyboard notifications; setting Key to 0 swallows the key.
     virtual void KeyDown(int& Key, TShiftState Shift);
     virtual void KeyUp(int& Key, TShiftState Shift);
     virtual void KeyPress(QChar& Key);
     virtual void DoEnter();
     virtual void DoExit();
-    // A top-level control answering true sees every key of its descendants first.
+    /// A top-level control answering true sees every key of its descendants first.
     virtual bool KeyPreviewActive() const { return false; }
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TNotifyEvent getOnEnter() const { return OnEnter; }
     void setOnEnter(const TNotifyEvent& E) { OnEnter = E; }
     TNotifyEvent getOnExit() const { return OnExit; }
@@ -422,6 +461,7 @@ public:
     void setOnKeyUp(const TKeyEvent& E) { OnKeyUp = E; }
     TKeyPressEvent getOnKeyPress() const { return OnKeyPress; }
     void setOnKeyPress(const TKeyPressEvent& E) { OnKeyPress = E; }
+    ///@}
 
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
@@ -429,34 +469,34 @@ public:
     TKeyEvent OnKeyUp;
     TKeyPressEvent OnKeyPress;
 
-    // Painting. The surface is the client-sized image this control's look and
-    // its graphic children are drawn on.
+    /// Painting. The surface is the client-sized image this control's look and
+    /// its graphic children are drawn on.
     TCanvas* Canvas();
     QImage& Surface();
     void Invalidate() override;
     void Repaint() override;
     void Update() override;
-    // Redraws the surface now without showing it (tests render it this way too).
+    /// Redraws the surface now without showing it (tests render it this way too).
     void PaintSurface();
-    // The widget with its children as shown, grabbed into an image.
+    /// The widget with its children as shown, grabbed into an image.
     QImage RenderToImage();
 
-    // Lays out the aligned children in the client area.
+    /// Lays out the aligned children in the client area.
     void AlignControls();
 
 protected:
-    // Creates the widget. The default is a plain self-painted host; standard
-    // controls return an fw::WidgetHost over their Qt widget.
+    /// Creates the widget. The default is a plain self-painted host; standard
+    /// controls return an fw::WidgetHost over their Qt widget.
     virtual QWidget* CreateWidget(QWidget* ParentWidget);
-    // Called after the widget exists and has its geometry, font and visibility.
+    /// Called after the widget exists and has its geometry, font and visibility.
     virtual void WidgetCreated() {}
-    // Draws this control's own look on the surface (self-painted controls only):
-    // the background in Color unless csOpaque.
+    /// Draws this control's own look on the surface (self-painted controls only):
+    /// the background in Color unless csOpaque.
     virtual void PaintWindow(TCanvas* ACanvas);
-    // Applies Font and Color to the widget (font, palette).
+    /// Applies Font and Color to the widget (font, palette).
     virtual void ApplyFontToWidget();
     virtual void ApplyColorToWidget();
-    // Puts the widget at the control's bounds.
+    /// Puts the widget at the control's bounds.
     virtual void ApplyWidgetGeometry();
 
     void BoundsChanged() override;
@@ -472,16 +512,16 @@ private:
     friend class TGraphicControl;
     friend class fw::HostAccess;
 
-    // Widget-side entry points, reached only by fw::WidgetHost through fw::HostAccess.
-    // Mouse entry points call Base (Qt's own handling) when the event is this
-    // control's rather than a graphic child's.
+    /// Widget-side entry points, reached only by fw::WidgetHost through fw::HostAccess.
+    /// Mouse entry points call Base (Qt's own handling) when the event is this
+    /// control's rather than a graphic child's.
     void HostPaint(QWidget* Widget, QPaintEvent* Event, bool SelfPainted);
     void HostResized(const QSize& Size);
     void HostMoved(const QPoint& Pos);
     void HostMousePress(QMouseEvent* Event, bool Double, const std::function<void()>& Base);
     void HostMouseMove(QMouseEvent* Event, const std::function<void()>& Base);
     void HostMouseRelease(QMouseEvent* Event, const std::function<void()>& Base);
-    // True when a handler swallowed the key; Text may be changed by KeyPress.
+    /// True when a handler swallowed the key; Text may be changed by KeyPress.
     bool HostKeyPress(QKeyEvent* Event, QString& Text);
     bool HostKeyRelease(QKeyEvent* Event);
     void HostFocusIn(Qt::FocusReason Reason);
@@ -524,12 +564,12 @@ public:
     Q_INVOKABLE explicit TGraphicControl(TComponent* AOwner = nullptr);
     ~TGraphicControl() override;
 
-    // Draws on the parent's surface at this control's place, clipped to its bounds.
+    /// Draws on the parent's surface at this control's place, clipped to its bounds.
     TCanvas* Canvas();
-    // Draws the control; runs whenever the parent paints its surface.
+    /// Draws the control; runs whenever the parent paints its surface.
     virtual void Paint() {}
 
-    // Used by the parent's paint: the canvas aimed at Target.
+    /// Used by the parent's paint: the canvas aimed at Target.
     TCanvas* CanvasOn(QImage* Target);
 
 private:
@@ -541,7 +581,7 @@ class TCustomControl : public TWinControl {
 public:
     Q_INVOKABLE explicit TCustomControl(TComponent* AOwner = nullptr);
 
-    // Draws the control on Canvas(); runs on every repaint of its surface.
+    /// Draws the control on Canvas(); runs on every repaint of its surface.
     virtual void Paint() {}
 
 protected:
@@ -550,38 +590,38 @@ protected:
 
 namespace fw {
 
-// Registers the control event types for stored forms (done on first use too).
+/// Registers the control event types for stored forms (done on first use too).
 void RegisterControlEventTypes();
 
-// Qt key to virtual key code (0 when there is none) and modifiers to shift state.
+/// Qt key to virtual key code (0 when there is none) and modifiers to shift state.
 int QtKeyToVirtualKey(int QtKey);
 TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons = Qt::NoButton);
 
-// Shows a popup menu component; installed by the menu classes. Returns true when shown.
+/// Shows a popup menu component; installed by the menu classes. Returns true when shown.
 using PopupMenuHandler = std::function<bool(TComponent* Menu, TControl* Sender, const QPoint& ScreenPos)>;
 void SetPopupMenuHandler(PopupMenuHandler Handler);
 
-// Errors that escape event handlers during Qt event delivery go here (the
-// application object installs its handler); the default prints the message.
-// EAbort is never reported.
+/// Errors that escape event handlers during Qt event delivery go here (the
+/// application object installs its handler); the default prints the message.
+/// EAbort is never reported.
 void SetUnhandledExceptionHandler(std::function<void(const std::exception&)> Handler);
 void HandleException(const std::exception& E);
 
-// Drag and drop, run by the framework while a control is dragging. The mouse
-// drives it through the widgets; code and tests may drive it directly.
+/// Drag and drop, run by the framework while a control is dragging. The mouse
+/// drives it through the widgets; code and tests may drive it directly.
 TControl* DragSource();
 bool DragActive();  // past the threshold
 TControl* DragTarget();
 void DragMoveTo(const QPoint& ScreenPos);
 void DragDropAt(const QPoint& ScreenPos);
 void CancelDrag();
-// Forgets the drag without telling anyone (its source is being destroyed).
+/// Forgets the drag without telling anyone (its source is being destroyed).
 void AbandonDrag();
-// The control under a screen point among shown top-level controls (graphic
-// controls included, topmost first); Local receives the point in its coordinates.
+/// The control under a screen point among shown top-level controls (graphic
+/// controls included, topmost first); Local receives the point in its coordinates.
 TControl* FindControlAt(const QPoint& ScreenPos, QPoint* Local = nullptr);
 
-// Where the last mouse event happened, in screen coordinates.
+/// Where the last mouse event happened, in screen coordinates.
 QPoint LastMouseScreenPos();
 
 }  // namespace fw

@@ -34,7 +34,7 @@ struct Event {
         return Data == Other.Data && Name == Other.Name && Assigned() == Other.Assigned();
     }
 
-    // Binds to a member function of Obj; Name is what a stored form would write.
+    /// Binds to a member function of Obj; Name is what a stored form would write.
     template <class C>
     static Event Bind(C* Obj, void (C::*Method)(Args...), const QByteArray& Name = {}) {
         Event e;
@@ -45,21 +45,21 @@ struct Event {
     }
 };
 
-// How a stored form reads and writes event properties of one event type.
+/// How a stored form reads and writes event properties of one event type.
 struct EventTypeInfo {
-    // Binds the handler called Name of Root; nullopt when Root has no fitting method.
+    /// Binds the handler called Name of Root; nullopt when Root has no fitting method.
     std::function<std::optional<QVariant>(QObject* Root, const QByteArray& Name)> Bind;
-    // The handler name to store for an event value, empty when unassigned or not
-    // bound to a named handler.
+    /// The handler name to store for an event value, empty when unassigned or not
+    /// bound to a named handler.
     std::function<QByteArray(const QVariant& Value)> NameOf;
 };
 
-// Event types known to the stored-form reader and writer, by meta type id.
+/// Event types known to the stored-form reader and writer, by meta type id.
 const EventTypeInfo* FindEventType(int MetaTypeId);
 void RegisterEventTypeInfo(int MetaTypeId, EventTypeInfo Info);
 
 namespace detail {
-// Calls the method by index with the addresses of the arguments, as moc expects.
+/// Calls the method by index with the addresses of the arguments, as moc expects.
 template <class... Args>
 void InvokeByIndex(QObject* Target, int Index, Args&... args) {
     void* argv[] = {nullptr, const_cast<void*>(static_cast<const void*>(std::addressof(args)))...};
@@ -67,7 +67,7 @@ void InvokeByIndex(QObject* Target, int Index, Args&... args) {
 }
 }  // namespace detail
 
-// Registers Event<Args...> (the type of a Q_PROPERTY) for stored forms.
+/// Registers Event<Args...> (the type of a Q_PROPERTY) for stored forms.
 template <class... Args>
 void RegisterEventType() {
     using E = Event<Args...>;
@@ -98,5 +98,5 @@ void RegisterEventType() {
 
 }  // namespace fw
 
-// The common event types.
+/// The common event types.
 using TNotifyEvent = fw::Event<TObject*>;

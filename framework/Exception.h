@@ -19,31 +19,31 @@ private:
     std::string FUtf8;
 };
 
-// The silent abort: handlers that catch it show nothing.
+/// The silent abort: handlers that catch it show nothing.
 class EAbort : public Exception {
 public:
     EAbort() : Exception(QStringLiteral("Operation aborted")) {}
 };
 
-// A value that does not convert to the requested type.
+/// A value that does not convert to the requested type.
 class EConvertError : public Exception {
 public:
     using Exception::Exception;
 };
 
-// A variant that cannot be converted or used as requested.
+/// A variant that cannot be converted or used as requested.
 class EVariantError : public Exception {
 public:
     using Exception::Exception;
 };
 
-// Component naming and ownership errors.
+/// Component naming and ownership errors.
 class EComponentError : public Exception {
 public:
     using Exception::Exception;
 };
 
-// A malformed stored form; the message gives the line and column.
+/// A malformed stored form; the message gives the line and column.
 class EReadError : public Exception {
 public:
     EReadError(const QString& What, int Line, int Column)
@@ -58,13 +58,13 @@ private:
     int FColumn;
 };
 
-// Index or argument out of range.
+/// Index or argument out of range.
 class ERangeError : public Exception {
 public:
     using Exception::Exception;
 };
 
-// Raises the silent abort.
+/// Raises the silent abort.
 [[noreturn]] inline void Abort() { throw EAbort(); }
 
 }  // namespace fw

@@ -39,8 +39,8 @@ using enum fw::extctrls::TBevelShape;
 using enum fw::extctrls::TBevelStyle;
 
 namespace fw {
-// Draws Width nested one-pixel frames inside Rect: top and left in TopColor,
-// bottom and right in BottomColor; Rect shrinks by Width on every side.
+/// Draws Width nested one-pixel frames inside Rect: top and left in TopColor,
+/// bottom and right in BottomColor; Rect shrinks by Width on every side.
 void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int Width);
 }  // namespace fw
 
@@ -96,6 +96,10 @@ class TPanel : public TCustomControl {
 public:
     Q_INVOKABLE explicit TPanel(TComponent* AOwner = nullptr);
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TAlignment getAlignment() const { return FAlignment; }
     void setAlignment(TAlignment Value);
     TBevelCut getBevelInner() const { return FBevelInner; }
@@ -108,8 +112,9 @@ public:
     void setBorderStyle(TBorderStyle Value);
     int getBorderWidth() const { return FBorderWidth; }
     void setBorderWidth(int Value);
+    ///@}
 
-    // Bevels, background and the caption, centred vertically.
+    /// Bevels, background and the caption, centred vertically.
     void Paint() override;
 
 private:
@@ -159,16 +164,21 @@ public:
     Q_INVOKABLE explicit TRadioGroup(TComponent* AOwner = nullptr);
     ~TRadioGroup() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     int getColumns() const { return FColumns; }
-    // 1 to 16.
+    /// 1 to 16.
     void setColumns(int Value);
     int getItemIndex() const { return FItemIndex; }
-    // Selecting another item runs OnClick (not while the form is being read).
+    /// Selecting another item runs OnClick (not while the form is being read).
     void setItemIndex(int Value);
     TStrings* getItems() const { return FItems.get(); }
     void setItems(TStrings* Value) { FItems->Assign(Value); }
+    ///@}
 
-    // The radio buttons shown (empty until the widget exists), in item order.
+    /// The radio buttons shown (empty until the widget exists), in item order.
     std::vector<QRadioButton*> Buttons() const;
     void Loaded() override;
 
@@ -225,20 +235,25 @@ public:
     Q_INVOKABLE explicit TImage(TComponent* AOwner = nullptr);
     ~TImage() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getAutoSize() const { return FAutoSize; }
     void setAutoSize(bool Value);
     bool getCenter() const { return FCenter; }
     void setCenter(bool Value);
-    // The picture, with whatever was drawn on the canvas.
+    /// The picture, with whatever was drawn on the canvas.
     TPicture* getPicture() const;
     void setPicture(TPicture* Value) { FPicture->Assign(Value); }
     bool getStretch() const { return FStretch; }
     void setStretch(bool Value);
     bool getTransparent() const { return FTransparent; }
     void setTransparent(bool Value);
+    ///@}
 
-    // Draws onto the picture (an empty picture first becomes a white image of
-    // the control's size); what is drawn shows at the next paint.
+    /// Draws onto the picture (an empty picture first becomes a white image of
+    /// the control's size); what is drawn shows at the next paint.
     TCanvas* Canvas();
     void Paint() override;
 
@@ -278,12 +293,17 @@ public:
     Q_INVOKABLE explicit TShape(TComponent* AOwner = nullptr);
     ~TShape() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TBrush* getBrush() const { return FBrush.get(); }
     void setBrush(TBrush* Value) { FBrush->Assign(Value); }
     TPen* getPen() const { return FPen.get(); }
     void setPen(TPen* Value) { FPen->Assign(Value); }
     TShapeType getShape() const { return FShape; }
     void setShape(TShapeType Value);
+    ///@}
 
     void Paint() override;
 
@@ -307,10 +327,15 @@ class TBevel : public TGraphicControl {
 public:
     Q_INVOKABLE explicit TBevel(TComponent* AOwner = nullptr);
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TBevelShape getShape() const { return FShape; }
     void setShape(TBevelShape Value);
     TBevelStyle getStyle() const { return FStyle; }
     void setStyle(TBevelStyle Value);
+    ///@}
 
     void Paint() override;
 
@@ -319,7 +344,7 @@ private:
     TBevelStyle FStyle = bsLowered;
 };
 
-// Resizes the aligned control next to it when dragged.
+/// Resizes the aligned control next to it when dragged.
 class TSplitter : public TGraphicControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -339,13 +364,18 @@ class TSplitter : public TGraphicControl {
 public:
     Q_INVOKABLE explicit TSplitter(TComponent* AOwner = nullptr);
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getBeveled() const { return FBeveled; }
     void setBeveled(bool Value);
     int getMinSize() const { return FMinSize; }
     void setMinSize(int Value);
+    ///@}
 
-    // The control the splitter resizes: the one with the same alignment that
-    // touches it on the side it is aligned to; null when there is none.
+    /// The control the splitter resizes: the one with the same alignment that
+    /// touches it on the side it is aligned to; null when there is none.
     TControl* ResizedControl() const;
 
     void Paint() override;
@@ -353,8 +383,13 @@ public:
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TNotifyEvent getOnMoved() const { return OnMoved; }
     void setOnMoved(const TNotifyEvent& E) { OnMoved = E; }
+    ///@}
     TNotifyEvent OnMoved;
 
 protected:
@@ -370,8 +405,8 @@ private:
     int FStartSize = 0;
 };
 
-// A windowed container that scrolls its child controls when they do not fit, by
-// moving them, so graphic children scroll with the windowed ones.
+/// A windowed container that scrolls its child controls when they do not fit, by
+/// moving them, so graphic children scroll with the windowed ones.
 class TScrollBox : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -406,24 +441,29 @@ public:
     Q_INVOKABLE explicit TScrollBox(TComponent* AOwner = nullptr);
     ~TScrollBox() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getAutoScroll() const { return FAutoScroll; }
     void setAutoScroll(bool Value);
     TBorderStyle getBorderStyle() const { return FBorderStyle; }
     void setBorderStyle(TBorderStyle Value);
+    ///@}
 
     int ClientWidth() const override;
     int ClientHeight() const override;
 
-    // Scroll positions (pixels scrolled from the top-left).
+    /// Scroll positions (pixels scrolled from the top-left).
     int HorzPosition() const { return FScrollPos.x(); }
     int VertPosition() const { return FScrollPos.y(); }
-    // The scrollable extent: the children's right and bottom edges, unscrolled.
+    /// The scrollable extent: the children's right and bottom edges, unscrolled.
     QSize ScrollRange() const;
     void SetScrollPosition(int X, int Y);
-    // Scrolls so that Control is fully visible, where it can be.
+    /// Scrolls so that Control is fully visible, where it can be.
     void ScrollInView(TControl* Control);
-    // Recomputes the range and the scroll bars after children moved or resized;
-    // painting does it too.
+    /// Recomputes the range and the scroll bars after children moved or resized;
+    /// painting does it too.
     void UpdateScrollBars();
 
     void Loaded() override;

@@ -60,21 +60,21 @@ struct Object {
     std::vector<Object> Children;
 };
 
-// Deepest nesting of objects, collections and lists that a form may use.
+/// Deepest nesting of objects, collections and lists that a form may use.
 constexpr int MaxNesting = 200;
 
-// Parses a whole stored form (one root object). Raises fw::EReadError with the
-// line and column of the first fault.
+/// Parses a whole stored form (one root object). Raises fw::EReadError with the
+/// line and column of the first fault.
 Object ParseForm(const QString& Text);
-// Parses property lines standing alone ("Left = 3", "Font.Name = 'x'").
+/// Parses property lines standing alone ("Left = 3", "Font.Name = 'x'").
 std::vector<Property> ParseProperties(const QString& Text);
-// Parses one value standing alone (a declared stream default).
+/// Parses one value standing alone (a declared stream default).
 Value ParseValue(const QString& Text);
 
-// A short description of a value kind for messages ("an integer", "a string").
+/// A short description of a value kind for messages ("an integer", "a string").
 QString DescribeKind(ValueKind Kind);
 
-// How a published property is stored.
+/// How a published property is stored.
 enum class PropertyKind {
     Unsupported,
     Integer,  // int, uint, qlonglong, qulonglong, short, ushort
@@ -94,17 +94,17 @@ enum class PropertyKind {
 };
 
 PropertyKind KindOf(const QMetaProperty& Prop);
-// The value of a property as a plain number, for enumerations and sets.
+/// The value of a property as a plain number, for enumerations and sets.
 qlonglong EnumValue(const QVariant& Value);
-// A property value of an enumeration or set type from a plain number.
+/// A property value of an enumeration or set type from a plain number.
 QVariant EnumVariant(const QMetaProperty& Prop, qlonglong Value);
 
-// Converts a parsed value to the value of a property of kind Integer to Variant
-// (not Reference, Event, Collection or Persistent). Raises fw::EReadError at the
-// value's position when the value has the wrong kind or is out of range.
+/// Converts a parsed value to the value of a property of kind Integer to Variant
+/// (not Reference, Event, Collection or Persistent). Raises fw::EReadError at the
+/// value's position when the value has the wrong kind or is out of range.
 QVariant ToPropertyValue(const Value& V, const QMetaProperty& Prop, PropertyKind Kind);
-// Converts a parsed value to the value of an extra stored value (see fw::TFiler):
-// qlonglong, double, bool, QString, QStringList or QByteArray.
+/// Converts a parsed value to the value of an extra stored value (see fw::TFiler):
+/// qlonglong, double, bool, QString, QStringList or QByteArray.
 QVariant ToFilerValue(const Value& V);
 
 }  // namespace fw::stream

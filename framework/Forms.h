@@ -116,43 +116,52 @@ class TForm : public TWinControl {
 
 public:
     Q_INVOKABLE explicit TForm(TComponent* AOwner = nullptr);
-    // A form read from stored form text. Only for plain TForm roots (class TForm
-    // in the header): a form class reads its own in its constructor through
-    // fw::InitInheritedComponent, once its handlers exist.
+    /// A form read from stored form text. Only for plain TForm roots (class TForm
+    /// in the header): a form class reads its own in its constructor through
+    /// fw::InitInheritedComponent, once its handlers exist.
     TForm(TComponent* AOwner, const QString& StoredForm);
     ~TForm() override;
 
-    // Shows the window (OnShow) and brings it to the front.
+    /// Shows the window (OnShow) and brings it to the front.
     void Show();
-    // Hides the window (OnHide).
+    /// Hides the window (OnHide).
     void Hide();
-    // Asks to close: OnCloseQuery may refuse, OnClose chooses the action. Closing
-    // the main form ends the application's loop; a modal form just sets mrCancel.
+    /// Asks to close: OnCloseQuery may refuse, OnClose chooses the action. Closing
+    /// the main form ends the application's loop; a modal form just sets mrCancel.
     void Close();
-    // Whether the form may close now (OnCloseQuery).
+    /// Whether the form may close now (OnCloseQuery).
     virtual bool CloseQuery();
-    // Shows the form modally through the dialog service; returns its modal result.
+    /// Shows the form modally through the dialog service; returns its modal result.
     TModalResult ShowModal();
-    // Destroys the form once the events being handled have been handled.
+    /// Destroys the form once the events being handled have been handled.
     void Release();
 
     TModalResult getModalResult() const { return FModalResult; }
-    // While the form is modal, a result other than mrNone closes it (unless
-    // OnCloseQuery refuses or OnClose answers caNone, which clear it again).
+    /// While the form is modal, a result other than mrNone closes it (unless
+    /// OnCloseQuery refuses or OnClose answers caNone, which clear it again).
     void setModalResult(TModalResult Value);
     bool InModal() const { return FInModal; }
 
-    // Modal state, for dialog services. ExecuteModal runs a local event loop until
-    // the modal result is set; BeginModal and EndModal are its two halves, for a
-    // service that drives the form itself.
+    /// Modal state, for dialog services. ExecuteModal runs a local event loop until
+    /// the modal result is set; BeginModal and EndModal are its two halves, for a
+    /// service that drives the form itself.
     TModalResult ExecuteModal();
     void BeginModal();
     void EndModal(TModalResult Result);
 
-    // The control that has (or gets, when the form is shown) the focus.
+    /// The control that has (or gets, when the form is shown) the focus.
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TWinControl* getActiveControl() const;
     void setActiveControl(TWinControl* Value);
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TFormBorderStyle getBorderStyle() const { return FBorderStyle; }
     void setBorderStyle(TFormBorderStyle Value);
     int getClientWidth() const { return ClientWidth(); }
@@ -171,7 +180,12 @@ public:
     void setPixelsPerInch(int Value) { FPixelsPerInch = Value; }
     int getTextHeight() const { return FTextHeight; }
     void setTextHeight(int Value) { FTextHeight = Value; }
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TNotifyEvent getOnActivate() const { return OnActivate; }
     void setOnActivate(const TNotifyEvent& E) { OnActivate = E; }
     TCloseEvent getOnClose() const { return OnClose; }
@@ -188,6 +202,7 @@ public:
     void setOnPaint(const TNotifyEvent& E) { OnPaint = E; }
     TNotifyEvent getOnShow() const { return OnShow; }
     void setOnShow(const TNotifyEvent& E) { OnShow = E; }
+    ///@}
 
     TNotifyEvent OnActivate;
     TCloseEvent OnClose;
@@ -198,17 +213,17 @@ public:
     TNotifyEvent OnPaint;
     TNotifyEvent OnShow;
 
-    // Runs OnCreate; fw::InitInheritedComponent calls it once the form is read.
+    /// Runs OnCreate; fw::InitInheritedComponent calls it once the form is read.
     virtual void DoCreate();
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Loaded() override;
     bool KeyPreviewActive() const override { return FKeyPreview; }
 
-    // Widget-side entry points of the form's window; not for component code.
+    /// Widget-side entry points of the form's window; not for component code.
     void HostClose();
     void HostActivation(bool Active);
-    // Return and Escape that no control took: the default and cancel buttons.
+    /// Return and Escape that no control took: the default and cancel buttons.
     bool HostDialogKey(int QtKey);
 
 protected:
@@ -224,10 +239,10 @@ protected:
 
 private:
     void ApplyWindowFlags();
-    // A window with a fixed border tells the window manager its one size.
+    /// A window with a fixed border tells the window manager its one size.
     void ApplySizeHints();
     void PlaceWindow();
-    // The modal close: CloseQuery and OnClose; false when the form stays open.
+    /// The modal close: CloseQuery and OnClose; false when the form stays open.
     bool CloseModal();
 
     TWinControl* FActiveControl = nullptr;
@@ -250,11 +265,11 @@ public:
     explicit TApplication(TComponent* AOwner = nullptr);
     ~TApplication() override;
 
-    // Registers the framework's component classes and event types.
+    /// Registers the framework's component classes and event types.
     void Initialize();
 
-    // Creates a form of class T owned by the application (its constructor reads
-    // its stored form); the first form created this way is the main form.
+    /// Creates a form of class T owned by the application (its constructor reads
+    /// its stored form); the first form created this way is the main form.
     template <class T>
     T* CreateForm() {
         static_assert(std::is_base_of_v<TForm, T>, "CreateForm creates forms");
@@ -263,19 +278,19 @@ public:
         return form;
     }
 
-    // Shows the main form and runs the message loop until the main form closes or
-    // Terminate is called. Returns at once without a main form.
+    /// Shows the main form and runs the message loop until the main form closes or
+    /// Terminate is called. Returns at once without a main form.
     void Run();
-    // Handles the events waiting now, then returns.
+    /// Handles the events waiting now, then returns.
     void ProcessMessages();
-    // Ends Run's loop.
+    /// Ends Run's loop.
     void Terminate();
     bool Terminated() const { return FTerminated; }
 
     TForm* MainForm() const { return FMainForm; }
 
-    // The unhandled-error handler: shows the error's message through the dialog
-    // service; a silent abort shows nothing.
+    /// The unhandled-error handler: shows the error's message through the dialog
+    /// service; a silent abort shows nothing.
     void HandleException(const std::exception& E);
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -287,23 +302,23 @@ private:
 
 namespace fw {
 
-// The application object (created on first use, destroyed with the Qt application).
+/// The application object (created on first use, destroyed with the Qt application).
 TApplication* Application();
 
-// Milliseconds since an arbitrary start, monotonic.
+/// Milliseconds since an arbitrary start, monotonic.
 std::uint32_t GetTickCount();
 
-// Runs Fn; an error that escapes goes to the application's unhandled-error
-// handler, a silent abort is swallowed. For Qt signal handlers that call events.
+/// Runs Fn; an error that escapes goes to the application's unhandled-error
+/// handler, a silent abort is swallowed. For Qt signal handlers that call events.
 void CallGuarded(const std::function<void()>& Fn) noexcept;
 
-// Reads the stored form at Path (a Qt resource such as ":/forms/Unit1.dfm", or a
-// file) into Instance, whose class must be the one the form names; then runs
-// OnCreate when Instance is a form. Raises fw::Exception when the text cannot be
-// read and fw::EReadError when it is malformed.
+/// Reads the stored form at Path (a Qt resource such as ":/forms/Unit1.dfm", or a
+/// file) into Instance, whose class must be the one the form names; then runs
+/// OnCreate when Instance is a form. Raises fw::Exception when the text cannot be
+/// read and fw::EReadError when it is malformed.
 void InitInheritedComponent(TComponent* Instance, const QString& Path);
 
-// The form a control is shown on, or null.
+/// The form a control is shown on, or null.
 TForm* GetParentForm(TControl* Control);
 
 }  // namespace fw

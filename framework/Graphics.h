@@ -17,8 +17,8 @@
 #include "framework/Component.h"
 #include "framework/Events.h"
 
-// The enumerations live in a namespace of their own, with its own meta object
-// (one per namespace), so stored forms know their names.
+/// The enumerations live in a namespace of their own, with its own meta object
+/// (one per namespace), so stored forms know their names.
 namespace fw {
 namespace graphics {
 Q_NAMESPACE
@@ -102,8 +102,8 @@ using enum fw::TPenStyle;
 
 using TPoint = QPoint;
 
-// A rectangle as drawing code gives it: Right and Bottom are one past the last
-// column and row it covers.
+/// A rectangle as drawing code gives it: Right and Bottom are one past the last
+/// column and row it covers.
 struct TRect {
     int Left = 0;
     int Top = 0;
@@ -134,7 +134,7 @@ constexpr TRect Rect(int Left, int Top, int Right, int Bottom) { return {Left, T
 constexpr TRect Bounds(int Left, int Top, int Width, int Height) { return {Left, Top, Left + Width, Top + Height}; }
 constexpr TPoint Point(int X, int Y) { return {X, Y}; }
 
-// Base of the drawing attributes: tells its owner (a canvas, a control) of every change.
+/// Base of the drawing attributes: tells its owner (a canvas, a control) of every change.
 class TGraphicsObject : public TPersistent {
     Q_OBJECT
 public:
@@ -161,32 +161,37 @@ public:
     Q_INVOKABLE TFont();
     ~TFont() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TFontCharset getCharset() const { return FCharset; }
     void setCharset(TFontCharset Value);
     TColor getColor() const { return FColor; }
     void setColor(TColor Value);
-    // Negative: character height in pixels; positive: cell height in pixels.
+    /// Negative: character height in pixels; positive: cell height in pixels.
     int getHeight() const { return FHeight; }
     void setHeight(int Value);
     const QString& getName() const { return FName; }
     void setName(const QString& Value);
     TFontPitch getPitch() const { return FPitch; }
     void setPitch(TFontPitch Value);
-    // Points at 96 pixels per inch, derived from Height.
+    /// Points at 96 pixels per inch, derived from Height.
     int getSize() const;
     void setSize(int Value);
     TFontStyles getStyle() const { return FStyle; }
     void setStyle(TFontStyles Value);
+    ///@}
 
     void Assign(TPersistent* Source) override;
     bool operator==(const TFont& Other) const;
 
-    // The Qt font: the family goes through fontconfig's substitution (so
-    // "MS Sans Serif" becomes the system sans font), the height is in pixels.
+    /// The Qt font: the family goes through fontconfig's substitution (so
+    /// "MS Sans Serif" becomes the system sans font), the height is in pixels.
     QFont ToQFont() const;
-    // The metrics on Device (null: the screen) and the advance width of Text.
-    // The Qt font, its metrics and the widths measured are kept until an
-    // attribute that shapes the font changes.
+    /// The metrics on Device (null: the screen) and the advance width of Text.
+    /// The Qt font, its metrics and the widths measured are kept until an
+    /// attribute that shapes the font changes.
     QFontMetrics Metrics(const QPaintDevice* Device) const;
     int TextWidth(const QString& Text, const QPaintDevice* Device) const;
 
@@ -218,6 +223,10 @@ class TPen : public TGraphicsObject {
 public:
     Q_INVOKABLE TPen() = default;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TColor getColor() const { return FColor; }
     void setColor(TColor Value);
     TPenMode getMode() const { return FMode; }
@@ -225,7 +234,8 @@ public:
     TPenStyle getStyle() const { return FStyle; }
     void setStyle(TPenStyle Value);
     int getWidth() const { return FWidth; }
-    // Widths below 1 draw as 1.
+    ///@}
+    /// Widths below 1 draw as 1.
     void setWidth(int Value);
 
     void Assign(TPersistent* Source) override;
@@ -247,11 +257,16 @@ class TBrush : public TGraphicsObject {
 public:
     Q_INVOKABLE TBrush() = default;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TColor getColor() const { return FColor; }
-    // Setting a colour while the style is bsClear makes the brush solid again.
+    /// Setting a colour while the style is bsClear makes the brush solid again.
     void setColor(TColor Value);
     TBrushStyle getStyle() const { return FStyle; }
     void setStyle(TBrushStyle Value);
+    ///@}
 
     void Assign(TPersistent* Source) override;
 
@@ -262,18 +277,23 @@ private:
 
 class TCanvas;
 
-// An image with a canvas of its own: off-screen drawing, snapshots, bitmap files.
+/// An image with a canvas of its own: off-screen drawing, snapshots, bitmap files.
 class TBitmap : public TGraphicsObject {
     Q_OBJECT
 public:
     Q_INVOKABLE TBitmap();
     ~TBitmap() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     int getWidth() const { return FImage.width(); }
     void setWidth(int Value);
     int getHeight() const { return FImage.height(); }
     void setHeight(int Value);
-    // Resizes, keeping the content at the top-left; new area is white.
+    ///@}
+    /// Resizes, keeping the content at the top-left; new area is white.
     void SetSize(int AWidth, int AHeight);
     bool Empty() const { return FImage.isNull(); }
 
@@ -281,9 +301,9 @@ public:
     const QImage& Image() const { return FImage; }
     void SetImage(const QImage& Image);
 
-    // Any format Qt reads; raises fw::Exception when the file cannot be read.
+    /// Any format Qt reads; raises fw::Exception when the file cannot be read.
     void LoadFromFile(const QString& FileName);
-    // BMP when the name ends in .bmp, otherwise the format the suffix names (PNG by default).
+    /// BMP when the name ends in .bmp, otherwise the format the suffix names (PNG by default).
     void SaveToFile(const QString& FileName) const;
 
     void Assign(TPersistent* Source) override;
@@ -293,7 +313,7 @@ private:
     std::unique_ptr<TCanvas> FCanvas;
 };
 
-// A picture: any raster image, stored in forms as PNG (BMP is read too).
+/// A picture: any raster image, stored in forms as PNG (BMP is read too).
 class TPicture : public TGraphicsObject {
     Q_OBJECT
     Q_PROPERTY(QByteArray Data READ getData WRITE setData)
@@ -302,27 +322,32 @@ class TPicture : public TGraphicsObject {
 public:
     Q_INVOKABLE TPicture() = default;
 
-    // The stored bytes: PNG of the image, empty for an empty picture.
+    /// The stored bytes: PNG of the image, empty for an empty picture.
     QByteArray getData() const;
-    // Accepts PNG, BMP or any format Qt reads; empty bytes clear the picture.
-    // Raises fw::Exception for bytes that are not an image.
+    /// Accepts PNG, BMP or any format Qt reads; empty bytes clear the picture.
+    /// Raises fw::Exception for bytes that are not an image.
     void setData(const QByteArray& Value);
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     int getWidth() const { return FImage.width(); }
     int getHeight() const { return FImage.height(); }
+    ///@}
     bool Empty() const { return FImage.isNull(); }
 
     const QImage& Image() const { return FImage; }
     void SetImage(const QImage& Image);
     void Clear();
-    // Hands the image over, leaving the picture empty without a change notice:
-    // for a caller that sets the next image right after, reusing the pixels.
+    /// Hands the image over, leaving the picture empty without a change notice:
+    /// for a caller that sets the next image right after, reusing the pixels.
     QImage TakeImage();
 
     void LoadFromFile(const QString& FileName);
     void SaveToFile(const QString& FileName) const;
 
-    // Copies a TPicture or a TBitmap; null clears.
+    /// Copies a TPicture or a TBitmap; null clears.
     void Assign(TPersistent* Source) override;
 
 private:
@@ -330,8 +355,8 @@ private:
 };
 
 namespace fw {
-// Saves Image to FileName: BMP when the name ends in .bmp, else by suffix (PNG by
-// default). Raises fw::Exception on failure.
+/// Saves Image to FileName: BMP when the name ends in .bmp, else by suffix (PNG by
+/// default). Raises fw::Exception on failure.
 void SaveImageFile(const QImage& Image, const QString& FileName);
 QImage LoadImageFile(const QString& FileName);
 }  // namespace fw

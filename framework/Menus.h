@@ -15,8 +15,8 @@ class QMenu;
 class TMenu;
 
 namespace fw {
-// A shortcut value (virtual key in the low byte; 0x2000 Shift, 0x4000
-// Ctrl, 0x8000 Alt) as Qt key text, e.g. 16467 -> "Ctrl+S"; empty for 0.
+/// A shortcut value (virtual key in the low byte; 0x2000 Shift, 0x4000
+/// Ctrl, 0x8000 Alt) as Qt key text, e.g. 16467 -> "Ctrl+S"; empty for 0.
 QString ShortCutToText(int ShortCut);
 }  // namespace fw
 
@@ -44,13 +44,17 @@ class TMenuItem : public TComponent {
 
 public:
     Q_INVOKABLE explicit TMenuItem(TComponent* AOwner = nullptr);
-    // Destroys the sub-items too.
+    /// Destroys the sub-items too.
     ~TMenuItem() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     const QString& getCaption() const { return FCaption; }
     void setCaption(const QString& Value) { FCaption = Value; }
     bool getChecked() const { return FChecked; }
-    // A checked radio item unchecks the other radio items of its group.
+    /// A checked radio item unchecks the other radio items of its group.
     void setChecked(bool Value);
     bool getDefault() const { return FDefault; }
     void setDefault(bool Value) { FDefault = Value; }
@@ -68,26 +72,27 @@ public:
     void setVisible(bool Value) { FVisible = Value; }
     TNotifyEvent getOnClick() const { return OnClick; }
     void setOnClick(const TNotifyEvent& E) { OnClick = E; }
+    ///@}
     TNotifyEvent OnClick;
 
     int Count() const { return static_cast<int>(FItems.size()); }
     TMenuItem* Items(int Index) const;
     int IndexOf(const TMenuItem* Item) const;
-    // Adds Item at the end (or at Index); it leaves its previous parent item.
+    /// Adds Item at the end (or at Index); it leaves its previous parent item.
     void Add(TMenuItem* Item);
     void Insert(int Index, TMenuItem* Item);
-    // Takes Item out without destroying it.
+    /// Takes Item out without destroying it.
     void Remove(TMenuItem* Item);
-    // Destroys the sub-item at Index, or all of them.
+    /// Destroys the sub-item at Index, or all of them.
     void Delete(int Index);
     void Clear();
     TMenuItem* Parent() const { return FParent; }
-    // The menu this item belongs to, through its parent items.
+    /// The menu this item belongs to, through its parent items.
     TMenu* GetParentMenu() const;
-    // A separator line ("-").
+    /// A separator line ("-").
     bool IsLine() const { return FCaption == QLatin1String("-"); }
 
-    // Runs OnClick.
+    /// Runs OnClick.
     virtual void Click();
 
     bool HasParent() const override { return true; }
@@ -117,11 +122,11 @@ public:
     explicit TMenu(TComponent* AOwner = nullptr);
     ~TMenu() override;
 
-    // The root item; its sub-items are the menu's top-level items.
+    /// The root item; its sub-items are the menu's top-level items.
     TMenuItem* Items() const { return FItems.get(); }
 
     void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) const override;
-    // The designer's position of a non-visual component ("Left", "Top").
+    /// The designer's position of a non-visual component ("Left", "Top").
     void DefineProperties(fw::TFiler& Filer) override;
 
 private:
@@ -140,20 +145,25 @@ public:
     Q_INVOKABLE explicit TPopupMenu(TComponent* AOwner = nullptr);
     ~TPopupMenu() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getAutoPopup() const { return FAutoPopup; }
     void setAutoPopup(bool Value) { FAutoPopup = Value; }
     TNotifyEvent getOnPopup() const { return OnPopup; }
     void setOnPopup(const TNotifyEvent& E) { OnPopup = E; }
+    ///@}
     TNotifyEvent OnPopup;
 
-    // The control that was right-clicked to show the menu.
+    /// The control that was right-clicked to show the menu.
     TComponent* PopupComponent() const { return FPopupComponent; }
     void SetPopupComponent(TComponent* Value) { FPopupComponent = Value; }
 
-    // Runs OnPopup, then shows the visible items at the screen point and returns
-    // at once; choosing an item runs its Click.
+    /// Runs OnPopup, then shows the visible items at the screen point and returns
+    /// at once; choosing an item runs its Click.
     void Popup(int X, int Y);
-    // The menu being shown, null when none is.
+    /// The menu being shown, null when none is.
     QMenu* MenuWidget() const;
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -165,6 +175,6 @@ private:
 };
 
 namespace fw {
-// Lets controls show their popup menus on a right click (done by RegisterFrameworkClasses).
+/// Lets controls show their popup menus on a right click (done by RegisterFrameworkClasses).
 void InstallPopupMenuHandler();
 }  // namespace fw

@@ -51,18 +51,18 @@ using enum fw::stdctrls::TScrollStyle;
 using enum fw::stdctrls::TEditCharCase;
 
 namespace fw {
-// The Qt widget of a windowed control, when it has been created; null otherwise.
+/// The Qt widget of a windowed control, when it has been created; null otherwise.
 template <class W>
 W* ExistingWidget(const TWinControl* Control) {
     return Control->HandleAllocated() ? qobject_cast<W*>(const_cast<TWinControl*>(Control)->Handle()) : nullptr;
 }
-// An event bound to code only (no handler name: not stored).
+/// An event bound to code only (no handler name: not stored).
 inline TNotifyEvent NotifyOf(std::function<void(TObject*)> Code) {
     TNotifyEvent e;
     e.Code = std::move(Code);
     return e;
 }
-// The text with the accelerator marks of a caption removed ("&Open" -> "Open", "&&" -> "&").
+/// The text with the accelerator marks of a caption removed ("&Open" -> "Open", "&&" -> "&").
 QString StripAccelChars(const QString& Caption);
 }  // namespace fw
 
@@ -163,6 +163,10 @@ class TEdit : public TWinControl {
 public:
     Q_INVOKABLE explicit TEdit(TComponent* AOwner = nullptr);
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getAutoSelect() const { return FAutoSelect; }
     void setAutoSelect(bool Value) { FAutoSelect = Value; }
     TBorderStyle getBorderStyle() const { return FBorderStyle; }
@@ -170,20 +174,26 @@ public:
     TEditCharCase getCharCase() const { return FCharCase; }
     void setCharCase(TEditCharCase Value);
     int getMaxLength() const { return FMaxLength; }
-    // 0: no limit.
+    /// 0: no limit.
     void setMaxLength(int Value);
     QString getPasswordChar() const { return FPasswordChar; }
     void setPasswordChar(const QString& Value);
     bool getReadOnly() const { return FReadOnly; }
     void setReadOnly(bool Value);
+    ///@}
 
     void SelectAll();
     void Clear() { setText(QString()); }
-    // Fires OnChange; runs whenever the text changes (from code or the user).
+    /// Fires OnChange; runs whenever the text changes (from code or the user).
     virtual void Change();
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TNotifyEvent getOnChange() const { return OnChange; }
     void setOnChange(const TNotifyEvent& E) { OnChange = E; }
+    ///@}
     TNotifyEvent OnChange;
 
 protected:
@@ -253,6 +263,10 @@ public:
     Q_INVOKABLE explicit TMemo(TComponent* AOwner = nullptr);
     ~TMemo() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TAlignment getAlignment() const { return FAlignment; }
     void setAlignment(TAlignment Value);
     TBorderStyle getBorderStyle() const { return FBorderStyle; }
@@ -271,12 +285,18 @@ public:
     void setWantTabs(bool Value);
     bool getWordWrap() const { return FWordWrap; }
     void setWordWrap(bool Value);
+    ///@}
 
     void Clear() { FLines->Clear(); }
     virtual void Change();
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TNotifyEvent getOnChange() const { return OnChange; }
     void setOnChange(const TNotifyEvent& E) { OnChange = E; }
+    ///@}
     TNotifyEvent OnChange;
 
 protected:
@@ -346,6 +366,10 @@ class TLabel : public TGraphicControl {
 public:
     Q_INVOKABLE explicit TLabel(TComponent* AOwner = nullptr);
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TAlignment getAlignment() const { return FAlignment; }
     void setAlignment(TAlignment Value);
     bool getAutoSize() const { return FAutoSize; }
@@ -360,8 +384,9 @@ public:
     void setTransparent(bool Value);
     bool getWordWrap() const { return FWordWrap; }
     void setWordWrap(bool Value);
+    ///@}
 
-    // The text as drawn (accelerator marks removed when ShowAccelChar).
+    /// The text as drawn (accelerator marks removed when ShowAccelChar).
     QString DisplayText() const;
     void Paint() override;
     void Loaded() override;
@@ -422,14 +447,19 @@ class TButton : public TWinControl {
 public:
     Q_INVOKABLE explicit TButton(TComponent* AOwner = nullptr);
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getCancel() const { return FCancel; }
     void setCancel(bool Value) { FCancel = Value; }
     bool getDefault() const { return FDefault; }
     void setDefault(bool Value);
     int getModalResult() const { return FModalResult; }
     void setModalResult(int Value) { FModalResult = Value; }
+    ///@}
 
-    // Sets the parent form's ModalResult (when this button has one), then OnClick.
+    /// Sets the parent form's ModalResult (when this button has one), then OnClick.
     void Click() override;
 
 protected:
@@ -483,12 +513,17 @@ class TCheckBox : public TWinControl {
 public:
     Q_INVOKABLE explicit TCheckBox(TComponent* AOwner = nullptr);
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getAllowGrayed() const { return FAllowGrayed; }
     void setAllowGrayed(bool Value);
     bool getChecked() const { return FState == cbChecked; }
     void setChecked(bool Value) { setState(Value ? cbChecked : cbUnchecked); }
     TCheckBoxState getState() const { return FState; }
-    // A change of state runs OnClick (not while the form is being read).
+    ///@}
+    /// A change of state runs OnClick (not while the form is being read).
     void setState(TCheckBoxState Value);
 
 protected:
@@ -501,8 +536,8 @@ private:
     TCheckBoxState FState = cbUnchecked;
 };
 
-// A stored form may give ItemIndex before Items; the index is checked once the
-// whole form has been read (an index out of range then selects nothing).
+/// A stored form may give ItemIndex before Items; the index is checked once the
+/// whole form has been read (an index out of range then selects nothing).
 class TComboBox : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -555,12 +590,16 @@ public:
     Q_INVOKABLE explicit TComboBox(TComponent* AOwner = nullptr);
     ~TComboBox() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     int getDropDownCount() const { return FDropDownCount; }
     void setDropDownCount(int Value);
     int getItemHeight() const { return FItemHeight; }
     void setItemHeight(int Value) { FItemHeight = Value; }
-    // -1: nothing selected. Selecting sets Text to the item (a change from code runs
-    // no OnChange; the user's selection runs OnClick and OnChange).
+    /// -1: nothing selected. Selecting sets Text to the item (a change from code runs
+    /// no OnChange; the user's selection runs OnClick and OnChange).
     int getItemIndex() const { return FItemIndex; }
     void setItemIndex(int Value);
     TStrings* getItems() const { return FItems.get(); }
@@ -571,19 +610,25 @@ public:
     void setSorted(bool Value) { FItems->setSorted(Value); }
     TComboBoxStyle getStyle() const { return FStyle; }
     void setStyle(TComboBoxStyle Value);
+    ///@}
 
     void Clear();
     virtual void Change();
     void Loaded() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TNotifyEvent getOnChange() const { return OnChange; }
     void setOnChange(const TNotifyEvent& E) { OnChange = E; }
     TNotifyEvent getOnDropDown() const { return OnDropDown; }
     void setOnDropDown(const TNotifyEvent& E) { OnDropDown = E; }
+    ///@}
     TNotifyEvent OnChange;
     TNotifyEvent OnDropDown;
 
-    // Widget-side entry points; not for component code.
+    /// Widget-side entry points; not for component code.
     void HostItemChosen(int Index);
     void HostTextEdited(const QString& Text);
     void HostDropDown();
@@ -591,7 +636,7 @@ public:
 protected:
     QWidget* CreateWidget(QWidget* ParentWidget) override;
     void TextChanged() override;
-    // A drop-down list's face is the style's button: it takes Color too.
+    /// A drop-down list's face is the style's button: it takes Color too.
     void ApplyColorToWidget() override;
 
 private:
@@ -661,13 +706,17 @@ public:
     Q_INVOKABLE explicit TListBox(TComponent* AOwner = nullptr);
     ~TListBox() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TBorderStyle getBorderStyle() const { return FBorderStyle; }
     void setBorderStyle(TBorderStyle Value);
     int getColumns() const { return FColumns; }
     void setColumns(int Value);
     int getItemHeight() const { return FItemHeight; }
     void setItemHeight(int Value) { FItemHeight = Value; }
-    // -1: none. In a multi-select list it is the focused item.
+    /// -1: none. In a multi-select list it is the focused item.
     int getItemIndex() const { return FItemIndex; }
     void setItemIndex(int Value);
     TStrings* getItems() const { return FItems.get(); }
@@ -676,6 +725,7 @@ public:
     void setMultiSelect(bool Value);
     bool getSorted() const { return FItems->getSorted(); }
     void setSorted(bool Value) { FItems->setSorted(Value); }
+    ///@}
 
     bool Selected(int Index) const;
     void SetSelected(int Index, bool Value);
@@ -683,7 +733,7 @@ public:
     void Clear() { FItems->Clear(); }
     void Loaded() override;
 
-    // Widget-side entry point: the user moved the current item.
+    /// Widget-side entry point: the user moved the current item.
     void HostCurrentChanged(int Index);
     void HostSelectionChanged();
 

@@ -32,12 +32,12 @@
 
 namespace fw {
 
-// What every host widget knows: its control.
+/// What every host widget knows: its control.
 class HostLink {
 public:
     virtual ~HostLink() = default;
     TWinControl* Control() const { return FControl; }
-    // Called by the control when it lets go of the widget.
+    /// Called by the control when it lets go of the widget.
     void Detach() { FControl = nullptr; }
     bool SelfPainted() const { return FSelfPainted; }
     void SetSelfPainted(bool Value) { FSelfPainted = Value; }
@@ -47,7 +47,7 @@ protected:
     bool FSelfPainted = false;
 };
 
-// The control a widget belongs to, or null.
+/// The control a widget belongs to, or null.
 inline TWinControl* ControlOfWidget(QWidget* Widget) {
     auto* link = dynamic_cast<HostLink*>(Widget);
     return link ? link->Control() : nullptr;
@@ -58,7 +58,7 @@ class WidgetHost : public W, public HostLink {
     static_assert(std::is_base_of_v<QWidget, W>, "a host is a widget");
 
 public:
-    // Args are passed to W's constructor after the parent widget.
+    /// Args are passed to W's constructor after the parent widget.
     template <class... Args>
     WidgetHost(TWinControl* Control, QWidget* ParentWidget, Args&&... args)
         : W(std::forward<Args>(args)..., ParentWidget) {

@@ -36,11 +36,11 @@ struct FilterCondition {
     double number = 0;
 };
 
-// Parses one line against the fields. Throws rs::Error quoting the line and
-// giving the 1-based character column where it fails.
+/// Parses one line against the fields. Throws rs::Error quoting the line and
+/// giving the 1-based character column where it fails.
 FilterCondition ParseFilterLine(std::string_view line, const std::vector<FieldDef>& fields);
 
-// Wildcard match of a Pattern condition's text against a value.
+/// Wildcard match of a Pattern condition's text against a value.
 bool MatchPattern(std::string_view value, std::string_view pattern);
 
 }  // namespace rs

@@ -83,57 +83,57 @@ public:
 
     virtual ~IFileDataSet() = default;
 
-    // Native registrations; they never fail. An empty function unregisters.
+    /// Native registrations; they never fail. An empty function unregisters.
     virtual void SetRecordChangedHandler(Callback handler) noexcept = 0;
     virtual void SetCollectValuesHandler(Callback handler) noexcept = 0;
     virtual void SetStateChangedHandler(Callback handler) noexcept = 0;
     virtual void SetViewResetHandler(Callback handler) noexcept = 0;
     virtual void SetProcedureDefinitions(IProcedureDefinitions* definitions) noexcept = 0;
 
-    // Connection. File names are UTF-8 paths.
+    /// Connection. File names are UTF-8 paths.
     virtual void PutAccessUser(const std::string& user) = 0;
     virtual std::string GetAccessUser() const = 0;
     virtual void PutAccessFile(const std::string& file) = 0;
     virtual void PutSchemaFile(const std::string& file) = 0;
-    // Replaces the field definitions with those of a schema file. While open,
-    // the file is checked and becomes the schema file of the next Open; the
-    // open file keeps its fields.
+    /// Replaces the field definitions with those of a schema file. While open,
+    /// the file is checked and becomes the schema file of the next Open; the
+    /// open file keeps its fields.
     virtual void LoadSchemaFile(const std::string& file) = 0;
-    // Writes what the engine holds: a copy of the open data file, or a schema
-    // file when the target ends in ".SFD" or the engine holds only definitions.
-    // Saving an open data file onto itself does nothing. Never overwrites a file
-    // that is not one of ours.
+    /// Writes what the engine holds: a copy of the open data file, or a schema
+    /// file when the target ends in ".SFD" or the engine holds only definitions.
+    /// Saving an open data file onto itself does nothing. Never overwrites a file
+    /// that is not one of ours.
     virtual void SaveToFile(const std::string& file) = 0;
-    // Opens the access file (creating it from the current definitions, or from
-    // the schema file, when it does not exist), or with no access file the
-    // schema file alone (fields, no records). Never throws.
+    /// Opens the access file (creating it from the current definitions, or from
+    /// the schema file, when it does not exist), or with no access file the
+    /// schema file alone (fields, no records). Never throws.
     virtual void Open() = 0;
     virtual void Close() = 0;
     virtual bool IsActive() const = 0;
-    // Read-only data refuses every write. Set before Open, the connection is
-    // query-only as well: nothing of the file changes, its journal mode included,
-    // and it stays read-only until it is closed.
+    /// Read-only data refuses every write. Set before Open, the connection is
+    /// query-only as well: nothing of the file changes, its journal mode included,
+    /// and it stays read-only until it is closed.
     virtual void PutDataReadOnly(bool readOnly) = 0;
     virtual bool GetDataReadOnly() const = 0;
     virtual void PutOrderDescending(bool descending) = 0;
     virtual bool GetOrderDescending() const = 0;
-    // Option 1 is relaxed durability: true lets a save return before it reaches
-    // the disk (see FORMAT.md, "Durability"); it applies at the next Open.
-    // Option 2 is reserved and ignored. Both start false.
+    /// Option 1 is relaxed durability: true lets a save return before it reaches
+    /// the disk (see FORMAT.md, "Durability"); it applies at the next Open.
+    /// Option 2 is reserved and ignored. Both start false.
     virtual void PutInitialOption1(bool relaxedDurability) = 0;
     virtual void PutInitialOption2(bool reserved) = 0;
 
-    // Structure. Field names compare without letter case (A-Z).
+    /// Structure. Field names compare without letter case (A-Z).
     virtual bool ResetFields() = 0;  // false while open
-    // Adds a field: `size` is the most characters a value holds, `isKey` makes
-    // the field part of the record key (the view's order; no two records share
-    // a key), and a field that may not be null refuses a Post that leaves it
-    // empty. `callerFlag` and the three `callerText` values belong to the
-    // caller: they are stored with the field (in schema and data files) and
-    // given back by GetFieldDef, and mean nothing to the engine. `linked` is
-    // reserved and ignored.
-    // False (with the reason in GetLastError) when the engine is open or the
-    // definition is refused (empty or duplicate name, size outside 1..2^20).
+    /// Adds a field: `size` is the most characters a value holds, `isKey` makes
+    /// the field part of the record key (the view's order; no two records share
+    /// a key), and a field that may not be null refuses a Post that leaves it
+    /// empty. `callerFlag` and the three `callerText` values belong to the
+    /// caller: they are stored with the field (in schema and data files) and
+    /// given back by GetFieldDef, and mean nothing to the engine. `linked` is
+    /// reserved and ignored.
+    /// False (with the reason in GetLastError) when the engine is open or the
+    /// definition is refused (empty or duplicate name, size outside 1..2^20).
     virtual bool AddField(const std::string& name, std::int64_t size, bool isKey, bool mayBeNull, bool callerFlag,
                           IFileDataSet* linked, const std::string& callerText1, const std::string& callerText2,
                           const std::string& callerText3) = 0;
@@ -145,9 +145,9 @@ public:
     virtual bool IsFieldNotNull(const std::string& name) const = 0;
     virtual bool FieldExists(const std::string& name) const = 0;
 
-    // Records. Values are stored as text: SetFieldValue converts numbers and
-    // Booleans to text, an empty Value clears the field; GetFieldValue gives
-    // text, or an empty Value for a cleared field or when there is no record.
+    /// Records. Values are stored as text: SetFieldValue converts numbers and
+    /// Booleans to text, an empty Value clears the field; GetFieldValue gives
+    /// text, or an empty Value for a cleared field or when there is no record.
     virtual std::string GetState() const = 0;
     virtual Value GetFieldValue(const std::string& name) = 0;
     virtual void SetFieldValue(const std::string& name, const Value& value) = 0;
@@ -158,7 +158,7 @@ public:
     virtual void Delete() = 0;
     virtual void ResumeInsert() = 0;
 
-    // Navigation over the view. Moves clamp to the first and last record.
+    /// Navigation over the view. Moves clamp to the first and last record.
     virtual void First() = 0;
     virtual void Prior() = 0;
     virtual void Next() = 0;
@@ -168,31 +168,31 @@ public:
     virtual void StepPrior() = 0;
     virtual std::int64_t GetRecNo() = 0;            // 1-based, 0 when the view is empty
     virtual void PutRecNo(std::int64_t recNo) = 0;  // same as MoveTo
-    // The record's id in the file (its rowid, kept for the record's life); 0 for
-    // none or a new record. An id can come back only after the record with the
-    // highest id was deleted.
+    /// The record's id in the file (its rowid, kept for the record's life); 0 for
+    /// none or a new record. An id can come back only after the record with the
+    /// highest id was deleted.
     virtual std::int64_t GetPhysicalRecNo() = 0;
     virtual bool IsFirstRecord() = 0;           // true on an empty view
     virtual bool IsLastRecord() = 0;            // true on an empty view
     virtual std::int64_t GetRecordCount() = 0;  // records in the view; a pending new record is not counted
 
-    // Filtering (grammar in FilterLine.h). AddFilterLine checks the line
-    // against the fields at once. PutFiltered always rebuilds the view.
+    /// Filtering (grammar in FilterLine.h). AddFilterLine checks the line
+    /// against the fields at once. PutFiltered always rebuilds the view.
     virtual void PutFiltered(bool on) = 0;
     virtual bool GetFiltered() const = 0;
     virtual void ClearFilter() = 0;
     virtual void AddFilterLine(const std::string& line) = 0;
 
-    // Several users.
+    /// Several users.
     virtual bool IsRecordChangedByOthers() = 0;
     virtual std::int64_t GetPendingCount() = 0;
     virtual void ProcessPending() = 0;
 
-    // Why the last Open failed (or the last AddField was refused); empty otherwise.
+    /// Why the last Open failed (or the last AddField was refused); empty otherwise.
     virtual std::string GetLastError() const = 0;
 };
 
-// Creates an engine: closed, no fields, options false, access user empty.
+/// Creates an engine: closed, no fields, options false, access user empty.
 std::unique_ptr<IFileDataSet> CreateFileDataSet();
 
 }  // namespace rs

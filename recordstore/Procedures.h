@@ -12,7 +12,7 @@
 
 namespace rs {
 
-// The moment a trigger runs at; the numbers are those the suite stores.
+/// The moment a trigger runs at; the numbers are those the suite stores.
 enum class TriggerTiming {
     Disabled = 0,
     BeforeInsert = 1,  // Append, before the state becomes "Insert"
@@ -39,8 +39,8 @@ public:
     virtual TriggerTiming GetTiming() const = 0;
     virtual int GetParamCount() const = 0;
     virtual ProcedureParam GetParam(int index) const = 0;
-    // Runs the procedure. callUser is the engine's access user; a "before"
-    // trigger that sets abortNextStep stops the operation it runs in.
+    /// Runs the procedure. callUser is the engine's access user; a "before"
+    /// trigger that sets abortNextStep stops the operation it runs in.
     virtual void Execute(const std::string& callUser, bool& abortNextStep) = 0;
 };
 
@@ -51,7 +51,7 @@ public:
     virtual IProcedureDefinition& GetItem(int index) = 0;
 };
 
-// A plain list of definitions for programs that use the engine on its own.
+/// A plain list of definitions for programs that use the engine on its own.
 class ProcedureList final : public IProcedureDefinitions {
 public:
     struct Item final : IProcedureDefinition {

@@ -9,7 +9,7 @@
 
 namespace rs {
 
-// One field of a record: all values are UTF-8 text of at most `size` characters.
+/// One field of a record: all values are UTF-8 text of at most `size` characters.
 struct FieldDef {
     std::string name;
     std::int64_t size = 1;
@@ -26,17 +26,17 @@ inline constexpr std::size_t kMaxFieldCount = 1000;
 inline constexpr std::int64_t kMaxFieldNameLength = 255;
 inline constexpr int kSchemaVersion = 1;
 
-// Why `def` cannot join `existing` (empty name, bad size, duplicate name...), or
-// an empty string when it can.
+/// Why `def` cannot join `existing` (empty name, bad size, duplicate name...), or
+/// an empty string when it can.
 std::string CheckFieldDef(const FieldDef& def, const std::vector<FieldDef>& existing);
 
-// Parses schema text. Throws rs::Error naming `sourceName` and the line at fault.
+/// Parses schema text. Throws rs::Error naming `sourceName` and the line at fault.
 std::vector<FieldDef> ParseSchemaText(std::string_view text, const std::string& sourceName);
 
-// Writes schema text that ParseSchemaText reads back to the same definitions.
+/// Writes schema text that ParseSchemaText reads back to the same definitions.
 std::string FormatSchemaText(const std::vector<FieldDef>& fields);
 
-// True when the bytes begin like a schema file (its header word).
+/// True when the bytes begin like a schema file (its header word).
 bool LooksLikeSchemaText(std::string_view head);
 
 }  // namespace rs

@@ -22,15 +22,15 @@ public:
     Type GetType() const { return static_cast<Type>(v_.index()); }
     bool IsEmpty() const { return GetType() == Type::Empty; }
 
-    // Conversions. Empty converts to "", 0, 0.0 and false; blank text to 0, 0.0
-    // and false. Text that is no number (or no Boolean) throws rs::Error.
-    // Booleans read as text give "True" / "False", as numbers 1 / 0.
+    /// Conversions. Empty converts to "", 0, 0.0 and false; blank text to 0, 0.0
+    /// and false. Text that is no number (or no Boolean) throws rs::Error.
+    /// Booleans read as text give "True" / "False", as numbers 1 / 0.
     std::string AsString() const;
     std::int64_t AsInteger() const;
     double AsDouble() const;
     bool AsBoolean() const;
 
-    // Same type and same value.
+    /// Same type and same value.
     bool operator==(const Value& other) const { return v_ == other.v_; }
 
 private:
