@@ -54,6 +54,7 @@ class TChildClassItem : public TCollectionItem {
     Q_PROPERTY(QString InheritPackageFileName READ getInheritPackageFileName WRITE setInheritPackageFileName)
 
 public:
+    /// Creates an item of Collection (a class box's child-class list).
     Q_INVOKABLE explicit TChildClassItem(TCollection* Collection = nullptr) : TCollectionItem(Collection) {}
 
     ///@{
@@ -86,9 +87,12 @@ private:
 class TChildClass : public TCollection {
     Q_OBJECT
 public:
+    /// Creates the child-class list of Owner (a class box).
     explicit TChildClass(TPersistent* Owner);
 
+    /// Appends an item.
     TChildClassItem* Add() { return static_cast<TChildClassItem*>(TCollection::Add()); }
+    /// The item at Index.
     TChildClassItem* Items(int Index) const { return static_cast<TChildClassItem*>(TCollection::Items(Index)); }
     /// The first item whose ChildClassName equals Name, letters A to Z compared
     /// without case; null when there is none.
@@ -129,13 +133,19 @@ class TVisualClass : public TCustomControl, public IPanelLineDrawer {
 public:
     /// The layout of the rows, as the last paint computed it.
     struct Metrics {
+        /// Height of one property row.
         int PropertyRowHeight = 0;
+        /// Height of one method row.
         int MethodRowHeight = 0;
+        /// Top of the property rows.
         int PropertyAreaTop = 0;
+        /// Top of the method rows.
         int MethodAreaTop = 0;
+        /// Equal when all four values are.
         bool operator==(const Metrics&) const = default;
     };
 
+    /// Creates a class box owned by AOwner, with no members, showing both member lists.
     Q_INVOKABLE explicit TVisualClass(TComponent* AOwner = nullptr);
     ~TVisualClass() override;
 
@@ -175,18 +185,27 @@ public:
 
     /// Creates a member of this class (silent abort when the class has children).
     TPropertyOBJ* AddProperty();
+    /// Creates a method of this class (silent abort when the class has children).
     TMethodOBJ* AddMethod();
 
+    /// The number of properties, inherited ones included.
     int PropertyCount() const { return static_cast<int>(FProperties.size()); }
+    /// The property at Index (in row order), or null.
     TVisualProperty* PropertyByIndex(int Index) const;
+    /// The number of methods, inherited ones included.
     int MethodCount() const { return static_cast<int>(FMethods.size()); }
+    /// The method at Index (in row order), or null.
     TVisualMethod* MethodByIndex(int Index) const;
     /// The first property of Class named Name (exact case), or null.
     static TVisualProperty* FindProperty(const TVisualClass* Class, const QString& Name);
+    /// The first property of this class named Name (exact case), or null.
     TVisualProperty* FindProperty(const QString& Name) const { return FindProperty(this, Name); }
 
+    /// Drops every property from the class's list (the components stay with their owner).
     void DetachAllProperties();
+    /// Drops every method from the class's list and from its owner.
     void DetachAllMethods();
+    /// Widens the box to its longest member row.
     void FitWidthToMembers();
     /// The line to the parent class on the panel. In the designer the panel then
     /// repaints, unless RepaintInDesigner is false (the panel's own paint).
@@ -197,11 +216,14 @@ public:
 
     /// The anchor points with a one-pixel outset, in the panel's coordinates.
     TAnchorPoints AnchorPoints;
+    /// Recomputes the anchor points from the current bounds.
     void UpdateAnchorPoints();
 
+    /// The instance that keeps the property values; null while _WorkWithInstance is off.
     TVisualClassInstance* Instance() const { return FInstance.get(); }
     /// How many methods have a flow or event target.
     int LinkedMethodCount() const { return FLinkedMethodCount; }
+    /// The layout of the rows, as the last paint computed it.
     const Metrics& LayoutMetrics() const { return FMetrics; }
     /// The stored "_PropertyCount" last read (nothing depends on it).
     int StoredPropertyCount() const { return FStoredPropertyCount; }
@@ -214,10 +236,14 @@ public:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Loaded() override;
     void Paint() override;
+    /// Repaints the box and, for its lines, its parent.
     void Resize() override;
+    /// At run time, starts a drag and cycles the member lists shown: none, properties,
+    /// both, methods, none.
     void DblClick() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+    /// Drops a member or another element dragged onto the box, centred on the drop point.
     void DragDrop(TObject* Source, int X, int Y) override;
 
 private:
@@ -334,21 +360,31 @@ public:
     void setOnAfterChange(const TPropertyEvent& Value) { OnAfterChange = Value; }
     ///@}
 
+    /// Kept with the stored form for the application; the class model itself never fires it.
     TPropertyEvent OnBeforeChange;
+    /// Kept with the stored form for the application; the class model itself never fires it.
     TPropertyEvent OnAfterChange;
 
     /// The "_InheritClassName", "_InheritPropertyID" and "_PropertyNo" values.
     const QString& InheritClassName() const { return FInheritClassName; }
+    /// Sets the "_InheritClassName" value (no writer work).
     void SetInheritClassName(const QString& Value) { FInheritClassName = Value; }
+    /// The "_InheritPropertyID" value: the parent class's property this one inherits, -1 for none.
     int InheritPropertyID() const { return FInheritPropertyID; }
+    /// Sets the "_InheritPropertyID" value (no writer work).
     void SetInheritPropertyID(int Value) { FInheritPropertyID = Value; }
+    /// The "_PropertyNo" value: the row number within the class.
     int PropertyNo() const { return FPropertyNo; }
     /// Sets the name without the writer's work (no renaming of children).
     void SetPropertyNameDirect(const QString& Value) { FPropertyName = Value; }
 
+    /// The class box the property belongs to.
     TVisualClass* OwnerClass() const { return FClass; }
+    /// The value last read or written through ReadPropertyValue.
     const QVariant& CurrentValue() const { return FCurrentValue; }
+    /// The index into the bound variable's values, -1 for its current value.
     int VariableIndex() const { return FVariableIndex; }
+    /// True when the property is inherited from the parent class (not its own).
     bool IsInheritedMember() const;
 
     /// The row text, also its hint. Refreshes the inherited class name first.
@@ -395,6 +431,7 @@ class TPropertyOBJ : public TVisualProperty {
     Q_PROPERTY(TEventOperation* _TriggerEvent READ get_TriggerEvent WRITE set_TriggerEvent)
 
 public:
+    /// Creates a property row owned by AOwner; it joins uwf::CurrentVisualClass.
     Q_INVOKABLE explicit TPropertyOBJ(TComponent* AOwner = nullptr) : TVisualProperty(AOwner) {}
 
     ///@{
@@ -465,13 +502,18 @@ public:
         FInheritClassName = ClassName;
         FInheritMethodID = ID;
     }
+    /// Sets the name without the writer's work.
     void SetMethodNameDirect(const QString& Value) { FMethodName = Value; }
 
+    /// The class box the method belongs to.
     TVisualClass* OwnerClass() const { return FClass; }
+    /// The row number within the class.
     int MethodNo() const { return FMethodNo; }
+    /// The colour a run's highlight shows the row in (_TriggerColor).
     TColor HighlightColor() const { return FHighlightColor; }
     /// True while a run shows its highlight.
     bool Highlighted() const { return FHighlighted; }
+    /// True when the method is inherited from the parent class (not its own).
     bool IsInheritedMember() const;
 
     /// The row text; refreshes the inherited class name first.
@@ -486,7 +528,9 @@ public:
     void Paint() override;
 
 protected:
+    /// The colour a run's highlight shows the row in.
     TColor FHighlightColor = clWindow;
+    /// True while a run shows the highlight.
     bool FHighlighted = false;
 
 private:
@@ -515,6 +559,7 @@ class TMethodOBJ : public TVisualMethod {
     Q_PROPERTY(TMethodEvent OnRunMethod READ getOnRunMethod WRITE setOnRunMethod)
 
 public:
+    /// Creates a method row owned by AOwner; it joins uwf::CurrentVisualClass.
     Q_INVOKABLE explicit TMethodOBJ(TComponent* AOwner = nullptr) : TVisualMethod(AOwner) {}
     ~TMethodOBJ() override;
 
@@ -534,10 +579,12 @@ public:
     void setOnRunMethod(const TMethodEvent& Value) { OnRunMethod = Value; }
     ///@}
 
+    /// Runs the method's work when no flow or event target is set; its text becomes LastMessage().
     TMethodEvent OnRunMethod;
 
     /// The message of the last run (an error's, or what OnRunMethod left).
     const QString& LastMessage() const { return FLastMessage; }
+    /// True when the method triggers a flow or an event operation (it draws a trigger line).
     bool HasLineTarget() const { return FTriggerFlow || FTriggerEvent; }
 
     void RunMethod() override;
@@ -566,6 +613,7 @@ class TVisualClassInstance : public TComponent {
     Q_CLASSINFO("default:_Active", "False")
 
 public:
+    /// Creates an instance owned by AOwner, with no class and no data.
     Q_INVOKABLE explicit TVisualClassInstance(TComponent* AOwner = nullptr);
     ~TVisualClassInstance() override;
 
@@ -582,6 +630,8 @@ public:
     /// Opens the class's data file, creating it with the class's fields and a
     /// first record of "*" when it does not exist.
     void OpenInstanceData();
+    /// The dataset of the class's data file, open once OpenInstanceData() succeeded;
+    /// null once the instance has lost its class.
     TTarvelDataSet* DataSet() const { return FDataSet.get(); }
 
     void Notification(TComponent* AComponent, TOperation Operation) override;

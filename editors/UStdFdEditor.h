@@ -20,14 +20,21 @@
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
 
+/// The fields editor: a modal dialog that browses for data and schema files, defines
+/// fields, saves them as a schema file, creates a data file from them, or hands a
+/// chosen file back to the dataset that opened it (its DefineFields action).
 class TfFdEditor : public TForm {
     Q_OBJECT
 public:
     /// One field definition; entry i belongs to item i of fdList.
     using TFieldRow = tarvel::IFieldsEditor::FieldRow;
 
+    /// Creates the dialog and reads its stored form (a resource of the library);
+    /// raises fw::Exception when the form cannot be read.
     Q_INVOKABLE explicit TfFdEditor(TComponent* AOwner = nullptr);
 
+    ///@{
+    /// The dialog's controls, found by name once its stored form is read.
     TGroupBox* GroupBox1 = nullptr;
     TDriveComboBox* DriveComboBox1 = nullptr;
     TDirectoryListBox* DirectoryListBox1 = nullptr;
@@ -63,7 +70,11 @@ public:
     TButton* Button9 = nullptr;
     TButton* Button2 = nullptr;
     TButton* Button3 = nullptr;
+    ///@}
 
+    ///@{
+    /// Handlers of the controls' events, bound by name when the stored form is read;
+    /// each does what its control stands for at once.
     Q_INVOKABLE void RadioGroup2Click(TObject* Sender);
     Q_INVOKABLE void FileListBox1Click(TObject* Sender);
     Q_INVOKABLE void Button8Click(TObject* Sender);
@@ -79,20 +90,25 @@ public:
     Q_INVOKABLE void Button3Click(TObject* Sender);
     Q_INVOKABLE void CheckBox1Click(TObject* Sender);
     Q_INVOKABLE void Button9Click(TObject* Sender);
+    ///@}
 
     /// The field table, in list order.
     const std::vector<TFieldRow>& FieldTable() const { return FTable; }
 
     /// Filling from a dataset's definition (the DefineFields action).
     void ClearFields();
+    /// Adds one field to the table and to the list, in order.
     void AddFieldRow(const TFieldRow& Row);
     /// The speed buttons, "Load Data File", "<-- Add New Field ", "Load Schema File" and "Remove".
     void SetEditingEnabled(bool Enabled);
 
     /// The result the dataset reads once the dialog has closed.
     void ClearResult();
+    /// The file chosen (empty when none was), and whether it is a data or a schema file.
     QString ResultFile() const { return FResultFile; }
+    /// True when the file chosen is a data file (*.XDB).
     bool ResultIsDataFile() const { return FResultIsData; }
+    /// True when the file chosen is a schema file (*.SFD).
     bool ResultIsSchemaFile() const { return FResultIsSchema; }
 
 private:

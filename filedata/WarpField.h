@@ -27,11 +27,11 @@ public:
 
     /// Reads give the type's empty value when the field cannot be reached; a
     /// value that does not convert raises fw::EConvertError.
+    QString getAsString() const;
     ///@{
     /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
     /// get_X or getX reads the property X; set_X or setX writes it through its writer,
     /// which may adjust or refuse the value, and repaints when the value changes.
-    QString getAsString() const;
     void setAsString(const QString& Value);
     int getAsInteger() const;
     void setAsInteger(int Value);

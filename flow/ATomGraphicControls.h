@@ -10,19 +10,29 @@ class TPackagePanel;
 /// The points where link lines start and end, in the container's client
 /// coordinates. The side points lie 15 pixels inside the element's edges.
 struct TAnchorPoints {
+    /// Middle of the top edge, 15 pixels down.
     TPoint Top;
+    /// Middle of the bottom edge, 15 pixels up.
     TPoint Bottom;
+    /// Middle of the left edge, 15 pixels in.
     TPoint Left;
+    /// Middle of the right edge, 15 pixels in.
     TPoint Right;
+    /// The centre.
     TPoint Center;
+    /// Equal when all five points are.
     bool operator==(const TAnchorPoints&) const = default;
 };
 
+/// The designable element base: a windowless control on a package panel with five
+/// anchor points, run-time dragging, and a refresh of its panel when it moves or resizes.
 class ATomGraphicControls : public TGraphicControl {
     Q_OBJECT
 public:
+    /// Creates an element owned by AOwner.
     Q_INVOKABLE explicit ATomGraphicControls(TComponent* AOwner = nullptr);
 
+    /// Where link lines start and end; kept up to date by UpdateAnchorPoints().
     TAnchorPoints AnchorPoints;
 
     /// Recomputes the five anchor points from the current bounds.
@@ -31,9 +41,11 @@ public:
     /// The container when its class is exactly TPackagePanel, else null.
     TPackagePanel* PackagePanel() const;
 
+    /// Recomputes the anchor points and redraws the package panel it is on.
     void Resize() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+    /// Drops another element dragged onto this one, centred on the drop point.
     void DragDrop(TObject* Source, int X, int Y) override;
 
 protected:

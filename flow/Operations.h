@@ -30,6 +30,8 @@ constexpr int MaxEventNesting = 256;
 
 }  // namespace uwf
 
+/// The base of operations: a description, a result value (_Calc_Value, what was last
+/// written: no operation computes it) and Execute, which descendants override.
 class TVisualOperation : public ATomGraphicControls {
     Q_OBJECT
     Q_PROPERTY(TFont* Font READ getFont WRITE setFont)
@@ -41,14 +43,15 @@ class TVisualOperation : public ATomGraphicControls {
     Q_PROPERTY(QVariant _Calc_Value READ get_Calc_Value WRITE set_Calc_Value)
 
 public:
+    /// Creates an operation owned by AOwner.
     Q_INVOKABLE explicit TVisualOperation(TComponent* AOwner = nullptr);
 
     /// A trigger: writing true calls Execute; the value always reads false.
+    bool get_Execute() const { return false; }
     ///@{
     /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
     /// get_X or getX reads the property X; set_X or setX writes it through its writer,
     /// which may adjust or refuse the value, and repaints when the value changes.
-    bool get_Execute() const { return false; }
     void set_Execute(bool Value);
     const QString& get_Desc() const { return FDesc; }
     void set_Desc(const QString& Value);
@@ -79,15 +82,16 @@ class TProgOperation : public TVisualOperation {
     Q_PROPERTY(int _ExpressionIndex READ get_ExpressionIndex WRITE set_ExpressionIndex)
 
 public:
+    /// Creates an assignment operation owned by AOwner.
     Q_INVOKABLE explicit TProgOperation(TComponent* AOwner = nullptr);
     ~TProgOperation() override;
 
     /// Shown for a side without a variable.
+    const QVariant& get_Var_Def_Value() const { return FVarDefValue; }
     ///@{
     /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
     /// get_X or getX reads the property X; set_X or setX writes it through its writer,
     /// which may adjust or refuse the value, and repaints when the value changes.
-    const QVariant& get_Var_Def_Value() const { return FVarDefValue; }
     void set_Var_Def_Value(const QVariant& Value);
     const QVariant& get_Exp_Def_Value() const { return FExpDefValue; }
     void set_Exp_Def_Value(const QVariant& Value);
@@ -138,6 +142,7 @@ class TEventOperation : public TVisualOperation {
     Q_PROPERTY(TPicture* _Picture READ get_Picture WRITE set_Picture)
 
 public:
+    /// Creates an event operation owned by AOwner, with no trigger.
     Q_INVOKABLE explicit TEventOperation(TComponent* AOwner = nullptr);
     ~TEventOperation() override;
 
@@ -187,15 +192,16 @@ class TOperationsGroup : public ATomGraphicControls {
     Q_PROPERTY(QVariant _Calcvalue READ get_Calcvalue WRITE set_Calcvalue)
 
 public:
+    /// Creates an operation group owned by AOwner, with no operations.
     Q_INVOKABLE explicit TOperationsGroup(TComponent* AOwner = nullptr);
     ~TOperationsGroup() override;
 
     /// Never null: the reader creates the list when it is missing.
+    TStrings* get_Operations() const;
     ///@{
     /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
     /// get_X or getX reads the property X; set_X or setX writes it through its writer,
     /// which may adjust or refuse the value, and repaints when the value changes.
-    TStrings* get_Operations() const;
     void set_Operations(TStrings* Value);
     const QString& get_Desc() const { return FDesc; }
     void set_Desc(const QString& Value);

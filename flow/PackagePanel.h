@@ -20,14 +20,21 @@ Q_MOC_INCLUDE("flow/WorkFlow.h")
 // A windowed element that draws on the panel's own surface (a class box: its
 // methods' trigger lines and its inheritance link), since its window cannot draw
 // outside itself. The panel calls it after each paint of its own.
+/// A windowed element that draws on the package panel's surface (see above).
 class IPanelLineDrawer {
 public:
+    /// Draws the element's lines on its panel; called after each paint of the panel.
     virtual void DrawPanelLines() = 0;
 
 protected:
     ~IPanelLineDrawer() = default;
 };
 
+/// The package panel: the container of flow objects, variables, operations and class
+/// boxes. It draws the link lines, keeps a snapshot image of its drawing, collapses to
+/// its title and expands again on a double click (asking for the preview password
+/// when one is kept), and carries the settings every run on it follows (debug and
+/// trace, the standard error process, the link wording).
 class TPackagePanel : public TCustomControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -59,16 +66,17 @@ class TPackagePanel : public TCustomControl {
     Q_CLASSINFO("default:_ShowProcessFlowText", "True")
 
 public:
+    /// Creates an empty panel owned by AOwner.
     Q_INVOKABLE explicit TPackagePanel(TComponent* AOwner = nullptr);
     ~TPackagePanel() override;
 
     /// The kept preview password: a password hash, or the scrambled text of an
     /// older stored form; empty when no password is set.
+    const QString& get_PreviewPassWord() const { return FPreviewPassWord; }
     ///@{
     /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
     /// get_X or getX reads the property X; set_X or setX writes it through its writer,
     /// which may adjust or refuse the value, and repaints when the value changes.
-    const QString& get_PreviewPassWord() const { return FPreviewPassWord; }
     void set_PreviewPassWord(const QString& Value);
     uwf::TwfPanelAchieveStyle get_AchieveStyle() const { return FAchieveStyle; }
     void set_AchieveStyle(uwf::TwfPanelAchieveStyle Value);
@@ -128,6 +136,7 @@ public:
     /// True while a flow object on the panel is in the middle of its work (set and
     /// cleared by the flow engine; nothing refuses a run because of it).
     bool FlowRunning() const { return FFlowRunning; }
+    /// Set by the flow engine around a flow object's work.
     void SetFlowRunning(bool Value) { FFlowRunning = Value; }
 
     /// The hidden copy of the panel's drawing, owned by the panel. A paint only
@@ -147,11 +156,14 @@ public:
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Paint() override;
+    /// Repaints the whole panel: its link lines follow the elements.
     void Resize() override;
     void Loaded() override;
+    /// At run time, collapses the panel to its title or expands it again.
     void DblClick() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+    /// Drops a dragged element at the drag rectangle's place and refreshes the snapshot.
     void DragDrop(TObject* Source, int X, int Y) override;
 
 private:

@@ -57,10 +57,12 @@ private:
 class TVars : public TCollection {
     Q_OBJECT
 public:
+    /// Creates the value list of Owner.
     explicit TVars(TVariable* Owner);
 
     /// Appends an item named "NewVariable".
     TVariableItem* AddValue();
+    /// The number of values.
     int ValueCount() const { return Count(); }
     /// The item at Index, or null when Index designates none. An empty
     /// collection first gets one item, so item 0 always exists.
@@ -75,6 +77,9 @@ private:
     TVariable* FVariable;
 };
 
+/// A variable: an array of values (Value, at least one) with a current index
+/// (_Value_Index); _Value reads and writes the value at that index. Flow objects
+/// take decisions from it and operations assign to it.
 class TVariable : public ATomGraphicControls {
     Q_OBJECT
     Q_PROPERTY(TFont* Font READ getFont WRITE setFont)
@@ -97,18 +102,21 @@ class TVariable : public ATomGraphicControls {
 public:
     /// Fill colours by scope.
     static constexpr TColor PrivateColor = 8454143;
+    /// Fill colour of a protected variable.
     static constexpr TColor ProtectedColor = 16777088;
+    /// Fill colour of a public variable.
     static constexpr TColor PublicColor = 8454016;
 
+    /// Creates a variable owned by AOwner.
     Q_INVOKABLE explicit TVariable(TComponent* AOwner = nullptr);
     ~TVariable() override;
 
     /// An action: writing true opens the variable editor; it always reads false.
+    bool get_ShowEditor() const { return false; }
     ///@{
     /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
     /// get_X or getX reads the property X; set_X or setX writes it through its writer,
     /// which may adjust or refuse the value, and repaints when the value changes.
-    bool get_ShowEditor() const { return false; }
     void set_ShowEditor(bool Value);
     /// Declared type; descriptive only.
     uwf::TVariableDataType get_DataType() const { return FDataType; }
@@ -133,9 +141,12 @@ public:
     const QString& get_Value() const { return FValue; }
     void set_Value(const QString& Value);
     ///@}
+    /// The array of values (the stored Value collection); never null.
     TVars* Values() const { return FValues.get(); }
+    /// Replaces the values with a copy of Value's.
     void setValues(TVars* Value);
 
+    /// The number of values (at least one).
     int ValueCount() const { return FValues->ValueCount(); }
     /// The text of item Index; empty for an index that designates no item.
     QString ItemValue(int Index) const;
@@ -151,6 +162,7 @@ public:
     bool ValueAsBoolean(int Index) const;
     /// Step the current index of an array back or on, within its bounds.
     void PriorValue();
+    /// Moves the current index one value on, unless it is at the last value.
     void NextValue();
 
     /// Shows the variable editor for this variable.

@@ -22,6 +22,8 @@ class TVariable;
 Q_MOC_INCLUDE("flow/Operations.h")
 Q_MOC_INCLUDE("flow/Variable.h")
 
+/// A flow node as a picture: its flowchart symbol (_WorkFlowType), colours, text,
+/// picture and the enable and pause flags. Running a plain TWorkFlow does nothing.
 class TWorkFlow : public ATomGraphicControls {
     Q_OBJECT
     Q_PROPERTY(TFont* Font READ getFont WRITE setFont)
@@ -43,6 +45,7 @@ class TWorkFlow : public ATomGraphicControls {
     Q_CLASSINFO("default:Visible", "True")
 
 public:
+    /// Creates a node owned by AOwner, a wfStart symbol in the default colour.
     Q_INVOKABLE explicit TWorkFlow(TComponent* AOwner = nullptr);
     ~TWorkFlow() override;
 
@@ -76,14 +79,20 @@ public:
     /// highlighted, else _Color) and whether its picture is drawn (not while the
     /// highlight hides it).
     TColor ShownColor() const { return FHighlightColor.value_or(FColor); }
+    /// Whether the picture is drawn: _DrawPicture, unless a run's highlight hides it.
     bool PictureShown() const { return FDrawPicture && !FPictureHidden; }
+    /// True while a run's highlight is shown over the node.
     bool Highlighted() const { return FHighlightColor.has_value() || FPictureHidden; }
+    /// Shows the node in Value (a run's highlight), or in _Color again for nullopt; repaints on a change.
     void SetHighlightColor(std::optional<TColor> Value);
+    /// Hides the picture for a run's highlight (true) or shows it again; repaints the panel on a change.
     void SetPictureHidden(bool Value);
+    /// Ends a run's highlight: the node's own colour and picture are shown again.
     void ClearHighlight();
 
     /// A plain node does nothing when run.
     virtual void RunFlow(bool FollowLinks);
+    /// Resumes a paused or stepped run; a plain node has no run to resume.
     virtual void ContinueFlow();
 
     /// Repaints the container if it is a package panel.
@@ -97,6 +106,7 @@ protected:
     /// True when the lines of Value, joined as one text, differ from List's.
     static bool LinesDiffer(const TStrings* List, const TStrings* Value);
 
+    /// The colour a run's highlight shows the node in (_FocusColor).
     TColor FFocusColor = 0;
 
 private:
@@ -112,6 +122,10 @@ private:
     bool FPictureHidden = false;
 };
 
+/// The flow object: a node that does its work when run (its operations, or else its
+/// events), handles an error through its Except branch and the panel's standard error
+/// process, always runs its Finally branch, and goes on along its Next link (a
+/// decision along True or False). Links and link-line looks are its properties.
 class TWorkFlowOBJ : public TWorkFlow {
     Q_OBJECT
     Q_PROPERTY(TColor _Line_Next_Color READ get_Line_Next_Color WRITE set_Line_Next_Color)
@@ -212,18 +226,26 @@ class TWorkFlowOBJ : public TWorkFlow {
 public:
     /// The five link kinds, in the order of their line properties.
     enum LinkKind { lkNext, lkTrue, lkFalse, lkExcept, lkFinally };
+    /// The number of link kinds.
     static constexpr int LinkKindCount = 5;
 
     /// How one link line is drawn.
     struct TLinkLine {
+        /// Pen colour of the line.
         TColor Color = clBlack;
+        /// Pen width in pixels.
         int Width = 1;
+        /// Horizontal offset of the line's route.
         int OffsetX = 0;
+        /// Vertical offset of the line's route.
         int OffsetY = 0;
+        /// True: a slanted line instead of a right-angled route.
         bool Oblique = false;
+        /// Pen style of the line.
         TPenStyle Style = psSolid;
     };
 
+    /// Creates a flow object owned by AOwner, with no links and black solid link lines.
     Q_INVOKABLE explicit TWorkFlowOBJ(TComponent* AOwner = nullptr);
     ~TWorkFlowOBJ() override;
 
@@ -292,6 +314,7 @@ public:
     TPenStyle get_Line_Finally_Style() const { return FLines[lkFinally].Style; }
     void set_Line_Finally_Style(TPenStyle Value) { SetLineStyle(lkFinally, Value); }
     ///@}
+    /// How the link line of Kind is drawn.
     const TLinkLine& LinkLine(LinkKind Kind) const { return FLines[Kind]; }
 
     ///@{
@@ -321,6 +344,7 @@ public:
     TWorkFlow* get_workflow_Finally() const { return FLinks[lkFinally]; }
     void set_workflow_Finally(TWorkFlow* Value) { SetLink(lkFinally, Value); }
     ///@}
+    /// The node linked by Kind, or null.
     TWorkFlow* Link(LinkKind Kind) const { return FLinks[Kind]; }
 
     ///@{
@@ -377,10 +401,15 @@ public:
     void setOnAfterFocus(const TWorkFlowEvent& Value) { OnAfterFocus = Value; }
     ///@}
 
+    /// Runs before the node's main work unless _Operation_Before is set.
     TWorkFlowEvent OnBeforeFocus;
+    /// The node's main work, unless _OperationsGroup or _Operation_Focus is set.
     TWorkFlowEvent OnFocus;
+    /// Handles an error of the work unless _Operation_Except is set; when assigned, the Except link is not followed.
     TWorkFlowEvent OnExcept;
+    /// The Finally step unless _Operation_Finally is set; when assigned, the Finally link is not followed.
     TWorkFlowEvent OnFinally;
+    /// Runs after the node's main work unless _Operation_After is set.
     TWorkFlowEvent OnAfterFocus;
 
     /// The node a paused or stepped run resumes at.
@@ -393,6 +422,7 @@ public:
     /// The engine (FlowEngine.cpp). RunFlow drives a run node by node; a node's own
     /// part of a run is RunStep, which descendants may extend.
     void RunFlow(bool FollowLinks) final;
+    /// Resumes a paused or stepped run at ResumeTarget(), if any.
     void ContinueFlow() override;
     /// Decides a decision node's branch into _Condition_state.
     void EvaluateCondition();
@@ -406,6 +436,7 @@ public:
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    /// At run time, runs the flow from this node (RunFlow(true)).
     void DblClick() override;
     void Paint() override;
 

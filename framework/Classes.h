@@ -56,11 +56,11 @@ public:
     void SetValue(const QString& Name, const QString& Value);
 
     /// Lines joined by "\n", each line ended; setting splits at "\r\n", "\n" or "\r".
+    QString getText() const;
     ///@{
     /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
     /// get_X or getX reads the property X; set_X or setX writes it through its writer,
     /// which may adjust or refuse the value, and repaints when the value changes.
-    QString getText() const;
     void setText(const QString& Value);
     /// Comma-separated, quoted with '"' where a string holds a space, comma or quote.
     QString getCommaText() const;
@@ -131,11 +131,11 @@ public:
     int IndexOf(const QString& S) const override;
 
     /// A sorted list keeps its strings in order (letter case ignored); Insert is refused.
+    bool getSorted() const { return FSorted; }
     ///@{
     /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
     /// get_X or getX reads the property X; set_X or setX writes it through its writer,
     /// which may adjust or refuse the value, and repaints when the value changes.
-    bool getSorted() const { return FSorted; }
     void setSorted(bool Value);
     ///@}
     void Sort();
@@ -167,11 +167,11 @@ public:
     /// Moves the item to another collection (or none).
     void SetCollection(TCollection* Value);
     /// Position within the collection, -1 when it has none; setting moves the item.
+    int getIndex() const;
     ///@{
     /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
     /// get_X or getX reads the property X; set_X or setX writes it through its writer,
     /// which may adjust or refuse the value, and repaints when the value changes.
-    int getIndex() const;
     void setIndex(int Value);
     ///@}
     /// A number unique within the collection, given when the item joins it.

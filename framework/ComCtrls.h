@@ -156,11 +156,11 @@ public:
     int PageCount() const { return static_cast<int>(FPages.size()); }
     TTabSheet* Pages(int Index) const;
     /// The sheet shown; setting it to a sheet of another page control raises.
+    TTabSheet* getActivePage() const { return FActivePage; }
     ///@{
     /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
     /// get_X or getX reads the property X; set_X or setX writes it through its writer,
     /// which may adjust or refuse the value, and repaints when the value changes.
-    TTabSheet* getActivePage() const { return FActivePage; }
     void setActivePage(TTabSheet* Value);
     /// The index of the active page's tab among the visible tabs, -1 when none.
     int getTabIndex() const;

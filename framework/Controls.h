@@ -171,11 +171,11 @@ public:
     ~TControl() override;
 
     /// Bounds, in the parent's client coordinates.
+    int getLeft() const { return FLeft; }
     ///@{
     /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
     /// get_X or getX reads the property X; set_X or setX writes it through its writer,
     /// which may adjust or refuse the value, and repaints when the value changes.
-    int getLeft() const { return FLeft; }
     void setLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
     int getTop() const { return FTop; }
     void setTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
@@ -203,11 +203,11 @@ public:
     void SetParentComponent(TComponent* Value) override;
 
     /// Caption and Text are the same string.
+    const QString& getCaption() const { return FCaption; }
     ///@{
     /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
     /// get_X or getX reads the property X; set_X or setX writes it through its writer,
     /// which may adjust or refuse the value, and repaints when the value changes.
-    const QString& getCaption() const { return FCaption; }
     void setCaption(const QString& Value);
     const QString& getText() const { return FCaption; }
     void setText(const QString& Value) { setCaption(Value); }
@@ -303,11 +303,11 @@ public:
     virtual bool ShowPopup(const QPoint& ScreenPos);
 
     /// Event accessors, so descendants can publish the events as Q_PROPERTYs.
+    TNotifyEvent getOnClick() const { return OnClick; }
     ///@{
     /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
     /// get_X or getX reads the property X; set_X or setX writes it through its writer,
     /// which may adjust or refuse the value, and repaints when the value changes.
-    TNotifyEvent getOnClick() const { return OnClick; }
     void setOnClick(const TNotifyEvent& E) { OnClick = E; }
     TNotifyEvent getOnDblClick() const { return OnDblClick; }
     void setOnDblClick(const TNotifyEvent& E) { OnDblClick = E; }
@@ -415,11 +415,11 @@ public:
     void Loaded() override;
 
     /// Tab order among the parent's windowed children.
+    int getTabOrder() const;
     ///@{
     /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
     /// get_X or getX reads the property X; set_X or setX writes it through its writer,
     /// which may adjust or refuse the value, and repaints when the value changes.
-    int getTabOrder() const;
     void setTabOrder(int Value);
     bool getTabStop() const { return FTabStop; }
     void setTabStop(bool Value);

@@ -150,11 +150,11 @@ public:
     void EndModal(TModalResult Result);
 
     /// The control that has (or gets, when the form is shown) the focus.
+    TWinControl* getActiveControl() const;
     ///@{
     /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
     /// get_X or getX reads the property X; set_X or setX writes it through its writer,
     /// which may adjust or refuse the value, and repaints when the value changes.
-    TWinControl* getActiveControl() const;
     void setActiveControl(TWinControl* Value);
     ///@}
 

@@ -47,10 +47,15 @@ QString DefaultFlowLabel(uwf::TWorkFlowStyle Style);
 /// Smallest width and height of a node of the style.
 int MinimumFlowSize(uwf::TWorkFlowStyle Style);
 
+/// How the inside of a symbol is filled.
 struct SymbolFill {
+    ///@{
+    /// Fields of this drawing description, named after the element properties or the
+    /// parts of the drawing they stand for; the defaults are those of a new element.
     TBrushStyle Style = bsSolid;
     TColor Color = clBlack;
     bool operator==(const SymbolFill&) const = default;
+    ///@}
 };
 
 /// The brush of a node: back-hatched green when paused, cross-hatched when
@@ -66,7 +71,11 @@ void DrawFlowSymbol(TCanvas* Canvas, uwf::TWorkFlowStyle Style, int W, int H, TC
 /// The longest line (the first of equally long ones); empty for no lines.
 QString LongestLine(const QStringList& Lines);
 
+/// What a flow node's paint reads from the node.
 struct ShapeParams {
+    ///@{
+    /// Fields of this drawing description, named after the element properties or the
+    /// parts of the drawing they stand for; the defaults are those of a new element.
     uwf::TWorkFlowStyle Style = uwf::wfStart;
     /// Bounds in the container's coordinates; Left and Top place picture-mode captions.
     int Left = 0;
@@ -81,15 +90,21 @@ struct ShapeParams {
     TFont* Font = nullptr;
     bool DrawPicture = false;
     const TPicture* Picture = nullptr;
+    ///@}
     /// The package panel's canvas, for the captions of picture mode; null when the
     /// node's parent is not exactly a package panel.
     TCanvas* PanelCanvas = nullptr;
 };
 
+/// The size a node's paint asks for.
 struct ShapeSize {
+    ///@{
+    /// Fields of this drawing description, named after the element properties or the
+    /// parts of the drawing they stand for; the defaults are those of a new element.
     int Width = 0;
     int Height = 0;
     bool operator==(const ShapeSize&) const = default;
+    ///@}
 };
 
 /// Paints a node and returns the size it must take: larger than given when the

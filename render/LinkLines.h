@@ -17,12 +17,16 @@ namespace render {
 
 /// The five points where lines start and end, in the container's coordinates.
 struct Anchors {
+    ///@{
+    /// Fields of this drawing description, named after the element properties or the
+    /// parts of the drawing they stand for; the defaults are those of a new element.
     QPoint Top;
     QPoint Bottom;
     QPoint Left;
     QPoint Right;
     QPoint Center;
     bool operator==(const Anchors&) const = default;
+    ///@}
 };
 
 /// The anchor points of an element: the side points 15 pixels inside its edges.
@@ -35,6 +39,9 @@ struct LinkSurface {
     /// The panel's canvas; null when the owner does not sit on a package panel,
     /// and then nothing is drawn.
     TCanvas* Canvas = nullptr;
+    ///@{
+    /// Fields of this drawing description, named after the element properties or the
+    /// parts of the drawing they stand for; the defaults are those of a new element.
     TColor PanelColor = clSilver;
     QString DescNext = QStringLiteral("NEXT");
     QString DescTrue = QStringLiteral("TRUE");
@@ -42,13 +49,18 @@ struct LinkSurface {
     QString DescExcept = QStringLiteral("EXCEPT");
     QString DescFinally = QStringLiteral("FINALLY");
     bool ShowLabels = true;
+    ///@}
 };
 
 /// The panel's wording for a kind word (compared without letter case), or the
 /// text itself for any other label.
 QString LinkLabelText(const LinkSurface& Surface, const QString& Kind);
 
+/// One line to route and draw: its look and its two ends' anchor points.
 struct LinkParams {
+    ///@{
+    /// Fields of this drawing description, named after the element properties or the
+    /// parts of the drawing they stand for; the defaults are those of a new element.
     bool Arrows = true;
     bool Oblique = false;
     TPenStyle Style = psSolid;
@@ -59,6 +71,7 @@ struct LinkParams {
     int OffsetY = 0;
     Anchors Source;
     Anchors Target;
+    ///@}
 };
 
 /// Routes and draws one line on the panel's canvas. The offsets move the start
@@ -70,8 +83,12 @@ void DrawLinkLine(const LinkSurface& Surface, const LinkParams& Link);
 /// The pixels one line would cover: the points along its path (its arrow head
 /// tip included) and the rectangle of its label (empty when none is written).
 struct LinkFootprint {
+    ///@{
+    /// Fields of this drawing description, named after the element properties or the
+    /// parts of the drawing they stand for; the defaults are those of a new element.
     std::vector<QPoint> Points;
     QRect Label;
+    ///@}
 };
 LinkFootprint LinkLineFootprint(const LinkSurface& Surface, const LinkParams& Link);
 
@@ -90,15 +107,23 @@ QString LinkKindWord(LinkKind Kind);
 
 /// The drawing attributes of one link kind.
 struct LinkLineStyle {
+    ///@{
+    /// Fields of this drawing description, named after the element properties or the
+    /// parts of the drawing they stand for; the defaults are those of a new element.
     TColor Color = clBlack;
     int Width = 1;
     TPenStyle Style = psSolid;
     bool Oblique = false;
     int OffsetX = 0;
     int OffsetY = 0;
+    ///@}
 };
 
+/// A flow object's outgoing links: the anchor points of each set target and the look of each kind.
 struct FlowLinks {
+    ///@{
+    /// Fields of this drawing description, named after the element properties or the
+    /// parts of the drawing they stand for; the defaults are those of a new element.
     uwf::TWorkFlowStyle Style = uwf::wfStart;
     Anchors Source;
     /// The anchor points of each set link's target, by LinkKind.
@@ -106,8 +131,11 @@ struct FlowLinks {
     std::array<LinkLineStyle, LinkKindCount> Lines;
     bool ShowExceptLine = true;
     bool ShowFinallyLine = true;
+    ///@}
 
+    /// The target anchors of the link of Kind (nullopt when the link is not set).
     std::optional<Anchors>& Target(LinkKind Kind) { return Targets[static_cast<int>(Kind)]; }
+    /// The look of the line of Kind.
     LinkLineStyle& Line(LinkKind Kind) { return Lines[static_cast<int>(Kind)]; }
 };
 

@@ -21,10 +21,15 @@ QString VariantText(const QVariant& Value);
 /// The caption of an element: its description, or its name when that is empty.
 QString ElementCaption(const QString& Desc, const QString& Name);
 
+/// What every operation's paint reads: its size and caption.
 struct OperationParams {
+    ///@{
+    /// Fields of this drawing description, named after the element properties or the
+    /// parts of the drawing they stand for; the defaults are those of a new element.
     int Width = 140;
     int Height = 50;
     QString Caption;
+    ///@}
     /// The operation's font; null keeps the canvas font.
     TFont* Font = nullptr;
 };
@@ -34,11 +39,15 @@ void PaintVisualOperation(TCanvas* Canvas, const OperationParams& Params);
 
 /// One side of an assignment.
 struct AssignmentSide {
+    ///@{
+    /// Fields of this drawing description, named after the element properties or the
+    /// parts of the drawing they stand for; the defaults are those of a new element.
     bool Bound = false;     // a variable is named
     QString VariableTitle;  // its description, or its name when that is empty
     QString IndexCaption;   // its index caption ("[ i ]" for an array)
     int Index = -1;         // the operation's index into it; below 0 means its current value
     QVariant DefaultValue;  // shown when no variable is named
+    ///@}
 };
 
 /// "Var[ 1 ]", "Var[2]", or the default value as text.
@@ -56,7 +65,11 @@ void PaintOperationsGroup(TCanvas* Canvas, const OperationParams& Params, const 
 /// The colour of an event's caption box by its scope.
 TColor EventScopeColor(uwf::TArgumentScope Scope);
 
+/// What an event operation's paint reads from the operation.
 struct EventOperationParams {
+    ///@{
+    /// Fields of this drawing description, named after the element properties or the
+    /// parts of the drawing they stand for; the defaults are those of a new element.
     int Left = 0;
     int Top = 0;
     int Width = 82;
@@ -66,13 +79,18 @@ struct EventOperationParams {
     uwf::TArgumentScope Scope = uwf::asPrivate;
     const TPicture* Picture = nullptr;
     TFont* Font = nullptr;
+    ///@}
 };
 
 /// The size the event operation must take and its anchor points (on its edges).
 struct EventOperationResult {
+    ///@{
+    /// Fields of this drawing description, named after the element properties or the
+    /// parts of the drawing they stand for; the defaults are those of a new element.
     int Width = 0;
     int Height = 0;
     Anchors AnchorPoints;
+    ///@}
 };
 
 /// With a picture: the picture, and the size becomes the picture's plus 30 each

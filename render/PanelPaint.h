@@ -14,13 +14,18 @@ namespace render {
 /// Title bar colour of a panel at construction.
 constexpr TColor DefaultTitleColor = 15310221;
 
+/// What the package panel's paint reads from the panel.
 struct PanelParams {
+    ///@{
+    /// Fields of this drawing description, named after the element properties or the
+    /// parts of the drawing they stand for; the defaults are those of a new element.
     int Width = 300;
     int Height = 230;
     uwf::TwfPanelAchieveStyle AchieveStyle = uwf::AsNormal;
     bool ShowProcessFlow = true;
     QString Title;
     TColor TitleColor = DefaultTitleColor;
+    ///@}
     /// The panel's font; null keeps the canvas font.
     TFont* Font = nullptr;
 };

@@ -12,12 +12,21 @@ namespace render {
 /// Fill colour of a public variable (the colour at construction).
 constexpr TColor DefaultVariableColor = 8454016;
 
+/// One value of a variable as its paint shows it.
 struct VariableItemText {
+    ///@{
+    /// Fields of this drawing description, named after the element properties or the
+    /// parts of the drawing they stand for; the defaults are those of a new element.
     QString Desc;
     QString Value;
+    ///@}
 };
 
+/// What a variable's paint reads from the variable.
 struct VariableParams {
+    ///@{
+    /// Fields of this drawing description, named after the element properties or the
+    /// parts of the drawing they stand for; the defaults are those of a new element.
     int Width = 78;
     int Height = 32;
     TColor Color = DefaultVariableColor;
@@ -25,6 +34,7 @@ struct VariableParams {
     QString Desc;
     int ArrayCount = 0;
     int ValueIndex = 0;
+    ///@}
     /// The value items (description and value of each).
     std::vector<VariableItemText> Items;
     /// The variable's font; null keeps the canvas font.
@@ -44,8 +54,12 @@ QString VariableTitle(const VariableParams& Params);
 
 /// What the paint hands back to the variable: its index caption and the value it showed.
 struct VariablePaintResult {
+    ///@{
+    /// Fields of this drawing description, named after the element properties or the
+    /// parts of the drawing they stand for; the defaults are those of a new element.
     QString IndexCaption;
     QString Value;
+    ///@}
 };
 
 VariablePaintResult PaintVariable(TCanvas* Canvas, const VariableParams& Params);
