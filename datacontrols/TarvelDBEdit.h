@@ -14,9 +14,13 @@
 using TEditBeforeSetDataEvent = fw::Event<TObject*, QString, QString&>;
 /// Sender, FieldValue.
 using TEditAfterSetDataEvent = fw::Event<TObject*, QString>;
+/// Sender, FieldValue: before the edit shows the value read from the record.
 using TEditBeforeGetDataEvent = fw::Event<TObject*, QString>;
+/// Sender, FieldValue: after the edit shows it.
 using TEditAfterGetDataEvent = fw::Event<TObject*, QString>;
 
+/// A single-line edit bound to one field (DataField) of its data source's current
+/// record (see above).
 class TTarvelDBEdit : public TEdit {
     Q_OBJECT
     Q_PROPERTY(TTarvelDataSource* DataSource READ getDataSource WRITE setDataSource)
@@ -28,6 +32,7 @@ class TTarvelDBEdit : public TEdit {
     Q_CLASSINFO("default:DataField", "")
 
 public:
+    /// Creates an unbound edit owned by AOwner.
     Q_INVOKABLE explicit TTarvelDBEdit(TComponent* AOwner = nullptr);
     ~TTarvelDBEdit() override;
 
@@ -57,9 +62,13 @@ public:
     void setOnAfterGetData(const TEditAfterGetDataEvent& E) { OnAfterGetData = E; }
     ///@}
 
+    /// Fires before the edit's text is written into the record being posted; the handler may change the value.
     TEditBeforeSetDataEvent OnBeforeSetData;
+    /// Fires after the value was written into the record.
     TEditAfterSetDataEvent OnAfterSetData;
+    /// Fires before the edit shows a value read from the record.
     TEditBeforeGetDataEvent OnBeforeGetData;
+    /// Fires after the edit shows it.
     TEditAfterGetDataEvent OnAfterGetData;
 
     /// The base handling first (OnKeyPress); then Enter moves the focus on and any

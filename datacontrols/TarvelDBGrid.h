@@ -23,6 +23,8 @@
 /// Sender (the menu item clicked), MenuCaption (its caption).
 using TGridPopUpMenuClickEvent = fw::Event<TObject*, QString>;
 
+/// The data grid (see above): a title row and a window of at most ten rows around
+/// the current record, edited in place.
 class TTarvelDBGrid : public TScrollBox {
     Q_OBJECT
     // Align, Font, Color, TabStop and TabOrder come from the scroll box; the grid
@@ -39,11 +41,16 @@ class TTarvelDBGrid : public TScrollBox {
     Q_PROPERTY(TGridPopUpMenuClickEvent OnGridPopUpMenuClick READ getOnGridPopUpMenuClick WRITE setOnGridPopUpMenuClick)
 
 public:
+    /// The most data rows shown (one more while a new record's row is shown).
     static constexpr int kWindowRows = 10;
+    /// Colour of the current record's row.
     static constexpr TColor kRecordFocusColor = 15305571;  // $00E98B63, a mid blue
+    /// Colour of the key fields' cells.
     static constexpr TColor kKeyFieldColor = 7923673;      // $0078E7D9, a yellow green
+    /// Tint of every other row when UseIntervalColor is on.
     static constexpr TColor kIntervalColor = 14808540;     // $00E1F5DC, a pale green
 
+    /// Creates an empty grid owned by AOwner (no columns until it has a data source).
     Q_INVOKABLE explicit TTarvelDBGrid(TComponent* AOwner = nullptr);
     ~TTarvelDBGrid() override;
 
@@ -71,6 +78,7 @@ public:
     void setOnGridPopUpMenuClick(const TGridPopUpMenuClickEvent& E) { OnGridPopUpMenuClick = E; }
     ///@}
 
+    /// Fires when an item of the grid's popup menu is clicked, with its caption.
     TGridPopUpMenuClickEvent OnGridPopUpMenuClick;
     /// Enter moved the focus from the last column to the next row while browsing.
     TNotifyEvent OnRowWrap;
@@ -79,6 +87,10 @@ public:
 
     /// Window state the data source and the cells use.
     TGridCell* FocusCell() const { return FFocusCell; }
+    ///@{
+    /// Window state kept for the data source and the cells (the focused cell, the row
+    /// being edited, the record shown in the top row, the edge and relocation flags);
+    /// applications read it at most.
     void SetFocusCell(TGridCell* Cell) { FFocusCell = Cell; }
     int EditRow() const { return FEditRow; }
     void SetEditRow(int Value) { FEditRow = Value; }
@@ -95,10 +107,13 @@ public:
     /// Whether a row was added for a new record (given back when the insert is abandoned).
     bool InsertRowShown() const { return FInsertRowShown; }
     void SetInsertRowShown(bool Value) { FInsertRowShown = Value; }
+    ///@}
 
     /// The in-place editors (owned by the grid, hosted by one cell at a time).
     TEdit* InplaceEdit() const { return FEdit.get(); }
+    /// The pick-list box the cells of a pick-list column open.
     TComboBox* PickListBox() const { return FPickList.get(); }
+    /// The ellipsis button the cells of an ellipsis column show.
     TButton* EllipsisButton() const { return FEllipsis.get(); }
     /// Hides the three editors.
     void HideEditors();
@@ -112,20 +127,30 @@ public:
 
     /// Creates the columns from the dataset's fields when the grid has none.
     void BuildColumns();
+    /// The number of data rows shown.
     int RowCount() const;
+    /// Adds or removes data rows until there are N (each column gets a cell per row).
     void SetRowCount(int N);
+    /// Adds one data row at the bottom.
     void AddRow();
+    /// Removes the bottom data row.
     void RemoveLastRow();
+    /// Empties the first data row's cells.
     void ClearFirstRow();
     /// Re-reads the shown rows around the current record (State as the data source read it).
     void RefillRows(const QString& State);
+    /// Repaints the cells of row R (nothing for a row out of range).
     void RepaintRow(int R);
     /// The window row showing the current record, -1 when none does.
     int LocateCurrentRow();
     /// Whether a shown text of row R differs from the current record's stored value.
     bool RowDiffersFromRecord(int R);
+    /// Scrolls the grid back to its first column.
     void ScrollToFirstColumn();
+    /// The next refill puts the focus on the current record's row again (and, with
+    /// ResetTop and the dataset not in "Edit", chooses a new top record).
     void MarkForRelocation(bool ResetTop);
+    /// The next refill moves the window by one row at its edge instead.
     void MarkEdgeScroll();
     /// The data cell of column Col at Row, or null.
     TGridCell* CellAt(int Col, int Row) const;

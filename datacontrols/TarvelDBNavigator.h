@@ -25,9 +25,12 @@ class TNavBtn : public TBitBtn {
     Q_CLASSINFO("default:NumGlyphs", "2")
 
 public:
+    /// Creates a button owned by AOwner (the navigator creates its ten buttons without an owner).
     Q_INVOKABLE explicit TNavBtn(TComponent* AOwner = nullptr);
 };
 
+/// The data navigator: ten buttons (First, Prior, Next, Last, Insert, Edit, Delete,
+/// Query, Post, Cancel) bound to a data source (see above).
 class TTarvelDBNavigator : public TPanel {
     Q_OBJECT
     Q_PROPERTY(bool ConfirmDelete READ getConfirmDelete WRITE setConfirmDelete)
@@ -73,12 +76,14 @@ class TTarvelDBNavigator : public TPanel {
 public:
     /// The buttons, in button order.
     enum TNavButton { nbFirst, nbPrior, nbNext, nbLast, nbAdd, nbEdit, nbDelete, nbQuery, nbSave, nbCancel };
+    /// The number of buttons.
     static constexpr int ButtonCount = 10;
     /// The navigator's one height: any resize sets it back.
     static constexpr int FixedHeight = 31;
     /// The token each button passes to the events, whatever its caption.
     static QString Token(TNavButton Button);
 
+    /// Creates a navigator owned by AOwner, with its ten buttons and no data source.
     Q_INVOKABLE explicit TTarvelDBNavigator(TComponent* AOwner = nullptr);
     ~TTarvelDBNavigator() override;
 
@@ -156,13 +161,16 @@ public:
     void setOnAfterNavBtnClick(const TNavBtnPressedEvent& E) { OnAfterNavBtnClick = E; }
     ///@}
 
+    /// Fires before a button's operation, with the button's token.
     TNavBtnPressedEvent OnBeforeNavBtnClick;
+    /// Fires after a button's operation, with the button's token.
     TNavBtnPressedEvent OnAfterNavBtnClick;
 
     /// The button itself (never null while the navigator lives).
     TNavBtn* Button(TNavButton Which) const { return FButtons[static_cast<size_t>(Which)]; }
     /// The enabled flags, in button order, as the data source sets them.
     void SetButtonsEnabled(const std::array<bool, ButtonCount>& Enabled);
+    /// The enabled flags of the buttons, in button order.
     std::array<bool, ButtonCount> ButtonsEnabled() const;
     /// What a click on the button does (also when the button is disabled).
     void PressButton(TNavButton Which);

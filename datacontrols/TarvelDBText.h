@@ -8,6 +8,7 @@
 #include "filedata/UTarvelDataSet.h"
 #include "framework/StdCtrls.h"
 
+/// A label bound to one field (DataField) of its data source's current record.
 class TTarvelDBText : public TLabel {
     Q_OBJECT
     Q_PROPERTY(TTarvelDataSource* DataSource READ getDataSource WRITE setDataSource)
@@ -15,6 +16,7 @@ class TTarvelDBText : public TLabel {
     Q_CLASSINFO("default:DataField", "")
 
 public:
+    /// Creates an unbound label owned by AOwner.
     Q_INVOKABLE explicit TTarvelDBText(TComponent* AOwner = nullptr);
     ~TTarvelDBText() override;
 

@@ -17,16 +17,19 @@
 
 class TTarvelDBGrid;
 
+/// The data source (see above): the hub between one dataset and the controls bound to it.
 class TTarvelDataSource : public TComponent, public IDataSetLink {
     Q_OBJECT
     Q_PROPERTY(TTarvelDataSet* DataSet READ getDataSet WRITE setDataSet)
 
 public:
+    /// Creates a data source owned by AOwner, with no dataset.
     Q_INVOKABLE explicit TTarvelDataSource(TComponent* AOwner = nullptr);
     ~TTarvelDataSource() override;
 
     TComponent* LinkComponent() override { return this; }
 
+    /// The dataset the data source serves, or null.
     TTarvelDataSet* getDataSet() const { return FDataSet; }
     /// Takes the dataset over (it talks to one data source: the last that took it).
     void setDataSet(TTarvelDataSet* Value);
@@ -35,7 +38,9 @@ public:
     void RegisterControl(TComponent* Control);
     /// Removes a control (a null control, or one not registered, is ignored).
     void UnregisterControl(TComponent* Control);
+    /// The number of registered controls.
     int ControlCount() const { return static_cast<int>(FControls.size()); }
+    /// The registered control at Index, or null (a control destroyed since).
     TComponent* Control(int Index) const;
     /// The component name a control had when it registered.
     QString ControlName(int Index) const;
@@ -63,6 +68,7 @@ public:
     /// goes to an end) lets the next refill choose a new window, one inside it only
     /// moves the focus to the current record's row.
     enum class TGridMove { First, Prior, Next, Last };
+    /// Re-anchors the bound grids' windows for the navigator's move in Direction.
     void PrepareGridsForMove(TGridMove Direction);
     /// Before the navigator posts: every grid chooses a new window at the next refill.
     void PrepareGridsForPost();

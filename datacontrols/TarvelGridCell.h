@@ -21,6 +21,7 @@ namespace brindle {
 class IFileDataSet;
 }
 
+/// One cell of a data grid (see above): a title cell or a data cell showing one field of one record.
 class TGridCell : public TPanel {
     Q_OBJECT
     Q_PROPERTY(bool IsTitleCell READ getIsTitleCell WRITE setIsTitleCell)
@@ -29,6 +30,7 @@ class TGridCell : public TPanel {
     Q_PROPERTY(int Row READ getRow WRITE setRow)
 
 public:
+    /// Creates a cell owned by AOwner; the grid's columns create and place them.
     Q_INVOKABLE explicit TGridCell(TComponent* AOwner = nullptr);
     ~TGridCell() override;
 
@@ -47,14 +49,21 @@ public:
     void setRow(int Value) { FRow = Value; }
     ///@}
 
+    /// The column the cell belongs to.
     TColumnItem* Column() const { return FColumn; }
+    /// Sets the column (the column does, when it creates the cell).
     void SetColumn(TColumnItem* Value) { FColumn = Value; }
     /// The grid of the column, null without one.
     TTarvelDBGrid* Grid() const;
+    /// The text the cell shows.
     const QString& CellText() const { return FCellText; }
+    /// The record number the data cell shows, -1 for none.
     std::int64_t RecNo() const { return FRecNo; }
+    /// Sets the record number the cell shows.
     void SetRecNo(std::int64_t Value) { FRecNo = Value; }
+    /// The record number within the filtered view, -1 for none.
     std::int64_t FilteredRecNo() const { return FFilteredRecNo; }
+    /// Sets the record number within the filtered view.
     void SetFilteredRecNo(std::int64_t Value) { FFilteredRecNo = Value; }
 
     /// Sets the text (CellGetValue fires every time); repaints when it changed.
@@ -69,9 +78,11 @@ public:
     void CommitEditor();
     /// The pick-list box's change and the ellipsis button's click.
     void OnCellPicked(TObject* Sender);
+    /// The ellipsis button's click: fires the column's CellBtnPressed.
     void OnCellButton(TObject* Sender);
 
     void Paint() override;
+    /// Typing into a data cell starts editing its record in the in-place editor; Enter moves on.
     void KeyPress(QChar& Key) override;
     void KeyDown(int& Key, TShiftState Shift) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

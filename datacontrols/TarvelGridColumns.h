@@ -21,12 +21,15 @@ class TTarvelDBGrid;
 namespace tarvel::grid {
 Q_NAMESPACE
 
+/// How a column's cells are edited: in a plain edit, a pick-list box, or an edit with an ellipsis button.
 enum TColumnEditStyle { CES_None, CES_PickList, CES_Ellipsis };
 Q_ENUM_NS(TColumnEditStyle)
 
+/// How a column's title is aligned.
 enum TTitleAlignType { TA_Left, TA_Center, TA_Right };
 Q_ENUM_NS(TTitleAlignType)
 
+/// How a column's data cells are aligned.
 enum TColumnAlignType { CA_Left, CA_Center, CA_Right };
 Q_ENUM_NS(TColumnAlignType)
 
@@ -48,14 +51,21 @@ using TCellPickListInitEvent = fw::Event<TColumnItem*>;
 
 /// Layout of the cells on the grid.
 namespace tarvel::grid {
+/// Left margin of the first column.
 constexpr int kLeftMargin = 3;
+/// Top of the title row.
 constexpr int kTitleTop = 1;
+/// Default width of a column.
 constexpr int kCellWidth = 64;
+/// Height of a cell.
 constexpr int kCellHeight = 26;
+/// The widest a column gets.
 constexpr int kMaxColumnWidth = 6000;
+/// Colour of the title cells.
 constexpr TColor kTitleColor = 16243148;  // $00F7D9CC, a pale blue
 }  // namespace tarvel::grid
 
+/// One column of a data grid: the field it shows, its look, its edit style, and its cells.
 class TColumnItem : public TCollectionItem {
     Q_OBJECT
     Q_PROPERTY(QString ImeName READ getImeName WRITE setImeName)
@@ -129,9 +139,13 @@ public:
     void setCellPickListInit(const TCellPickListInitEvent& E) { CellPickListInit = E; }
     ///@}
 
+    /// Fires when a cell's ellipsis button is clicked.
     TCellBtnPressedEvent CellBtnPressed;
+    /// Fires when a value was picked in a cell's pick-list box.
     TCellBtnPressedEvent CellComboBoxSelected;
+    /// Fires whenever a data cell of the column gets a new text.
     TCellBtnPressedEvent CellGetValue;
+    /// Fires before a cell's pick-list box opens, so the list can be filled.
     TCellPickListInitEvent CellPickListInit;
 
     /// From another column: Title (the display text stays) and EditStyle only.
@@ -141,7 +155,9 @@ public:
 
     /// The grid the column's cells are shown on (null once it is gone).
     TTarvelDBGrid* Grid() const { return FGrid; }
+    /// The column's title cell.
     TGridCell* TitleCell() const { return FTitleCell; }
+    /// The number of data cells (one per shown row).
     int CellCount() const { return static_cast<int>(FCells.size()); }
     /// The data cell at Row, or null.
     TGridCell* CellAt(int Row) const;
@@ -150,7 +166,9 @@ public:
     int ColumnLeft() const;
     /// Top of the N-th data cell counted from 1.
     int CellTop(int N) const;
+    /// Adds a data cell at the bottom.
     void AddCell();
+    /// Removes the bottom data cell.
     void RemoveLastCell();
     /// Widens the column to W (never narrower, at most 6000); the title cell is left alone.
     void WidenColumn(int W);
@@ -161,7 +179,9 @@ public:
     /// Puts the title cell and the data cells at Left and numbers them with Col.
     void PlaceCells(int Left, int Col);
 
+    /// Repaints the column's data cells.
     void RepaintDataCells();
+    /// Repaints the column's title cell.
     void RepaintTitleCell();
 
 private:
@@ -188,14 +208,19 @@ private:
     std::vector<TGridCell*> FCells;
 };
 
+/// The columns of a data grid, owned by it.
 class TGridColumns : public TCollection {
     Q_OBJECT
 public:
+    /// Creates the column list of Grid.
     explicit TGridColumns(TTarvelDBGrid* Grid);
     ~TGridColumns() override;
 
+    /// The grid the columns belong to.
     TTarvelDBGrid* Grid() const { return FGrid; }
+    /// Appends a column.
     TColumnItem* Add() { return static_cast<TColumnItem*>(TCollection::Add()); }
+    /// The column at Index.
     TColumnItem* Items(int Index) const { return static_cast<TColumnItem*>(TCollection::Items(Index)); }
     /// The data cell of column Col at Row, or null when either is out of range.
     TGridCell* CellAt(int Col, int Row) const;

@@ -68,8 +68,10 @@ decltype(auto) EngineCall(F&& Fn) {
 /// The engine interface: the operations a dataset and its controls call.
 class IFileDataSet {
 public:
+    /// A handler the engine calls back, synchronously, from inside the operation that caused it.
     using Callback = std::function<void()>;
 
+    /// Wraps Engine, which it owns.
     explicit IFileDataSet(std::unique_ptr<rs::IFileDataSet> Engine);
     IFileDataSet(const IFileDataSet&) = delete;
     IFileDataSet& operator=(const IFileDataSet&) = delete;
@@ -81,14 +83,22 @@ public:
     /// and view-reset handlers that run inside Post (after the record is written)
     /// send their errors to the application's error handler instead of raising.
     void SetRecordChangedHandler(Callback Handler) noexcept;
+    ///@{
+    /// Install the handler the engine calls to collect the controls' values before a
+    /// post, after a change of state, and after its view of the records was rebuilt.
     void SetCollectValuesHandler(Callback Handler) noexcept;
     void SetStateChangedHandler(Callback Handler) noexcept;
     void SetViewResetHandler(Callback Handler) noexcept;
+    ///@}
     /// The engine runs the OnExecuteProc callbacks of the trigger items itself.
     void SetProcedureDefinitions(TDbMethods* Methods) noexcept;
 
     /// Connection.
     void PutAccessUser(const QString& User);
+    ///@{
+    /// The engine's operation of the same name (rs::IFileDataSet, recordstore/IFileDataSet.h,
+    /// says what each does, in the same order); an engine failure raises
+    /// brindle::EEngineError with the engine's message, a framework error passes as it is.
     QString GetAccessUser() const;
     void PutAccessFile(const QString& File);
     void PutSchemaFile(const QString& File);
@@ -159,6 +169,7 @@ public:
     void ProcessPending();
 
     QString GetLastError() const;
+    ///@}
 
 private:
     Callback ReportedAfterPost(Callback Handler);
@@ -171,8 +182,10 @@ private:
 /// made to a real engine); by default it makes a record store engine.
 class CoFileDataSet {
 public:
+    /// Makes one record store engine.
     using Factory = std::function<std::unique_ptr<rs::IFileDataSet>()>;
 
+    /// A new engine from the installed factory, wrapped.
     static std::unique_ptr<IFileDataSet> Create();
     /// Installs Fn (an empty function restores the default); returns the previous one.
     static Factory SetFactory(Factory Fn);
@@ -227,9 +240,12 @@ private:
 class TDbProcParams : public TCollection {
     Q_OBJECT
 public:
+    /// Creates the parameter list of Owner (a data procedure).
     explicit TDbProcParams(TPersistent* Owner);
 
+    /// Appends a parameter.
     TDbProcParamItem* Add() { return static_cast<TDbProcParamItem*>(TCollection::Add()); }
+    /// The parameter at Index.
     TDbProcParamItem* Items(int Index) const { return static_cast<TDbProcParamItem*>(TCollection::Items(Index)); }
 };
 
@@ -272,13 +288,17 @@ public:
     /// From another procedure: its settings, copies of its parameters and its event.
     void Assign(TPersistent* Source) override;
 
-    /// rs::IProcedureDefinition
+    /// rs::IProcedureDefinition: the procedure's name, its ProcDescrip.
     std::string GetName() const override;
+    ///@{
+    /// rs::IProcedureDefinition: the engine reads the definition through these (trigger
+    /// or not, its timing, its parameters) and runs it through Execute, which fires OnExecuteProc.
     bool IsTrigger() const override { return FBeATrigger; }
     rs::TriggerTiming GetTiming() const override;
     int GetParamCount() const override;
     rs::ProcedureParam GetParam(int Index) const override;
     void Execute(const std::string& CallUser, bool& AbortNextStep) override;
+    ///@}
 
 private:
     void UpdateDisplayName();
@@ -295,13 +315,17 @@ private:
 class TDbMethods : public TCollection, public rs::IProcedureDefinitions {
     Q_OBJECT
 public:
+    /// Creates the procedure list of Owner (a dataset).
     explicit TDbMethods(TPersistent* Owner);
 
+    /// Appends a procedure definition.
     TDbProcItem* Add() { return static_cast<TDbProcItem*>(TCollection::Add()); }
+    /// The procedure definition at Index.
     TDbProcItem* Items(int Index) const { return static_cast<TDbProcItem*>(TCollection::Items(Index)); }
 
     /// rs::IProcedureDefinitions
     int GetCount() const override { return Count(); }
+    /// rs::IProcedureDefinitions: the definition at Index.
     rs::IProcedureDefinition& GetItem(int Index) override { return *Items(Index); }
 };
 

@@ -5,6 +5,7 @@
 
 class TComponent;
 
+/// What a dataset tells the controls bound to it, through the one data source linked to it.
 class IDataSetLink {
 public:
     /// The component behind the link, for the owner's removal notices.

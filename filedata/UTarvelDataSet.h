@@ -31,12 +31,17 @@ namespace tarvel {
 /// implements it and installs a factory (SetFieldsEditorFactory).
 class IFieldsEditor {
 public:
+    /// One field definition as the fields editor shows it.
     struct FieldRow {
+        ///@{
+        /// The field's name (cut to 20 characters), its type text, its size, whether it is
+        /// (part of) the key and whether it may be empty.
         QString Name;  // cut to 20 characters
         QString DataType;
         std::int64_t Size = 0;
         bool IsKey = false;
         bool CanNull = true;
+    ///@}
     };
 
     virtual ~IFieldsEditor() = default;
@@ -44,15 +49,21 @@ public:
     virtual void ClearResult() = 0;
     /// Empties the field list.
     virtual void ClearFields() = 0;
+    /// Sets the number of rows of the field table.
     virtual void SetFieldCount(int Count) = 0;
     /// Appends a name to the field list and its row to the field table.
     virtual void AddField(const FieldRow& Row) = 0;
     /// Speed buttons 1 and 2, "Load Data File", "<-- Add New Field ", "Load Schema File", "Remove".
     virtual void SetEditingEnabled(bool Enabled) = 0;
+    /// The caption that tells how many fields there are.
     virtual void SetCountCaption(const QString& Caption) = 0;
+    /// Shows the dialog modally; returns when it is closed.
     virtual void ShowModal() = 0;
+    /// The file the user chose in the dialog (empty for none).
     virtual QString ChosenFile() const = 0;
+    /// True when the chosen file is a data file.
     virtual bool ChoseDataFile() const = 0;
+    /// True when the chosen file is a schema file.
     virtual bool ChoseSchemaFile() const = 0;
 };
 
@@ -62,6 +73,10 @@ FieldsEditorFactory SetFieldsEditorFactory(FieldsEditorFactory Factory);
 
 }  // namespace tarvel
 
+/// The dataset: one engine of the record store, opened on a data file (AccessFile)
+/// or a server table (a connection URI with table=NAME), its fields reached through
+/// TWarpField accessors, bound to controls through one TTarvelDataSource. A data file
+/// that does not exist is created from SchemaFileName when the dataset opens.
 class TTarvelDataSet : public TComponent {
     Q_OBJECT
     Q_PROPERTY(bool Active READ getActive WRITE setActive)
@@ -79,6 +94,7 @@ class TTarvelDataSet : public TComponent {
     Q_CLASSINFO("default:SchemaFileName", "''")
 
 public:
+    /// Creates a closed dataset owned by AOwner, with its engine.
     Q_INVOKABLE explicit TTarvelDataSet(TComponent* AOwner = nullptr);
     ~TTarvelDataSet() override;
 
@@ -114,14 +130,24 @@ public:
     bool AddField(const QString& Name, std::int64_t Size, bool IsKey, bool MayBeNull, bool ReservedFlag,
                   TTarvelDataSet* UnusedLink, const QString& ReservedText1, const QString& ReservedText2,
                   const QString& ReservedText3);
+    /// The size of the field Name (characters), through the engine.
     std::int64_t FieldSize(const QString& Name) const;
+    /// True when the field Name is (part of) the key.
     bool IsKeyField(const QString& Name) const;
+    /// The number of fields of the definition.
     int FieldCount() const;
+    /// The name of the field at Index.
     QString FieldName(int Index) const;
+    /// The number of records in the view (a record being inserted is not counted).
     std::int64_t RecordCount() const;
+    /// Drops the field definitions of a closed dataset; false while open.
     bool ResetFields();
+    /// Starts inserting a record (state "Insert"); the bound controls show it empty.
     void Append();
+    /// Posts the record being inserted or edited, after the data source wrote the
+    /// bound controls' texts into it; false when a BeforePost trigger aborted it.
     bool Post();
+    /// Writes a copy of the open data file, or a schema file (see rs::IFileDataSet::SaveToFile).
     void SaveToFile(const QString& File);
     /// The field accessor of that name (letter case ignored), or null.
     TWarpField* FieldByName(const QString& Name) const;
@@ -130,6 +156,7 @@ public:
 
     /// The bound data source; set and cleared by the data source itself.
     IDataSetLink* DataSource() const { return FDataSource; }
+    /// Set and cleared by the data source itself.
     void SetDataSource(IDataSetLink* Value) { FDataSource = Value; }
 
     /// True while an activation read from a stored form waits for the form.
