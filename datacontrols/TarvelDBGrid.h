@@ -43,12 +43,13 @@ class TTarvelDBGrid : public TScrollBox {
 public:
     /// The most data rows shown (one more while a new record's row is shown).
     static constexpr int kWindowRows = 10;
-    /// Colour of the current record's row.
+    ///@{
+    /// The grid's colours: the current record's row, the key fields' cells, and the
+    /// tint of every other row when UseIntervalColor is on.
     static constexpr TColor kRecordFocusColor = 15305571;  // $00E98B63, a mid blue
-    /// Colour of the key fields' cells.
     static constexpr TColor kKeyFieldColor = 7923673;      // $0078E7D9, a yellow green
-    /// Tint of every other row when UseIntervalColor is on.
     static constexpr TColor kIntervalColor = 14808540;     // $00E1F5DC, a pale green
+    ///@}
 
     /// Creates an empty grid owned by AOwner (no columns until it has a data source).
     Q_INVOKABLE explicit TTarvelDBGrid(TComponent* AOwner = nullptr);

@@ -41,7 +41,7 @@ public:
         std::int64_t Size = 0;
         bool IsKey = false;
         bool CanNull = true;
-    ///@}
+        ///@}
     };
 
     virtual ~IFieldsEditor() = default;
