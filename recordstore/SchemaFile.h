@@ -11,6 +11,9 @@ namespace rs {
 
 /// One field of a record: all values are UTF-8 text of at most `size` characters.
 struct FieldDef {
+    ///@{
+    /// The name, the most characters a value holds, whether it is (part of) the key and
+    /// whether it refuses to be empty; the flag and the three texts are kept for the caller.
     std::string name;
     std::int64_t size = 1;
     bool isKey = false;
@@ -19,6 +22,7 @@ struct FieldDef {
     std::string text1, text2, text3;  // kept for the caller, no meaning to the engine
 
     bool operator==(const FieldDef&) const = default;
+    ///@}
 };
 
 inline constexpr std::int64_t kMaxFieldSize = 1 << 20;
