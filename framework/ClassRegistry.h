@@ -11,11 +11,14 @@
 
 namespace fw {
 
+/// Creates a component of a registered class, owned by Owner.
 using ComponentFactory = std::function<TComponent*(TComponent* Owner)>;
 
+/// Registers the class of Meta (by its class name) with the factory stored forms create it through.
 void RegisterClass(const QMetaObject* Meta, ComponentFactory Factory);
 /// The factory of a registered class, or null.
 const ComponentFactory* FindClassFactory(const QString& ClassName);
+/// The meta object of a registered class, or null.
 const QMetaObject* FindClassMeta(const QString& ClassName);
 /// The names of all registered classes, sorted.
 std::vector<QString> RegisteredClassNames();
@@ -43,6 +46,7 @@ void RegisterClass() {
     });
 }
 
+/// Registers every class of the pack (see RegisterClass).
 template <class... T>
 void RegisterClasses() {
     (RegisterClass<T>(), ...);

@@ -12,11 +12,15 @@
 /// colours mix with plain integers in code; as a type of its own it marks
 /// published properties as colours (stored by name where a colour has one).
 struct TColor {
+    /// The colour's number: low byte red, then green, then blue; system colours are negative.
     std::int32_t Value = 0;
 
     constexpr TColor() = default;
+    ///@{
+    /// The colour of a number, and the number of a colour, implicitly.
     constexpr TColor(std::int32_t V) : Value(V) {}             // NOLINT(google-explicit-constructor)
     constexpr operator std::int32_t() const { return Value; }  // NOLINT(google-explicit-constructor)
+    ///@}
 };
 Q_DECLARE_METATYPE(TColor)
 
@@ -79,10 +83,13 @@ void RegisterColorType();
 
 /// The RGB value of a colour; system colours map to the light scheme.
 std::uint32_t ColorToRGB(TColor Color);
+/// The Qt colour of a colour (system colours from the light scheme).
 QColor ToQColor(TColor Color);
+/// The colour of a Qt colour (its RGB value).
 TColor FromQColor(const QColor& Color);
 /// "clBlack" -> 0 and back; nullopt / empty for a colour without a name.
 std::optional<TColor> IdentToColor(const QString& Ident);
+/// The name of a colour ("clBlack"), empty for a colour without one.
 QString ColorToIdent(TColor Color);
 
 }  // namespace fw

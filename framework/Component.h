@@ -51,6 +51,7 @@ enum ComponentStateFlag : std::uint8_t {
     csDestroying = 1 << 3,  // its destructor has started
     csWriting = 1 << 4,     // being written to a stored form
 };
+/// A set of fw::ComponentStateFlag bits.
 using TComponentState = std::uint8_t;
 
 /// True when Name is a valid component name: a letter or '_' first, then letters, digits, '_'.
@@ -62,16 +63,25 @@ bool IsValidIdent(const QString& Name);
 /// hash of the folded name is kept in the key: growing the index then rehashes
 /// without reading every component's name again.
 struct NameKey {
+    ///@{
+    /// A key for AName (which must outlive the key), its folded hash, and the comparison
+    /// without letter case.
     explicit NameKey(const QString& AName);
     const QString* Name;
     size_t Folded;  // hash of the case-folded characters
     bool operator==(const NameKey& Other) const {
         return Folded == Other.Folded && Name->compare(*Other.Name, Qt::CaseInsensitive) == 0;
     }
+    ///@}
 };
+/// The key's hash: its folded hash, seeded.
 inline size_t qHash(const NameKey& Key, size_t Seed = 0) noexcept { return ::qHash(Key.Folded, Seed); }
 }  // namespace fw
 
+/// The component: a named object owned by another component, which destroys it; it
+/// is stored with its owner's form under its published properties, hears of its
+/// fellow components' insertion and removal (Notification), and can ask components
+/// of other owners to tell it when they go (FreeNotification).
 class TComponent : public TPersistent {
     Q_OBJECT
     // The name is stored in the object header of a stored form, not as a property.
@@ -80,6 +90,7 @@ class TComponent : public TPersistent {
     Q_CLASSINFO("default:Tag", "0")
 
 public:
+    /// Creates a component owned by AOwner (none for null), with an empty name.
     Q_INVOKABLE explicit TComponent(TComponent* AOwner = nullptr);
     ~TComponent() override;
 
@@ -98,8 +109,11 @@ public:
 
     /// Owned components, in ownership order.
     int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+    /// The owned component at Index; raises fw::ERangeError out of range.
     TComponent* Components(int Index) const;
+    /// The owned components, in ownership order.
     const std::vector<TComponent*>& ComponentList() const { return FComponents; }
+    /// The position of this component among its owner's, -1 without an owner.
     int ComponentIndex() const;
     /// Finds an owned component by name, ignoring letter case; null when absent.
     TComponent* FindComponent(const QString& AName) const;
@@ -124,19 +138,29 @@ public:
     /// Notification, so that adding to a form of many components stays linear. A
     /// component that owns others is reached regardless, to pass broadcasts on.
     void SetNotificationListener(bool Value);
+    /// True when the owner's broadcasts reach this component (see SetNotificationListener).
     bool IsNotificationListener() const { return FListener || !FComponents.empty(); }
     /// Asks AComponent to notify this component when it is destroyed, for references
     /// that cross owners. Removed again automatically when either side goes.
     void FreeNotification(TComponent* AComponent);
+    /// Withdraws a FreeNotification request.
     void RemoveFreeNotification(TComponent* AComponent);
 
+    /// The state flags (fw::ComponentStateFlag).
     fw::TComponentState ComponentState() const { return FState; }
+    /// True when Flag is set.
     bool HasState(fw::ComponentStateFlag Flag) const { return (FState & Flag) != 0; }
+    /// True in a form designer (csDesigning).
     bool IsDesigning() const { return HasState(fw::csDesigning); }
+    /// True while its properties are being read from a stored form (csReading).
     bool IsReading() const { return HasState(fw::csReading); }
+    /// True while the form it belongs to is being read (csLoading).
     bool IsLoading() const { return HasState(fw::csLoading); }
+    /// True once its destructor has started (csDestroying).
     bool IsDestroying() const { return HasState(fw::csDestroying); }
+    /// Sets or clears csDesigning, for the owned components too when SetChildren.
     void SetDesigning(bool Value, bool SetChildren = true);
+    /// Sets or clears one state flag.
     void SetState(fw::ComponentStateFlag Flag, bool On);
 
     /// Runs once after the whole form has been read and its references resolved.
@@ -144,14 +168,18 @@ public:
 
     /// Stored-form structure: a control answers true and returns its parent.
     virtual bool HasParent() const { return false; }
+    /// The component this one is written nested in (its parent control), or null.
     virtual TComponent* GetParentComponent() const { return nullptr; }
+    /// Sets the parent from a stored form's nesting; the base does nothing.
     virtual void SetParentComponent(TComponent* Value);
     /// The components written nested in this one's block, in stored order.
     virtual void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) const;
 
     /// Exact class identity by meta object (never general derivation).
     const char* ClassName() const { return metaObject()->className(); }
+    /// The class name of the immediate base class.
     const char* ClassParentName() const;
+    /// True when the component's class is exactly T.
     template <class T>
     bool IsExactly() const {
         return metaObject() == &T::staticMetaObject;

@@ -159,6 +159,10 @@ enum : int {
     VK_F12 = 0x7B,
 };
 
+/// The base of every control: bounds in its parent's client coordinates, a parent,
+/// visibility, enabling, text, colour and font (with ParentColor and ParentFont),
+/// mouse notifications with their events, and run-time drag and drop. A control is
+/// shown only inside a windowed parent (or as a top-level window).
 class TControl : public TComponent {
     Q_OBJECT
     Q_PROPERTY(int Left READ getLeft WRITE setLeft)
@@ -167,6 +171,7 @@ class TControl : public TComponent {
     Q_PROPERTY(int Height READ getHeight WRITE setHeight)
 
 public:
+    /// Creates a control owned by AOwner, without a parent.
     Q_INVOKABLE explicit TControl(TComponent* AOwner = nullptr);
     ~TControl() override;
 
@@ -186,17 +191,25 @@ public:
     ///@}
     /// Sets all four at once; Resize() follows unless the form is being read.
     virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    /// The bounds as a rectangle.
     TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+    /// Sets the bounds from a rectangle (as SetBounds).
     void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
 
+    ///@{
+    /// The client area: its width and height (the control's size unless a descendant
+    /// keeps borders), the area as a rectangle at 0,0, and setters that size the control
+    /// so its client area gets that width or height.
     virtual int ClientWidth() const { return FWidth; }
     virtual int ClientHeight() const { return FHeight; }
     TRect ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
     void SetClientWidth(int Value);
     void SetClientHeight(int Value);
+    ///@}
 
     /// The parent; a control is shown only inside a parent (or as a top-level window).
     TWinControl* Parent() const { return FParent; }
+    /// Moves the control into AParent's children (null takes it out), keeping its bounds.
     virtual void SetParent(TWinControl* AParent);
     bool HasParent() const override { return true; }
     TComponent* GetParentComponent() const override;
@@ -237,6 +250,7 @@ public:
     ///@}
     /// Show on a top-level control also shows its window.
     void Show();
+    /// Hides the control (Visible false).
     void Hide() { setVisible(false); }
     ///@{
     /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
@@ -260,8 +274,11 @@ public:
     /// Visible here and in every parent.
     bool Showing() const;
 
+    ///@{
+    /// How the control takes mouse input and paints (fw::TControlStyle flags).
     TControlStyle ControlStyle() const { return FControlStyle; }
     void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
+    ///@}
 
     /// Deferred repaint of what this control covers.
     virtual void Invalidate();
@@ -269,35 +286,49 @@ public:
     virtual void Repaint();
     /// Paints pending invalid areas now.
     virtual void Update();
+    /// Repaints now (as Repaint).
     void Refresh() { Repaint(); }
 
     /// Z-order among the parent's controls (graphic controls stay below windowed ones).
     void BringToFront();
+    /// Moves the control below its siblings (graphic controls stay below windowed ones).
     void SendToBack();
 
+    ///@{
+    /// Point conversions between the control's client coordinates and the screen or a
+    /// windowed ancestor (the parent when AParent is null).
     QPoint ClientToScreen(const QPoint& P) const;
     QPoint ScreenToClient(const QPoint& P) const;
     QPoint ClientToParent(const QPoint& P, TWinControl* AParent = nullptr) const;
     QPoint ParentToClient(const QPoint& P, TWinControl* AParent = nullptr) const;
+    ///@}
 
     /// Run-time drag and drop started from code.
     /// Immediate starts at once; otherwise once the mouse moves Threshold pixels
     /// (the system drag distance when negative).
     void BeginDrag(bool Immediate, int Threshold = -1);
+    /// True while this control is the source of a drag.
     bool Dragging() const;
     /// Ends this control's drag: Drop true drops on the current target if it accepts.
     void EndDrag(bool Drop);
 
     /// Notifications; the defaults fire the matching events.
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    ///@{
+    /// The other mouse notifications, a click (press and release inside, or Click()
+    /// from code) and a double click; each fires its event.
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     virtual void Click();
     virtual void DblClick();
+    ///@}
     /// Accept starts true when OnDragOver is assigned (the handler may refuse), else false.
     virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    /// Something dragged was dropped on the control at X, Y; fires OnDragDrop.
     virtual void DragDrop(TObject* Source, int X, int Y);
+    /// The control's drag ended over Target (null when nothing took it); fires OnEndDrag.
     virtual void DoEndDrag(TObject* Target, int X, int Y);
+    /// The control's bounds changed; fires OnResize.
     virtual void Resize();
     /// Shows the popup menu at a screen point; false when there is none.
     virtual bool ShowPopup(const QPoint& ScreenPos);
@@ -327,6 +358,9 @@ public:
     void setOnEndDrag(const TEndDragEvent& E) { OnEndDrag = E; }
     ///@}
 
+    ///@{
+    /// The control's events, fired by the notifications of the same names; published as
+    /// properties by the descendants that show them.
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
     TNotifyEvent OnResize;
@@ -336,10 +370,12 @@ public:
     TDragOverEvent OnDragOver;
     TDragDropEvent OnDragDrop;
     TEndDragEvent OnEndDrag;
+    ///@}
 
     /// Mouse input as the windowed parent delivers it (control coordinates):
     /// capture, click and double-click rules, then the virtual notifications.
     void DispatchMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y, bool Double);
+    /// Mouse release as the windowed parent delivers it (see DispatchMouseDown).
     void DispatchMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -347,6 +383,8 @@ public:
 protected:
     /// Hooks for descendants.
     virtual void BoundsChanged() {}
+    ///@{
+    /// A property of the control changed; the defaults repaint where the change shows.
     virtual void TextChanged() { Invalidate(); }
     virtual void ColorChanged() { Invalidate(); }
     virtual void FontChanged() { Invalidate(); }
@@ -354,10 +392,13 @@ protected:
     virtual void EnabledChanged() { Invalidate(); }
     virtual void HintChanged() {}
     virtual void CursorChanged() {}
+    ///@}
     /// The parent's font or colour changed and this control follows it.
     virtual void ParentFontChanged();
+    /// The parent's colour changed and the control follows it (ParentColor).
     virtual void ParentColorChanged();
 
+    /// True between a press and the release that makes it a click.
     bool FClicked = false;
 
 private:
@@ -386,26 +427,35 @@ private:
     TControlStyle FControlStyle = TControlStyle(csCaptureMouse | csClickEvents | csDoubleClicks);
 };
 
+/// A control with a window of its own (a Qt widget): it holds child controls,
+/// takes the keyboard focus, paints its graphic children on its surface and lays out
+/// aligned children.
 class TWinControl : public TControl {
     Q_OBJECT
 public:
+    /// Creates a windowed control owned by AOwner; its widget is made on first use.
     Q_INVOKABLE explicit TWinControl(TComponent* AOwner = nullptr);
     ~TWinControl() override;
 
     /// The widget, created on first use (and with it those of the child controls).
     QWidget* Handle();
+    /// True when the widget exists.
     bool HandleAllocated() const { return !FHandle.isNull(); }
     /// Destroys the widget (children's widgets with it); it is recreated on demand.
     void DestroyHandle();
     /// The widget the child controls' widgets live in (normally the handle).
     virtual QWidget* ChildContainerWidget() { return Handle(); }
 
+    /// Moves the control, and its widget when it exists, into AParent's children.
     void SetParent(TWinControl* AParent) override;
 
     /// Child controls in z-order, bottom first (graphic controls before windowed ones).
     int ControlCount() const { return static_cast<int>(FControls.size()); }
+    /// The child control at Index (in z-order); raises fw::ERangeError out of range.
     TControl* Controls(int Index) const;
+    /// The child controls, in z-order.
     const std::vector<TControl*>& ControlList() const { return FControls; }
+    /// True when Control is this control or one of its descendants.
     bool ContainsControl(const TControl* Control) const;
     /// The topmost visible child under P (client coordinates); disabled ones only
     /// when AllowDisabled; windowed children only when AllowWinControls.
@@ -434,16 +484,23 @@ public:
     /// The top-level control this one is shown in.
     TWinControl* TopLevelControl();
 
+    /// True when the control is shown, enabled and may take the focus.
     virtual bool CanFocus() const;
+    /// Gives the control the keyboard focus (when it can take it).
     virtual void SetFocus();
+    /// True when the control has the focus.
     bool Focused() const;
 
     /// Keyboard notifications; setting Key to 0 swallows the key.
     virtual void KeyDown(int& Key, TShiftState Shift);
+    ///@{
+    /// The other keyboard notifications and the focus moving in and out; each fires
+    /// its event.
     virtual void KeyUp(int& Key, TShiftState Shift);
     virtual void KeyPress(QChar& Key);
     virtual void DoEnter();
     virtual void DoExit();
+    ///@}
     /// A top-level control answering true sees every key of its descendants first.
     virtual bool KeyPreviewActive() const { return false; }
 
@@ -463,15 +520,19 @@ public:
     void setOnKeyPress(const TKeyPressEvent& E) { OnKeyPress = E; }
     ///@}
 
+    ///@{
+    /// The windowed control's events, fired by the notifications of the same names.
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
     TKeyEvent OnKeyDown;
     TKeyEvent OnKeyUp;
     TKeyPressEvent OnKeyPress;
+    ///@}
 
     /// Painting. The surface is the client-sized image this control's look and
     /// its graphic children are drawn on.
     TCanvas* Canvas();
+    /// The image the surface paints into (see Canvas).
     QImage& Surface();
     void Invalidate() override;
     void Repaint() override;
@@ -495,17 +556,21 @@ protected:
     virtual void PaintWindow(TCanvas* ACanvas);
     /// Applies Font and Color to the widget (font, palette).
     virtual void ApplyFontToWidget();
+    /// Applies Color to the widget (palette).
     virtual void ApplyColorToWidget();
     /// Puts the widget at the control's bounds.
     virtual void ApplyWidgetGeometry();
 
     void BoundsChanged() override;
+    ///@{
+    /// The widget follows the property that changed.
     void FontChanged() override;
     void ColorChanged() override;
     void VisibleChanged() override;
     void EnabledChanged() override;
     void HintChanged() override;
     void CursorChanged() override;
+    ///@}
 
 private:
     friend class TControl;
@@ -558,9 +623,11 @@ private:
     Qt::FocusPolicy FNaturalFocusPolicy = Qt::NoFocus;
 };
 
+/// A control without a window: it paints on its parent's surface.
 class TGraphicControl : public TControl {
     Q_OBJECT
 public:
+    /// Creates a graphic control owned by AOwner.
     Q_INVOKABLE explicit TGraphicControl(TComponent* AOwner = nullptr);
     ~TGraphicControl() override;
 
@@ -576,9 +643,11 @@ private:
     std::unique_ptr<TCanvas> FCanvas;
 };
 
+/// A windowed control that paints itself (Paint), for controls of their own.
 class TCustomControl : public TWinControl {
     Q_OBJECT
 public:
+    /// Creates a self-painted windowed control owned by AOwner.
     Q_INVOKABLE explicit TCustomControl(TComponent* AOwner = nullptr);
 
     /// Draws the control on Canvas(); runs on every repaint of its surface.
@@ -595,25 +664,33 @@ void RegisterControlEventTypes();
 
 /// Qt key to virtual key code (0 when there is none) and modifiers to shift state.
 int QtKeyToVirtualKey(int QtKey);
+/// The shift state of Qt's modifiers and buttons.
 TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons = Qt::NoButton);
 
 /// Shows a popup menu component; installed by the menu classes. Returns true when shown.
 using PopupMenuHandler = std::function<bool(TComponent* Menu, TControl* Sender, const QPoint& ScreenPos)>;
+/// Installs Handler (the menu classes do).
 void SetPopupMenuHandler(PopupMenuHandler Handler);
 
 /// Errors that escape event handlers during Qt event delivery go here (the
 /// application object installs its handler); the default prints the message.
 /// EAbort is never reported.
 void SetUnhandledExceptionHandler(std::function<void(const std::exception&)> Handler);
+/// Reports E to the installed handler (EAbort is never reported).
 void HandleException(const std::exception& E);
 
 /// Drag and drop, run by the framework while a control is dragging. The mouse
 /// drives it through the widgets; code and tests may drive it directly.
 TControl* DragSource();
+/// True once the mouse has moved past the drag threshold.
 bool DragActive();  // past the threshold
+/// The control under the drag that would take the drop, or null.
 TControl* DragTarget();
+/// Moves the drag to a screen point (drag-over notifications).
 void DragMoveTo(const QPoint& ScreenPos);
+/// Drops at a screen point (drag-drop and end-drag notifications).
 void DragDropAt(const QPoint& ScreenPos);
+/// Cancels the drag (end-drag with no target).
 void CancelDrag();
 /// Forgets the drag without telling anyone (its source is being destroyed).
 void AbandonDrag();

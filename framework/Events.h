@@ -19,17 +19,27 @@ using TObject = QObject;
 
 namespace fw {
 
+/// An event: a callback bound to an object, with the handler's name for stored forms.
+/// Calling an unassigned event does nothing.
 template <class... Args>
 struct Event {
+    ///@{
+    /// The object the handler runs on (cleared when it is destroyed), the handler's
+    /// name as a stored form writes it, and the code that runs.
     QPointer<QObject> Data;  // the object the handler belongs to
     QByteArray Name;         // the handler's method name, as a stored form gives it
     std::function<void(Args...)> Code;
+    ///@}
 
+    /// True when a handler is bound.
     bool Assigned() const { return static_cast<bool>(Code); }
+    /// Runs the handler with the arguments; nothing when none is bound.
     void operator()(Args... args) const {
         if (Code) Code(args...);
     }
+    /// Unbinds the handler.
     void Clear() { *this = Event(); }
+    /// Equal when bound to the same object and handler name, both assigned or both not.
     bool operator==(const Event& Other) const {
         return Data == Other.Data && Name == Other.Name && Assigned() == Other.Assigned();
     }
@@ -56,6 +66,7 @@ struct EventTypeInfo {
 
 /// Event types known to the stored-form reader and writer, by meta type id.
 const EventTypeInfo* FindEventType(int MetaTypeId);
+/// Registers how stored forms bind and name events of the meta type MetaTypeId (see RegisterEventType).
 void RegisterEventTypeInfo(int MetaTypeId, EventTypeInfo Info);
 
 namespace detail {

@@ -8,6 +8,8 @@
 
 namespace fw {
 
+/// What DefineProperties receives: a way to read and write extra stored values beside
+/// the published properties, under names of their own.
 class TFiler {
 public:
     virtual ~TFiler() = default;
