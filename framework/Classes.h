@@ -25,6 +25,10 @@ public:
 
     /// Storage primitives.
     virtual int Count() const = 0;
+    ///@{
+    /// The string, or the object, at Index; replacing them; inserting a string with
+    /// its object at Index; deleting one line; deleting every line. Out of range
+    /// raises fw::ERangeError.
     virtual QString Get(int Index) const = 0;
     virtual QObject* GetObject(int Index) const = 0;
     virtual void Put(int Index, const QString& S) = 0;
@@ -32,25 +36,38 @@ public:
     virtual void InsertItem(int Index, const QString& S, QObject* Object) = 0;
     virtual void Delete(int Index) = 0;
     virtual void Clear() = 0;
+    ///@}
 
+    /// The string at Index.
     QString Strings(int Index) const { return Get(Index); }
+    /// The object at Index.
     QObject* Objects(int Index) const { return GetObject(Index); }
     /// Appends; returns the index of the new string (its sorted place for a sorted list).
     virtual int Add(const QString& S) { return AddObject(S, nullptr); }
+    /// Appends with an object; returns the new string's index.
     virtual int AddObject(const QString& S, QObject* Object);
+    /// Appends every string of List.
     void AddStrings(const QStringList& List);
+    /// Inserts S at Index (refused for a sorted list).
     void Insert(int Index, const QString& S) { InsertObject(Index, S, nullptr); }
+    /// Inserts S with Object at Index.
     void InsertObject(int Index, const QString& S, QObject* Object);
+    /// Moves the line at CurIndex to NewIndex.
     void Move(int CurIndex, int NewIndex);
+    /// Swaps two lines.
     void Exchange(int Index1, int Index2);
     /// The first index of S, or -1 (letter case ignored, as names are compared).
     virtual int IndexOf(const QString& S) const;
+    /// The first index of Object, or -1.
     int IndexOfObject(const QObject* Object) const;
+    /// True when there are no lines.
     bool IsEmpty() const { return Count() == 0; }
 
     /// "Name=Value" lines.
     QString Names(int Index) const;
+    /// The index of the line "Name=..." (letter case ignored), or -1.
     int IndexOfName(const QString& Name) const;
+    /// The value of the line "Name=...", empty when there is none.
     QString Values(const QString& Name) const;
     /// Sets the value of Name; an empty value removes the line.
     void SetValue(const QString& Name, const QString& Value);
@@ -77,15 +94,19 @@ public:
 
     /// Reads and writes UTF-8 text files; raises fw::Exception when the file cannot be used.
     void LoadFromFile(const QString& FileName);
+    /// Writes the lines to FileName as UTF-8 text.
     void SaveToFile(const QString& FileName) const;
 
     /// Changes made between BeginUpdate and EndUpdate raise one OnChange at the end.
     void BeginUpdate();
+    /// Ends an update; the last one fires OnChange when something changed.
     void EndUpdate();
+    /// How many updates are open.
     int UpdateCount() const { return FUpdateCount; }
 
     /// Copies the strings and objects of another TStrings.
     void Assign(TPersistent* Source) override;
+    /// True when both hold the same strings in the same order.
     bool Equals(const TStrings& Other) const;
 
     ///@{
@@ -101,6 +122,7 @@ public:
 protected:
     /// Called by the primitives around every change.
     virtual void Changing();
+    /// Fires OnChange, or marks the change for the end of an update.
     virtual void Changed();
     /// Hook for implementations that can pause their own redrawing.
     virtual void SetUpdateState(bool) {}
@@ -119,6 +141,8 @@ public:
     TStringList() = default;
 
     int Count() const override { return static_cast<int>(FItems.size()); }
+    ///@{
+    /// The storage primitives over the list's own items (see TStrings).
     QString Get(int Index) const override;
     QObject* GetObject(int Index) const override;
     void Put(int Index, const QString& S) override;
@@ -126,7 +150,9 @@ public:
     void InsertItem(int Index, const QString& S, QObject* Object) override;
     void Delete(int Index) override;
     void Clear() override;
+    ///@}
 
+    /// Appends, or for a sorted list inserts at the string's sorted place.
     int AddObject(const QString& S, QObject* Object) override;
     int IndexOf(const QString& S) const override;
 
@@ -138,6 +164,7 @@ public:
     /// which may adjust or refuse the value, and repaints when the value changes.
     void setSorted(bool Value);
     ///@}
+    /// Sorts the strings (letter case ignored).
     void Sort();
 
 private:
@@ -163,6 +190,7 @@ public:
     explicit TCollectionItem(TCollection* Collection = nullptr);
     ~TCollectionItem() override;
 
+    /// The collection the item belongs to, or null.
     TCollection* Collection() const { return FCollection; }
     /// Moves the item to another collection (or none).
     void SetCollection(TCollection* Value);
@@ -205,8 +233,10 @@ private:
 class TCollection : public TPersistent {
     Q_OBJECT
 public:
+    /// Makes one new item of the collection's class.
     using ItemFactory = std::function<TCollectionItem*()>;
 
+    /// A collection whose items Factory makes, owned by Owner (for the stored form's nesting).
     TCollection(ItemFactory Factory, TPersistent* Owner = nullptr);
     ~TCollection() override;
 
@@ -216,13 +246,21 @@ public:
         return [] { return new TItem(); };
     }
 
+    /// Appends a new item and returns it.
     TCollectionItem* Add();
+    /// Inserts a new item at Index and returns it.
     TCollectionItem* Insert(int Index);
+    /// Destroys the item at Index.
     void Delete(int Index);
+    /// Destroys every item.
     void Clear();
+    /// The number of items.
     int Count() const { return static_cast<int>(FItems.size()); }
+    /// The item at Index; raises fw::ERangeError out of range.
     TCollectionItem* Items(int Index) const;
+    /// The item with that ID, or null.
     TCollectionItem* FindItemID(int ID) const;
+    /// The items, in order.
     const std::vector<TCollectionItem*>& ItemList() const { return FItems; }
 
     /// Replaces the items with copies of Source's (item by item through Assign).
@@ -230,9 +268,12 @@ public:
 
     /// Changes between BeginUpdate and EndUpdate end in one Update(nullptr).
     void BeginUpdate();
+    /// Ends an update; the last one calls Update(nullptr) when something changed.
     void EndUpdate();
+    /// How many updates are open.
     int UpdateCount() const { return FUpdateCount; }
 
+    /// The persistent the collection belongs to (a component, usually).
     TPersistent* GetOwner() const { return FOwner; }
     TPersistent* GetOwnerPersistent() const override { return FOwner; }
 
@@ -240,6 +281,7 @@ protected:
     /// Called after a change: Item is the changed item, or null when the set of
     /// items (or every item) changed. Subclasses override it; the base does nothing.
     virtual void Update(TCollectionItem* Item);
+    /// Tells of a change: Update(Item) now, or at the end of an update.
     void Changed(TCollectionItem* Item);
 
 private:

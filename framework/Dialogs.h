@@ -66,6 +66,8 @@ QString ToQtFilter(const QString& Filter);
 /// The question a save dialog asks before it replaces FileName.
 QString ReplaceQuestion(const QString& FileName);
 
+/// Every dialog the components show goes through the installed service
+/// (fw::SetDialogService): the Qt one, a scripted one for tests, or a program's own.
 class DialogService {
 public:
     virtual ~DialogService() = default;
@@ -115,10 +117,13 @@ public:
 
 /// One thing the user was asked.
 struct DialogAsk {
+    ///@{
+    /// What was asked (the function's name), the box's caption, and its text.
     QString Kind;     // "MessageDlg", "ShowMessage", "ShowError", "InputBox", "InputQuery",
-                      /// "ColorDialog", "OpenDialog", "OpenPictureDialog", "SaveDialog", "ShowModal"
+                      // "ColorDialog", "OpenDialog", "OpenPictureDialog", "SaveDialog", "ShowModal"
     QString Caption;  // the box's caption, the form's caption
     QString Text;     // the message, the prompt, the filter, the form's name
+    ///@}
 };
 
 /// The test double: answers from a queue, in order, and records every ask.
@@ -127,6 +132,7 @@ struct DialogAsk {
 /// fw::Exception with a message saying what was asked, instead of blocking.
 class ScriptedDialogService : public DialogService {
 public:
+    /// Drives a modal form and returns its result.
     using ModalScript = std::function<TModalResult(TForm*)>;
 
     /// A message box button, or a modal form's result without driving it.
@@ -137,10 +143,12 @@ public:
     ScriptedDialogService& AnswerCancel();
     /// The file chosen in an open, picture or save dialog.
     ScriptedDialogService& AnswerFile(const QString& FileName);
+    /// The colour chosen in a colour dialog.
     ScriptedDialogService& AnswerColor(TColor Color);
     /// Drives a modal form; returning mrNone takes the form's own ModalResult.
     ScriptedDialogService& AnswerModal(ModalScript Script);
 
+    /// Everything asked so far, in order.
     const std::vector<DialogAsk>& Asks() const { return FAsks; }
     /// Answers not consumed yet.
     int Pending() const { return static_cast<int>(FAnswers.size()); }
@@ -194,8 +202,11 @@ public:
     ~ScriptedDialogs();
     ScriptedDialogs(const ScriptedDialogs&) = delete;
     ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+    ///@{
+    /// The installed scripted service.
     ScriptedDialogService* operator->() const { return FService; }
     ScriptedDialogService& operator*() const { return *FService; }
+    ///@}
 
 private:
     ScriptedDialogService* FService;
@@ -205,6 +216,8 @@ private:
 /// The dialog functions components call, through the installed service.
 TModalResult MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,
                         const QString& Caption = QString());
+///@{
+/// The other dialogs, through the installed service (see DialogService).
 void ShowMessage(const QString& Text);
 QString InputBox(const QString& Caption, const QString& Prompt, const QString& Default);
 bool InputQuery(const QString& Caption, const QString& Prompt, QString& Value);
@@ -213,5 +226,6 @@ bool OpenDialog(const QString& Filter, const QString& InitialDir, QString& FileN
 bool OpenPictureDialog(QString& FileName);
 bool SaveDialog(const QString& Filter, const QString& DefaultExt, QString& FileName);
 TModalResult ShowModal(TForm* Form);
+///@}
 
 }  // namespace fw

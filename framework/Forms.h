@@ -63,6 +63,9 @@ using enum fw::forms::TWindowState;
 using TCloseEvent = fw::Event<TObject*, TCloseAction&>;
 using TCloseQueryEvent = fw::Event<TObject*, bool&>;
 
+/// A form: a top-level window that owns the components of its stored form, with
+/// show, hide, close and modal runs, and the form events. A form class reads its
+/// stored form in its constructor (fw::InitInheritedComponent).
 class TForm : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(TWinControl* ActiveControl READ getActiveControl WRITE setActiveControl)
@@ -115,6 +118,7 @@ class TForm : public TWinControl {
     Q_CLASSINFO("default:TextHeight", "13")
 
 public:
+    /// Creates an empty form owned by AOwner (the application, usually).
     Q_INVOKABLE explicit TForm(TComponent* AOwner = nullptr);
     /// A form read from stored form text. Only for plain TForm roots (class TForm
     /// in the header): a form class reads its own in its constructor through
@@ -136,17 +140,22 @@ public:
     /// Destroys the form once the events being handled have been handled.
     void Release();
 
+    /// The modal result (mrNone while no result is set).
     TModalResult getModalResult() const { return FModalResult; }
     /// While the form is modal, a result other than mrNone closes it (unless
     /// OnCloseQuery refuses or OnClose answers caNone, which clear it again).
     void setModalResult(TModalResult Value);
+    /// True while the form is shown modally.
     bool InModal() const { return FInModal; }
 
     /// Modal state, for dialog services. ExecuteModal runs a local event loop until
     /// the modal result is set; BeginModal and EndModal are its two halves, for a
     /// service that drives the form itself.
     TModalResult ExecuteModal();
+    /// Shows the form modally without a loop of its own; raises fw::Exception when it
+    /// is modal already or visible.
     void BeginModal();
+    /// Ends the modal run with Result and hides the form.
     void EndModal(TModalResult Result);
 
     /// The control that has (or gets, when the form is shown) the focus.
@@ -204,6 +213,10 @@ public:
     void setOnShow(const TNotifyEvent& E) { OnShow = E; }
     ///@}
 
+    ///@{
+    /// The form's events: activation, closing (OnClose chooses the action, OnCloseQuery
+    /// may refuse), creation (once the stored form is read), deactivation, hiding,
+    /// painting and showing.
     TNotifyEvent OnActivate;
     TCloseEvent OnClose;
     TCloseQueryEvent OnCloseQuery;
@@ -212,6 +225,7 @@ public:
     TNotifyEvent OnHide;
     TNotifyEvent OnPaint;
     TNotifyEvent OnShow;
+    ///@}
 
     /// Runs OnCreate; fw::InitInheritedComponent calls it once the form is read.
     virtual void DoCreate();
@@ -222,6 +236,7 @@ public:
 
     /// Widget-side entry points of the form's window; not for component code.
     void HostClose();
+    /// The window was activated (true) or deactivated: fires OnActivate or OnDeactivate.
     void HostActivation(bool Active);
     /// Return and Escape that no control took: the default and cancel buttons.
     bool HostDialogKey(int QtKey);
@@ -233,8 +248,11 @@ protected:
     void TextChanged() override;
     void VisibleChanged() override;
     void PaintWindow(TCanvas* ACanvas) override;
+    /// Fires OnShow.
     virtual void DoShow();
+    /// Fires OnHide.
     virtual void DoHide();
+    /// Fires OnClose, which may change Action.
     virtual void DoClose(TCloseAction& Action);
 
 private:
@@ -259,9 +277,13 @@ private:
     QEventLoop* FModalLoop = nullptr;
 };
 
+/// The application object (fw::Application()): it creates the forms, runs the
+/// message loop until the main form closes, and shows the errors that escape event
+/// handlers through the dialog service.
 class TApplication : public TComponent {
     Q_OBJECT
 public:
+    /// Created by fw::Application(); programs do not make their own.
     explicit TApplication(TComponent* AOwner = nullptr);
     ~TApplication() override;
 
@@ -285,8 +307,10 @@ public:
     void ProcessMessages();
     /// Ends Run's loop.
     void Terminate();
+    /// True once Terminate was called.
     bool Terminated() const { return FTerminated; }
 
+    /// The main form: the first form CreateForm made, or null.
     TForm* MainForm() const { return FMainForm; }
 
     /// The unhandled-error handler: shows the error's message through the dialog
