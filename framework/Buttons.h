@@ -31,6 +31,8 @@ namespace fw {
 QImage GlyphImage(const TPicture* Picture, int NumGlyphs, int Index);
 }  // namespace fw
 
+/// A push button with a glyph (a picture of NumGlyphs side-by-side images: up,
+/// disabled, ...) and a kind that gives it a standard caption and modal result.
 class TBitBtn : public TButton {
     Q_OBJECT
     Q_PROPERTY(TPicture* Glyph READ getGlyph WRITE setGlyph)
@@ -44,6 +46,7 @@ class TBitBtn : public TButton {
     Q_CLASSINFO("default:Spacing", "4")
 
 public:
+    /// Creates a button owned by AOwner, of kind bkCustom, without a glyph.
     Q_INVOKABLE explicit TBitBtn(TComponent* AOwner = nullptr);
     ~TBitBtn() override;
 
@@ -84,6 +87,7 @@ private:
     int FSpacing = 4;
 };
 
+/// A flat graphic button with a glyph, optionally in a group of which one stays down.
 class TSpeedButton : public TGraphicControl {
     Q_OBJECT
     Q_PROPERTY(bool AllowAllUp READ getAllowAllUp WRITE setAllowAllUp)
@@ -121,6 +125,7 @@ class TSpeedButton : public TGraphicControl {
     Q_PROPERTY(TMouseEvent OnMouseUp READ getOnMouseUp WRITE setOnMouseUp)
 
 public:
+    /// Creates a speed button owned by AOwner.
     Q_INVOKABLE explicit TSpeedButton(TComponent* AOwner = nullptr);
     ~TSpeedButton() override;
 

@@ -69,10 +69,13 @@ class TTabSheet : public TWinControl {
     Q_PROPERTY(TNotifyEvent OnShow READ getOnShow WRITE setOnShow)
 
 public:
+    /// Creates a tab sheet owned by AOwner, in no page control.
     Q_INVOKABLE explicit TTabSheet(TComponent* AOwner = nullptr);
     ~TTabSheet() override;
 
+    /// The page control the sheet is a page of, or null.
     TPageControl* PageControl() const { return FPageControl; }
+    /// Makes the sheet a page of Value (null takes it out).
     void SetPageControl(TPageControl* Value);
     /// Position among the page control's sheets; -1 without one.
     int PageIndex() const;
@@ -99,7 +102,9 @@ public:
     TNotifyEvent getOnShow() const { return OnShow; }
     void setOnShow(const TNotifyEvent& E) { OnShow = E; }
     ///@}
+    /// Fires when the sheet is hidden (another page shown).
     TNotifyEvent OnHide;
+    /// Fires when the sheet is shown.
     TNotifyEvent OnShow;
 
 protected:
@@ -115,6 +120,7 @@ private:
     bool FTabVisible = true;
 };
 
+/// A page control: tab sheets as pages, one shown at a time (ActivePage).
 class TPageControl : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(TTabSheet* ActivePage READ getActivePage WRITE setActivePage)
@@ -150,10 +156,13 @@ class TPageControl : public TWinControl {
     Q_PROPERTY(TNotifyEvent OnResize READ getOnResize WRITE setOnResize)
 
 public:
+    /// Creates an empty page control owned by AOwner.
     Q_INVOKABLE explicit TPageControl(TComponent* AOwner = nullptr);
     ~TPageControl() override;
 
+    /// The number of pages.
     int PageCount() const { return static_cast<int>(FPages.size()); }
+    /// The page at Index; raises fw::ERangeError out of range.
     TTabSheet* Pages(int Index) const;
     /// The sheet shown; setting it to a sheet of another page control raises.
     TTabSheet* getActivePage() const { return FActivePage; }
@@ -172,6 +181,7 @@ public:
     ///@}
     /// The next (or previous) page with a visible tab after Current, wrapping.
     TTabSheet* FindNextPage(TTabSheet* Current, bool GoForward, bool CheckTabVisible = true) const;
+    /// Shows the next (or previous) page with a visible tab.
     void SelectNextPage(bool GoForward);
 
     void Loaded() override;
@@ -186,7 +196,9 @@ public:
     TTabChangingEvent getOnChanging() const { return OnChanging; }
     void setOnChanging(const TTabChangingEvent& E) { OnChanging = E; }
     ///@}
+    /// Fires after another page was shown.
     TNotifyEvent OnChange;
+    /// Fires before another page is shown; the handler may refuse.
     TTabChangingEvent OnChanging;
 
     /// Widget-side entry point: the user picked the tab at Index.
@@ -214,6 +226,7 @@ private:
     QPointer<QObject> FSheetWatcher;
 };
 
+/// An up-down control: two arrow buttons that step Position between Min and Max.
 class TUpDown : public TCustomControl {
     Q_OBJECT
     Q_PROPERTY(fw::comctrls::TUDAlignButton AlignButton READ getAlignButton WRITE setAlignButton)
@@ -256,6 +269,7 @@ class TUpDown : public TCustomControl {
     Q_PROPERTY(TMouseEvent OnMouseUp READ getOnMouseUp WRITE setOnMouseUp)
 
 public:
+    /// Creates an up-down control owned by AOwner.
     Q_INVOKABLE explicit TUpDown(TComponent* AOwner = nullptr);
 
     ///@{
@@ -311,7 +325,9 @@ public:
     TUDClickEvent getOnClick() const { return OnClick; }
     void setOnClick(const TUDClickEvent& E) { OnClick = E; }
     ///@}
+    /// Fires before Position changes; the handler may refuse.
     TUDChangingEvent OnChanging;
+    /// Fires when an arrow button is clicked, with the button.
     TUDClickEvent OnClick;
 
 private:

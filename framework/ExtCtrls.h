@@ -44,6 +44,7 @@ namespace fw {
 void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int Width);
 }  // namespace fw
 
+/// A panel: a self-painted container with a caption and bevels.
 class TPanel : public TCustomControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -94,6 +95,7 @@ class TPanel : public TCustomControl {
     Q_PROPERTY(TNotifyEvent OnResize READ getOnResize WRITE setOnResize)
 
 public:
+    /// Creates a panel owned by AOwner.
     Q_INVOKABLE explicit TPanel(TComponent* AOwner = nullptr);
 
     ///@{
@@ -126,6 +128,7 @@ private:
     int FBorderWidth = 0;
 };
 
+/// A group of radio buttons made from Items; ItemIndex is the one checked (-1 for none).
 class TRadioGroup : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -161,6 +164,7 @@ class TRadioGroup : public TWinControl {
     Q_PROPERTY(TNotifyEvent OnExit READ getOnExit WRITE setOnExit)
 
 public:
+    /// Creates an empty radio group owned by AOwner.
     Q_INVOKABLE explicit TRadioGroup(TComponent* AOwner = nullptr);
     ~TRadioGroup() override;
 
@@ -201,6 +205,7 @@ private:
     int FItemIndex = -1;
 };
 
+/// An image: draws its Picture, stretched or centred as set.
 class TImage : public TGraphicControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -232,6 +237,7 @@ class TImage : public TGraphicControl {
     Q_PROPERTY(TMouseEvent OnMouseUp READ getOnMouseUp WRITE setOnMouseUp)
 
 public:
+    /// Creates an empty image owned by AOwner.
     Q_INVOKABLE explicit TImage(TComponent* AOwner = nullptr);
     ~TImage() override;
 
@@ -271,6 +277,7 @@ private:
     bool FTransparent = false;
 };
 
+/// A shape (rectangle, ellipse and the like) drawn with its Pen and Brush.
 class TShape : public TGraphicControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -290,6 +297,7 @@ class TShape : public TGraphicControl {
     Q_PROPERTY(TMouseEvent OnMouseUp READ getOnMouseUp WRITE setOnMouseUp)
 
 public:
+    /// Creates a rectangle shape owned by AOwner.
     Q_INVOKABLE explicit TShape(TComponent* AOwner = nullptr);
     ~TShape() override;
 
@@ -313,6 +321,7 @@ private:
     TShapeType FShape = stRectangle;
 };
 
+/// A bevel: a sunken or raised frame or line.
 class TBevel : public TGraphicControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -325,6 +334,7 @@ class TBevel : public TGraphicControl {
     Q_CLASSINFO("default:Visible", "True")
 
 public:
+    /// Creates a bevel owned by AOwner.
     Q_INVOKABLE explicit TBevel(TComponent* AOwner = nullptr);
 
     ///@{
@@ -362,6 +372,7 @@ class TSplitter : public TGraphicControl {
     Q_PROPERTY(TNotifyEvent OnMoved READ getOnMoved WRITE setOnMoved)
 
 public:
+    /// Creates a splitter owned by AOwner.
     Q_INVOKABLE explicit TSplitter(TComponent* AOwner = nullptr);
 
     ///@{
@@ -390,6 +401,7 @@ public:
     TNotifyEvent getOnMoved() const { return OnMoved; }
     void setOnMoved(const TNotifyEvent& E) { OnMoved = E; }
     ///@}
+    /// Fires after the user moved the splitter.
     TNotifyEvent OnMoved;
 
 protected:
@@ -438,6 +450,7 @@ class TScrollBox : public TWinControl {
     Q_PROPERTY(TNotifyEvent OnResize READ getOnResize WRITE setOnResize)
 
 public:
+    /// Creates an empty scroll box owned by AOwner.
     Q_INVOKABLE explicit TScrollBox(TComponent* AOwner = nullptr);
     ~TScrollBox() override;
 
@@ -456,9 +469,11 @@ public:
 
     /// Scroll positions (pixels scrolled from the top-left).
     int HorzPosition() const { return FScrollPos.x(); }
+    /// The vertical scroll position.
     int VertPosition() const { return FScrollPos.y(); }
     /// The scrollable extent: the children's right and bottom edges, unscrolled.
     QSize ScrollRange() const;
+    /// Scrolls to X, Y (clamped to the scroll range).
     void SetScrollPosition(int X, int Y);
     /// Scrolls so that Control is fully visible, where it can be.
     void ScrollInView(TControl* Control);

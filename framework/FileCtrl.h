@@ -14,9 +14,13 @@
 
 namespace fw {
 
+/// One browsable file system of the drive box.
 struct TDriveEntry {
+    ///@{
+    /// The folder the drive opens at, and what the drive box shows.
     QString Root;     // the folder the drive opens at
     QString Caption;  // what the drive box shows
+    ///@}
 };
 
 /// The browsable file systems, root first, then home, then removable media in
@@ -38,8 +42,10 @@ class TFileListBox : public TListBox {
     Q_CLASSINFO("default:Mask", "*.*")
 
 public:
+    /// Creates a file list owned by AOwner, showing the current folder's files.
     Q_INVOKABLE explicit TFileListBox(TComponent* AOwner = nullptr);
 
+    /// The mask the files are matched with (letter case ignored, "*.*" for every file).
     QString getMask() const { return FMask; }
     /// An empty mask lists every file.
     void setMask(const QString& Value);
@@ -67,8 +73,10 @@ class TDirectoryListBox : public TListBox {
     Q_PROPERTY(TFileListBox* FileList READ getFileList WRITE setFileList)
 
 public:
+    /// Creates a folder list owned by AOwner, at the current folder.
     Q_INVOKABLE explicit TDirectoryListBox(TComponent* AOwner = nullptr);
 
+    /// The file list that follows the open folder, or null.
     TFileListBox* getFileList() const { return FFileList; }
     /// The linked file list follows the open folder.
     void setFileList(TFileListBox* Value);
@@ -92,6 +100,7 @@ public:
     TNotifyEvent getOnChange() const { return OnChange; }
     void setOnChange(const TNotifyEvent& E) { OnChange = E; }
     ///@}
+    /// Fires when another folder is opened.
     TNotifyEvent OnChange;
 
     void DblClick() override;
@@ -114,6 +123,7 @@ class TDriveComboBox : public TComboBox {
     Q_CLASSINFO("default:Style", "csDropDownList")
 
 public:
+    /// Creates a drive box owned by AOwner, listing the browsable file systems.
     Q_INVOKABLE explicit TDriveComboBox(TComponent* AOwner = nullptr);
 
     ///@{

@@ -20,6 +20,7 @@ namespace fw {
 QString ShortCutToText(int ShortCut);
 }  // namespace fw
 
+/// A menu item: a caption, checked and enabled flags, sub-items and OnClick.
 class TMenuItem : public TComponent {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ getCaption WRITE setCaption)
@@ -43,6 +44,7 @@ class TMenuItem : public TComponent {
     Q_PROPERTY(TNotifyEvent OnClick READ getOnClick WRITE setOnClick)
 
 public:
+    /// Creates a menu item owned by AOwner, without sub-items.
     Q_INVOKABLE explicit TMenuItem(TComponent* AOwner = nullptr);
     /// Destroys the sub-items too.
     ~TMenuItem() override;
@@ -73,19 +75,26 @@ public:
     TNotifyEvent getOnClick() const { return OnClick; }
     void setOnClick(const TNotifyEvent& E) { OnClick = E; }
     ///@}
+    /// Fires when the item is chosen.
     TNotifyEvent OnClick;
 
+    /// The number of sub-items.
     int Count() const { return static_cast<int>(FItems.size()); }
+    /// The sub-item at Index; raises fw::ERangeError out of range.
     TMenuItem* Items(int Index) const;
+    /// The index of a sub-item, or -1.
     int IndexOf(const TMenuItem* Item) const;
     /// Adds Item at the end (or at Index); it leaves its previous parent item.
     void Add(TMenuItem* Item);
+    /// Inserts Item at Index (see Add).
     void Insert(int Index, TMenuItem* Item);
     /// Takes Item out without destroying it.
     void Remove(TMenuItem* Item);
     /// Destroys the sub-item at Index, or all of them.
     void Delete(int Index);
+    /// Destroys every sub-item.
     void Clear();
+    /// The parent item, or null for a top-level item.
     TMenuItem* Parent() const { return FParent; }
     /// The menu this item belongs to, through its parent items.
     TMenu* GetParentMenu() const;
@@ -116,9 +125,11 @@ private:
     std::vector<TMenuItem*> FItems;
 };
 
+/// The base of menus: a root item holding the menu's items.
 class TMenu : public TComponent {
     Q_OBJECT
 public:
+    /// Creates an empty menu owned by AOwner.
     explicit TMenu(TComponent* AOwner = nullptr);
     ~TMenu() override;
 
@@ -135,6 +146,7 @@ private:
     int FDesignTop = 0;
 };
 
+/// A popup menu, shown on a right click of a control whose PopupMenu it is.
 class TPopupMenu : public TMenu {
     Q_OBJECT
     Q_PROPERTY(bool AutoPopup READ getAutoPopup WRITE setAutoPopup)
@@ -142,6 +154,7 @@ class TPopupMenu : public TMenu {
     Q_PROPERTY(TNotifyEvent OnPopup READ getOnPopup WRITE setOnPopup)
 
 public:
+    /// Creates an empty popup menu owned by AOwner.
     Q_INVOKABLE explicit TPopupMenu(TComponent* AOwner = nullptr);
     ~TPopupMenu() override;
 
@@ -154,10 +167,12 @@ public:
     TNotifyEvent getOnPopup() const { return OnPopup; }
     void setOnPopup(const TNotifyEvent& E) { OnPopup = E; }
     ///@}
+    /// Fires just before the menu is shown.
     TNotifyEvent OnPopup;
 
     /// The control that was right-clicked to show the menu.
     TComponent* PopupComponent() const { return FPopupComponent; }
+    /// Set when the menu is shown for a control.
     void SetPopupComponent(TComponent* Value) { FPopupComponent = Value; }
 
     /// Runs OnPopup, then shows the visible items at the screen point and returns

@@ -66,6 +66,7 @@ inline TNotifyEvent NotifyOf(std::function<void(TObject*)> Code) {
 QString StripAccelChars(const QString& Caption);
 }  // namespace fw
 
+/// A group box: a framed container with a caption.
 class TGroupBox : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -102,6 +103,7 @@ class TGroupBox : public TWinControl {
     Q_PROPERTY(TMouseEvent OnMouseUp READ getOnMouseUp WRITE setOnMouseUp)
 
 public:
+    /// Creates an empty group box owned by AOwner.
     Q_INVOKABLE explicit TGroupBox(TComponent* AOwner = nullptr);
 
 protected:
@@ -109,6 +111,7 @@ protected:
     void TextChanged() override;
 };
 
+/// A single-line edit (a Qt line edit): its text, limits and selection, with OnChange.
 class TEdit : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -161,6 +164,7 @@ class TEdit : public TWinControl {
     Q_PROPERTY(TMouseEvent OnMouseUp READ getOnMouseUp WRITE setOnMouseUp)
 
 public:
+    /// Creates an empty edit owned by AOwner.
     Q_INVOKABLE explicit TEdit(TComponent* AOwner = nullptr);
 
     ///@{
@@ -182,7 +186,9 @@ public:
     void setReadOnly(bool Value);
     ///@}
 
+    /// Selects the whole text.
     void SelectAll();
+    /// Empties the text (OnChange fires).
     void Clear() { setText(QString()); }
     /// Fires OnChange; runs whenever the text changes (from code or the user).
     virtual void Change();
@@ -194,6 +200,7 @@ public:
     TNotifyEvent getOnChange() const { return OnChange; }
     void setOnChange(const TNotifyEvent& E) { OnChange = E; }
     ///@}
+    /// Fires whenever the text changes, by the user or by code.
     TNotifyEvent OnChange;
 
 protected:
@@ -210,6 +217,7 @@ private:
     bool FReadOnly = false;
 };
 
+/// A multi-line edit whose Lines are the widget's lines.
 class TMemo : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -260,6 +268,7 @@ class TMemo : public TWinControl {
     Q_PROPERTY(TKeyEvent OnKeyUp READ getOnKeyUp WRITE setOnKeyUp)
 
 public:
+    /// Creates an empty memo owned by AOwner.
     Q_INVOKABLE explicit TMemo(TComponent* AOwner = nullptr);
     ~TMemo() override;
 
@@ -287,7 +296,9 @@ public:
     void setWordWrap(bool Value);
     ///@}
 
+    /// Empties the lines.
     void Clear() { FLines->Clear(); }
+    /// The text changed; fires OnChange.
     virtual void Change();
 
     ///@{
@@ -297,6 +308,7 @@ public:
     TNotifyEvent getOnChange() const { return OnChange; }
     void setOnChange(const TNotifyEvent& E) { OnChange = E; }
     ///@}
+    /// Fires whenever the text changes.
     TNotifyEvent OnChange;
 
 protected:
@@ -321,6 +333,8 @@ private:
     bool FSyncing = false;
 };
 
+/// A label: a graphic control that draws its caption (with alignment, word wrap and
+/// an accelerator character that focuses FocusControl).
 class TLabel : public TGraphicControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -364,6 +378,7 @@ class TLabel : public TGraphicControl {
     Q_PROPERTY(TMouseEvent OnMouseUp READ getOnMouseUp WRITE setOnMouseUp)
 
 public:
+    /// Creates a label owned by AOwner.
     Q_INVOKABLE explicit TLabel(TComponent* AOwner = nullptr);
 
     ///@{
@@ -408,6 +423,8 @@ private:
     bool FWordWrap = false;
 };
 
+/// A push button; Default and Cancel make Return and Escape press it, ModalResult
+/// closes a modal form with that result.
 class TButton : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(bool Cancel READ getCancel WRITE setCancel)
@@ -445,6 +462,7 @@ class TButton : public TWinControl {
     Q_PROPERTY(TMouseEvent OnMouseUp READ getOnMouseUp WRITE setOnMouseUp)
 
 public:
+    /// Creates a button owned by AOwner.
     Q_INVOKABLE explicit TButton(TComponent* AOwner = nullptr);
 
     ///@{
@@ -472,6 +490,7 @@ private:
     int FModalResult = 0;
 };
 
+/// A check box with a caption; Checked and State, and OnClick when it toggles.
 class TCheckBox : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -511,6 +530,7 @@ class TCheckBox : public TWinControl {
     Q_PROPERTY(TMouseEvent OnMouseUp READ getOnMouseUp WRITE setOnMouseUp)
 
 public:
+    /// Creates an unchecked check box owned by AOwner.
     Q_INVOKABLE explicit TCheckBox(TComponent* AOwner = nullptr);
 
     ///@{
@@ -587,6 +607,7 @@ class TComboBox : public TWinControl {
     Q_PROPERTY(TKeyEvent OnKeyUp READ getOnKeyUp WRITE setOnKeyUp)
 
 public:
+    /// Creates an empty combo box owned by AOwner.
     Q_INVOKABLE explicit TComboBox(TComponent* AOwner = nullptr);
     ~TComboBox() override;
 
@@ -612,7 +633,9 @@ public:
     void setStyle(TComboBoxStyle Value);
     ///@}
 
+    /// Empties the items and the text.
     void Clear();
+    /// The text changed; fires OnChange.
     virtual void Change();
     void Loaded() override;
 
@@ -625,12 +648,16 @@ public:
     TNotifyEvent getOnDropDown() const { return OnDropDown; }
     void setOnDropDown(const TNotifyEvent& E) { OnDropDown = E; }
     ///@}
+    /// Fires whenever the text changes.
     TNotifyEvent OnChange;
+    /// Fires before the list drops down, so it can be filled.
     TNotifyEvent OnDropDown;
 
     /// Widget-side entry points; not for component code.
     void HostItemChosen(int Index);
+    /// The user edited the text (widget side).
     void HostTextEdited(const QString& Text);
+    /// The list is about to drop down (widget side).
     void HostDropDown();
 
 protected:
@@ -653,6 +680,7 @@ private:
     bool FSyncing = false;
 };
 
+/// A list box of Items, with single or multiple selection.
 class TListBox : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -703,6 +731,7 @@ class TListBox : public TWinControl {
     Q_PROPERTY(TMouseEvent OnMouseUp READ getOnMouseUp WRITE setOnMouseUp)
 
 public:
+    /// Creates an empty list box owned by AOwner.
     Q_INVOKABLE explicit TListBox(TComponent* AOwner = nullptr);
     ~TListBox() override;
 
@@ -727,14 +756,19 @@ public:
     void setSorted(bool Value) { FItems->setSorted(Value); }
     ///@}
 
+    /// True when the item at Index is selected.
     bool Selected(int Index) const;
+    /// Selects or deselects the item at Index.
     void SetSelected(int Index, bool Value);
+    /// The number of selected items.
     int SelCount() const;
+    /// Empties the items.
     void Clear() { FItems->Clear(); }
     void Loaded() override;
 
     /// Widget-side entry point: the user moved the current item.
     void HostCurrentChanged(int Index);
+    /// The selection changed (widget side).
     void HostSelectionChanged();
 
 protected:
