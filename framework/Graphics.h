@@ -105,16 +105,24 @@ using TPoint = QPoint;
 /// A rectangle as drawing code gives it: Right and Bottom are one past the last
 /// column and row it covers.
 struct TRect {
+    ///@{
+    /// The edges: Left and Top inside, Right and Bottom one past.
     int Left = 0;
     int Top = 0;
     int Right = 0;
     int Bottom = 0;
+    ///@}
 
     constexpr TRect() = default;
+    /// The rectangle with those edges.
     constexpr TRect(int L, int T, int R, int B) : Left(L), Top(T), Right(R), Bottom(B) {}
+    /// The rectangle from its top-left corner to one past its bottom-right corner.
     constexpr TRect(const QPoint& TopLeft, const QPoint& BottomRight)
         : Left(TopLeft.x()), Top(TopLeft.y()), Right(BottomRight.x()), Bottom(BottomRight.y()) {}
 
+    ///@{
+    /// Width, height, emptiness (no pixel covered), corners, whether it covers P, the
+    /// same rectangle moved by DX, DY, and equality.
     constexpr int Width() const { return Right - Left; }
     constexpr int Height() const { return Bottom - Top; }
     constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
@@ -125,9 +133,13 @@ struct TRect {
     }
     constexpr TRect Translated(int DX, int DY) const { return {Left + DX, Top + DY, Right + DX, Bottom + DY}; }
     constexpr bool operator==(const TRect&) const = default;
+    ///@}
 
+    ///@{
+    /// Conversions from and to Qt's rectangles (which give a width and height).
     QRect ToQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
     static TRect FromQRect(const QRect& R) { return {R.left(), R.top(), R.left() + R.width(), R.top() + R.height()}; }
+    ///@}
 };
 
 constexpr TRect Rect(int Left, int Top, int Right, int Bottom) { return {Left, Top, Right, Bottom}; }
@@ -138,12 +150,16 @@ constexpr TPoint Point(int X, int Y) { return {X, Y}; }
 class TGraphicsObject : public TPersistent {
     Q_OBJECT
 public:
+    /// Fires after every change of an attribute.
     TNotifyEvent OnChange;
 
 protected:
+    /// Fires OnChange.
     void Changed();
 };
 
+/// A font: name, height in pixels (negative: the character height), style, colour,
+/// pitch and character set; it gives the Qt font and its metrics.
 class TFont : public TGraphicsObject {
     Q_OBJECT
     Q_PROPERTY(fw::graphics::TFontCharset Charset READ getCharset WRITE setCharset)
@@ -156,6 +172,7 @@ class TFont : public TGraphicsObject {
     Q_PROPERTY(fw::graphics::TFontStyles Style READ getStyle WRITE setStyle)
 
 public:
+    /// The resolution sizes in points convert at.
     static constexpr int PixelsPerInch = 96;
 
     Q_INVOKABLE TFont();
@@ -184,6 +201,7 @@ public:
     ///@}
 
     void Assign(TPersistent* Source) override;
+    /// True when every attribute is the same.
     bool operator==(const TFont& Other) const;
 
     /// The Qt font: the family goes through fontconfig's substitution (so
@@ -193,6 +211,7 @@ public:
     /// The Qt font, its metrics and the widths measured are kept until an
     /// attribute that shapes the font changes.
     QFontMetrics Metrics(const QPaintDevice* Device) const;
+    /// The advance width of Text on Device (null: the screen), from the kept metrics.
     int TextWidth(const QString& Text, const QPaintDevice* Device) const;
 
 private:
@@ -209,6 +228,7 @@ private:
     TFontStyles FStyle;
 };
 
+/// A pen: colour, width, style and mode (pmXor for rubber bands) of lines and outlines.
 class TPen : public TGraphicsObject {
     Q_OBJECT
     Q_PROPERTY(TColor Color READ getColor WRITE setColor)
@@ -247,6 +267,7 @@ private:
     int FWidth = 1;
 };
 
+/// A brush: colour and style (solid, clear or a hatch) of fills.
 class TBrush : public TGraphicsObject {
     Q_OBJECT
     Q_PROPERTY(TColor Color READ getColor WRITE setColor)
@@ -295,10 +316,14 @@ public:
     ///@}
     /// Resizes, keeping the content at the top-left; new area is white.
     void SetSize(int AWidth, int AHeight);
+    /// True when the bitmap has no pixels.
     bool Empty() const { return FImage.isNull(); }
 
+    /// A canvas drawing on the bitmap's image (owned by the bitmap).
     TCanvas* Canvas();
+    /// The bitmap's image.
     const QImage& Image() const { return FImage; }
+    /// Replaces the image.
     void SetImage(const QImage& Image);
 
     /// Any format Qt reads; raises fw::Exception when the file cannot be read.
@@ -335,16 +360,22 @@ public:
     int getWidth() const { return FImage.width(); }
     int getHeight() const { return FImage.height(); }
     ///@}
+    /// True when the picture holds no image.
     bool Empty() const { return FImage.isNull(); }
 
+    /// The picture's image.
     const QImage& Image() const { return FImage; }
+    /// Replaces the image.
     void SetImage(const QImage& Image);
+    /// Empties the picture.
     void Clear();
     /// Hands the image over, leaving the picture empty without a change notice:
     /// for a caller that sets the next image right after, reusing the pixels.
     QImage TakeImage();
 
+    /// Reads the image from a file (any format Qt reads); raises fw::Exception when it cannot.
     void LoadFromFile(const QString& FileName);
+    /// Writes the image (see fw::SaveImageFile).
     void SaveToFile(const QString& FileName) const;
 
     /// Copies a TPicture or a TBitmap; null clears.
@@ -358,5 +389,6 @@ namespace fw {
 /// Saves Image to FileName: BMP when the name ends in .bmp, else by suffix (PNG by
 /// default). Raises fw::Exception on failure.
 void SaveImageFile(const QImage& Image, const QString& FileName);
+/// Reads an image file (any format Qt reads); raises fw::Exception when it cannot be read.
 QImage LoadImageFile(const QString& FileName);
 }  // namespace fw
