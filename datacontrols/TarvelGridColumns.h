@@ -18,6 +18,7 @@ class TGridCell;
 class TGridColumns;
 class TTarvelDBGrid;
 
+/// The data grid's column settings and cell layout.
 namespace tarvel::grid {
 Q_NAMESPACE
 

@@ -13,7 +13,7 @@ class TShape;
 namespace uwfed {
 
 /// The stored form of the dialog of unit Unit, kept in the library's resources as
-/// editors/forms/<Unit>.dfm; a missing one raises fw::Exception.
+/// `editors/forms/<Unit>.dfm`; a missing one raises fw::Exception.
 QString DialogFormText(const char* Unit);
 /// Reads the stored form of unit Unit into Form and runs its OnCreate.
 void ReadDialogForm(TForm* Form, const char* Unit);
@@ -33,9 +33,11 @@ T* Control(TForm* Form, const char* Name) {
 /// it is not one.
 int IntOr(const QString& Text, int Default);
 
+///@{
 /// The colour a swatch shows, and showing one.
 TColor SwatchColor(const TShape* Swatch);
 void SetSwatchColor(TShape* Swatch, TColor Color);
+///@}
 
 /// Selects Name in Combo (compared without letter case, as component names
 /// are); an empty name or one not in the list selects nothing.
@@ -43,9 +45,11 @@ void SelectName(TComboBox* Combo, const QString& Name);
 /// The selected entry's text; empty when nothing or the empty entry is selected.
 QString SelectedName(const TComboBox* Combo);
 
+///@{
 /// Window options the framework's border styles leave out: a dialog without any
 /// title-bar button, and one kept above other windows.
 void RemoveBorderIcons(TForm* Form);
 void KeepOnTop(TForm* Form);
+///@}
 
 }  // namespace uwfed

@@ -1,5 +1,6 @@
 #pragma once
 
+/// The editor dialogs of the Kestrova elements and the fields editor.
 namespace uwfed {
 
 /// Installs the flow object, package panel and variable editor dialogs as the

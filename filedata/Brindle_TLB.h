@@ -26,14 +26,15 @@
 class TDbMethods;
 class TDbProcItem;
 
+/// The record store as the Tarvel suite reaches it: the engine interface and its creator.
 namespace brindle {
 Q_NAMESPACE
 
-// Whether a procedure parameter is passed in or gives the result.
+/// Whether a procedure parameter is passed in or gives the result.
 enum TProcParamIOType { pmInput, pmResult };
 Q_ENUM_NS(TProcParamIOType)
 
-// The moment of the record life cycle a trigger runs at (the engine's numbers).
+/// The moment of the record life cycle a trigger runs at (the engine's numbers).
 enum TCallTriggerTiming {
     trgDisabled,
     trgBeforeInsert,
@@ -47,7 +48,7 @@ enum TCallTriggerTiming {
 };
 Q_ENUM_NS(TCallTriggerTiming)
 
-// An error reported by the record store engine.
+/// An error reported by the record store engine.
 class EEngineError : public fw::Exception {
 public:
     using Exception::Exception;

@@ -25,6 +25,7 @@ using TTarvelDbFileStr = QString;
 using TTarvelDbSchemaFileStr = QString;
 using TTarvelDbControlFieldStr = QString;
 
+/// The Tarvel data suite's helpers: the fields editor hook, value texts, registration.
 namespace tarvel {
 
 /// The fields editor as the dataset's DefineFields action drives it. The dialog
@@ -67,6 +68,7 @@ public:
     virtual bool ChoseSchemaFile() const = 0;
 };
 
+/// Makes the fields editor; installed by the editors library.
 using FieldsEditorFactory = std::function<std::unique_ptr<IFieldsEditor>()>;
 /// Installs the fields editor; returns the previous factory.
 FieldsEditorFactory SetFieldsEditorFactory(FieldsEditorFactory Factory);

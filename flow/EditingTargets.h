@@ -51,10 +51,12 @@ void ListVariableNames(TComponent* Owner, TStrings* List);
 /// for a null Owner or when there is none.
 TComponent* FindOwnedComponent(TComponent* Owner, const QString& Name);
 
+///@{
 /// The component when it is of the expected kind, else null.
 TWorkFlow* AsFlowNode(TComponent* Component);
 TWorkFlowOBJ* AsFlowObject(TComponent* Component);
 TVisualOperation* AsOperation(TComponent* Component);
 TVariable* AsVariable(TComponent* Component);
+///@}
 
 }  // namespace uwf

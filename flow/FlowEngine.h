@@ -24,6 +24,7 @@ constexpr int MaxFlowNesting = 256;
 /// node is passed over; Error: a node caught an error of its work (Message is its
 /// LastErrorMsg). An observer may raise fw::EAbort to end the run.
 enum class FlowRunNotice { Enter, PassOver, Error };
+/// Called for every notice of a run (see FlowRunNotice).
 using FlowRunObserver = std::function<void(TWorkFlowOBJ* Node, FlowRunNotice Notice, const QString& Message)>;
 /// Installs Observer (an empty one removes it) and returns the one installed before.
 FlowRunObserver SetFlowRunObserver(FlowRunObserver Observer);

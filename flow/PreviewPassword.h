@@ -10,11 +10,13 @@
 
 namespace uwf {
 
+///@{
 /// The key used when ScrambleText is given an empty key. Starts as the built-in
 /// value; the environment variable KESTROVA_SCRAMBLE_KEY, when set and not empty,
 /// replaces it at first use, and SetDefaultScrambleKey replaces it from code.
 QString DefaultScrambleKey();
 void SetDefaultScrambleKey(const QString& Key);
+///@}
 
 /// Reversible scrambling of a text into upper-case hexadecimal digit pairs.
 /// Encoding starts with a random pair, so the same text encodes differently each time.

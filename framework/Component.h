@@ -17,6 +17,7 @@
 
 using TObject = QObject;
 
+/// The component framework over Qt 6 Widgets: components, controls, forms, stored forms, dialogs, drawing.
 namespace fw {
 class TFiler;
 }

@@ -75,6 +75,7 @@
 #include "recordstore/SchemaFile.h"
 #include "recordstore/Value.h"
 
+/// The record store: data files and schema files over SQLite, and tables on a PostgreSQL server.
 namespace rs {
 
 /// One engine: a connection to one data file, schema file or server table, its

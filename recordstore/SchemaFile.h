@@ -25,10 +25,14 @@ struct FieldDef {
     ///@}
 };
 
+///@{
+/// The limits of a definition (the largest field size, the most fields, the longest
+/// field name) and the schema file version written.
 inline constexpr std::int64_t kMaxFieldSize = 1 << 20;
 inline constexpr std::size_t kMaxFieldCount = 1000;
 inline constexpr std::int64_t kMaxFieldNameLength = 255;
 inline constexpr int kSchemaVersion = 1;
+///@}
 
 /// Why `def` cannot join `existing` (empty name, bad size, duplicate name...), or
 /// an empty string when it can.

@@ -13,6 +13,7 @@
 #include "flow/UwfTypes.h"
 #include "framework/Canvas.h"
 
+/// Drawing of the Kestrova elements as free functions over a canvas.
 namespace render {
 
 /// Fill colour of an enabled, running node at construction.
@@ -23,13 +24,18 @@ std::vector<QPoint> DocumentShapePoints(int X0, int Y0, int XR, int YR, int Down
 /// The document's first twelve vertices, then its first eleven in reverse order
 /// moved up by H - 31 pixels, so the top edge repeats the bottom wave.
 std::vector<QPoint> PaperShapePoints(int X0, int Y0, int XR, int YR, int Down, int Up, int H);
+///@{
+/// The vertices of the prepare, jumper, card, on-line storage, storage and
+/// display shapes of a W x H node.
 std::vector<QPoint> PrepareShapePoints(int W, int H);
 std::vector<QPoint> JumperShapePoints(int W, int H);
 std::vector<QPoint> CardShapePoints(int W, int H);
 std::vector<QPoint> OnLineStorageShapePoints(int W, int H);
 std::vector<QPoint> StorageShapePoints(int W, int H);
 std::vector<QPoint> DisplayShapePoints(int W, int H);
+///@}
 
+///@{
 /// Each draws one filled polygon with the canvas pen and brush; the storage shape
 /// adds its inner curve with the pen only. A null canvas draws nothing.
 void DrawDocumentShape(TCanvas* Canvas, int X0, int Y0, int XR, int YR, int Down, int Up);
@@ -40,6 +46,7 @@ void DrawCardShape(TCanvas* Canvas, int W, int H);
 void DrawOnLineStorageShape(TCanvas* Canvas, int W, int H);
 void DrawStorageShape(TCanvas* Canvas, int W, int H);
 void DrawDisplayShape(TCanvas* Canvas, int W, int H);
+///@}
 
 /// The label shown when a node has no description; empty for wfNode and wfVariant.
 QString DefaultFlowLabel(uwf::TWorkFlowStyle Style);

@@ -90,6 +90,7 @@ struct LinkFootprint {
     QRect Label;
     ///@}
 };
+/// The footprint of the line Link would draw on Surface (nothing is drawn).
 LinkFootprint LinkLineFootprint(const LinkSurface& Surface, const LinkParams& Link);
 
 /// A slanted line from (X1, Y1) to (X2, Y2): 15 pixels level at each end, a
@@ -102,7 +103,9 @@ void DrawArrowHead(bool Draw, TCanvas* Canvas, int X, int Y, int Size, const QSt
 
 /// The link kinds of a flow object, in the order they are drawn.
 enum class LinkKind { Next, OnTrue, OnFalse, Except, Finally };
+/// The number of link kinds.
 constexpr int LinkKindCount = 5;
+/// The kind word of a link kind ("NEXT", "TRUE", ...).
 QString LinkKindWord(LinkKind Kind);
 
 /// The drawing attributes of one link kind.

@@ -62,6 +62,7 @@ struct VariablePaintResult {
     ///@}
 };
 
+/// Paints a variable (its box, name, index caption and current value) and returns what it showed.
 VariablePaintResult PaintVariable(TCanvas* Canvas, const VariableParams& Params);
 
 }  // namespace render

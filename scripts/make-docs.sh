@@ -3,8 +3,7 @@
 # as cmake/Package.cmake installs them (every *.h of the library folders, not
 # the record store's src/, tools/ or fuzz/) to OUT/include/KestrovaTarvel, runs
 # Doxygen (docs/Doxyfile) over them into OUT/html, and fails when Doxygen warns
-# about a header listed in docs/documented-headers.txt (an undocumented class or
-# function, a broken comment). Warnings about the other headers are counted.
+# about any of them (an undocumented class or function, a broken comment).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-build/docs}")
@@ -20,18 +19,10 @@ for folder in recordstore framework flow render filedata datacontrols classmodel
 done
 KV_DOCS_OUT=$out KV_DOCS_INPUT=$out/include/KestrovaTarvel doxygen docs/Doxyfile
 log=$out/warnings.log
-strict=0 other=0
-while read -r line; do
-  file=${line%%:*}
-  rel=${file#"$out/include/KestrovaTarvel/"}
-  if grep -qxF "$rel" docs/documented-headers.txt; then
-    echo "$line"; strict=$((strict + 1))
-  else
-    other=$((other + 1))
-  fi
-done < <(grep -E '^/[^:]+:[0-9]+: ' "$log" || true)
-echo "make-docs: $out/html/index.html ($other warnings in headers not yet documented)"
-if [ "$strict" -gt 0 ]; then
-  echo "make-docs: $strict warnings in documented headers (docs/documented-headers.txt)" >&2
+warnings=$(grep -E '^/[^:]+:[0-9]+: ' "$log" | sed "s#^$out/include/KestrovaTarvel/##" | sort -u || true)
+if [ -n "$warnings" ]; then
+  echo "$warnings"
+  echo "make-docs: $(wc -l <<<"$warnings") warnings about the public headers: every class and function needs a comment" >&2
   exit 1
 fi
+echo "make-docs: $out/html/index.html"
