@@ -8,12 +8,15 @@
 
 #include "framework/StdCtrls.h"
 
+/// The enumerations of the buttons, for Qt's meta-object system.
 namespace fw::buttons {
 Q_NAMESPACE
 
+/// The standard kinds of a bitmap button; a kind other than bkCustom gives the caption and modal result.
 enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
 Q_ENUM_NS(TBitBtnKind)
 
+/// Where a button's glyph sits beside its caption.
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 Q_ENUM_NS(TButtonLayout)
 

@@ -8,18 +8,23 @@
 
 class QTabWidget;
 
+/// The enumerations of the common controls (page control, up-down), for Qt's meta-object system.
 namespace fw::comctrls {
 Q_NAMESPACE
 
+/// Where a page control's tabs sit.
 enum TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
 Q_ENUM_NS(TTabPosition)
 
+/// On which side of its associated control an up-down sits.
 enum TUDAlignButton { udLeft, udRight };
 Q_ENUM_NS(TUDAlignButton)
 
+/// Whether an up-down's arrows point left and right or up and down.
 enum TUDOrientation { udHorizontal, udVertical };
 Q_ENUM_NS(TUDOrientation)
 
+/// Which arrow of an up-down was clicked.
 enum TUDBtnType { btNext, btPrev };
 Q_ENUM_NS(TUDBtnType)
 

@@ -33,12 +33,15 @@ class TWinControl;
 
 namespace fw {
 class HostAccess;
+/// The enumerations of controls, for Qt's meta-object system.
 namespace controls {
 Q_NAMESPACE
 
+/// The mouse button of a mouse notification.
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 Q_ENUM_NS(TMouseButton)
 
+/// The keys and buttons held during a notification (a TShiftState holds a set of them).
 enum TShiftStateItem {
     ssShift = 0x01,
     ssAlt = 0x02,
@@ -51,12 +54,15 @@ enum TShiftStateItem {
 Q_DECLARE_FLAGS(TShiftState, TShiftStateItem)
 Q_FLAG_NS(TShiftState)
 
+/// The phase of a drag over a control.
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 Q_ENUM_NS(TDragState)
 
+/// How a control is laid out in its parent's client area.
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 Q_ENUM_NS(TAlign)
 
+/// The mouse cursor shown over a control.
 enum TCursor {
     crSizeAll = -22,
     crHandPoint = -21,
@@ -85,6 +91,7 @@ enum TCursor {
 Q_ENUM_NS(TCursor)
 
 // Control style flags: what a control does by default.
+/// How a control takes input and paints (a TControlStyle holds a set of them).
 enum TControlStyleItem {
     csAcceptsControls = 0x01,  // may be the parent of other controls at design time
     csCaptureMouse = 0x02,     // keeps the mouse from press to release

@@ -12,18 +12,23 @@
 class QRadioButton;
 class QScrollBar;
 
+/// The enumerations of the extra controls, for Qt's meta-object system.
 namespace fw::extctrls {
 Q_NAMESPACE
 
+/// The bevel of a panel's inner or outer edge.
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 Q_ENUM_NS(TBevelCut)
 
+/// The figure a shape draws.
 enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
 Q_ENUM_NS(TShapeType)
 
+/// What a bevel draws: a box, a frame or one line.
 enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
 Q_ENUM_NS(TBevelShape)
 
+/// Whether a bevel is sunken or raised.
 enum TBevelStyle { bsLowered, bsRaised };
 Q_ENUM_NS(TBevelStyle)
 

@@ -23,12 +23,15 @@
 
 class QEventLoop;
 
+/// The enumerations of forms, for Qt's meta-object system.
 namespace fw::forms {
 Q_NAMESPACE
 
+/// What closing a form does, as OnClose chooses.
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 Q_ENUM_NS(TCloseAction)
 
+/// Where a form is placed when it is shown.
 enum TPosition {
     poDesigned,
     poDefault,
@@ -42,9 +45,11 @@ enum TPosition {
 Q_ENUM_NS(TPosition)
 
 // Window borders; controls with a border (panels, memos, scroll boxes) use bsNone and bsSingle.
+/// The frame of a form's window.
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 Q_ENUM_NS(TFormBorderStyle)
 
+/// Whether a form's window is normal, minimised or maximised.
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 Q_ENUM_NS(TWindowState)
 

@@ -20,16 +20,20 @@
 /// The enumerations live in a namespace of their own, with its own meta object
 /// (one per namespace), so stored forms know their names.
 namespace fw {
+/// The enumerations of the drawing attributes, for Qt's meta-object system.
 namespace graphics {
 Q_NAMESPACE
 
+/// The styles of a font (a TFontStyles holds a set of them).
 enum TFontStyle { fsBold = 0x1, fsItalic = 0x2, fsUnderline = 0x4, fsStrikeOut = 0x8 };
 Q_DECLARE_FLAGS(TFontStyles, TFontStyle)
 Q_FLAG_NS(TFontStyles)
 
+/// The pitch of a font.
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
 Q_ENUM_NS(TFontPitch)
 
+/// The character set of a font (kept for stored forms; Qt's fonts are Unicode).
 enum TFontCharset {
     ANSI_CHARSET = 0,
     DEFAULT_CHARSET = 1,
@@ -53,9 +57,11 @@ enum TFontCharset {
 };
 Q_ENUM_NS(TFontCharset)
 
+/// How a pen draws its lines.
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 Q_ENUM_NS(TPenStyle)
 
+/// How a pen's colour combines with what is drawn over (pmXor for rubber bands).
 enum TPenMode {
     pmBlack,
     pmWhite,
@@ -76,6 +82,7 @@ enum TPenMode {
 };
 Q_ENUM_NS(TPenMode)
 
+/// How a brush fills: solid, clear, or a hatch.
 enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
 Q_ENUM_NS(TBrushStyle)
 

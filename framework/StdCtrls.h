@@ -14,24 +14,31 @@
 
 class QLineEdit;
 
+/// The enumerations of the standard controls, for Qt's meta-object system.
 namespace fw::stdctrls {
 Q_NAMESPACE
 
+/// How text is aligned horizontally.
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 Q_ENUM_NS(TAlignment)
 
+/// How text is aligned vertically.
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 Q_ENUM_NS(TTextLayout)
 
+/// The state of a check box.
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 Q_ENUM_NS(TCheckBoxState)
 
+/// How a combo box shows and takes its text.
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 Q_ENUM_NS(TComboBoxStyle)
 
+/// Which scroll bars a memo shows.
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 Q_ENUM_NS(TScrollStyle)
 
+/// How an edit changes the letter case of what is typed.
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 Q_ENUM_NS(TEditCharCase)
 
