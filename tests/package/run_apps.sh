@@ -66,6 +66,22 @@ cp "$apps/designed_form/OrderForm.dfm" "$work/run/designed/copy.dfm"
 sed -i "s/Caption = 'Order desk'/Caption = 'Order desk (file)'/" "$work/run/designed/copy.dfm"
 run designed_form "$work/run/designed" --check --form copy.dfm
 expect "caption: Order desk (file)" "result: Order 2 for Ada"
+# The way the guide describes it: the studio saves the form (here: a copy of the
+# example as a studio document, read and written back by the installed studio),
+# then its first line names the program's class and its events name handlers.
+if [ -x "$prefix/bin/KestrovaStudio" ]; then
+  sed -e 's/^object OrderForm: TOrderForm/object OrderForm: TStudioForm/' -e '/OnClick = Button1Click/d' \
+      -e '/OnFocus = TakeOrderFocus/d' "$apps/designed_form/OrderForm.dfm" > "$work/run/designed/studio.dfm"
+  if "$prefix/bin/KestrovaStudio" --print "$work/run/designed/studio.dfm" > "$work/run/designed/saved.dfm" 2> /dev/null; then
+    sed -i -e 's/^object OrderForm: TStudioForm/object OrderForm: TOrderForm/' \
+        -e "/Caption = 'Take order'/a\\    OnClick = Button1Click" \
+        -e '/object TakeOrder: TWorkFlowOBJ/a\      OnFocus = TakeOrderFocus' "$work/run/designed/saved.dfm"
+    run designed_form "$work/run/designed" --check --form saved.dfm
+    expect "painted: yes" "caption: Order desk" "result: Order 2 for Ada"
+  else
+    echo "FAIL: the installed studio did not read the example as a studio document"; failed=1
+  fi
+fi
 # A handler the form does not declare is refused, and the form is not shown.
 sed 's/OnClick = Button1Click/OnClick = Reset/' "$apps/designed_form/OrderForm.dfm" > "$work/run/designed/undeclared.dfm"
 out=$(cd "$work/run/designed" && "$work/apps/designed_form" --check --form undeclared.dfm 2>&1) && status=0 || status=$?

@@ -16,7 +16,6 @@
 #include "filedata/Brindle_TLB.h"
 #include "filedata/UTarvelDataSet.h"
 #include "filedata/WarpField.h"
-#include "framework/Registration.h"
 
 // The form: everything is in DataForm.dfm; the class only names it.
 class TDataForm : public TForm {
@@ -48,7 +47,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     TApplication* application = fw::Application();
     application->Initialize();
-    fw::RegisterFrameworkClasses();
     tarvel::RegisterDataClasses();
 
     // The schema file the data file is created from, beside it, on first run.
