@@ -7,7 +7,8 @@
 set -euo pipefail
 prefix=$1 apps=$2 work=$3 cxx=$4
 export QT_QPA_PLATFORM=offscreen
-cmake -S "$apps" -B "$work/apps" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" \
+# Warnings stop the build: the examples are what users copy.
+cmake -S "$apps" -B "$work/apps" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" \
   ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} > "$work/apps-configure.log" 2>&1 \
   || { cat "$work/apps-configure.log"; exit 1; }
 cmake --build "$work/apps" -j 2 > "$work/apps-build.log" 2>&1 || { cat "$work/apps-build.log"; exit 1; }
