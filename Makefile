@@ -13,10 +13,12 @@
 #   make bench  runs the benchmark programs; fails when a ratio is over its limit
 #   make bench-startup   first painted window of the programs against a bare
 #               Qt window (Xvfb), medians of 10 interleaved runs
+#   make package  builds the Debian package (build/release/package/kestrova-tarvel_*.deb)
+#   make docs   the API reference from the installed headers (build/docs/html/index.html)
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: demo tarvel-demo tarvel-demo-server studio test lint format deps build-release build-asan bench bench-startup fuzz deps-fuzz build-fuzz clean
+.PHONY: demo tarvel-demo tarvel-demo-server studio test lint format deps build-release build-asan bench bench-startup fuzz deps-fuzz build-fuzz package docs clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -72,6 +74,17 @@ build-fuzz: deps-fuzz
 
 fuzz: build-fuzz
 	bash scripts/run-fuzz.sh build/fuzz $(FUZZ_SECONDS)
+
+# The Debian package of the release tree: libraries, headers, CMake package,
+# programs, examples and desktop integration (cmake/Distribution.cmake).
+package: build-release
+	cpack --config build/release/CPackConfig.cmake
+	@ls build/release/package/kestrova-tarvel_*.deb
+
+# The API reference: Doxygen over the public headers as installed (docs/Doxyfile);
+# a warning about them fails the build.
+docs: deps
+	bash scripts/make-docs.sh build/docs
 
 clean:
 	rm -rf build

@@ -36,15 +36,15 @@ Q_MOC_INCLUDE("flow/Variable.h")
 Q_MOC_INCLUDE("flow/WorkFlow.h")
 
 namespace uwf {
-// The class box that newly created members join; cleared when it goes.
+/// The class box that newly created members join; cleared when it goes.
 extern TVisualClass* CurrentVisualClass;
-// How deeply method runs may nest (a method triggering another, or itself
-// through a flow): deeper runs raise fw::Exception. The same limit as for
-// event operations firing each other.
+/// How deeply method runs may nest (a method triggering another, or itself
+/// through a flow): deeper runs raise fw::Exception. The same limit as for
+/// event operations firing each other.
 constexpr int MaxMethodNesting = MaxEventNesting;
 }  // namespace uwf
 
-// One child class of a class box.
+/// One child class of a class box.
 class TChildClassItem : public TCollectionItem {
     Q_OBJECT
     Q_PROPERTY(bool IsClassInPackage READ getIsClassInPackage WRITE setIsClassInPackage)
@@ -54,8 +54,13 @@ class TChildClassItem : public TCollectionItem {
     Q_PROPERTY(QString InheritPackageFileName READ getInheritPackageFileName WRITE setInheritPackageFileName)
 
 public:
+    /// Creates an item of Collection (a class box's child-class list).
     Q_INVOKABLE explicit TChildClassItem(TCollection* Collection = nullptr) : TCollectionItem(Collection) {}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getIsClassInPackage() const { return FIsClassInPackage; }
     void setIsClassInPackage(bool Value) { FIsClassInPackage = Value; }
     const QString& getChildClassName() const { return FChildClassName; }
@@ -64,10 +69,11 @@ public:
     void setComponentName(const QString& Value) { FComponentName = Value; }
     const QString& getInheritPackageFileName() const { return FInheritPackageFileName; }
     void setInheritPackageFileName(const QString& Value) { FInheritPackageFileName = Value; }
+    ///@}
 
-    // "Child Class << name >>", or "Child Class << EMPTY >>" without a name.
+    /// "Child Class << name >>", or "Child Class << EMPTY >>" without a name.
     QString GetDisplayName() const override;
-    // Copies the child class name and the package file name only.
+    /// Copies the child class name and the package file name only.
     void Assign(TPersistent* Source) override;
 
 private:
@@ -77,20 +83,23 @@ private:
     QString FInheritPackageFileName;
 };
 
-// The child classes of a class box, owned by it.
+/// The child classes of a class box, owned by it.
 class TChildClass : public TCollection {
     Q_OBJECT
 public:
+    /// Creates the child-class list of Owner (a class box).
     explicit TChildClass(TPersistent* Owner);
 
+    /// Appends an item.
     TChildClassItem* Add() { return static_cast<TChildClassItem*>(TCollection::Add()); }
+    /// The item at Index.
     TChildClassItem* Items(int Index) const { return static_cast<TChildClassItem*>(TCollection::Items(Index)); }
-    // The first item whose ChildClassName equals Name, letters A to Z compared
-    // without case; null when there is none.
+    /// The first item whose ChildClassName equals Name, letters A to Z compared
+    /// without case; null when there is none.
     TChildClassItem* FindByClassName(const QString& Name) const;
 };
 
-// A class box: a windowed control on a package panel standing for one class.
+/// A class box: a windowed control on a package panel standing for one class.
 class TVisualClass : public TCustomControl, public IPanelLineDrawer {
     Q_OBJECT
     Q_PROPERTY(TFont* Font READ getFont WRITE setFont)
@@ -124,18 +133,28 @@ class TVisualClass : public TCustomControl, public IPanelLineDrawer {
     Q_PROPERTY(TChildClass* _ChildClasses READ get_ChildClasses WRITE set_ChildClasses)
 
 public:
-    // The layout of the rows, as the last paint computed it.
+    /// The layout of the rows, as the last paint computed it.
     struct Metrics {
+        /// Height of one property row.
         int PropertyRowHeight = 0;
+        /// Height of one method row.
         int MethodRowHeight = 0;
+        /// Top of the property rows.
         int PropertyAreaTop = 0;
+        /// Top of the method rows.
         int MethodAreaTop = 0;
+        /// Equal when all four values are.
         bool operator==(const Metrics&) const = default;
     };
 
+    /// Creates a class box owned by AOwner, with no members, showing both member lists.
     Q_INVOKABLE explicit TVisualClass(TComponent* AOwner = nullptr);
     ~TVisualClass() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool get_IsInherited() const { return FIsInherited; }
     void set_IsInherited(bool Value) { FIsInherited = Value; }
     bool get_AddProperty() const { return false; }
@@ -164,52 +183,69 @@ public:
     void set_InheritClass(TVisualClass* Value);
     TChildClass* get_ChildClasses() const { return FChildClasses.get(); }
     void set_ChildClasses(TChildClass* Value);
+    ///@}
 
-    // Creates a member of this class (silent abort when the class has children).
+    /// Creates a member of this class (silent abort when the class has children).
     TPropertyOBJ* AddProperty();
+    /// Creates a method of this class (silent abort when the class has children).
     TMethodOBJ* AddMethod();
 
+    /// The number of properties, inherited ones included.
     int PropertyCount() const { return static_cast<int>(FProperties.size()); }
+    /// The property at Index (in row order), or null.
     TVisualProperty* PropertyByIndex(int Index) const;
+    /// The number of methods, inherited ones included.
     int MethodCount() const { return static_cast<int>(FMethods.size()); }
+    /// The method at Index (in row order), or null.
     TVisualMethod* MethodByIndex(int Index) const;
-    // The first property of Class named Name (exact case), or null.
+    /// The first property of Class named Name (exact case), or null.
     static TVisualProperty* FindProperty(const TVisualClass* Class, const QString& Name);
+    /// The first property of this class named Name (exact case), or null.
     TVisualProperty* FindProperty(const QString& Name) const { return FindProperty(this, Name); }
 
+    /// Drops every property from the class's list (the components stay with their owner).
     void DetachAllProperties();
+    /// Drops every method from the class's list and from its owner.
     void DetachAllMethods();
+    /// Widens the box to its longest member row.
     void FitWidthToMembers();
-    // The line to the parent class on the panel. In the designer the panel then
-    // repaints, unless RepaintInDesigner is false (the panel's own paint).
+    /// The line to the parent class on the panel. In the designer the panel then
+    /// repaints, unless RepaintInDesigner is false (the panel's own paint).
     void DrawInheritanceLink(bool RepaintInDesigner = true);
-    // The inheritance link and the methods' trigger lines, drawn on the panel's
-    // canvas by the panel's own paint (the box is a window of its own).
+    /// The inheritance link and the methods' trigger lines, drawn on the panel's
+    /// canvas by the panel's own paint (the box is a window of its own).
     void DrawPanelLines() override;
 
-    // The anchor points with a one-pixel outset, in the panel's coordinates.
+    /// The anchor points with a one-pixel outset, in the panel's coordinates.
     TAnchorPoints AnchorPoints;
+    /// Recomputes the anchor points from the current bounds.
     void UpdateAnchorPoints();
 
+    /// The instance that keeps the property values; null while _WorkWithInstance is off.
     TVisualClassInstance* Instance() const { return FInstance.get(); }
-    // How many methods have a flow or event target.
+    /// How many methods have a flow or event target.
     int LinkedMethodCount() const { return FLinkedMethodCount; }
+    /// The layout of the rows, as the last paint computed it.
     const Metrics& LayoutMetrics() const { return FMetrics; }
-    // The stored "_PropertyCount" last read (nothing depends on it).
+    /// The stored "_PropertyCount" last read (nothing depends on it).
     int StoredPropertyCount() const { return FStoredPropertyCount; }
-    // The title: the class name (or "New Class"), with the parent's name when inherited.
+    /// The title: the class name (or "New Class"), with the parent's name when inherited.
     QString Title() const;
-    // The container when its class is exactly TPackagePanel, else null.
+    /// The container when its class is exactly TPackagePanel, else null.
     TPackagePanel* PackagePanel() const;
 
     void DefineProperties(fw::TFiler& Filer) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Loaded() override;
     void Paint() override;
+    /// Repaints the box and, for its lines, its parent.
     void Resize() override;
+    /// At run time, starts a drag and cycles the member lists shown: none, properties,
+    /// both, methods, none.
     void DblClick() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+    /// Drops a member or another element dragged onto the box, centred on the drop point.
     void DragDrop(TObject* Source, int X, int Y) override;
 
 private:
@@ -217,18 +253,18 @@ private:
     friend class TVisualMethod;
     friend class TMethodOBJ;
 
-    // Text height of the class font, as members use it when they are created.
+    /// Text height of the class font, as members use it when they are created.
     int TextHeightOf(const QString& Text);
-    // A class box on the same form, by component name; null when none.
+    /// A class box on the same form, by component name; null when none.
     TVisualClass* SiblingClass(const QString& ComponentName) const;
-    // Another class box of the form is going: drop what refers to it.
+    /// Another class box of the form is going: drop what refers to it.
     void ClassGoing(TVisualClass* Going);
     void ActivateInstance();
     void RecountLinkedMethods();
     static bool AcceptsDragged(TObject* Source);
-    // Bounds a paint asks for are taken once the paint is over (changing the
-    // box's size would replace the surface being painted); the box then paints
-    // again. Widths only grow.
+    /// Bounds a paint asks for are taken once the paint is over (changing the
+    /// box's size would replace the surface being painted); the box then paints
+    /// again. Widths only grow.
     void RequestPosition(std::optional<int> Left, std::optional<int> Top);
     void RequestWidth(int Width);
     void RequestHeight(int Height);
@@ -260,7 +296,7 @@ private:
     Metrics FMetrics;
 };
 
-// A property row of a class box.
+/// A property row of a class box.
 class TVisualProperty : public TGraphicControl {
     Q_OBJECT
     Q_PROPERTY(TFont* Font READ getFont WRITE setFont)
@@ -289,11 +325,15 @@ class TVisualProperty : public TGraphicControl {
     Q_PROPERTY(TPropertyEvent OnAfterChange READ getOnAfterChange WRITE setOnAfterChange)
 
 public:
-    // Joins uwf::CurrentVisualClass; raises fw::Exception when there is none and
-    // fw::EComponentError when the generated name is in use.
+    /// Joins uwf::CurrentVisualClass; raises fw::Exception when there is none and
+    /// fw::EComponentError when the generated name is in use.
     Q_INVOKABLE explicit TVisualProperty(TComponent* AOwner = nullptr);
     ~TVisualProperty() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     const QString& get_PropertyName() const { return FPropertyName; }
     void set_PropertyName(const QString& Value);
     const QString& get_PropertyDesc() const { return FPropertyDesc; }
@@ -320,31 +360,42 @@ public:
     void setOnBeforeChange(const TPropertyEvent& Value) { OnBeforeChange = Value; }
     TPropertyEvent getOnAfterChange() const { return OnAfterChange; }
     void setOnAfterChange(const TPropertyEvent& Value) { OnAfterChange = Value; }
+    ///@}
 
+    /// Kept with the stored form for the application; the class model itself never fires it.
     TPropertyEvent OnBeforeChange;
+    /// Kept with the stored form for the application; the class model itself never fires it.
     TPropertyEvent OnAfterChange;
 
-    // The "_InheritClassName", "_InheritPropertyID" and "_PropertyNo" values.
+    /// The "_InheritClassName", "_InheritPropertyID" and "_PropertyNo" values.
     const QString& InheritClassName() const { return FInheritClassName; }
+    /// Sets the "_InheritClassName" value (no writer work).
     void SetInheritClassName(const QString& Value) { FInheritClassName = Value; }
+    /// The "_InheritPropertyID" value: the parent class's property this one inherits, -1 for none.
     int InheritPropertyID() const { return FInheritPropertyID; }
+    /// Sets the "_InheritPropertyID" value (no writer work).
     void SetInheritPropertyID(int Value) { FInheritPropertyID = Value; }
+    /// The "_PropertyNo" value: the row number within the class.
     int PropertyNo() const { return FPropertyNo; }
-    // Sets the name without the writer's work (no renaming of children).
+    /// Sets the name without the writer's work (no renaming of children).
     void SetPropertyNameDirect(const QString& Value) { FPropertyName = Value; }
 
+    /// The class box the property belongs to.
     TVisualClass* OwnerClass() const { return FClass; }
+    /// The value last read or written through ReadPropertyValue.
     const QVariant& CurrentValue() const { return FCurrentValue; }
+    /// The index into the bound variable's values, -1 for its current value.
     int VariableIndex() const { return FVariableIndex; }
+    /// True when the property is inherited from the parent class (not its own).
     bool IsInheritedMember() const;
 
-    // The row text, also its hint. Refreshes the inherited class name first.
+    /// The row text, also its hint. Refreshes the inherited class name first.
     QString Label();
-    // Fills Result with the property's value (see the class model notes).
+    /// Fills Result with the property's value (see the class model notes).
     static void ReadPropertyValue(TVisualProperty* Property, QVariant& Result);
 
-    // Deletes the property; a silent abort (fw::EAbort) refuses it for an
-    // inherited property or a class with children, and nothing changes.
+    /// Deletes the property; a silent abort (fw::EAbort) refuses it for an
+    /// inherited property or a class with children, and nothing changes.
     void Delete();
 
     void DefineProperties(fw::TFiler& Filer) override;
@@ -353,7 +404,7 @@ public:
 
 private:
     friend class TVisualClass;
-    // The same-named property of each direct child class takes Apply.
+    /// The same-named property of each direct child class takes Apply.
     void ForEachChildNamed(const QString& Name, const std::function<void(TVisualProperty*)>& Apply);
     void FitClass();
 
@@ -376,16 +427,22 @@ private:
     int FInheritPropertyID = -1;
 };
 
-// The property rows class boxes create.
+/// The property rows class boxes create.
 class TPropertyOBJ : public TVisualProperty {
     Q_OBJECT
     Q_PROPERTY(TEventOperation* _TriggerEvent READ get_TriggerEvent WRITE set_TriggerEvent)
 
 public:
+    /// Creates a property row owned by AOwner; it joins uwf::CurrentVisualClass.
     Q_INVOKABLE explicit TPropertyOBJ(TComponent* AOwner = nullptr) : TVisualProperty(AOwner) {}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TEventOperation* get_TriggerEvent() const { return FTriggerEvent; }
     void set_TriggerEvent(TEventOperation* Value);
+    ///@}
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -393,7 +450,7 @@ private:
     TEventOperation* FTriggerEvent = nullptr;
 };
 
-// A method row of a class box.
+/// A method row of a class box.
 class TVisualMethod : public TGraphicControl {
     Q_OBJECT
     Q_PROPERTY(TFont* Font READ getFont WRITE setFont)
@@ -416,10 +473,14 @@ class TVisualMethod : public TGraphicControl {
     Q_PROPERTY(int _InheritMethodID READ get_InheritMethodID WRITE set_InheritMethodID)
 
 public:
-    // Joins uwf::CurrentVisualClass (see TVisualProperty).
+    /// Joins uwf::CurrentVisualClass (see TVisualProperty).
     Q_INVOKABLE explicit TVisualMethod(TComponent* AOwner = nullptr);
     ~TVisualMethod() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     int get_DelayMSecs() const { return FDelayMSecs; }
     void set_DelayMSecs(int Value) { FDelayMSecs = Value; }
     TColor get_TriggerColor() const { return FTriggerColor; }
@@ -436,34 +497,42 @@ public:
     void set_InheritClassName(const QString& Value);
     int get_InheritMethodID() const { return FInheritMethodID; }
     void set_InheritMethodID(int Value);
+    ///@}
 
-    // Direct setters of the inheritance fields and the name (no writer work).
+    /// Direct setters of the inheritance fields and the name (no writer work).
     void SetInheritDirect(const QString& ClassName, int ID) {
         FInheritClassName = ClassName;
         FInheritMethodID = ID;
     }
+    /// Sets the name without the writer's work.
     void SetMethodNameDirect(const QString& Value) { FMethodName = Value; }
 
+    /// The class box the method belongs to.
     TVisualClass* OwnerClass() const { return FClass; }
+    /// The row number within the class.
     int MethodNo() const { return FMethodNo; }
+    /// The colour a run's highlight shows the row in (_TriggerColor).
     TColor HighlightColor() const { return FHighlightColor; }
-    // True while a run shows its highlight.
+    /// True while a run shows its highlight.
     bool Highlighted() const { return FHighlighted; }
+    /// True when the method is inherited from the parent class (not its own).
     bool IsInheritedMember() const;
 
-    // The row text; refreshes the inherited class name first.
+    /// The row text; refreshes the inherited class name first.
     QString Label();
 
-    // Runs the method; the base does nothing. Invokable, so event operations
-    // can run it through the meta-object system.
+    /// Runs the method; the base does nothing. Invokable, so event operations
+    /// can run it through the meta-object system.
     Q_INVOKABLE virtual void RunMethod() {}
-    // Deletes the method; a silent abort refuses it (see TVisualProperty::Delete).
+    /// Deletes the method; a silent abort refuses it (see TVisualProperty::Delete).
     void Delete();
 
     void Paint() override;
 
 protected:
+    /// The colour a run's highlight shows the row in.
     TColor FHighlightColor = clWindow;
+    /// True while a run shows the highlight.
     bool FHighlighted = false;
 
 private:
@@ -480,8 +549,8 @@ private:
     int FInheritMethodID = -1;
 };
 
-// The method rows class boxes create: a method runs a flow, another method, an
-// event operation or its OnRunMethod event.
+/// The method rows class boxes create: a method runs a flow, another method, an
+/// event operation or its OnRunMethod event.
 class TMethodOBJ : public TVisualMethod {
     Q_OBJECT
     Q_PROPERTY(bool _ObliqueLine READ get_ObliqueLine WRITE set_ObliqueLine)
@@ -492,9 +561,14 @@ class TMethodOBJ : public TVisualMethod {
     Q_PROPERTY(TMethodEvent OnRunMethod READ getOnRunMethod WRITE setOnRunMethod)
 
 public:
+    /// Creates a method row owned by AOwner; it joins uwf::CurrentVisualClass.
     Q_INVOKABLE explicit TMethodOBJ(TComponent* AOwner = nullptr) : TVisualMethod(AOwner) {}
     ~TMethodOBJ() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool get_ObliqueLine() const { return FObliqueLine; }
     void set_ObliqueLine(bool Value) { FObliqueLine = Value; }
     TVisualMethod* get_TriggerMethod() const { return FTriggerMethod; }
@@ -505,16 +579,19 @@ public:
     void set_TriggerEvent(TEventOperation* Value);
     TMethodEvent getOnRunMethod() const { return OnRunMethod; }
     void setOnRunMethod(const TMethodEvent& Value) { OnRunMethod = Value; }
+    ///@}
 
+    /// Runs the method's work when no flow or event target is set; its text becomes LastMessage().
     TMethodEvent OnRunMethod;
 
-    // The message of the last run (an error's, or what OnRunMethod left).
+    /// The message of the last run (an error's, or what OnRunMethod left).
     const QString& LastMessage() const { return FLastMessage; }
+    /// True when the method triggers a flow or an event operation (it draws a trigger line).
     bool HasLineTarget() const { return FTriggerFlow || FTriggerEvent; }
 
     void RunMethod() override;
-    // Draws the line to the flow or event target on the panel; in the designer
-    // the panel repaints once, unless RepaintInDesigner is false.
+    /// Draws the line to the flow or event target on the panel; in the designer
+    /// the panel repaints once, unless RepaintInDesigner is false.
     void DrawTriggerLine(bool RepaintInDesigner = true);
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -530,7 +607,7 @@ private:
     bool FRepaintToggle = false;
 };
 
-// Keeps a class's property values in the data file named after its _Class_Desc.
+/// Keeps a class's property values in the data file named after its _Class_Desc.
 class TVisualClassInstance : public TComponent {
     Q_OBJECT
     Q_PROPERTY(TVisualClass* _ReferenceClass READ get_ReferenceClass WRITE set_ReferenceClass)
@@ -538,17 +615,25 @@ class TVisualClassInstance : public TComponent {
     Q_CLASSINFO("default:_Active", "False")
 
 public:
+    /// Creates an instance owned by AOwner, with no class and no data.
     Q_INVOKABLE explicit TVisualClassInstance(TComponent* AOwner = nullptr);
     ~TVisualClassInstance() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TVisualClass* get_ReferenceClass() const { return FReferenceClass; }
     void set_ReferenceClass(TVisualClass* Value);
     bool get_Active() const { return FActive; }
     void set_Active(bool Value);
+    ///@}
 
-    // Opens the class's data file, creating it with the class's fields and a
-    // first record of "*" when it does not exist.
+    /// Opens the class's data file, creating it with the class's fields and a
+    /// first record of "*" when it does not exist.
     void OpenInstanceData();
+    /// The dataset of the class's data file, open once OpenInstanceData() succeeded;
+    /// null once the instance has lost its class.
     TTarvelDataSet* DataSet() const { return FDataSet.get(); }
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -560,6 +645,6 @@ private:
 };
 
 namespace uwf {
-// Registers the class-model classes for stored forms.
+/// Registers the class-model classes for stored forms.
 void RegisterClassModelClasses();
 }  // namespace uwf

@@ -10,13 +10,17 @@
 #include "filedata/UTarvelDataSet.h"
 #include "framework/StdCtrls.h"
 
-// Sender, OldValue, NewValue (in/out: the handler may replace it).
+/// Sender, OldValue, NewValue (in/out: the handler may replace it).
 using TEditBeforeSetDataEvent = fw::Event<TObject*, QString, QString&>;
-// Sender, FieldValue.
+/// Sender, FieldValue.
 using TEditAfterSetDataEvent = fw::Event<TObject*, QString>;
+/// Sender, FieldValue: before the edit shows the value read from the record.
 using TEditBeforeGetDataEvent = fw::Event<TObject*, QString>;
+/// Sender, FieldValue: after the edit shows it.
 using TEditAfterGetDataEvent = fw::Event<TObject*, QString>;
 
+/// A single-line edit bound to one field (DataField) of its data source's current
+/// record (see above).
 class TTarvelDBEdit : public TEdit {
     Q_OBJECT
     Q_PROPERTY(TTarvelDataSource* DataSource READ getDataSource WRITE setDataSource)
@@ -28,16 +32,26 @@ class TTarvelDBEdit : public TEdit {
     Q_CLASSINFO("default:DataField", "")
 
 public:
+    /// Creates an unbound edit owned by AOwner.
     Q_INVOKABLE explicit TTarvelDBEdit(TComponent* AOwner = nullptr);
     ~TTarvelDBEdit() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TTarvelDataSource* getDataSource() const { return FDataSource; }
-    // Moves the registration from the previous data source to the new one.
+    /// Moves the registration from the previous data source to the new one.
     void setDataSource(TTarvelDataSource* Value);
     TTarvelDbControlFieldStr getDataField() const { return FDataField; }
-    // Stores the name and, with an open dataset, shows the field's value (no event fires).
+    ///@}
+    /// Stores the name and, with an open dataset, shows the field's value (no event fires).
     void setDataField(const TTarvelDbControlFieldStr& Value);
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TEditBeforeSetDataEvent getOnBeforeSetData() const { return OnBeforeSetData; }
     void setOnBeforeSetData(const TEditBeforeSetDataEvent& E) { OnBeforeSetData = E; }
     TEditAfterSetDataEvent getOnAfterSetData() const { return OnAfterSetData; }
@@ -46,14 +60,19 @@ public:
     void setOnBeforeGetData(const TEditBeforeGetDataEvent& E) { OnBeforeGetData = E; }
     TEditAfterGetDataEvent getOnAfterGetData() const { return OnAfterGetData; }
     void setOnAfterGetData(const TEditAfterGetDataEvent& E) { OnAfterGetData = E; }
+    ///@}
 
+    /// Fires before the edit's text is written into the record being posted; the handler may change the value.
     TEditBeforeSetDataEvent OnBeforeSetData;
+    /// Fires after the value was written into the record.
     TEditAfterSetDataEvent OnAfterSetData;
+    /// Fires before the edit shows a value read from the record.
     TEditBeforeGetDataEvent OnBeforeGetData;
+    /// Fires after the edit shows it.
     TEditAfterGetDataEvent OnAfterGetData;
 
-    // The base handling first (OnKeyPress); then Enter moves the focus on and any
-    // other key puts a browsed record into "Edit".
+    /// The base handling first (OnKeyPress); then Enter moves the focus on and any
+    /// other key puts a browsed record into "Edit".
     void KeyPress(QChar& Key) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
 

@@ -20,9 +20,11 @@
 #include "framework/Menus.h"
 #include "framework/StdCtrls.h"
 
-// Sender (the menu item clicked), MenuCaption (its caption).
+/// Sender (the menu item clicked), MenuCaption (its caption).
 using TGridPopUpMenuClickEvent = fw::Event<TObject*, QString>;
 
+/// The data grid (see above): a title row and a window of at most ten rows around
+/// the current record, edited in place.
 class TTarvelDBGrid : public TScrollBox {
     Q_OBJECT
     // Align, Font, Color, TabStop and TabOrder come from the scroll box; the grid
@@ -39,16 +41,26 @@ class TTarvelDBGrid : public TScrollBox {
     Q_PROPERTY(TGridPopUpMenuClickEvent OnGridPopUpMenuClick READ getOnGridPopUpMenuClick WRITE setOnGridPopUpMenuClick)
 
 public:
+    /// The most data rows shown (one more while a new record's row is shown).
     static constexpr int kWindowRows = 10;
+    ///@{
+    /// The grid's colours: the current record's row, the key fields' cells, and the
+    /// tint of every other row when UseIntervalColor is on.
     static constexpr TColor kRecordFocusColor = 15305571;  // $00E98B63, a mid blue
     static constexpr TColor kKeyFieldColor = 7923673;      // $0078E7D9, a yellow green
     static constexpr TColor kIntervalColor = 14808540;     // $00E1F5DC, a pale green
+    ///@}
 
+    /// Creates an empty grid owned by AOwner (no columns until it has a data source).
     Q_INVOKABLE explicit TTarvelDBGrid(TComponent* AOwner = nullptr);
     ~TTarvelDBGrid() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TTarvelDataSource* getDataSource() const { return FDataSource; }
-    // Leaves the previous data source and builds the columns from the new one.
+    /// Leaves the previous data source and builds the columns from the new one.
     void setDataSource(TTarvelDataSource* Value);
     TGridColumns* getColumns() const { return FColumns.get(); }
     void setColumns(TGridColumns* Value);
@@ -61,19 +73,25 @@ public:
     TColor getKeyFieldColor() const { return FKeyFieldColor; }
     void setKeyFieldColor(TColor Value) { FKeyFieldColor = Value; }
     TPopupMenu* getPopUpMenu() const { return FPopUpMenu; }
-    // Binds the menu's top-level items to the grid's menu handler.
+    /// Binds the menu's top-level items to the grid's menu handler.
     void setPopUpMenu(TPopupMenu* Value);
     TGridPopUpMenuClickEvent getOnGridPopUpMenuClick() const { return OnGridPopUpMenuClick; }
     void setOnGridPopUpMenuClick(const TGridPopUpMenuClickEvent& E) { OnGridPopUpMenuClick = E; }
+    ///@}
 
+    /// Fires when an item of the grid's popup menu is clicked, with its caption.
     TGridPopUpMenuClickEvent OnGridPopUpMenuClick;
-    // Enter moved the focus from the last column to the next row while browsing.
+    /// Enter moved the focus from the last column to the next row while browsing.
     TNotifyEvent OnRowWrap;
-    // Enter left the last column while inserting or editing, just before the post.
+    /// Enter left the last column while inserting or editing, just before the post.
     TNotifyEvent OnRowPost;
 
-    // Window state the data source and the cells use.
+    /// Window state the data source and the cells use.
     TGridCell* FocusCell() const { return FFocusCell; }
+    ///@{
+    /// Window state kept for the data source and the cells (the focused cell, the row
+    /// being edited, the record shown in the top row, the edge and relocation flags);
+    /// applications read it at most.
     void SetFocusCell(TGridCell* Cell) { FFocusCell = Cell; }
     int EditRow() const { return FEditRow; }
     void SetEditRow(int Value) { FEditRow = Value; }
@@ -87,63 +105,76 @@ public:
         FEdgeBottom = Bottom;
     }
     bool RelocateFocus() const { return FRelocateFocus; }
-    // Whether a row was added for a new record (given back when the insert is abandoned).
+    /// Whether a row was added for a new record (given back when the insert is abandoned).
     bool InsertRowShown() const { return FInsertRowShown; }
     void SetInsertRowShown(bool Value) { FInsertRowShown = Value; }
+    ///@}
 
-    // The in-place editors (owned by the grid, hosted by one cell at a time).
+    /// The in-place editors (owned by the grid, hosted by one cell at a time).
     TEdit* InplaceEdit() const { return FEdit.get(); }
+    /// The pick-list box the cells of a pick-list column open.
     TComboBox* PickListBox() const { return FPickList.get(); }
+    /// The ellipsis button the cells of an ellipsis column show.
     TButton* EllipsisButton() const { return FEllipsis.get(); }
-    // Hides the three editors.
+    /// Hides the three editors.
     void HideEditors();
-    // Takes the three editors off their parent cell, so they outlive it.
+    /// Takes the three editors off their parent cell, so they outlive it.
     void DetachEditors();
-    // Hides the editors, takes them off their cell and drops their hooks.
+    /// Hides the editors, takes them off their cell and drops their hooks.
     void ReleaseEditors();
 
-    // The engine of the data source's dataset, or null.
+    /// The engine of the data source's dataset, or null.
     brindle::IFileDataSet* Engine() const;
 
-    // Creates the columns from the dataset's fields when the grid has none.
+    /// Creates the columns from the dataset's fields when the grid has none.
     void BuildColumns();
+    /// The number of data rows shown.
     int RowCount() const;
+    /// Adds or removes data rows until there are N (each column gets a cell per row).
     void SetRowCount(int N);
+    /// Adds one data row at the bottom.
     void AddRow();
+    /// Removes the bottom data row.
     void RemoveLastRow();
+    /// Empties the first data row's cells.
     void ClearFirstRow();
-    // Re-reads the shown rows around the current record (State as the data source read it).
+    /// Re-reads the shown rows around the current record (State as the data source read it).
     void RefillRows(const QString& State);
+    /// Repaints the cells of row R (nothing for a row out of range).
     void RepaintRow(int R);
-    // The window row showing the current record, -1 when none does.
+    /// The window row showing the current record, -1 when none does.
     int LocateCurrentRow();
-    // Whether a shown text of row R differs from the current record's stored value.
+    /// Whether a shown text of row R differs from the current record's stored value.
     bool RowDiffersFromRecord(int R);
+    /// Scrolls the grid back to its first column.
     void ScrollToFirstColumn();
+    /// The next refill puts the focus on the current record's row again (and, with
+    /// ResetTop and the dataset not in "Edit", chooses a new top record).
     void MarkForRelocation(bool ResetTop);
+    /// The next refill moves the window by one row at its edge instead.
     void MarkEdgeScroll();
-    // The data cell of column Col at Row, or null.
+    /// The data cell of column Col at Row, or null.
     TGridCell* CellAt(int Col, int Row) const;
 
-    // The popup menu items' click handler.
+    /// The popup menu items' click handler.
     void MenuItemClick(TObject* Sender);
 
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-    // A refill's work: rows, anchor, fill, restore H, relocate the focus.
+    /// A refill's work: rows, anchor, fill, restore H, relocate the focus.
     void FillWindow(brindle::IFileDataSet* Engine, const QString& State, std::int64_t H);
-    // Sets the number of rows for the record count; false when the grid went away.
+    /// Sets the number of rows for the record count; false when the grid went away.
     bool SizeWindow(brindle::IFileDataSet* Engine, const QString& State);
-    // Puts the dataset on the record the window's first row shows.
+    /// Puts the dataset on the record the window's first row shows.
     void AnchorWindow(brindle::IFileDataSet* Engine, int Rows);
-    // Fills rows First to Rows - 1, one record each; false when the grid went away.
+    /// Fills rows First to Rows - 1, one record each; false when the grid went away.
     bool FillRows(brindle::IFileDataSet* Engine, int First, int Rows);
     bool FillRow(brindle::IFileDataSet* Engine, int R, std::int64_t RecNo);
-    // Rows First to Rows - 1 show no record.
+    /// Rows First to Rows - 1 show no record.
     void ClearRowsFrom(int First, int Rows);
-    // Puts the focus on the row showing the current record, when asked to.
+    /// Puts the focus on the row showing the current record, when asked to.
     void RelocateFocusRow();
 
     TTarvelDataSource* FDataSource = nullptr;

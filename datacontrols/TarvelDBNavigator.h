@@ -13,11 +13,11 @@
 #include "framework/ExtCtrls.h"
 #include "framework/Graphics.h"
 
-// Sender (the button pressed), BtnName (the button's token).
+/// Sender (the button pressed), BtnName (the button's token).
 using TNavBtnPressedEvent = fw::Event<TObject*, QString>;
 
-// One button of the navigator: 60 x 28 at top 2, with two glyph images per
-// picture (the second shows while the button is disabled).
+/// One button of the navigator: 60 x 28 at top 2, with two glyph images per
+/// picture (the second shows while the button is disabled).
 class TNavBtn : public TBitBtn {
     Q_OBJECT
     Q_PROPERTY(bool Enabled READ getEnabled WRITE setEnabled)
@@ -25,9 +25,12 @@ class TNavBtn : public TBitBtn {
     Q_CLASSINFO("default:NumGlyphs", "2")
 
 public:
+    /// Creates a button owned by AOwner (the navigator creates its ten buttons without an owner).
     Q_INVOKABLE explicit TNavBtn(TComponent* AOwner = nullptr);
 };
 
+/// The data navigator: ten buttons (First, Prior, Next, Last, Insert, Edit, Delete,
+/// Query, Post, Cancel) bound to a data source (see above).
 class TTarvelDBNavigator : public TPanel {
     Q_OBJECT
     Q_PROPERTY(bool ConfirmDelete READ getConfirmDelete WRITE setConfirmDelete)
@@ -71,24 +74,35 @@ class TTarvelDBNavigator : public TPanel {
     Q_CLASSINFO("default:BevelInner", "bvLowered")
 
 public:
-    // The buttons, in button order.
+    /// The buttons, in button order.
     enum TNavButton { nbFirst, nbPrior, nbNext, nbLast, nbAdd, nbEdit, nbDelete, nbQuery, nbSave, nbCancel };
+    /// The number of buttons.
     static constexpr int ButtonCount = 10;
-    // The navigator's one height: any resize sets it back.
+    /// The navigator's one height: any resize sets it back.
     static constexpr int FixedHeight = 31;
-    // The token each button passes to the events, whatever its caption.
+    /// The token each button passes to the events, whatever its caption.
     static QString Token(TNavButton Button);
 
+    /// Creates a navigator owned by AOwner, with its ten buttons and no data source.
     Q_INVOKABLE explicit TTarvelDBNavigator(TComponent* AOwner = nullptr);
     ~TTarvelDBNavigator() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getConfirmDelete() const { return FConfirmDelete; }
     void setConfirmDelete(bool Value) { FConfirmDelete = Value; }
     TTarvelDataSource* getDataSource() const { return FDataSource; }
-    // Refreshes the buttons from the old data source before leaving it, and from
-    // the new one after joining it.
+    ///@}
+    /// Refreshes the buttons from the old data source before leaving it, and from
+    /// the new one after joining it.
     void setDataSource(TTarvelDataSource* Value);
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TPicture* getBtnFirstPic() const { return BtnPic(nbFirst); }
     void setBtnFirstPic(TPicture* Value) { SetBtnPic(nbFirst, Value); }
     TPicture* getBtnPriorPic() const { return BtnPic(nbPrior); }
@@ -109,7 +123,12 @@ public:
     void setBtnSavePic(TPicture* Value) { SetBtnPic(nbSave, Value); }
     TPicture* getBtnCancelPic() const { return BtnPic(nbCancel); }
     void setBtnCancelPic(TPicture* Value) { SetBtnPic(nbCancel, Value); }
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     QString getBtnFirstCaption() const { return BtnCaption(nbFirst); }
     void setBtnFirstCaption(const QString& Value) { SetBtnCaption(nbFirst, Value); }
     QString getBtnPriorCaption() const { return BtnCaption(nbPrior); }
@@ -130,24 +149,33 @@ public:
     void setBtnSaveCaption(const QString& Value) { SetBtnCaption(nbSave, Value); }
     QString getBtnCancelCaption() const { return BtnCaption(nbCancel); }
     void setBtnCancelCaption(const QString& Value) { SetBtnCaption(nbCancel, Value); }
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TNavBtnPressedEvent getOnBeforeNavBtnClick() const { return OnBeforeNavBtnClick; }
     void setOnBeforeNavBtnClick(const TNavBtnPressedEvent& E) { OnBeforeNavBtnClick = E; }
     TNavBtnPressedEvent getOnAfterNavBtnClick() const { return OnAfterNavBtnClick; }
     void setOnAfterNavBtnClick(const TNavBtnPressedEvent& E) { OnAfterNavBtnClick = E; }
+    ///@}
 
+    /// Fires before a button's operation, with the button's token.
     TNavBtnPressedEvent OnBeforeNavBtnClick;
+    /// Fires after a button's operation, with the button's token.
     TNavBtnPressedEvent OnAfterNavBtnClick;
 
-    // The button itself (never null while the navigator lives).
+    /// The button itself (never null while the navigator lives).
     TNavBtn* Button(TNavButton Which) const { return FButtons[static_cast<size_t>(Which)]; }
-    // The enabled flags, in button order, as the data source sets them.
+    /// The enabled flags, in button order, as the data source sets them.
     void SetButtonsEnabled(const std::array<bool, ButtonCount>& Enabled);
+    /// The enabled flags of the buttons, in button order.
     std::array<bool, ButtonCount> ButtonsEnabled() const;
-    // What a click on the button does (also when the button is disabled).
+    /// What a click on the button does (also when the button is disabled).
     void PressButton(TNavButton Which);
 
-    // Whatever the new size, the height goes back to 31.
+    /// Whatever the new size, the height goes back to 31.
     void Resize() override;
     void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -157,7 +185,7 @@ private:
     void SetBtnPic(TNavButton Which, TPicture* Value) { Button(Which)->setGlyph(Value); }
     QString BtnCaption(TNavButton Which) const { return Button(Which)->getCaption(); }
     void SetBtnCaption(TNavButton Which, const QString& Value) { Button(Which)->setCaption(Value); }
-    // The dataset's engine behind the data source, or null when there is none.
+    /// The dataset's engine behind the data source, or null when there is none.
     brindle::IFileDataSet* BoundEngine() const;
 
     std::array<TNavBtn*, ButtonCount> FButtons{};

@@ -8,6 +8,7 @@
 #include "filedata/UTarvelDataSet.h"
 #include "framework/StdCtrls.h"
 
+/// A label bound to one field (DataField) of its data source's current record.
 class TTarvelDBText : public TLabel {
     Q_OBJECT
     Q_PROPERTY(TTarvelDataSource* DataSource READ getDataSource WRITE setDataSource)
@@ -15,14 +16,20 @@ class TTarvelDBText : public TLabel {
     Q_CLASSINFO("default:DataField", "")
 
 public:
+    /// Creates an unbound label owned by AOwner.
     Q_INVOKABLE explicit TTarvelDBText(TComponent* AOwner = nullptr);
     ~TTarvelDBText() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TTarvelDataSource* getDataSource() const { return FDataSource; }
-    // Moves the registration from the previous data source to the new one.
+    /// Moves the registration from the previous data source to the new one.
     void setDataSource(TTarvelDataSource* Value);
     TTarvelDbControlFieldStr getDataField() const { return FDataField; }
-    // The new field shows at the next broadcast.
+    ///@}
+    /// The new field shows at the next broadcast.
     void setDataField(const TTarvelDbControlFieldStr& Value) { FDataField = Value; }
 
     void Notification(TComponent* AComponent, TOperation Operation) override;

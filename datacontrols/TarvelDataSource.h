@@ -17,58 +17,64 @@
 
 class TTarvelDBGrid;
 
+/// The data source (see above): the hub between one dataset and the controls bound to it.
 class TTarvelDataSource : public TComponent, public IDataSetLink {
     Q_OBJECT
     Q_PROPERTY(TTarvelDataSet* DataSet READ getDataSet WRITE setDataSet)
 
 public:
+    /// Creates a data source owned by AOwner, with no dataset.
     Q_INVOKABLE explicit TTarvelDataSource(TComponent* AOwner = nullptr);
     ~TTarvelDataSource() override;
 
     TComponent* LinkComponent() override { return this; }
 
+    /// The dataset the data source serves, or null.
     TTarvelDataSet* getDataSet() const { return FDataSet; }
-    // Takes the dataset over (it talks to one data source: the last that took it).
+    /// Takes the dataset over (it talks to one data source: the last that took it).
     void setDataSet(TTarvelDataSet* Value);
 
-    // Adds a control once (a null control is ignored).
+    /// Adds a control once (a null control is ignored).
     void RegisterControl(TComponent* Control);
-    // Removes a control (a null control, or one not registered, is ignored).
+    /// Removes a control (a null control, or one not registered, is ignored).
     void UnregisterControl(TComponent* Control);
+    /// The number of registered controls.
     int ControlCount() const { return static_cast<int>(FControls.size()); }
+    /// The registered control at Index, or null (a control destroyed since).
     TComponent* Control(int Index) const;
-    // The component name a control had when it registered.
+    /// The component name a control had when it registered.
     QString ControlName(int Index) const;
 
-    // Refreshes every bound edit, label and grid from the current record; nothing
-    // while a record is being edited, blanks while one is being inserted.
+    /// Refreshes every bound edit, label and grid from the current record; nothing
+    /// while a record is being edited, blanks while one is being inserted.
     void RefreshControls() override;
-    // The same for edits and labels, showing the current record even while inserting.
+    /// The same for edits and labels, showing the current record even while inserting.
     void RefreshEditsAndLabels();
-    // Sets the ten buttons of every bound navigator from the dataset's state:
-    // all off while closed, only Post and Cancel while inserting or editing,
-    // navigation and Query (and the editing buttons unless read-only) while
-    // browsing, with First off on the first record and Last off on the last.
+    /// Sets the ten buttons of every bound navigator from the dataset's state:
+    /// all off while closed, only Post and Cancel while inserting or editing,
+    /// navigation and Query (and the editing buttons unless read-only) while
+    /// browsing, with First off on the first record and Last off on the last.
     void RefreshNavigators() override;
-    // Adapts the bound grids to the dataset's state.
+    /// Adapts the bound grids to the dataset's state.
     void RefreshGridsForState() override;
-    // Copies the texts of the bound edits and the edited grid cells into the
-    // record about to be posted.
+    /// Copies the texts of the bound edits and the edited grid cells into the
+    /// record about to be posted.
     void WriteBackControls() override;
-    // Lets the bound grids choose a new window at their next refill.
+    /// Lets the bound grids choose a new window at their next refill.
     void ResetGridViews() override;
 
-    // Grid window moves. A move the navigator is about to make (First, Prior,
-    // Next, Last) re-anchors the grids' windows: one that leaves the window (or
-    // goes to an end) lets the next refill choose a new window, one inside it only
-    // moves the focus to the current record's row.
+    /// Grid window moves. A move the navigator is about to make (First, Prior,
+    /// Next, Last) re-anchors the grids' windows: one that leaves the window (or
+    /// goes to an end) lets the next refill choose a new window, one inside it only
+    /// moves the focus to the current record's row.
     enum class TGridMove { First, Prior, Next, Last };
+    /// Re-anchors the bound grids' windows for the navigator's move in Direction.
     void PrepareGridsForMove(TGridMove Direction);
-    // Before the navigator posts: every grid chooses a new window at the next refill.
+    /// Before the navigator posts: every grid chooses a new window at the next refill.
     void PrepareGridsForPost();
-    // After a key or mouse move in a grid: each grid's window stays where it stands.
+    /// After a key or mouse move in a grid: each grid's window stays where it stands.
     void AnchorGridsAtTopRow();
-    // Moves the focus cell of every grid other than Origin to (Col, Row).
+    /// Moves the focus cell of every grid other than Origin to (Col, Row).
     void SyncGridFocus(TComponent* Origin, int Col, int Row);
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -76,10 +82,10 @@ public:
 private:
     enum class Refresh { Full, EditsAndLabels };
     void RefreshBound(Refresh Mode);
-    // Runs Fn for every bound grid, in registration order.
+    /// Runs Fn for every bound grid, in registration order.
     void ForEachGrid(const std::function<void(TTarvelDBGrid*)>& Fn);
-    // Writes the first Count bound grids and edits into the record (Editing: an
-    // edit of a stored record, else a new record).
+    /// Writes the first Count bound grids and edits into the record (Editing: an
+    /// edit of a stored record, else a new record).
     void WriteBackEach(brindle::IFileDataSet* Engine, size_t Count, bool Editing);
 
     struct Entry {

@@ -21,6 +21,7 @@ namespace brindle {
 class IFileDataSet;
 }
 
+/// One cell of a data grid (see above): a title cell or a data cell showing one field of one record.
 class TGridCell : public TPanel {
     Q_OBJECT
     Q_PROPERTY(bool IsTitleCell READ getIsTitleCell WRITE setIsTitleCell)
@@ -29,11 +30,16 @@ class TGridCell : public TPanel {
     Q_PROPERTY(int Row READ getRow WRITE setRow)
 
 public:
+    /// Creates a cell owned by AOwner; the grid's columns create and place them.
     Q_INVOKABLE explicit TGridCell(TComponent* AOwner = nullptr);
     ~TGridCell() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getIsTitleCell() const { return FIsTitleCell; }
-    // A title cell is no tab stop and has no enter and exit callbacks.
+    /// A title cell is no tab stop and has no enter and exit callbacks.
     void setIsTitleCell(bool Value);
     bool getIsModify() const { return FIsModify; }
     void setIsModify(bool Value) { FIsModify = Value; }
@@ -41,32 +47,42 @@ public:
     void setCol(int Value) { FCol = Value; }
     int getRow() const { return FRow; }
     void setRow(int Value) { FRow = Value; }
+    ///@}
 
+    /// The column the cell belongs to.
     TColumnItem* Column() const { return FColumn; }
+    /// Sets the column (the column does, when it creates the cell).
     void SetColumn(TColumnItem* Value) { FColumn = Value; }
-    // The grid of the column, null without one.
+    /// The grid of the column, null without one.
     TTarvelDBGrid* Grid() const;
+    /// The text the cell shows.
     const QString& CellText() const { return FCellText; }
+    /// The record number the data cell shows, -1 for none.
     std::int64_t RecNo() const { return FRecNo; }
+    /// Sets the record number the cell shows.
     void SetRecNo(std::int64_t Value) { FRecNo = Value; }
+    /// The record number within the filtered view, -1 for none.
     std::int64_t FilteredRecNo() const { return FFilteredRecNo; }
+    /// Sets the record number within the filtered view.
     void SetFilteredRecNo(std::int64_t Value) { FFilteredRecNo = Value; }
 
-    // Sets the text (CellGetValue fires every time); repaints when it changed.
+    /// Sets the text (CellGetValue fires every time); repaints when it changed.
     void SetCellText(const QString& Text);
-    // No record, no text.
+    /// No record, no text.
     void ClearCell();
-    // Makes this data cell the editing cell: positions the dataset on its record
-    // (quietly, or with the bound edits and labels following) and opens the
-    // in-place editor in it.
+    /// Makes this data cell the editing cell: positions the dataset on its record
+    /// (quietly, or with the bound edits and labels following) and opens the
+    /// in-place editor in it.
     void ActivateCell(bool Quiet);
-    // Takes the in-place editor's text into a modified cell.
+    /// Takes the in-place editor's text into a modified cell.
     void CommitEditor();
-    // The pick-list box's change and the ellipsis button's click.
+    /// The pick-list box's change and the ellipsis button's click.
     void OnCellPicked(TObject* Sender);
+    /// The ellipsis button's click: fires the column's CellBtnPressed.
     void OnCellButton(TObject* Sender);
 
     void Paint() override;
+    /// Typing into a data cell starts editing its record in the in-place editor; Enter moves on.
     void KeyPress(QChar& Key) override;
     void KeyDown(int& Key, TShiftState Shift) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -74,60 +90,60 @@ public:
 private:
     void PaintTitle();
     void PaintData();
-    // The in-place editor's text for this cell's edit style.
+    /// The in-place editor's text for this cell's edit style.
     QString EditorText() const;
-    // While editing: asks whether to save the focused row; Yes posts, No cancels.
+    /// While editing: asks whether to save the focused row; Yes posts, No cancels.
     void AskToSave();
-    // Asks the engine to apply the writes of other users that are pending.
+    /// Asks the engine to apply the writes of other users that are pending.
     void ProcessPendingAll();
-    // Asks whether to save the row being edited; Yes writes Focus's modified text
-    // and posts, No cancels.
+    /// Asks whether to save the row being edited; Yes writes Focus's modified text
+    /// and posts, No cancels.
     static void SaveOrCancel(brindle::IFileDataSet* Engine, const QPointer<TGridCell>& Focus);
 
-    // What an opened in-place editor is wired with.
+    /// What an opened in-place editor is wired with.
     struct EditorHooks {
         TKeyEvent KeyDown;
         TKeyPressEvent Press;
         int MaxLength = 0;
         bool TakeFocus = false;  // only while the grid's parent is showing
     };
-    // Puts the dataset on this cell's record; false when the cell went away meanwhile.
+    /// Puts the dataset on this cell's record; false when the cell went away meanwhile.
     bool PositionOnRecord(TTarvelDBGrid* Grid, bool Quiet);
-    // The field's size for a bound column, 0 (no limit) otherwise.
+    /// The field's size for a bound column, 0 (no limit) otherwise.
     int EditorMaxLength(TTarvelDBGrid* Grid) const;
     EditorHooks MakeEditorHooks(TTarvelDBGrid* Grid, int MaxLength);
     void OpenInplaceEdit(TEdit* Edit, int Left, int Width, const EditorHooks& Hooks);
     void OpenPickList(TComboBox* Box, const EditorHooks& Hooks);
-    // The button at the right end, the edit in the rest of the cell.
+    /// The button at the right end, the edit in the rest of the cell.
     void OpenEllipsisEdit(TEdit* Edit, TButton* Button, const EditorHooks& Hooks);
 
-    // Enter: to the next cell of the row; from the last column to the next row's
-    // first cell, posting a record being edited.
+    /// Enter: to the next cell of the row; from the last column to the next row's
+    /// first cell, posting a record being edited.
     void EnterKey(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine);
     void EnterWhileBrowsing(TTarvelDBGrid* Grid, bool Wrap, int NextCol, int NextRow);
     void EnterWhileEditing(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, bool Wrap, int NextCol, int NextRow);
-    // Row wrap callback, then the focus on Row of this column, scrolled to the
-    // first column; false when the cell went away in the callback.
+    /// Row wrap callback, then the focus on Row of this column, scrolled to the
+    /// first column; false when the cell went away in the callback.
     bool WrapFocusToRow(TTarvelDBGrid* Grid, int Row);
     bool IsKeyFieldOutsideInsert(brindle::IFileDataSet* Engine) const;
-    // A typed key starts an edit of the record unless another user changed it.
+    /// A typed key starts an edit of the record unless another user changed it.
     void StartEditFromBrowse(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key);
-    // Tells about the other user's change and shows the latest data, key swallowed.
+    /// Tells about the other user's change and shows the latest data, key swallowed.
     void ShowLatestAfterConcurrentChange(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key);
 
-    // Up or down from the window's first or last row: the dataset moves one
-    // record and the focus stays on the row. False when the move ended the key's work.
+    /// Up or down from the window's first or last row: the dataset moves one
+    /// record and the focus stays on the row. False when the move ended the key's work.
     bool ScrollPastEdge(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, TTarvelDataSource* Source, bool Up);
-    // Up or down within the window: asks to save, then focuses the row above or below.
+    /// Up or down within the window: asks to save, then focuses the row above or below.
     bool StepFocusRow(TTarvelDBGrid* Grid, TTarvelDataSource* Source, bool Up);
-    // After a move: the grids anchor, pending writes apply, the navigators follow.
-    // Self may be gone by then, so this uses only Grid.
+    /// After a move: the grids anchor, pending writes apply, the navigators follow.
+    /// Self may be gone by then, so this uses only Grid.
     static void SettleAfterMove(TTarvelDBGrid* Grid, const QPointer<TGridCell>& Self);
 
-    // A click away from a row being edited takes the focused editor's text and,
-    // for another row, asks to save. False when the click's work ended.
+    /// A click away from a row being edited takes the focused editor's text and,
+    /// for another row, asks to save. False when the click's work ended.
     bool ConfirmLeavingEditedRow(TTarvelDBGrid* Grid);
-    // Moves the dataset to the clicked record; false when the cell went away.
+    /// Moves the dataset to the clicked record; false when the cell went away.
     bool MoveToCellRecord(TTarvelDBGrid* Grid);
 
     bool FIsTitleCell = false;
@@ -141,8 +157,8 @@ private:
 };
 
 namespace tarvel {
-// The question asked when the focus leaves a row being edited.
+/// The question asked when the focus leaves a row being edited.
 extern const char* const kAskToSaveText;
-// The message shown when the record was changed by another user.
+/// The message shown when the record was changed by another user.
 QString ConcurrentChangeText();
 }  // namespace tarvel

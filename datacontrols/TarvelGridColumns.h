@@ -18,15 +18,19 @@ class TGridCell;
 class TGridColumns;
 class TTarvelDBGrid;
 
+/// The data grid's column settings and cell layout.
 namespace tarvel::grid {
 Q_NAMESPACE
 
+/// How a column's cells are edited: in a plain edit, a pick-list box, or an edit with an ellipsis button.
 enum TColumnEditStyle { CES_None, CES_PickList, CES_Ellipsis };
 Q_ENUM_NS(TColumnEditStyle)
 
+/// How a column's title is aligned.
 enum TTitleAlignType { TA_Left, TA_Center, TA_Right };
 Q_ENUM_NS(TTitleAlignType)
 
+/// How a column's data cells are aligned.
 enum TColumnAlignType { CA_Left, CA_Center, CA_Right };
 Q_ENUM_NS(TColumnAlignType)
 
@@ -41,21 +45,28 @@ using enum tarvel::grid::TColumnAlignType;
 
 class TColumnItem;
 
-// Column, DataCell.
+/// Column, DataCell.
 using TCellBtnPressedEvent = fw::Event<TColumnItem*, TGridCell*>;
-// Column.
+/// Column.
 using TCellPickListInitEvent = fw::Event<TColumnItem*>;
 
-// Layout of the cells on the grid.
+/// Layout of the cells on the grid.
 namespace tarvel::grid {
+/// Left margin of the first column.
 constexpr int kLeftMargin = 3;
+/// Top of the title row.
 constexpr int kTitleTop = 1;
+/// Default width of a column.
 constexpr int kCellWidth = 64;
+/// Height of a cell.
 constexpr int kCellHeight = 26;
+/// The widest a column gets.
 constexpr int kMaxColumnWidth = 6000;
+/// Colour of the title cells.
 constexpr TColor kTitleColor = 16243148;  // $00F7D9CC, a pale blue
 }  // namespace tarvel::grid
 
+/// One column of a data grid: the field it shows, its look, its edit style, and its cells.
 class TColumnItem : public TCollectionItem {
     Q_OBJECT
     Q_PROPERTY(QString ImeName READ getImeName WRITE setImeName)
@@ -77,15 +88,19 @@ class TColumnItem : public TCollectionItem {
     Q_PROPERTY(TCellPickListInitEvent CellPickListInit READ getCellPickListInit WRITE setCellPickListInit)
 
 public:
-    // Joins Collection at its end and creates the title cell on the collection's grid.
+    /// Joins Collection at its end and creates the title cell on the collection's grid.
     explicit TColumnItem(TGridColumns* Collection);
-    // Frees the cells; the remaining columns close the gap.
+    /// Frees the cells; the remaining columns close the gap.
     ~TColumnItem() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     QString getImeName() const { return FImeName; }
     void setImeName(const QString& Value) { FImeName = Value; }
     int getColumnWidth() const { return FColumnWidth; }
-    // Sizes every cell of the column and moves the later columns by the difference.
+    /// Sizes every cell of the column and moves the later columns by the difference.
     void setColumnWidth(int Value);
     TColumnAlignType getColumnAlign() const { return FColumnAlign; }
     void setColumnAlign(TColumnAlignType Value);
@@ -109,7 +124,12 @@ public:
     void setPickList(TStrings* Value);
     TTarvelDbControlFieldStr getDataField() const { return FDataField; }
     void setDataField(const TTarvelDbControlFieldStr& Value) { FDataField = Value; }
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TCellBtnPressedEvent getCellBtnPressed() const { return CellBtnPressed; }
     void setCellBtnPressed(const TCellBtnPressedEvent& E) { CellBtnPressed = E; }
     TCellBtnPressedEvent getCellComboBoxSelected() const { return CellComboBoxSelected; }
@@ -118,40 +138,51 @@ public:
     void setCellGetValue(const TCellBtnPressedEvent& E) { CellGetValue = E; }
     TCellPickListInitEvent getCellPickListInit() const { return CellPickListInit; }
     void setCellPickListInit(const TCellPickListInitEvent& E) { CellPickListInit = E; }
+    ///@}
 
+    /// Fires when a cell's ellipsis button is clicked.
     TCellBtnPressedEvent CellBtnPressed;
+    /// Fires when a value was picked in a cell's pick-list box.
     TCellBtnPressedEvent CellComboBoxSelected;
+    /// Fires whenever a data cell of the column gets a new text.
     TCellBtnPressedEvent CellGetValue;
+    /// Fires before a cell's pick-list box opens, so the list can be filled.
     TCellPickListInitEvent CellPickListInit;
 
-    // From another column: Title (the display text stays) and EditStyle only.
+    /// From another column: Title (the display text stays) and EditStyle only.
     void Assign(TPersistent* Source) override;
     QString GetDisplayName() const override { return FDisplayText; }
     void setDisplayName(const QString& Value) override { FDisplayText = Value; }
 
-    // The grid the column's cells are shown on (null once it is gone).
+    /// The grid the column's cells are shown on (null once it is gone).
     TTarvelDBGrid* Grid() const { return FGrid; }
+    /// The column's title cell.
     TGridCell* TitleCell() const { return FTitleCell; }
+    /// The number of data cells (one per shown row).
     int CellCount() const { return static_cast<int>(FCells.size()); }
-    // The data cell at Row, or null.
+    /// The data cell at Row, or null.
     TGridCell* CellAt(int Row) const;
 
-    // 3 for the first column, else 3 plus the title widths of the earlier columns.
+    /// 3 for the first column, else 3 plus the title widths of the earlier columns.
     int ColumnLeft() const;
-    // Top of the N-th data cell counted from 1.
+    /// Top of the N-th data cell counted from 1.
     int CellTop(int N) const;
+    /// Adds a data cell at the bottom.
     void AddCell();
+    /// Removes the bottom data cell.
     void RemoveLastCell();
-    // Widens the column to W (never narrower, at most 6000); the title cell is left alone.
+    /// Widens the column to W (never narrower, at most 6000); the title cell is left alone.
     void WidenColumn(int W);
-    // Moves every later column's cells right by Delta.
+    /// Moves every later column's cells right by Delta.
     void ShiftFollowingColumns(int Delta);
-    // Every data cell gets width W.
+    /// Every data cell gets width W.
     void SetCellWidths(int W);
-    // Puts the title cell and the data cells at Left and numbers them with Col.
+    /// Puts the title cell and the data cells at Left and numbers them with Col.
     void PlaceCells(int Left, int Col);
 
+    /// Repaints the column's data cells.
     void RepaintDataCells();
+    /// Repaints the column's title cell.
     void RepaintTitleCell();
 
 private:
@@ -178,22 +209,27 @@ private:
     std::vector<TGridCell*> FCells;
 };
 
+/// The columns of a data grid, owned by it.
 class TGridColumns : public TCollection {
     Q_OBJECT
 public:
+    /// Creates the column list of Grid.
     explicit TGridColumns(TTarvelDBGrid* Grid);
     ~TGridColumns() override;
 
+    /// The grid the columns belong to.
     TTarvelDBGrid* Grid() const { return FGrid; }
+    /// Appends a column.
     TColumnItem* Add() { return static_cast<TColumnItem*>(TCollection::Add()); }
+    /// The column at Index.
     TColumnItem* Items(int Index) const { return static_cast<TColumnItem*>(TCollection::Items(Index)); }
-    // The data cell of column Col at Row, or null when either is out of range.
+    /// The data cell of column Col at Row, or null when either is out of range.
     TGridCell* CellAt(int Col, int Row) const;
-    // Every column's cells at the place and with the number its position gives.
+    /// Every column's cells at the place and with the number its position gives.
     void Relayout();
 
 protected:
-    // A change of the set of columns (added, removed, reordered) re-lays the cells.
+    /// A change of the set of columns (added, removed, reordered) re-lays the cells.
     void Update(TCollectionItem* Item) override;
 
 private:

@@ -3,9 +3,9 @@
 
 namespace tarvel {
 
-// Registers the dataset, the data source, the bound edit, label and grid, the
-// navigator and its buttons by class name, and the event types they publish.
-// Safe to call more than once.
+/// Registers the dataset, the data source, the bound edit, label and grid, the
+/// navigator and its buttons by class name, and the event types they publish.
+/// Safe to call more than once.
 void RegisterDataClasses();
 
 }  // namespace tarvel

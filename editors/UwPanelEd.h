@@ -14,14 +14,20 @@
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
 
+/// The package panel editor dialog (see above). Modal; created for one edit and
+/// destroyed afterwards, through uwf::OpenEditor.
 class TwfPanelEditForm : public TForm {
     Q_OBJECT
 public:
+    /// Creates the dialog for Edited and reads its stored form; Edited may be null (then
+    /// the apply buttons do nothing).
     explicit TwfPanelEditForm(TPackagePanel* Edited, TComponent* AOwner = nullptr);
 
-    // The element edited; null once it is destroyed.
+    /// The element edited; null once it is destroyed.
     TPackagePanel* EditedPackagePanel() const { return FEdited; }
 
+    ///@{
+    /// The dialog's controls, found by name once its stored form is read.
     TPageControl* PageControl1 = nullptr;
     TTabSheet* TabSheet1 = nullptr;
     TEdit* EdName = nullptr;
@@ -53,12 +59,17 @@ public:
     TButton* BtnSavePic = nullptr;
     TPanel* Panel1 = nullptr;
     TBitBtn* BitBtn1 = nullptr;
+    ///@}
 
+    ///@{
+    /// Handlers of the controls' events, bound by name when the stored form is read;
+    /// each does what its control stands for at once.
     Q_INVOKABLE FW_EVENT_HANDLER void FormShow(TObject* Sender);
     Q_INVOKABLE FW_EVENT_HANDLER void spbtnSetTitleColorClick(TObject* Sender);
     Q_INVOKABLE FW_EVENT_HANDLER void RdGrpAchieveStyleClick(TObject* Sender);
     Q_INVOKABLE FW_EVENT_HANDLER void BibtnApplyBasicPropertyClick(TObject* Sender);
     Q_INVOKABLE FW_EVENT_HANDLER void BtnSavePicClick(TObject* Sender);
+    ///@}
 
 private:
     QPointer<TPackagePanel> FEdited;

@@ -14,19 +14,28 @@
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
 
+/// The flow object editor dialog (see above). Modal; created for one edit and
+/// destroyed afterwards, through uwf::OpenEditor.
 class TWorkFlowOBJEdForm : public TForm {
     Q_OBJECT
 public:
+    /// Creates the dialog for Edited and reads its stored form; Edited may be null (then
+    /// the apply buttons do nothing).
     explicit TWorkFlowOBJEdForm(TWorkFlowOBJ* Edited, TComponent* AOwner = nullptr);
 
-    // The element edited; null once it is destroyed.
+    /// The element edited; null once it is destroyed.
     TWorkFlowOBJ* EditedFlowObject() const { return FEdited; }
 
+    ///@{
+    /// The dialog's controls, found by name once its stored form is read.
     TPageControl* PageControl1 = nullptr;
     TPanel* Panel1 = nullptr;
     TBitBtn* BitBtn3 = nullptr;
+    ///@}
 
     // "Basic Property"
+    ///@{
+    /// The dialog's controls, found by name once its stored form is read.
     TTabSheet* TabSheet1 = nullptr;
     TEdit* EdName = nullptr;
     TComboBox* CombFlowType = nullptr;
@@ -47,8 +56,11 @@ public:
     TMemo* MemoPDL = nullptr;
     TButton* BtLoadFile = nullptr;
     TButton* BtnApplyBasicProperty = nullptr;
+    ///@}
 
     // "Behavior Property"
+    ///@{
+    /// The dialog's controls, found by name once its stored form is read.
     TTabSheet* TabSheet2 = nullptr;
     TEdit* EdDelayMSec = nullptr;
     TCheckBox* ChkGoToExceptFlow = nullptr;
@@ -71,8 +83,11 @@ public:
     TComboBox* CombFalseFlow = nullptr;
     TButton* BtnClrFalseFlow = nullptr;
     TButton* BtnApplyBehaviorProperty = nullptr;
+    ///@}
 
     // "LinkLine Property"
+    ///@{
+    /// The dialog's controls, found by name once its stored form is read.
     TTabSheet* TabSheet5 = nullptr;
     TRadioGroup* RdGLinkLineType = nullptr;
     TPanel* Panel2 = nullptr;
@@ -83,8 +98,11 @@ public:
     TEdit* EdOffsetY = nullptr;
     TComboBox* CombOblique = nullptr;
     TButton* BtnApplyLinkLineProperty = nullptr;
+    ///@}
 
     // "Use Operations"
+    ///@{
+    /// The dialog's controls, found by name once its stored form is read.
     TTabSheet* TabSheet6 = nullptr;
     TComboBox* CombOperationBeforeRunFocus = nullptr;
     TRadioGroup* RdGOperationRunFocus = nullptr;
@@ -93,7 +111,11 @@ public:
     TComboBox* CombOperationExcept = nullptr;
     TComboBox* CombOperationFinally = nullptr;
     TButton* BtnApplyUseOperationProperty = nullptr;
+    ///@}
 
+    ///@{
+    /// Handlers of the controls' events, bound by name when the stored form is read;
+    /// each does what its control stands for at once.
     Q_INVOKABLE FW_EVENT_HANDLER void FormShow(TObject* Sender);
     Q_INVOKABLE FW_EVENT_HANDLER void spbSetColorClick(TObject* Sender);
     Q_INVOKABLE FW_EVENT_HANDLER void SpbSetFColorClick(TObject* Sender);
@@ -114,9 +136,10 @@ public:
     Q_INVOKABLE FW_EVENT_HANDLER void RdGConditionStateClick(TObject* Sender);
     Q_INVOKABLE FW_EVENT_HANDLER void CombConditionOperationChange(TObject* Sender);
     Q_INVOKABLE FW_EVENT_HANDLER void CombConditionVariableChange(TObject* Sender);
+    ///@}
 
 private:
-    // Shows the look of the link line of item Kind of RdGLinkLineType.
+    /// Shows the look of the link line of item Kind of RdGLinkLineType.
     void ShowLinkLine(int Kind);
 
     QPointer<TWorkFlowOBJ> FEdited;

@@ -12,14 +12,20 @@
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
 
+/// The variable editor dialog (see above). Modal; created for one edit and destroyed
+/// afterwards, through uwf::OpenEditor.
 class TwfVarEdForm : public TForm {
     Q_OBJECT
 public:
+    /// Creates the dialog for Edited and reads its stored form; Edited may be null (then
+    /// the apply buttons do nothing).
     explicit TwfVarEdForm(TVariable* Edited, TComponent* AOwner = nullptr);
 
-    // The element edited; null once it is destroyed.
+    /// The element edited; null once it is destroyed.
     TVariable* EditedVariable() const { return FEdited; }
 
+    ///@{
+    /// The dialog's controls, found by name once its stored form is read.
     TEdit* EdName = nullptr;
     TEdit* EdDescrip = nullptr;
     TEdit* EdWidth = nullptr;
@@ -37,15 +43,20 @@ public:
     TEdit* EdIndexDesc = nullptr;
     TButton* Button1 = nullptr;
     TBitBtn* BitBtn1 = nullptr;
+    ///@}
 
+    ///@{
+    /// Handlers of the controls' events, bound by name when the stored form is read;
+    /// each does what its control stands for at once.
     Q_INVOKABLE FW_EVENT_HANDLER void FormShow(TObject* Sender);
     Q_INVOKABLE FW_EVENT_HANDLER void spbSetColorClick(TObject* Sender);
     Q_INVOKABLE FW_EVENT_HANDLER void SpeedButton1Click(TObject* Sender);
     Q_INVOKABLE FW_EVENT_HANDLER void SpeedButton2Click(TObject* Sender);
     Q_INVOKABLE FW_EVENT_HANDLER void Button1Click(TObject* Sender);
+    ///@}
 
 private:
-    // Shows the variable's current index, value and that value's description.
+    /// Shows the variable's current index, value and that value's description.
     void ShowCurrentValue();
 
     QPointer<TVariable> FEdited;

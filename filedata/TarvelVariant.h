@@ -15,13 +15,18 @@
 
 namespace tarvel {
 
+/// The engine's value as a variant (empty, integer, double, Boolean or text).
 QVariant ToVariant(const rs::Value& Value);
-// Raises fw::EVariantError for a variant that is no number, Boolean or text.
+/// Raises fw::EVariantError for a variant that is no number, Boolean or text.
 rs::Value ToEngineValue(const QVariant& Value);
 
+///@{
+/// The variant as text, integer, double or Boolean, with the usual conversions; a
+/// value that does not convert raises fw::EConvertError.
 QString VarToStr(const QVariant& Value);
 int VarToInteger(const QVariant& Value);  // 32-bit; a value out of range raises EConvertError
 double VarToFloat(const QVariant& Value);
 bool VarToBoolean(const QVariant& Value);
+///@}
 
 }  // namespace tarvel

@@ -22,56 +22,74 @@ class QTimer;
 class QSocketNotifier;
 class TWarpField;
 
-// Text types naming a data file, a schema file and a field of the bound dataset.
+/// Text types naming a data file, a schema file and a field of the bound dataset.
 using TTarvelDbFileStr = QString;
 using TTarvelDbSchemaFileStr = QString;
 using TTarvelDbControlFieldStr = QString;
 
+/// The Tarvel data suite's helpers: the fields editor hook, value texts, registration.
 namespace tarvel {
 
-// The fields editor as the dataset's DefineFields action drives it. The dialog
-// implements it and installs a factory (SetFieldsEditorFactory).
+/// The fields editor as the dataset's DefineFields action drives it. The dialog
+/// implements it and installs a factory (SetFieldsEditorFactory).
 class IFieldsEditor {
 public:
+    /// One field definition as the fields editor shows it.
     struct FieldRow {
+        ///@{
+        /// The field's name (cut to 20 characters), its type text, its size, whether it is
+        /// (part of) the key and whether it may be empty.
         QString Name;  // cut to 20 characters
         QString DataType;
         std::int64_t Size = 0;
         bool IsKey = false;
         bool CanNull = true;
+        ///@}
     };
 
     virtual ~IFieldsEditor() = default;
-    // Empties the chosen file and clears both chosen-kind flags.
+    /// Empties the chosen file and clears both chosen-kind flags.
     virtual void ClearResult() = 0;
-    // Empties the field list.
+    /// Empties the field list.
     virtual void ClearFields() = 0;
+    /// Sets the number of rows of the field table.
     virtual void SetFieldCount(int Count) = 0;
-    // Appends a name to the field list and its row to the field table.
+    /// Appends a name to the field list and its row to the field table.
     virtual void AddField(const FieldRow& Row) = 0;
-    // Speed buttons 1 and 2, "Load Data File", "<-- Add New Field ", "Load Schema File", "Remove".
+    /// Speed buttons 1 and 2, "Load Data File", "<-- Add New Field ", "Load Schema File", "Remove".
     virtual void SetEditingEnabled(bool Enabled) = 0;
+    /// The caption that tells how many fields there are.
     virtual void SetCountCaption(const QString& Caption) = 0;
+    /// Shows the dialog modally; returns when it is closed.
     virtual void ShowModal() = 0;
+    /// The file the user chose in the dialog (empty for none).
     virtual QString ChosenFile() const = 0;
+    /// True when the chosen file is a data file.
     virtual bool ChoseDataFile() const = 0;
+    /// True when the chosen file is a schema file.
     virtual bool ChoseSchemaFile() const = 0;
 };
 
+/// Makes the fields editor; installed by the editors library.
 using FieldsEditorFactory = std::function<std::unique_ptr<IFieldsEditor>()>;
-// Installs the fields editor; returns the previous factory.
+/// Installs the fields editor; returns the previous factory.
 FieldsEditorFactory SetFieldsEditorFactory(FieldsEditorFactory Factory);
 
-// Decides whether a dataset may open (and so perhaps create) the data file of
-// the given absolute name, before it does: returns to allow, raises
-// fw::Exception (with the message to show) to refuse. Without a gate every name
-// is allowed, as an application's own forms expect; a program that opens
-// documents from others (the studio) installs one. Returns the previous gate.
+/// Decides whether a dataset may open (and so perhaps create) the data file of
+/// the given absolute name, before it does: returns to allow, raises
+/// fw::Exception (with the message to show) to refuse. Without a gate every name
+/// is allowed, as an application's own forms expect; a program that opens
+/// documents from others (the studio) installs one. Returns the previous gate.
 using DataFileGate = std::function<void(const QString& AbsoluteFileName)>;
+/// Installs Gate for every dataset (an empty one removes it); returns the previous gate.
 DataFileGate SetDataFileGate(DataFileGate Gate);
 
 }  // namespace tarvel
 
+/// The dataset: one engine of the record store, opened on a data file (AccessFile)
+/// or a server table (a connection URI with table=NAME), its fields reached through
+/// TWarpField accessors, bound to controls through one TTarvelDataSource. A data file
+/// that does not exist is created from SchemaFileName when the dataset opens.
 class TTarvelDataSet : public TComponent {
     Q_OBJECT
     Q_PROPERTY(bool Active READ getActive WRITE setActive)
@@ -90,9 +108,14 @@ class TTarvelDataSet : public TComponent {
     Q_CLASSINFO("default:SchemaFileName", "''")
 
 public:
+    /// Creates a closed dataset owned by AOwner, with its engine.
     Q_INVOKABLE explicit TTarvelDataSet(TComponent* AOwner = nullptr);
     ~TTarvelDataSet() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getActive() const { return FActive; }
     void setActive(bool Value);
     TTarvelDbFileStr getAccessFile() const { return FAccessFile; }
@@ -111,39 +134,51 @@ public:
     void setOrderByDesc(bool Value);
     bool getDefineFields() const { return false; }
     void setDefineFields(bool Value);
+    ///@}
 
-    // The engine; null only if creating it failed.
+    /// The engine; null only if creating it failed.
     brindle::IFileDataSet* Engine() const { return FEngine.get(); }
 
-    // Adds a field to the definition of a closed dataset (see IFileDataSet::AddField:
-    // the flag and the three texts are reserved, the linked dataset is not used).
+    /// Adds a field to the definition of a closed dataset (see IFileDataSet::AddField:
+    /// the flag and the three texts are reserved, the linked dataset is not used).
     bool AddField(const QString& Name, std::int64_t Size, bool IsKey, bool MayBeNull, bool ReservedFlag,
                   TTarvelDataSet* UnusedLink, const QString& ReservedText1, const QString& ReservedText2,
                   const QString& ReservedText3);
+    /// The size of the field Name (characters), through the engine.
     std::int64_t FieldSize(const QString& Name) const;
+    /// True when the field Name is (part of) the key.
     bool IsKeyField(const QString& Name) const;
+    /// The number of fields of the definition.
     int FieldCount() const;
+    /// The name of the field at Index.
     QString FieldName(int Index) const;
+    /// The number of records in the view (a record being inserted is not counted).
     std::int64_t RecordCount() const;
+    /// Drops the field definitions of a closed dataset; false while open.
     bool ResetFields();
+    /// Starts inserting a record (state "Insert"); the bound controls show it empty.
     void Append();
+    /// Posts the record being inserted or edited, after the data source wrote the
+    /// bound controls' texts into it; false when a BeforePost trigger aborted it.
     bool Post();
-    // Moves to the first record whose fields (names separated by ";") hold the
-    // values (one value, or a list of one per field); true when found. The bound
-    // controls follow as after any move. Uses the key index when the fields are
-    // the key fields. False on a closed dataset.
+    /// Moves to the first record whose fields (names separated by ";") hold the
+    /// values (one value, or a list of one per field); true when found. The bound
+    /// controls follow as after any move. Uses the key index when the fields are
+    /// the key fields. False on a closed dataset.
     bool Locate(const QString& KeyFields, const QVariant& KeyValues);
+    /// Asks the engine to save its records to File (the engine's SaveToFile).
     void SaveToFile(const QString& File);
-    // The field accessor of that name (letter case ignored), or null.
+    /// The field accessor of that name (letter case ignored), or null.
     TWarpField* FieldByName(const QString& Name) const;
-    // Opens the fields editor on the current definition and applies its choice.
+    /// Opens the fields editor on the current definition and applies its choice.
     void DefineFieldsAction();
 
-    // The bound data source; set and cleared by the data source itself.
+    /// The bound data source; set and cleared by the data source itself.
     IDataSetLink* DataSource() const { return FDataSource; }
+    /// Set and cleared by the data source itself.
     void SetDataSource(IDataSetLink* Value) { FDataSource = Value; }
 
-    // True while an activation read from a stored form waits for the form.
+    /// True while an activation read from a stored form waits for the form.
     bool ActivationPending() const { return FPendingActivation; }
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -154,28 +189,28 @@ private:
     void OpenDeferred();
     void CloseNow();
     void ApplyFilterLines();
-    // Applies the filter lines; when the engine refuses one, closes the dataset
-    // and passes the error on.
+    /// Applies the filter lines; when the engine refuses one, closes the dataset
+    /// and passes the error on.
     void ApplyFilterLinesOrClose();
     void SaveIfExplorer();
     void BuildFieldAccessors();
     void ReleaseFieldAccessors();
     bool BeingRead() const;
-    // Asks the installed gate whether the data file may be opened.
+    /// Asks the installed gate whether the data file may be opened.
     void CheckDataFileGate() const;
-    // A table on a server announces other users' saves on the engine's
-    // connection; a data file's saves by others write its write-ahead log
-    // (the "-wal" file beside it), which the operating system's file
-    // notification reports. While the dataset browses, it takes them in as
-    // they arrive (through the change log, touching only the records written),
-    // so its grids and bound controls follow without polling.
+    /// A table on a server announces other users' saves on the engine's
+    /// connection; a data file's saves by others write its write-ahead log
+    /// (the "-wal" file beside it), which the operating system's file
+    /// notification reports. While the dataset browses, it takes them in as
+    /// they arrive (through the change log, touching only the records written),
+    /// so its grids and bound controls follow without polling.
     void WatchChanges();
     void ChangeNoticeArrived();
     void WatchFile();
     void FileChangeArrived();
     void CheckFileChanges();
 
-    // Engine callbacks.
+    /// Engine callbacks.
     void RecordChanged();
     void CollectValues();
     void StateChanged();
@@ -184,8 +219,8 @@ private:
     std::unique_ptr<brindle::IFileDataSet> FEngine;
     bool FActive = false;
     bool FPendingActivation = false;
-    // The data file this dataset created while its form was being read: removed
-    // again when the form is refused (the dataset goes before the read is done).
+    /// The data file this dataset created while its form was being read: removed
+    /// again when the form is refused (the dataset goes before the read is done).
     QString FCreatedWhileReading;
     TTarvelDbFileStr FAccessFile;
     QString FAccessUser;
@@ -194,16 +229,16 @@ private:
     std::unique_ptr<TStringList> FFilterCommand;
     std::unique_ptr<TDbMethods> FDBMethods;
     IDataSetLink* FDataSource = nullptr;
-    // The accessors of the open dataset, in field order.
+    /// The accessors of the open dataset, in field order.
     std::vector<TWarpField*> FFields;
-    // Accessors of earlier activations, unlinked; kept until the dataset goes so
-    // that one still held by a caller reads empty values, and reused by name.
+    /// Accessors of earlier activations, unlinked; kept until the dataset goes so
+    /// that one still held by a caller reads empty values, and reused by name.
     std::vector<std::unique_ptr<TWarpField>> FFieldStore;
     std::unique_ptr<QSocketNotifier> FChangeNotifier;
     std::unique_ptr<QFileSystemWatcher> FFileWatcher;
     QString FWatchedLog;  // the data file's write-ahead log
-    // A writer's commit shows only once it has written the whole log entry, so
-    // a notification is followed by a few checks shortly after it, then none.
+    /// A writer's commit shows only once it has written the whole log entry, so
+    /// a notification is followed by a few checks shortly after it, then none.
     std::unique_ptr<QTimer> FFileCheck;
     int FFileChecksLeft = 0;
 };

@@ -2,8 +2,8 @@
 
 namespace uwf {
 
-// Registers the flow-side component classes and event types for stored forms.
-// Safe to call more than once.
+/// Registers the flow-side component classes and event types for stored forms.
+/// Safe to call more than once.
 void RegisterFlowClasses();
 
 }  // namespace uwf

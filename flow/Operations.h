@@ -23,13 +23,15 @@ Q_MOC_INCLUDE("flow/WorkFlow.h")
 
 namespace uwf {
 
-// How deeply event operations may fire each other (A fires B, B fires A). A
-// firing that would go deeper raises fw::Exception instead of exhausting the
-// stack; a flow engine running the operation handles it like any other error.
+/// How deeply event operations may fire each other (A fires B, B fires A). A
+/// firing that would go deeper raises fw::Exception instead of exhausting the
+/// stack; a flow engine running the operation handles it like any other error.
 constexpr int MaxEventNesting = 256;
 
 }  // namespace uwf
 
+/// The base of operations: a description, a result value (_Calc_Value, what was last
+/// written: no operation computes it) and Execute, which descendants override.
 class TVisualOperation : public ATomGraphicControls {
     Q_OBJECT
     Q_PROPERTY(TFont* Font READ getFont WRITE setFont)
@@ -42,18 +44,24 @@ class TVisualOperation : public ATomGraphicControls {
     Q_PROPERTY(QVariant _Calc_Value READ get_Calc_Value WRITE set_Calc_Value)
 
 public:
+    /// Creates an operation owned by AOwner.
     Q_INVOKABLE explicit TVisualOperation(TComponent* AOwner = nullptr);
 
-    // A trigger: writing true calls Execute; the value always reads false.
+    /// A trigger: writing true calls Execute; the value always reads false.
     bool get_Execute() const { return false; }
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     void set_Execute(bool Value);
     const QString& get_Desc() const { return FDesc; }
     void set_Desc(const QString& Value);
-    // The result value; no operation computes it, it is what was last written.
+    /// The result value; no operation computes it, it is what was last written.
     const QVariant& get_Calc_Value() const { return FCalcValue; }
     void set_Calc_Value(const QVariant& Value);
+    ///@}
 
-    // The operation's work; the base does nothing.
+    /// The operation's work; the base does nothing.
     virtual void Execute();
 
     void Paint() override;
@@ -63,8 +71,8 @@ private:
     QVariant FCalcValue;
 };
 
-// An assignment of a variable (or a default value) from another variable (or a
-// default value), shown as a statement; running it changes nothing.
+/// An assignment of a variable (or a default value) from another variable (or a
+/// default value), shown as a statement; running it changes nothing.
 class TProgOperation : public TVisualOperation {
     Q_OBJECT
     Q_PROPERTY(QVariant _Var_Def_Value READ get_Var_Def_Value WRITE set_Var_Def_Value)
@@ -75,29 +83,35 @@ class TProgOperation : public TVisualOperation {
     Q_PROPERTY(int _ExpressionIndex READ get_ExpressionIndex WRITE set_ExpressionIndex)
 
 public:
+    /// Creates an assignment operation owned by AOwner.
     Q_INVOKABLE explicit TProgOperation(TComponent* AOwner = nullptr);
     ~TProgOperation() override;
 
-    // Shown for a side without a variable.
+    /// Shown for a side without a variable.
     const QVariant& get_Var_Def_Value() const { return FVarDefValue; }
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     void set_Var_Def_Value(const QVariant& Value);
     const QVariant& get_Exp_Def_Value() const { return FExpDefValue; }
     void set_Exp_Def_Value(const QVariant& Value);
-    // Binding a variable sets the index to its current index (-1 for a single
-    // value); unbinding sets it to -1.
+    /// Binding a variable sets the index to its current index (-1 for a single
+    /// value); unbinding sets it to -1.
     TVariable* get_Variable() const { return FVariable; }
     void set_Variable(TVariable* Value);
-    // An index into the variable's values; below 0 means its current value. An
-    // index beyond a bound variable's last value is refused with a message.
+    /// An index into the variable's values; below 0 means its current value. An
+    /// index beyond a bound variable's last value is refused with a message.
     int get_VariableIndex() const { return FVariableIndex; }
     void set_VariableIndex(int Value);
     TVariable* get_Expression() const { return FExpression; }
     void set_Expression(TVariable* Value);
     int get_ExpressionIndex() const { return FExpressionIndex; }
     void set_ExpressionIndex(int Value);
+    ///@}
 
-    // In a package panel the panel repaints and refreshes its snapshot;
-    // elsewhere the operation repaints. The anchor points stay.
+    /// In a package panel the panel repaints and refreshes its snapshot;
+    /// elsewhere the operation repaints. The anchor points stay.
     void Resize() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Paint() override;
@@ -114,11 +128,11 @@ private:
     int FExpressionIndex = -1;
 };
 
-// Fires one trigger: a flow, another event operation or a class method. At most
-// one of them is set; setting one clears the others.
-//
-// The trigger method is a method of the class model, a graphic control run
-// through its invokable RunMethod(); the writer takes nothing else.
+/// Fires one trigger: a flow, another event operation or a class method. At most
+/// one of them is set; setting one clears the others.
+///
+/// The trigger method is a method of the class model, a graphic control run
+/// through its invokable RunMethod(); the writer takes nothing else.
 class TEventOperation : public TVisualOperation {
     Q_OBJECT
     Q_PROPERTY(uwf::TArgumentScope _EventScope READ get_EventScope WRITE set_EventScope)
@@ -129,26 +143,32 @@ class TEventOperation : public TVisualOperation {
     Q_PROPERTY(TPicture* _Picture READ get_Picture WRITE set_Picture)
 
 public:
+    /// Creates an event operation owned by AOwner, with no trigger.
     Q_INVOKABLE explicit TEventOperation(TComponent* AOwner = nullptr);
     ~TEventOperation() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     uwf::TArgumentScope get_EventScope() const { return FEventScope; }
     void set_EventScope(uwf::TArgumentScope Value);
-    // Only a class method takes this place: any other component raises fw::Exception.
+    /// Only a class method takes this place: any other component raises fw::Exception.
     TGraphicControl* get_TriggerMethod() const { return FTriggerMethod; }
     void set_TriggerMethod(TGraphicControl* Value);
     TWorkFlow* get_TriggerFlow() const { return FTriggerFlow; }
     void set_TriggerFlow(TWorkFlow* Value);
-    // The operation itself is refused (ignored).
+    /// The operation itself is refused (ignored).
     TEventOperation* get_TriggerEvent() const { return FTriggerEvent; }
     void set_TriggerEvent(TEventOperation* Value);
     TPicture* get_Picture() const { return FPicture.get(); }
     void set_Picture(TPicture* Value);
+    ///@}
 
-    // Whether Value can be a trigger method: its class has an invokable RunMethod().
+    /// Whether Value can be a trigger method: its class has an invokable RunMethod().
     static bool IsMethod(const TComponent* Value);
 
-    // The flow (RunFlow(true)), else the other event operation, else the method.
+    /// The flow (RunFlow(true)), else the other event operation, else the method.
     void Execute() override;
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -164,7 +184,7 @@ private:
     std::unique_ptr<TPicture> FPicture;
 };
 
-// An ordered list of operation names, run one after the other.
+/// An ordered list of operation names, run one after the other.
 class TOperationsGroup : public ATomGraphicControls {
     Q_OBJECT
     Q_PROPERTY(TFont* Font READ getFont WRITE setFont)
@@ -173,20 +193,26 @@ class TOperationsGroup : public ATomGraphicControls {
     Q_PROPERTY(QVariant _Calcvalue READ get_Calcvalue WRITE set_Calcvalue)
 
 public:
+    /// Creates an operation group owned by AOwner, with no operations.
     Q_INVOKABLE explicit TOperationsGroup(TComponent* AOwner = nullptr);
     ~TOperationsGroup() override;
 
-    // Never null: the reader creates the list when it is missing.
+    /// Never null: the reader creates the list when it is missing.
     TStrings* get_Operations() const;
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     void set_Operations(TStrings* Value);
     const QString& get_Desc() const { return FDesc; }
     void set_Desc(const QString& Value);
     const QVariant& get_Calcvalue() const { return FCalcvalue; }
     void set_Calcvalue(const QVariant& Value);
+    ///@}
 
-    // Executes the named operations of the owner in line order; _Calcvalue becomes
-    // the _Calc_Value of the last one executed. Names that find no operation are
-    // skipped; an error of an operation ends the run at once.
+    /// Executes the named operations of the owner in line order; _Calcvalue becomes
+    /// the _Calc_Value of the last one executed. Names that find no operation are
+    /// skipped; an error of an operation ends the run at once.
     virtual void RunOperations();
 
     void Notification(TComponent* AComponent, TOperation Operation) override;

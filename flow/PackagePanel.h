@@ -20,14 +20,21 @@ Q_MOC_INCLUDE("flow/WorkFlow.h")
 // A windowed element that draws on the panel's own surface (a class box: its
 // methods' trigger lines and its inheritance link), since its window cannot draw
 // outside itself. The panel calls it after each paint of its own.
+/// A windowed element that draws on the package panel's surface (see above).
 class IPanelLineDrawer {
 public:
+    /// Draws the element's lines on its panel; called after each paint of the panel.
     virtual void DrawPanelLines() = 0;
 
 protected:
     ~IPanelLineDrawer() = default;
 };
 
+/// The package panel: the container of flow objects, variables, operations and class
+/// boxes. It draws the link lines, keeps a snapshot image of its drawing, collapses to
+/// its title and expands again on a double click (asking for the preview password
+/// when one is kept), and carries the settings every run on it follows (debug and
+/// trace, the standard error process, the link wording).
 class TPackagePanel : public TCustomControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -60,16 +67,26 @@ class TPackagePanel : public TCustomControl {
     Q_CLASSINFO("default:_ShowProcessFlowText", "True")
 
 public:
+    /// Creates an empty panel owned by AOwner.
     Q_INVOKABLE explicit TPackagePanel(TComponent* AOwner = nullptr);
     ~TPackagePanel() override;
 
-    // The kept preview password: a password hash, or the scrambled text of an
-    // older stored form; empty when no password is set.
+    /// The kept preview password: a password hash, or the scrambled text of an
+    /// older stored form; empty when no password is set.
     const QString& get_PreviewPassWord() const { return FPreviewPassWord; }
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     void set_PreviewPassWord(const QString& Value);
     uwf::TwfPanelAchieveStyle get_AchieveStyle() const { return FAchieveStyle; }
     void set_AchieveStyle(uwf::TwfPanelAchieveStyle Value);
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TWorkFlowOBJ* get_STD_Error_Process() const { return FSTDErrorProcess; }
     void set_STD_Error_Process(TWorkFlowOBJ* Value);
     TWorkFlowOBJ* get_STD_Start_WorkFlowOBJ() const { return FSTDStartWorkFlowOBJ; }
@@ -78,7 +95,12 @@ public:
     void set_STD_ErrorCode_Variable(TVariable* Value);
     TVariable* get_STD_ErrorMsg_Variable() const { return FSTDErrorMsgVariable; }
     void set_STD_ErrorMsg_Variable(TVariable* Value);
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     const QString& get_DescNext() const { return FDescNext; }
     void set_DescNext(const QString& Value) { SetLinkLabel(FDescNext, Value, QStringLiteral("NEXT")); }
     const QString& get_DescTrue() const { return FDescTrue; }
@@ -89,10 +111,15 @@ public:
     void set_DescExcept(const QString& Value) { SetLinkLabel(FDescExcept, Value, QStringLiteral("EXCEPT")); }
     const QString& get_DescFinally() const { return FDescFinally; }
     void set_DescFinally(const QString& Value) { SetLinkLabel(FDescFinally, Value, QStringLiteral("FINALLY")); }
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool get_ShowProcessFlow() const { return FShowProcessFlow; }
     void set_ShowProcessFlow(bool Value);
-    // The expanded height, remembered while collapsed.
+    /// The expanded height, remembered while collapsed.
     int get_ShowProcessPanelHeight() const { return FShowProcessPanelHeight; }
     void set_ShowProcessPanelHeight(int Value) { FShowProcessPanelHeight = Value; }
     const QString& get_Title() const { return FTitle; }
@@ -105,40 +132,45 @@ public:
     void set_TraceProcessFlow(bool Value);
     bool get_ShowProcessFlowText() const { return FShowProcessFlowText; }
     void set_ShowProcessFlowText(bool Value);
+    ///@}
 
-    // True while a flow object on the panel is in the middle of its work (set and
-    // cleared by the flow engine; nothing refuses a run because of it).
+    /// True while a flow object on the panel is in the middle of its work (set and
+    /// cleared by the flow engine; nothing refuses a run because of it).
     bool FlowRunning() const { return FFlowRunning; }
+    /// Set by the flow engine around a flow object's work.
     void SetFlowRunning(bool Value) { FFlowRunning = Value; }
 
-    // The hidden copy of the panel's drawing, owned by the panel. A paint only
-    // marks the copy stale (copying a large panel's whole surface at every paint
-    // would double its cost); asking for the image brings it up to date.
+    /// The hidden copy of the panel's drawing, owned by the panel. A paint only
+    /// marks the copy stale (copying a large panel's whole surface at every paint
+    /// would double its cost); asking for the image brings it up to date.
     TImage* SnapshotImage();
-    // Copies the panel's surface into the snapshot image.
+    /// Copies the panel's surface into the snapshot image.
     void RefreshSnapshot();
-    // The panel was drawn anew: the snapshot no longer shows it.
+    /// The panel was drawn anew: the snapshot no longer shows it.
     void MarkSnapshotStale();
-    // An element on the panel changed its bounds: the panel redraws at once and
-    // refreshes its snapshot. While a form is read this only marks the panel for
-    // its next paint, so reading N elements paints once instead of N times.
+    /// An element on the panel changed its bounds: the panel redraws at once and
+    /// refreshes its snapshot. While a form is read this only marks the panel for
+    /// its next paint, so reading N elements paints once instead of N times.
     void ElementResized(const TControl* Element);
-    // Shows the panel editor with this panel as the edited one.
+    /// Shows the panel editor with this panel as the edited one.
     void OpenPanelEditor();
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Paint() override;
+    /// Repaints the whole panel: its link lines follow the elements.
     void Resize() override;
     void Loaded() override;
+    /// At run time, collapses the panel to its title or expands it again.
     void DblClick() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+    /// Drops a dragged element at the drag rectangle's place and refreshes the snapshot.
     void DragDrop(TObject* Source, int X, int Y) override;
 
 private:
     void SetLinkLabel(QString& Field, const QString& Value, const QString& Default);
-    // Expands to the remembered height, asking for the preview password first
-    // when one is kept.
+    /// Expands to the remembered height, asking for the preview password first
+    /// when one is kept.
     void Expand();
 
     QString FPreviewPassWord;

@@ -9,9 +9,11 @@
 
 #include "framework/Events.h"
 
+/// The Kestrova flow suite: shared flow types, the flow engine's helpers, editing targets and registration.
 namespace uwf {
 Q_NAMESPACE
 
+/// The 23 flowchart symbols of a flow node, wfStart to wfVariant.
 enum TWorkFlowStyle : std::uint8_t {
     wfStart,
     wfEnd,
@@ -39,27 +41,32 @@ enum TWorkFlowStyle : std::uint8_t {
 };
 Q_ENUM_NS(TWorkFlowStyle)
 
+/// The data type of a variable or a property.
 enum TVariableDataType : std::uint8_t { vdtString, vdtInteger, vdtDouble, vdtBoolean };
 Q_ENUM_NS(TVariableDataType)
 
+/// The scope of a variable, property, method or event (private, protected, public).
 enum TArgumentScope : std::uint8_t { asPrivate, asProtected, asPublic };
 Q_ENUM_NS(TArgumentScope)
 
+/// How a variable passes a package's parameter: as input or as result.
 enum TPackageParamTransferType : std::uint8_t { ptfInput, ptfResult };
 Q_ENUM_NS(TPackageParamTransferType)
 
+/// A package panel's role: a normal panel, or an interface card.
 enum TwfPanelAchieveStyle : std::uint8_t { AsNormal, AsInterFaceCard };
 Q_ENUM_NS(TwfPanelAchieveStyle)
 
+/// The number of flowchart symbols.
 constexpr int WorkFlowStyleCount = 23;
 
-// Registers the callback types below for stored forms.
+/// Registers the callback types below for stored forms.
 void RegisterFlowEventTypes();
 
 }  // namespace uwf
 
-// Sender: the flow object that fires it; GoToTrueFlow passed by value.
+/// Sender: the flow object that fires it; GoToTrueFlow passed by value.
 using TWorkFlowEvent = fw::Event<TObject*, bool>;
-// Sender: the firing component; ErrorMsg in/out.
+/// Sender: the firing component; ErrorMsg in/out.
 using TPropertyEvent = fw::Event<TObject*, QString&>;
 using TMethodEvent = fw::Event<TObject*, QString&>;

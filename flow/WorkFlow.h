@@ -23,6 +23,8 @@ class TWorkFlowOBJ;
 Q_MOC_INCLUDE("flow/Operations.h")
 Q_MOC_INCLUDE("flow/Variable.h")
 
+/// A flow node as a picture: its flowchart symbol (_WorkFlowType), colours, text,
+/// picture and the enable and pause flags. Running a plain TWorkFlow does nothing.
 class TWorkFlow : public ATomGraphicControls {
     Q_OBJECT
     Q_PROPERTY(TFont* Font READ getFont WRITE setFont)
@@ -44,9 +46,14 @@ class TWorkFlow : public ATomGraphicControls {
     Q_CLASSINFO("default:Visible", "True")
 
 public:
+    /// Creates a node owned by AOwner, a wfStart symbol in the default colour.
     Q_INVOKABLE explicit TWorkFlow(TComponent* AOwner = nullptr);
     ~TWorkFlow() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TPicture* get_Picture() const { return FPicture.get(); }
     void set_Picture(TPicture* Value);
     bool get_FlowEnable() const { return FFlowEnable; }
@@ -55,7 +62,7 @@ public:
     void set_Pause(bool Value);
     bool get_DrawPicture() const { return FDrawPicture; }
     void set_DrawPicture(bool Value);
-    // Never null: the reader creates the list when it is missing.
+    /// Never null: the reader creates the list when it is missing.
     TStrings* get_Descrip() const;
     void set_Descrip(TStrings* Value);
     TStrings* get_PDL() const;
@@ -66,39 +73,48 @@ public:
     virtual void set_WorkFlowType(uwf::TWorkFlowStyle Value);
     TColor get_FocusColor() const { return FFocusColor; }
     void set_FocusColor(TColor Value);
+    ///@}
 
-    // A run's highlight is shown over the node's own look and leaves its
-    // settings alone: the colour the node is drawn in (the focus colour while
-    // highlighted, else _Color) and whether its picture is drawn (not while the
-    // highlight hides it).
+    /// A run's highlight is shown over the node's own look and leaves its
+    /// settings alone: the colour the node is drawn in (the focus colour while
+    /// highlighted, else _Color) and whether its picture is drawn (not while the
+    /// highlight hides it).
     TColor ShownColor() const { return FHighlightColor.value_or(FColor); }
+    /// Whether the picture is drawn: _DrawPicture, unless a run's highlight hides it.
     bool PictureShown() const { return FDrawPicture && !FPictureHidden; }
+    /// Whether a run's highlight shows the node now.
     bool Highlighted() const { return FHighlighted; }
+    /// Shows the node in Value for a run's highlight, or (nullopt) in its own colour again; repaints on a change.
     void SetHighlightColor(std::optional<TColor> Value);
+    /// Hides the picture for a run's highlight (true) or shows it again; repaints the panel on a change.
     void SetPictureHidden(bool Value);
+    /// Ends a run's highlight: the node's own colour and picture are shown again.
     void ClearHighlight();
 
-    // The node as a flow object, null for a plain node: what a run asks of every
-    // node it moves to, answered without a cast.
+    /// The node as a flow object, null for a plain node: what a run asks of every
+    /// node it moves to, answered without a cast.
     TWorkFlowOBJ* AsFlowObject() const { return FFlowObject; }
 
-    // A plain node does nothing when run.
+    /// A plain node does nothing when run.
     virtual void RunFlow(bool FollowLinks);
+    /// Resumes a paused or stepped run; a plain node has no run to resume.
     virtual void ContinueFlow();
 
-    // Repaints the container if it is a package panel.
+    /// Repaints the container if it is a package panel.
     void RepaintContainer();
 
-    // Minimum size: 50 x 50 for wfNode, 30 x 30 for every other style.
+    /// Minimum size: 50 x 50 for wfNode, 30 x 30 for every other style.
     void Resize() override;
     void Paint() override;
 
 protected:
-    // True when the lines of Value, joined as one text, differ from List's.
+    /// True when the lines of Value, joined as one text, differ from List's.
     static bool LinesDiffer(const TStrings* List, const TStrings* Value);
 
+    /// The colour a run's highlight shows the node in (_FocusColor).
     TColor FFocusColor = 0;
-    TWorkFlowOBJ* FFlowObject = nullptr;  // set by TWorkFlowOBJ's constructor
+    /// This node as a flow object (set by TWorkFlowOBJ's constructor), else null.
+    TWorkFlowOBJ* FFlowObject = nullptr;
 
 private:
     std::unique_ptr<TPicture> FPicture;
@@ -114,6 +130,10 @@ private:
     bool FHighlighted = false;  // either of the two: asked at every step of a run
 };
 
+/// The flow object: a node that does its work when run (its operations, or else its
+/// events), handles an error through its Except branch and the panel's standard error
+/// process, always runs its Finally branch, and goes on along its Next link (a
+/// decision along True or False). Links and link-line looks are its properties.
 class TWorkFlowOBJ : public TWorkFlow {
     Q_OBJECT
     Q_PROPERTY(TColor _Line_Next_Color READ get_Line_Next_Color WRITE set_Line_Next_Color)
@@ -212,23 +232,35 @@ class TWorkFlowOBJ : public TWorkFlow {
     Q_CLASSINFO("default:_FocusColor", "16711808")
 
 public:
-    // The five link kinds, in the order of their line properties.
+    /// The five link kinds, in the order of their line properties.
     enum LinkKind { lkNext, lkTrue, lkFalse, lkExcept, lkFinally };
+    /// The number of link kinds.
     static constexpr int LinkKindCount = 5;
 
-    // How one link line is drawn.
+    /// How one link line is drawn.
     struct TLinkLine {
+        /// Pen colour of the line.
         TColor Color = clBlack;
+        /// Pen width in pixels.
         int Width = 1;
+        /// Horizontal offset of the line's route.
         int OffsetX = 0;
+        /// Vertical offset of the line's route.
         int OffsetY = 0;
+        /// True: a slanted line instead of a right-angled route.
         bool Oblique = false;
+        /// Pen style of the line.
         TPenStyle Style = psSolid;
     };
 
+    /// Creates a flow object owned by AOwner, with no links and black solid link lines.
     Q_INVOKABLE explicit TWorkFlowOBJ(TComponent* AOwner = nullptr);
     ~TWorkFlowOBJ() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TColor get_Line_Next_Color() const { return FLines[lkNext].Color; }
     void set_Line_Next_Color(TColor Value) { SetLineColor(lkNext, Value); }
     TColor get_Line_True_Color() const { return FLines[lkTrue].Color; }
@@ -289,13 +321,24 @@ public:
     void set_Line_Except_Style(TPenStyle Value) { SetLineStyle(lkExcept, Value); }
     TPenStyle get_Line_Finally_Style() const { return FLines[lkFinally].Style; }
     void set_Line_Finally_Style(TPenStyle Value) { SetLineStyle(lkFinally, Value); }
+    ///@}
+    /// How the link line of Kind is drawn.
     const TLinkLine& LinkLine(LinkKind Kind) const { return FLines[Kind]; }
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool get_Condition_state() const { return FConditionState; }
     void set_Condition_state(bool Value);
     bool get_Run_Event() const { return FRunEvent; }
     void set_Run_Event(bool Value);
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TWorkFlow* get_workflow_Prev() const { return FPrev; }
     void set_workflow_Prev(TWorkFlow* Value);
     TWorkFlow* get_workflow_Next() const { return FLinks[lkNext]; }
@@ -308,8 +351,14 @@ public:
     void set_workflow_Except(TWorkFlow* Value) { SetLink(lkExcept, Value); }
     TWorkFlow* get_workflow_Finally() const { return FLinks[lkFinally]; }
     void set_workflow_Finally(TWorkFlow* Value) { SetLink(lkFinally, Value); }
+    ///@}
+    /// The node linked by Kind, or null.
     TWorkFlow* Link(LinkKind Kind) const { return FLinks[Kind]; }
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     int get_DelayMSecs() const { return FDelayMSecs; }
     void set_DelayMSecs(int Value);
     bool get_ShowExcept_line() const { return FShowExceptLine; }
@@ -318,7 +367,12 @@ public:
     void set_ShowFinally_line(bool Value);
     bool get_Stop_flow_if_except() const { return FStopFlowIfExcept; }
     void set_Stop_flow_if_except(bool Value);
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TOperationsGroup* get_OperationsGroup() const { return FOperationsGroup; }
     void set_OperationsGroup(TOperationsGroup* Value);
     TVisualOperation* get_Operation_Before() const { return FOperationBefore; }
@@ -337,7 +391,12 @@ public:
     void set_Condition_Variable(TVariable* Value);
     bool get_GotoExceptFlow() const { return FGotoExceptFlow; }
     void set_GotoExceptFlow(bool Value);
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TWorkFlowEvent getOnBeforeFocus() const { return OnBeforeFocus; }
     void setOnBeforeFocus(const TWorkFlowEvent& Value) { OnBeforeFocus = Value; }
     TWorkFlowEvent getOnFocus() const { return OnFocus; }
@@ -348,43 +407,51 @@ public:
     void setOnFinally(const TWorkFlowEvent& Value) { OnFinally = Value; }
     TWorkFlowEvent getOnAfterFocus() const { return OnAfterFocus; }
     void setOnAfterFocus(const TWorkFlowEvent& Value) { OnAfterFocus = Value; }
+    ///@}
 
+    /// Runs before the node's main work unless _Operation_Before is set.
     TWorkFlowEvent OnBeforeFocus;
+    /// The node's main work, unless _OperationsGroup or _Operation_Focus is set.
     TWorkFlowEvent OnFocus;
+    /// Handles an error of the work unless _Operation_Except is set; when assigned, the Except link is not followed.
     TWorkFlowEvent OnExcept;
+    /// The Finally step unless _Operation_Finally is set; when assigned, the Finally link is not followed.
     TWorkFlowEvent OnFinally;
+    /// Runs after the node's main work unless _Operation_After is set.
     TWorkFlowEvent OnAfterFocus;
 
-    // The node a paused or stepped run resumes at.
+    /// The node a paused or stepped run resumes at.
     TWorkFlow* ResumeTarget() const { return FResumeTarget; }
-    // The message of the last error caught during this node's run.
+    /// The message of the last error caught during this node's run.
     const QString& LastErrorMsg() const { return FLastErrorMsg; }
 
     void set_WorkFlowType(uwf::TWorkFlowStyle Value) override;
 
-    // The engine (FlowEngine.cpp). RunFlow drives a run node by node; a node's own
-    // part of a run is RunStep, which descendants may extend.
+    /// The engine (FlowEngine.cpp). RunFlow drives a run node by node; a node's own
+    /// part of a run is RunStep, which descendants may extend.
     void RunFlow(bool FollowLinks) final;
+    /// Resumes a paused or stepped run at ResumeTarget(), if any.
     void ContinueFlow() override;
-    // Decides a decision node's branch into _Condition_state.
+    /// Decides a decision node's branch into _Condition_state.
     void EvaluateCondition();
-    // Highlights the node for _DelayMSecs; true when it hid the picture rather
-    // than recolouring the node.
+    /// Highlights the node for _DelayMSecs; true when it hid the picture rather
+    /// than recolouring the node.
     bool ShowFocus();
 
-    // Opens the flow object editor on Node (nothing for null) and afterwards
-    // fires this node's Resize.
+    /// Opens the flow object editor on Node (nothing for null) and afterwards
+    /// fires this node's Resize.
     void OpenFlowObjectEditor(TWorkFlowOBJ* Node);
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    /// At run time, runs the flow from this node (RunFlow(true)).
     void DblClick() override;
     void Paint() override;
 
 protected:
-    // Runs this node's own part of a run (its work, error handling and Finally
-    // step) and chooses where the run goes on. Returns the node to continue
-    // with, or null when the run ends here.
+    /// Runs this node's own part of a run (its work, error handling and Finally
+    /// step) and chooses where the run goes on. Returns the node to continue
+    /// with, or null when the run ends here.
     virtual TWorkFlow* RunStep(bool FollowLinks);
 
 private:
@@ -395,15 +462,15 @@ private:
     void SetLineOffsetY(LinkKind Kind, int Value);
     void SetLineOblique(LinkKind Kind, bool Value);
     void SetLineStyle(LinkKind Kind, TPenStyle Value);
-    // Asks a referenced component of another owner to tell this node when it goes.
+    /// Asks a referenced component of another owner to tell this node when it goes.
     void Watch(TComponent* Target);
     bool IsDecision() const { return get_WorkFlowType() == uwf::wfDecision; }
     void DescripFromOperation(TVisualOperation* Operation);
 
-    // Engine helpers (FlowEngine.cpp). A StepGuard tells a step whether its node
-    // still exists after a call-out: the node's destructor marks every guard on
-    // it. Evaluate answers false when the node was destroyed by its condition
-    // operation.
+    /// Engine helpers (FlowEngine.cpp). A StepGuard tells a step whether its node
+    /// still exists after a call-out: the node's destructor marks every guard on
+    /// it. Evaluate answers false when the node was destroyed by its condition
+    /// operation.
     class StepGuard;
     void MarkStepsGone() const;
     bool Evaluate(const StepGuard& Guard);
@@ -411,8 +478,8 @@ private:
     void DoExcept(const StepGuard& Guard, bool GoToTrueFlow);
     void DoFinally(bool GoToTrueFlow);
     TWorkFlow* MoveOn(const StepGuard& Guard);
-    // The steps of RunStep; each answers false when the run ends here (the node
-    // was destroyed, or the user said No to the trace question).
+    /// The steps of RunStep; each answers false when the run ends here (the node
+    /// was destroyed, or the user said No to the trace question).
     bool AskTraceQuestion(const StepGuard& Guard, const TPackagePanel* Panel);
     bool RunEventWork(const StepGuard& Guard, const TPackagePanel* Panel, bool GoToTrueFlow, bool& ErrorFlag);
     bool RunExtraExceptStep(const StepGuard& Guard);

@@ -8,12 +8,15 @@
 
 #include "framework/StdCtrls.h"
 
+/// The enumerations of the buttons, for Qt's meta-object system.
 namespace fw::buttons {
 Q_NAMESPACE
 
+/// The standard kinds of a bitmap button; a kind other than bkCustom gives the caption and modal result.
 enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
 Q_ENUM_NS(TBitBtnKind)
 
+/// Where a button's glyph sits beside its caption.
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 Q_ENUM_NS(TButtonLayout)
 
@@ -25,12 +28,14 @@ using enum fw::buttons::TBitBtnKind;
 using enum fw::buttons::TButtonLayout;
 
 namespace fw {
-// Glyph Index of a picture holding NumGlyphs side-by-side images, with the colour
-// of its bottom-left pixel made transparent; null when the picture is empty or
-// holds no such glyph.
+/// Glyph Index of a picture holding NumGlyphs side-by-side images, with the colour
+/// of its bottom-left pixel made transparent; null when the picture is empty or
+/// holds no such glyph.
 QImage GlyphImage(const TPicture* Picture, int NumGlyphs, int Index);
 }  // namespace fw
 
+/// A push button with a glyph (a picture of NumGlyphs side-by-side images: up,
+/// disabled, ...) and a kind that gives it a standard caption and modal result.
 class TBitBtn : public TButton {
     Q_OBJECT
     Q_PROPERTY(TPicture* Glyph READ getGlyph WRITE setGlyph)
@@ -44,26 +49,32 @@ class TBitBtn : public TButton {
     Q_CLASSINFO("default:Spacing", "4")
 
 public:
+    /// Creates a button owned by AOwner, of kind bkCustom, without a glyph.
     Q_INVOKABLE explicit TBitBtn(TComponent* AOwner = nullptr);
     ~TBitBtn() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TPicture* getGlyph() const { return FGlyph.get(); }
     void setGlyph(TPicture* Value) { FGlyph->Assign(Value); }
     TBitBtnKind getKind() const { return FKind; }
-    // A standard kind sets Default, Cancel, ModalResult and (unless a stored
-    // caption came first) the caption, and shows the kind's standard glyph
-    // when Glyph is empty.
+    /// A standard kind sets Default, Cancel, ModalResult and (unless a stored
+    /// caption came first) the caption, and shows the kind's standard glyph
+    /// when Glyph is empty.
     void setKind(TBitBtnKind Value);
     TButtonLayout getLayout() const { return FLayout; }
-    // Glyph left or right of the caption (top and bottom show it left).
+    /// Glyph left or right of the caption (top and bottom show it left).
     void setLayout(TButtonLayout Value);
     int getNumGlyphs() const { return FNumGlyphs; }
-    // 1 to 4: up, disabled, clicked, down images side by side.
+    /// 1 to 4: up, disabled, clicked, down images side by side.
     void setNumGlyphs(int Value);
     int getSpacing() const { return FSpacing; }
     void setSpacing(int Value) { FSpacing = Value; }
+    ///@}
 
-    // bkClose closes the parent form; then as TButton.
+    /// bkClose closes the parent form; then as TButton.
     void Click() override;
 
 protected:
@@ -79,6 +90,7 @@ private:
     int FSpacing = 4;
 };
 
+/// A flat graphic button with a glyph, optionally in a group of which one stays down.
 class TSpeedButton : public TGraphicControl {
     Q_OBJECT
     Q_PROPERTY(bool AllowAllUp READ getAllowAllUp WRITE setAllowAllUp)
@@ -116,18 +128,23 @@ class TSpeedButton : public TGraphicControl {
     Q_PROPERTY(TMouseEvent OnMouseUp READ getOnMouseUp WRITE setOnMouseUp)
 
 public:
+    /// Creates a speed button owned by AOwner.
     Q_INVOKABLE explicit TSpeedButton(TComponent* AOwner = nullptr);
     ~TSpeedButton() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getAllowAllUp() const { return FAllowAllUp; }
-    // Shared by the whole group.
+    /// Shared by the whole group.
     void setAllowAllUp(bool Value);
     int getGroupIndex() const { return FGroupIndex; }
     void setGroupIndex(int Value);
     bool getDown() const { return FDown; }
-    // Only a button of a group (GroupIndex > 0) stays down; putting one down
-    // puts the others of its group up; the last one down comes up only when
-    // AllowAllUp.
+    /// Only a button of a group (GroupIndex > 0) stays down; putting one down
+    /// puts the others of its group up; the last one down comes up only when
+    /// AllowAllUp.
     void setDown(bool Value);
     bool getFlat() const { return FFlat; }
     void setFlat(bool Value);
@@ -139,8 +156,9 @@ public:
     void setNumGlyphs(int Value);
     int getSpacing() const { return FSpacing; }
     void setSpacing(int Value);
+    ///@}
 
-    // Pressed by the mouse right now.
+    /// Pressed by the mouse right now.
     bool Pressed() const { return FPressed; }
 
     void Paint() override;

@@ -8,15 +8,19 @@
 #include <cstdint>
 #include <optional>
 
-// A colour is its 32-bit number and converts to and from it implicitly, so
-// colours mix with plain integers in code; as a type of its own it marks
-// published properties as colours (stored by name where a colour has one).
+/// A colour is its 32-bit number and converts to and from it implicitly, so
+/// colours mix with plain integers in code; as a type of its own it marks
+/// published properties as colours (stored by name where a colour has one).
 struct TColor {
+    /// The colour's number: low byte red, then green, then blue; system colours are negative.
     std::int32_t Value = 0;
 
     constexpr TColor() = default;
+    ///@{
+    /// The colour of a number, and the number of a colour, implicitly.
     constexpr TColor(std::int32_t V) : Value(V) {}             // NOLINT(google-explicit-constructor)
     constexpr operator std::int32_t() const { return Value; }  // NOLINT(google-explicit-constructor)
+    ///@}
 };
 Q_DECLARE_METATYPE(TColor)
 
@@ -43,7 +47,7 @@ constexpr TColor clMedGray = 0xA4A0A0;
 constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
 
-// System colours (index in the low byte).
+/// System colours (index in the low byte).
 constexpr TColor clSystemColor = static_cast<std::int32_t>(0xFF000000u);
 constexpr TColor clScrollBar = clSystemColor | 0;
 constexpr TColor clBackground = clSystemColor | 1;
@@ -73,16 +77,19 @@ constexpr TColor clInfoBk = clSystemColor | 24;
 
 namespace fw {
 
-// Registers TColor's conversions to and from int, qlonglong and QString with
-// Qt's meta types (done at start-up; repeating it does nothing).
+/// Registers TColor's conversions to and from int, qlonglong and QString with
+/// Qt's meta types (done at start-up; repeating it does nothing).
 void RegisterColorType();
 
-// The RGB value of a colour; system colours map to the light scheme.
+/// The RGB value of a colour; system colours map to the light scheme.
 std::uint32_t ColorToRGB(TColor Color);
+/// The Qt colour of a colour (system colours from the light scheme).
 QColor ToQColor(TColor Color);
+/// The colour of a Qt colour (its RGB value).
 TColor FromQColor(const QColor& Color);
-// "clBlack" -> 0 and back; nullopt / empty for a colour without a name.
+/// "clBlack" -> 0 and back; nullopt / empty for a colour without a name.
 std::optional<TColor> IdentToColor(const QString& Ident);
+/// The name of a colour ("clBlack"), empty for a colour without one.
 QString ColorToIdent(TColor Color);
 
 }  // namespace fw

@@ -8,18 +8,23 @@
 
 class QTabWidget;
 
+/// The enumerations of the common controls (page control, up-down), for Qt's meta-object system.
 namespace fw::comctrls {
 Q_NAMESPACE
 
+/// Where a page control's tabs sit.
 enum TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
 Q_ENUM_NS(TTabPosition)
 
+/// On which side of its associated control an up-down sits.
 enum TUDAlignButton { udLeft, udRight };
 Q_ENUM_NS(TUDAlignButton)
 
+/// Whether an up-down's arrows point left and right or up and down.
 enum TUDOrientation { udHorizontal, udVertical };
 Q_ENUM_NS(TUDOrientation)
 
+/// Which arrow of an up-down was clicked.
 enum TUDBtnType { btNext, btPrev };
 Q_ENUM_NS(TUDBtnType)
 
@@ -40,7 +45,7 @@ using TUDChangingEvent = fw::Event<TObject*, bool&>;
 
 class TPageControl;
 
-// One page of a page control; its parent is the page control, which sizes it.
+/// One page of a page control; its parent is the page control, which sizes it.
 class TTabSheet : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ getCaption WRITE setCaption)
@@ -69,33 +74,48 @@ class TTabSheet : public TWinControl {
     Q_PROPERTY(TNotifyEvent OnShow READ getOnShow WRITE setOnShow)
 
 public:
+    /// Creates a tab sheet owned by AOwner, in no page control.
     Q_INVOKABLE explicit TTabSheet(TComponent* AOwner = nullptr);
     ~TTabSheet() override;
 
+    /// The page control the sheet is a page of, or null.
     TPageControl* PageControl() const { return FPageControl; }
+    /// Makes the sheet a page of Value (null takes it out).
     void SetPageControl(TPageControl* Value);
-    // Position among the page control's sheets; -1 without one.
+    /// Position among the page control's sheets; -1 without one.
     int PageIndex() const;
-    // Position among the visible tabs; -1 when its tab is hidden.
+    /// Position among the visible tabs; -1 when its tab is hidden.
     int TabIndex() const;
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     int getImageIndex() const { return FImageIndex; }
     void setImageIndex(int Value) { FImageIndex = Value; }
     bool getTabVisible() const { return FTabVisible; }
     void setTabVisible(bool Value);
+    ///@}
 
     void SetParent(TWinControl* AParent) override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TNotifyEvent getOnHide() const { return OnHide; }
     void setOnHide(const TNotifyEvent& E) { OnHide = E; }
     TNotifyEvent getOnShow() const { return OnShow; }
     void setOnShow(const TNotifyEvent& E) { OnShow = E; }
+    ///@}
+    /// Fires when the sheet is hidden (another page shown).
     TNotifyEvent OnHide;
+    /// Fires when the sheet is shown.
     TNotifyEvent OnShow;
 
 protected:
     void WidgetCreated() override;
     void TextChanged() override;
-    // The page control's tab widget places the sheet.
+    /// The page control's tab widget places the sheet.
     void ApplyWidgetGeometry() override;
 
 private:
@@ -105,6 +125,7 @@ private:
     bool FTabVisible = true;
 };
 
+/// A page control: tab sheets as pages, one shown at a time (ActivePage).
 class TPageControl : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(TTabSheet* ActivePage READ getActivePage WRITE setActivePage)
@@ -140,36 +161,52 @@ class TPageControl : public TWinControl {
     Q_PROPERTY(TNotifyEvent OnResize READ getOnResize WRITE setOnResize)
 
 public:
+    /// Creates an empty page control owned by AOwner.
     Q_INVOKABLE explicit TPageControl(TComponent* AOwner = nullptr);
     ~TPageControl() override;
 
+    /// The number of pages.
     int PageCount() const { return static_cast<int>(FPages.size()); }
+    /// The page at Index; raises fw::ERangeError out of range.
     TTabSheet* Pages(int Index) const;
-    // The sheet shown; setting it to a sheet of another page control raises.
+    /// The sheet shown; setting it to a sheet of another page control raises.
     TTabSheet* getActivePage() const { return FActivePage; }
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     void setActivePage(TTabSheet* Value);
-    // The index of the active page's tab among the visible tabs, -1 when none.
+    /// The index of the active page's tab among the visible tabs, -1 when none.
     int getTabIndex() const;
     void setTabIndex(int Value);
     bool getMultiLine() const { return FMultiLine; }
     void setMultiLine(bool Value);
     TTabPosition getTabPosition() const { return FTabPosition; }
     void setTabPosition(TTabPosition Value);
-    // The next (or previous) page with a visible tab after Current, wrapping.
+    ///@}
+    /// The next (or previous) page with a visible tab after Current, wrapping.
     TTabSheet* FindNextPage(TTabSheet* Current, bool GoForward, bool CheckTabVisible = true) const;
+    /// Shows the next (or previous) page with a visible tab.
     void SelectNextPage(bool GoForward);
 
     void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TNotifyEvent getOnChange() const { return OnChange; }
     void setOnChange(const TNotifyEvent& E) { OnChange = E; }
     TTabChangingEvent getOnChanging() const { return OnChanging; }
     void setOnChanging(const TTabChangingEvent& E) { OnChanging = E; }
+    ///@}
+    /// Fires after another page was shown.
     TNotifyEvent OnChange;
+    /// Fires before another page is shown; the handler may refuse.
     TTabChangingEvent OnChanging;
 
-    // Widget-side entry point: the user picked the tab at Index.
+    /// Widget-side entry point: the user picked the tab at Index.
     void HostTabChosen(int Index);
 
 protected:
@@ -194,6 +231,7 @@ private:
     QPointer<QObject> FSheetWatcher;
 };
 
+/// An up-down control: two arrow buttons that step Position between Min and Max.
 class TUpDown : public TCustomControl {
     Q_OBJECT
     Q_PROPERTY(fw::comctrls::TUDAlignButton AlignButton READ getAlignButton WRITE setAlignButton)
@@ -236,14 +274,19 @@ class TUpDown : public TCustomControl {
     Q_PROPERTY(TMouseEvent OnMouseUp READ getOnMouseUp WRITE setOnMouseUp)
 
 public:
+    /// Creates an up-down control owned by AOwner.
     Q_INVOKABLE explicit TUpDown(TComponent* AOwner = nullptr);
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TUDAlignButton getAlignButton() const { return FAlignButton; }
     void setAlignButton(TUDAlignButton Value);
     TWinControl* getAssociate() const { return FAssociate; }
-    // Binds the control whose text shows the position. Set at run time, the
-    // up-down moves to the associate's edge and narrows it by its own width
-    // (a stored form already holds both bounds).
+    /// Binds the control whose text shows the position. Set at run time, the
+    /// up-down moves to the associate's edge and narrows it by its own width
+    /// (a stored form already holds both bounds).
     void setAssociate(TWinControl* Value);
     bool getArrowKeys() const { return FArrowKeys; }
     void setArrowKeys(bool Value) { FArrowKeys = Value; }
@@ -256,18 +299,19 @@ public:
     TUDOrientation getOrientation() const { return FOrientation; }
     void setOrientation(TUDOrientation Value);
     int getPosition() const { return FPosition; }
-    // Clamped to Min..Max; the associate shows the new position.
+    /// Clamped to Min..Max; the associate shows the new position.
     void setPosition(int Value);
     bool getThousands() const { return FThousands; }
     void setThousands(bool Value);
     bool getWrap() const { return FWrap; }
     void setWrap(bool Value) { FWrap = Value; }
+    ///@}
 
-    // What a press of a button does: the associate's text is read back first,
-    // OnChanging may refuse, then the position moves by Increment (wrapping or
-    // stopping at the ends) and OnClick runs.
+    /// What a press of a button does: the associate's text is read back first,
+    /// OnChanging may refuse, then the position moves by Increment (wrapping or
+    /// stopping at the ends) and OnClick runs.
     void Step(TUDBtnType Button);
-    // The text the associate shows for a position.
+    /// The text the associate shows for a position.
     QString PositionText(int Value) const;
 
     void Paint() override;
@@ -277,11 +321,18 @@ public:
     void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TUDChangingEvent getOnChanging() const { return OnChanging; }
     void setOnChanging(const TUDChangingEvent& E) { OnChanging = E; }
     TUDClickEvent getOnClick() const { return OnClick; }
     void setOnClick(const TUDClickEvent& E) { OnClick = E; }
+    ///@}
+    /// Fires before Position changes; the handler may refuse.
     TUDChangingEvent OnChanging;
+    /// Fires when an arrow button is clicked, with the button.
     TUDClickEvent OnClick;
 
 private:

@@ -33,12 +33,15 @@ class TWinControl;
 
 namespace fw {
 class HostAccess;
+/// The enumerations of controls, for Qt's meta-object system.
 namespace controls {
 Q_NAMESPACE
 
+/// The mouse button of a mouse notification.
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 Q_ENUM_NS(TMouseButton)
 
+/// The keys and buttons held during a notification (a TShiftState holds a set of them).
 enum TShiftStateItem {
     ssShift = 0x01,
     ssAlt = 0x02,
@@ -51,12 +54,15 @@ enum TShiftStateItem {
 Q_DECLARE_FLAGS(TShiftState, TShiftStateItem)
 Q_FLAG_NS(TShiftState)
 
+/// The phase of a drag over a control.
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 Q_ENUM_NS(TDragState)
 
+/// How a control is laid out in its parent's client area.
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 Q_ENUM_NS(TAlign)
 
+/// The mouse cursor shown over a control.
 enum TCursor {
     crSizeAll = -22,
     crHandPoint = -21,
@@ -85,6 +91,7 @@ enum TCursor {
 Q_ENUM_NS(TCursor)
 
 // Control style flags: what a control does by default.
+/// How a control takes input and paints (a TControlStyle holds a set of them).
 enum TControlStyleItem {
     csAcceptsControls = 0x01,  // may be the parent of other controls at design time
     csCaptureMouse = 0x02,     // keeps the mouse from press to release
@@ -114,7 +121,7 @@ using enum fw::TDragState;
 using enum fw::TMouseButton;
 using enum fw::TShiftStateItem;
 
-// Event types (Sender first).
+/// Event types (Sender first).
 using TMouseEvent = fw::Event<TObject*, TMouseButton, TShiftState, int, int>;
 using TMouseMoveEvent = fw::Event<TObject*, TShiftState, int, int>;
 using TDragOverEvent = fw::Event<TObject*, TObject*, int, int, TDragState, bool&>;
@@ -123,8 +130,8 @@ using TEndDragEvent = fw::Event<TObject*, TObject*, int, int>;
 using TKeyEvent = fw::Event<TObject*, int&, TShiftState>;
 using TKeyPressEvent = fw::Event<TObject*, QChar&>;
 
-// Virtual key codes as KeyDown and KeyUp give them; letters and digits are their
-// upper-case character codes.
+/// Virtual key codes as KeyDown and KeyUp give them; letters and digits are their
+/// upper-case character codes.
 enum : int {
     VK_BACK = 0x08,
     VK_TAB = 0x09,
@@ -159,17 +166,22 @@ enum : int {
     VK_F12 = 0x7B,
 };
 
-// The largest width or height a control takes from its properties, and the
-// farthest position from its parent's origin.
 namespace fw {
+/// The largest width or height a control takes from its properties (a stored
+/// form asking for more is refused).
 inline constexpr int MaxControlSize = 32767;
+/// The farthest position from its parent's origin a control takes from its properties.
 inline constexpr int MaxControlPosition = 1 << 24;
-// A windowed control's drawing surface holds its whole client area up to this
-// many pixels (64 MB); a larger control's surface holds only the part that can
-// be shown.
+/// A windowed control's drawing surface holds its whole client area up to this
+/// many pixels (64 MB); a larger control's surface holds only the part that can
+/// be shown.
 inline constexpr qint64 MaxWholeSurfacePixels = qint64(4096) * 4096;
 }  // namespace fw
 
+/// The base of every control: bounds in its parent's client coordinates, a parent,
+/// visibility, enabling, text, colour and font (with ParentColor and ParentFont),
+/// mouse notifications with their events, and run-time drag and drop. A control is
+/// shown only inside a windowed parent (or as a top-level window).
 class TControl : public TComponent {
     Q_OBJECT
     Q_PROPERTY(int Left READ getLeft WRITE setLeft)
@@ -178,13 +190,18 @@ class TControl : public TComponent {
     Q_PROPERTY(int Height READ getHeight WRITE setHeight)
 
 public:
+    /// Creates a control owned by AOwner, without a parent.
     Q_INVOKABLE explicit TControl(TComponent* AOwner = nullptr);
     ~TControl() override;
 
-    // Bounds, in the parent's client coordinates.
-    // The properties refuse (fw::ERangeError) a size above fw::MaxControlSize or
-    // a position farther than fw::MaxControlPosition from the parent's origin.
+    /// Bounds, in the parent's client coordinates.
+    /// The properties refuse (fw::ERangeError) a size above fw::MaxControlSize or
+    /// a position farther than fw::MaxControlPosition from the parent's origin.
     int getLeft() const { return FLeft; }
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     void setLeft(int Value) { SetBounds(CheckedPosition("Left", Value), FTop, FWidth, FHeight); }
     int getTop() const { return FTop; }
     void setTop(int Value) { SetBounds(FLeft, CheckedPosition("Top", Value), FWidth, FHeight); }
@@ -192,45 +209,74 @@ public:
     void setWidth(int Value) { SetBounds(FLeft, FTop, CheckedSize("Width", Value), FHeight); }
     int getHeight() const { return FHeight; }
     void setHeight(int Value) { SetBounds(FLeft, FTop, FWidth, CheckedSize("Height", Value)); }
-    // Sets all four at once; Resize() follows unless the form is being read.
+    ///@}
+    /// Sets all four at once; Resize() follows unless the form is being read.
     virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    /// The bounds as a rectangle.
     TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+    /// Sets the bounds from a rectangle (as SetBounds).
     void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
 
+    ///@{
+    /// The client area: its width and height (the control's size unless a descendant
+    /// keeps borders), the area as a rectangle at 0,0, and setters that size the control
+    /// so its client area gets that width or height.
     virtual int ClientWidth() const { return FWidth; }
     virtual int ClientHeight() const { return FHeight; }
     TRect ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
     void SetClientWidth(int Value);
     void SetClientHeight(int Value);
+    ///@}
 
-    // The parent; a control is shown only inside a parent (or as a top-level window).
+    /// The parent; a control is shown only inside a parent (or as a top-level window).
     TWinControl* Parent() const { return FParent; }
+    /// Moves the control into AParent's children (null takes it out), keeping its bounds.
     virtual void SetParent(TWinControl* AParent);
     bool HasParent() const override { return true; }
     TComponent* GetParentComponent() const override;
     void SetParentComponent(TComponent* Value) override;
 
-    // Caption and Text are the same string.
+    /// Caption and Text are the same string.
     const QString& getCaption() const { return FCaption; }
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     void setCaption(const QString& Value);
     const QString& getText() const { return FCaption; }
     void setText(const QString& Value) { setCaption(Value); }
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TColor getColor() const { return FColor; }
     void setColor(TColor Value);
     bool getParentColor() const { return FParentColor; }
     void setParentColor(bool Value);
     TFont* getFont() const { return FFont.get(); }
-    // Copies the font; ParentFont becomes false.
+    /// Copies the font; ParentFont becomes false.
     void setFont(TFont* Value);
     bool getParentFont() const { return FParentFont; }
     void setParentFont(bool Value);
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getVisible() const { return FVisible; }
     void setVisible(bool Value);
-    // Show on a top-level control also shows its window.
+    ///@}
+    /// Show on a top-level control also shows its window.
     void Show();
+    /// Hides the control (Visible false).
     void Hide() { setVisible(false); }
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getEnabled() const { return FEnabled; }
     void setEnabled(bool Value);
     const QString& getHint() const { return FHint; }
@@ -241,57 +287,79 @@ public:
     void setAlign(TAlign Value);
     TCursor getCursor() const { return FCursor; }
     void setCursor(TCursor Value);
-    // The popup menu component shown on a right click (see fw::SetPopupMenuHandler).
+    /// The popup menu component shown on a right click (see fw::SetPopupMenuHandler).
     TComponent* getPopupMenu() const { return FPopupMenu; }
     void setPopupMenu(TComponent* Value);
+    ///@}
 
-    // Visible here and in every parent.
+    /// Visible here and in every parent.
     bool Showing() const;
 
+    ///@{
+    /// How the control takes mouse input and paints (fw::TControlStyle flags).
     TControlStyle ControlStyle() const { return FControlStyle; }
     void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
+    ///@}
 
-    // Deferred repaint of what this control covers.
+    /// Deferred repaint of what this control covers.
     virtual void Invalidate();
-    // Immediate repaint.
+    /// Immediate repaint.
     virtual void Repaint();
-    // Paints pending invalid areas now.
+    /// Paints pending invalid areas now.
     virtual void Update();
+    /// Repaints now (as Repaint).
     void Refresh() { Repaint(); }
 
-    // Z-order among the parent's controls (graphic controls stay below windowed ones).
+    /// Z-order among the parent's controls (graphic controls stay below windowed ones).
     void BringToFront();
+    /// Moves the control below its siblings (graphic controls stay below windowed ones).
     void SendToBack();
 
+    ///@{
+    /// Point conversions between the control's client coordinates and the screen or a
+    /// windowed ancestor (the parent when AParent is null).
     QPoint ClientToScreen(const QPoint& P) const;
     QPoint ScreenToClient(const QPoint& P) const;
     QPoint ClientToParent(const QPoint& P, TWinControl* AParent = nullptr) const;
     QPoint ParentToClient(const QPoint& P, TWinControl* AParent = nullptr) const;
+    ///@}
 
-    // Run-time drag and drop started from code.
-    // Immediate starts at once; otherwise once the mouse moves Threshold pixels
-    // (the system drag distance when negative).
+    /// Run-time drag and drop started from code.
+    /// Immediate starts at once; otherwise once the mouse moves Threshold pixels
+    /// (the system drag distance when negative).
     void BeginDrag(bool Immediate, int Threshold = -1);
+    /// True while this control is the source of a drag.
     bool Dragging() const;
-    // Ends this control's drag: Drop true drops on the current target if it accepts.
+    /// Ends this control's drag: Drop true drops on the current target if it accepts.
     void EndDrag(bool Drop);
 
-    // Notifications; the defaults fire the matching events.
+    /// Notifications; the defaults fire the matching events.
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    ///@{
+    /// The other mouse notifications, a click (press and release inside, or Click()
+    /// from code) and a double click; each fires its event.
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     virtual void Click();
     virtual void DblClick();
-    // Accept starts true when OnDragOver is assigned (the handler may refuse), else false.
+    ///@}
+    /// Accept starts true when OnDragOver is assigned (the handler may refuse), else false.
     virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    /// Something dragged was dropped on the control at X, Y; fires OnDragDrop.
     virtual void DragDrop(TObject* Source, int X, int Y);
+    /// The control's drag ended over Target (null when nothing took it); fires OnEndDrag.
     virtual void DoEndDrag(TObject* Target, int X, int Y);
+    /// The control's bounds changed; fires OnResize.
     virtual void Resize();
-    // Shows the popup menu at a screen point; false when there is none.
+    /// Shows the popup menu at a screen point; false when there is none.
     virtual bool ShowPopup(const QPoint& ScreenPos);
 
-    // Event accessors, so descendants can publish the events as Q_PROPERTYs.
+    /// Event accessors, so descendants can publish the events as Q_PROPERTYs.
     TNotifyEvent getOnClick() const { return OnClick; }
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     void setOnClick(const TNotifyEvent& E) { OnClick = E; }
     TNotifyEvent getOnDblClick() const { return OnDblClick; }
     void setOnDblClick(const TNotifyEvent& E) { OnDblClick = E; }
@@ -309,7 +377,11 @@ public:
     void setOnDragDrop(const TDragDropEvent& E) { OnDragDrop = E; }
     TEndDragEvent getOnEndDrag() const { return OnEndDrag; }
     void setOnEndDrag(const TEndDragEvent& E) { OnEndDrag = E; }
+    ///@}
 
+    ///@{
+    /// The control's events, fired by the notifications of the same names; published as
+    /// properties by the descendants that show them.
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
     TNotifyEvent OnResize;
@@ -319,17 +391,21 @@ public:
     TDragOverEvent OnDragOver;
     TDragDropEvent OnDragDrop;
     TEndDragEvent OnEndDrag;
+    ///@}
 
-    // Mouse input as the windowed parent delivers it (control coordinates):
-    // capture, click and double-click rules, then the virtual notifications.
+    /// Mouse input as the windowed parent delivers it (control coordinates):
+    /// capture, click and double-click rules, then the virtual notifications.
     void DispatchMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y, bool Double);
+    /// Mouse release as the windowed parent delivers it (see DispatchMouseDown).
     void DispatchMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 protected:
-    // Hooks for descendants.
+    /// Hooks for descendants.
     virtual void BoundsChanged() {}
+    ///@{
+    /// A property of the control changed; the defaults repaint where the change shows.
     virtual void TextChanged() { Invalidate(); }
     virtual void ColorChanged() { Invalidate(); }
     virtual void FontChanged() { Invalidate(); }
@@ -337,10 +413,13 @@ protected:
     virtual void EnabledChanged() { Invalidate(); }
     virtual void HintChanged() {}
     virtual void CursorChanged() {}
-    // The parent's font or colour changed and this control follows it.
+    ///@}
+    /// The parent's font or colour changed and this control follows it.
     virtual void ParentFontChanged();
+    /// The parent's colour changed and the control follows it (ParentColor).
     virtual void ParentColorChanged();
 
+    /// True between a press and the release that makes it a click.
     bool FClicked = false;
 
 private:
@@ -351,8 +430,8 @@ private:
     void FontObjectChanged();
     void RequestAlign();
     bool FApplyingParentFont = false;
-    // Set by TWinControl's constructor: what the z-order code asks of every
-    // sibling, answered without a cast.
+    /// Set by TWinControl's constructor: what the z-order code asks of every
+    /// sibling, answered without a cast.
     bool FWindowed = false;
 
     int FLeft = 0;
@@ -375,62 +454,87 @@ private:
     TControlStyle FControlStyle = TControlStyle(csCaptureMouse | csClickEvents | csDoubleClicks);
 };
 
+/// A control with a window of its own (a Qt widget): it holds child controls,
+/// takes the keyboard focus, paints its graphic children on its surface and lays out
+/// aligned children.
 class TWinControl : public TControl {
     Q_OBJECT
 public:
+    /// Creates a windowed control owned by AOwner; its widget is made on first use.
     Q_INVOKABLE explicit TWinControl(TComponent* AOwner = nullptr);
     ~TWinControl() override;
 
-    // The widget, created on first use (and with it those of the child controls).
+    /// The widget, created on first use (and with it those of the child controls).
     QWidget* Handle();
+    /// True when the widget exists.
     bool HandleAllocated() const { return !FHandle.isNull(); }
-    // Destroys the widget (children's widgets with it); it is recreated on demand.
+    /// Destroys the widget (children's widgets with it); it is recreated on demand.
     void DestroyHandle();
-    // The widget the child controls' widgets live in (normally the handle).
+    /// The widget the child controls' widgets live in (normally the handle).
     virtual QWidget* ChildContainerWidget() { return Handle(); }
 
+    /// Moves the control, and its widget when it exists, into AParent's children.
     void SetParent(TWinControl* AParent) override;
 
-    // Child controls in z-order, bottom first (graphic controls before windowed ones).
+    /// Child controls in z-order, bottom first (graphic controls before windowed ones).
     int ControlCount() const { return static_cast<int>(FControls.size()); }
+    /// The child control at Index (in z-order); raises fw::ERangeError out of range.
     TControl* Controls(int Index) const;
+    /// The child controls, in z-order.
     const std::vector<TControl*>& ControlList() const { return FControls; }
+    /// True when Control is this control or one of its descendants.
     bool ContainsControl(const TControl* Control) const;
-    // The topmost visible child under P (client coordinates); disabled ones only
-    // when AllowDisabled; windowed children only when AllowWinControls.
+    /// The topmost visible child under P (client coordinates); disabled ones only
+    /// when AllowDisabled; windowed children only when AllowWinControls.
     TControl* ControlAtPos(const QPoint& P, bool AllowDisabled = false, bool AllowWinControls = false) const;
 
     void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) const override;
     void Loaded() override;
 
-    // Tab order among the parent's windowed children.
+    /// Tab order among the parent's windowed children.
     int getTabOrder() const;
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     void setTabOrder(int Value);
     bool getTabStop() const { return FTabStop; }
     void setTabStop(bool Value);
-    // The windowed children in tab order.
+    ///@}
+    /// The windowed children in tab order.
     const std::vector<TWinControl*>& TabList() const { return FTabList; }
-    // This control's windowed descendants in tab order, depth first.
+    /// This control's windowed descendants in tab order, depth first.
     void GetTabOrderList(std::vector<TWinControl*>& List) const;
-    // Moves the focus to the next (or previous) focusable control after Current
-    // among this control's descendants; false when none can take it.
+    /// Moves the focus to the next (or previous) focusable control after Current
+    /// among this control's descendants; false when none can take it.
     bool SelectNext(TWinControl* Current, bool GoForward, bool CheckTabStop = true);
-    // The top-level control this one is shown in.
+    /// The top-level control this one is shown in.
     TWinControl* TopLevelControl();
 
+    /// True when the control is shown, enabled and may take the focus.
     virtual bool CanFocus() const;
+    /// Gives the control the keyboard focus (when it can take it).
     virtual void SetFocus();
+    /// True when the control has the focus.
     bool Focused() const;
 
-    // Keyboard notifications; setting Key to 0 swallows the key.
+    /// Keyboard notifications; setting Key to 0 swallows the key.
     virtual void KeyDown(int& Key, TShiftState Shift);
+    ///@{
+    /// The other keyboard notifications and the focus moving in and out; each fires
+    /// its event.
     virtual void KeyUp(int& Key, TShiftState Shift);
     virtual void KeyPress(QChar& Key);
     virtual void DoEnter();
     virtual void DoExit();
-    // A top-level control answering true sees every key of its descendants first.
+    ///@}
+    /// A top-level control answering true sees every key of its descendants first.
     virtual bool KeyPreviewActive() const { return false; }
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TNotifyEvent getOnEnter() const { return OnEnter; }
     void setOnEnter(const TNotifyEvent& E) { OnEnter = E; }
     TNotifyEvent getOnExit() const { return OnExit; }
@@ -441,73 +545,83 @@ public:
     void setOnKeyUp(const TKeyEvent& E) { OnKeyUp = E; }
     TKeyPressEvent getOnKeyPress() const { return OnKeyPress; }
     void setOnKeyPress(const TKeyPressEvent& E) { OnKeyPress = E; }
+    ///@}
 
+    ///@{
+    /// The windowed control's events, fired by the notifications of the same names.
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
     TKeyEvent OnKeyDown;
     TKeyEvent OnKeyUp;
     TKeyPressEvent OnKeyPress;
+    ///@}
 
-    // Painting. The surface is the image this control's look and its graphic
-    // children are drawn on: the client area, or for a control larger than
-    // fw::MaxWholeSurfacePixels the part of it that can be shown (inside every
-    // parent's client area and, for a window, the screens), at SurfaceOrigin()
-    // in client coordinates. The canvas draws in client
-    // coordinates whatever part the surface holds.
+    /// Painting. The surface is the image this control's look and its graphic
+    /// children are drawn on: the client area, or for a control larger than
+    /// fw::MaxWholeSurfacePixels the part of it that can be shown (inside every
+    /// parent's client area and, for a window, the screens), at SurfaceOrigin()
+    /// in client coordinates. The canvas draws in client
+    /// coordinates whatever part the surface holds.
     TCanvas* Canvas();
+    /// The image the surface paints into (see Canvas).
     QImage& Surface();
+    /// Where the surface's top-left pixel lies in client coordinates ((0, 0) when it holds the whole area).
     QPoint SurfaceOrigin() const { return FSurfaceOrigin; }
-    // The part of the client area the surface holds, in client coordinates.
+    /// The part of the client area the surface holds, in client coordinates.
     QRect VisibleClientRect() const;
     void Invalidate() override;
     void Repaint() override;
     void Update() override;
-    // Redraws the surface now without showing it (tests render it this way too).
+    /// Redraws the surface now without showing it (tests render it this way too).
     void PaintSurface();
-    // The widget with its children as shown, grabbed into an image.
+    /// The widget with its children as shown, grabbed into an image.
     QImage RenderToImage();
 
-    // Lays out the aligned children in the client area.
+    /// Lays out the aligned children in the client area.
     void AlignControls();
 
 protected:
-    // Creates the widget. The default is a plain self-painted host; standard
-    // controls return an fw::WidgetHost over their Qt widget.
+    /// Creates the widget. The default is a plain self-painted host; standard
+    /// controls return an fw::WidgetHost over their Qt widget.
     virtual QWidget* CreateWidget(QWidget* ParentWidget);
-    // Called after the widget exists and has its geometry, font and visibility.
+    /// Called after the widget exists and has its geometry, font and visibility.
     virtual void WidgetCreated() {}
-    // Draws this control's own look on the surface (self-painted controls only):
-    // the background in Color unless csOpaque.
+    /// Draws this control's own look on the surface (self-painted controls only):
+    /// the background in Color unless csOpaque.
     virtual void PaintWindow(TCanvas* ACanvas);
-    // Applies Font and Color to the widget (font, palette).
+    /// Applies Font and Color to the widget (font, palette).
     virtual void ApplyFontToWidget();
+    /// Applies Color to the widget (palette).
     virtual void ApplyColorToWidget();
-    // Puts the widget at the control's bounds.
+    /// Puts the widget at the control's bounds.
     virtual void ApplyWidgetGeometry();
 
     void BoundsChanged() override;
+    ///@{
+    /// The widget follows the property that changed.
     void FontChanged() override;
     void ColorChanged() override;
     void VisibleChanged() override;
     void EnabledChanged() override;
     void HintChanged() override;
     void CursorChanged() override;
+    ///@}
 
 private:
     friend class TControl;
     friend class TGraphicControl;
     friend class fw::HostAccess;
 
-    // Widget-side entry points, reached only by fw::WidgetHost through fw::HostAccess.
-    // Mouse entry points call Base (Qt's own handling) when the event is this
-    // control's rather than a graphic child's.
+    /// Widget-side entry points, reached only by fw::WidgetHost through fw::HostAccess.
+    /// Mouse entry points call Base (Qt's own handling) when the event is this
+    /// control's rather than a graphic child's.
     void HostPaint(QWidget* Widget, QPaintEvent* Event, bool SelfPainted);
     void HostResized(const QSize& Size);
     void HostMoved(const QPoint& Pos);
     void HostMousePress(QMouseEvent* Event, bool Double, const std::function<void()>& Base);
     void HostMouseMove(QMouseEvent* Event, const std::function<void()>& Base);
     void HostMouseRelease(QMouseEvent* Event, const std::function<void()>& Base);
-    // True when a handler swallowed the key; Text may be changed by KeyPress.
+    /// True when a handler swallowed the key; Text may be changed by KeyPress.
     bool HostKeyPress(QKeyEvent* Event, QString& Text);
     bool HostKeyRelease(QKeyEvent* Event);
     void HostFocusIn(Qt::FocusReason Reason);
@@ -549,32 +663,36 @@ private:
     Qt::FocusPolicy FNaturalFocusPolicy = Qt::NoFocus;
 };
 
+/// A control without a window: it paints on its parent's surface.
 class TGraphicControl : public TControl {
     Q_OBJECT
 public:
+    /// Creates a graphic control owned by AOwner.
     Q_INVOKABLE explicit TGraphicControl(TComponent* AOwner = nullptr);
     ~TGraphicControl() override;
 
-    // Draws on the parent's surface at this control's place, clipped to its bounds.
+    /// Draws on the parent's surface at this control's place, clipped to its bounds.
     TCanvas* Canvas();
-    // Draws the control; runs whenever the parent paints its surface.
+    /// Draws the control; runs whenever the parent paints its surface.
     virtual void Paint() {}
 
-    // Used by the parent's paint: the canvas aimed at Target.
-    // Draws on Target, an image of the parent's client area whose top left is
-    // at Origin in the parent's client coordinates.
+    /// Used by the parent's paint: the canvas aimed at Target.
+    /// Draws on Target, an image of the parent's client area whose top left is
+    /// at Origin in the parent's client coordinates.
     TCanvas* CanvasOn(QImage* Target, QPoint Origin = {});
 
 private:
     std::unique_ptr<TCanvas> FCanvas;
 };
 
+/// A windowed control that paints itself (Paint), for controls of their own.
 class TCustomControl : public TWinControl {
     Q_OBJECT
 public:
+    /// Creates a self-painted windowed control owned by AOwner.
     Q_INVOKABLE explicit TCustomControl(TComponent* AOwner = nullptr);
 
-    // Draws the control on Canvas(); runs on every repaint of its surface.
+    /// Draws the control on Canvas(); runs on every repaint of its surface.
     virtual void Paint() {}
 
 protected:
@@ -583,38 +701,46 @@ protected:
 
 namespace fw {
 
-// Registers the control event types for stored forms (done on first use too).
+/// Registers the control event types for stored forms (done on first use too).
 void RegisterControlEventTypes();
 
-// Qt key to virtual key code (0 when there is none) and modifiers to shift state.
+/// Qt key to virtual key code (0 when there is none) and modifiers to shift state.
 int QtKeyToVirtualKey(int QtKey);
+/// The shift state of Qt's modifiers and buttons.
 TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons = Qt::NoButton);
 
-// Shows a popup menu component; installed by the menu classes. Returns true when shown.
+/// Shows a popup menu component; installed by the menu classes. Returns true when shown.
 using PopupMenuHandler = std::function<bool(TComponent* Menu, TControl* Sender, const QPoint& ScreenPos)>;
+/// Installs Handler (the menu classes do).
 void SetPopupMenuHandler(PopupMenuHandler Handler);
 
-// Errors that escape event handlers during Qt event delivery go here (the
-// application object installs its handler); the default prints the message.
-// EAbort is never reported.
+/// Errors that escape event handlers during Qt event delivery go here (the
+/// application object installs its handler); the default prints the message.
+/// EAbort is never reported.
 void SetUnhandledExceptionHandler(std::function<void(const std::exception&)> Handler);
+/// Reports E to the installed handler (EAbort is never reported).
 void HandleException(const std::exception& E);
 
-// Drag and drop, run by the framework while a control is dragging. The mouse
-// drives it through the widgets; code and tests may drive it directly.
+/// Drag and drop, run by the framework while a control is dragging. The mouse
+/// drives it through the widgets; code and tests may drive it directly.
 TControl* DragSource();
+/// True once the mouse has moved past the drag threshold.
 bool DragActive();  // past the threshold
+/// The control under the drag that would take the drop, or null.
 TControl* DragTarget();
+/// Moves the drag to a screen point (drag-over notifications).
 void DragMoveTo(const QPoint& ScreenPos);
+/// Drops at a screen point (drag-drop and end-drag notifications).
 void DragDropAt(const QPoint& ScreenPos);
+/// Cancels the drag (end-drag with no target).
 void CancelDrag();
-// Forgets the drag without telling anyone (its source is being destroyed).
+/// Forgets the drag without telling anyone (its source is being destroyed).
 void AbandonDrag();
-// The control under a screen point among shown top-level controls (graphic
-// controls included, topmost first); Local receives the point in its coordinates.
+/// The control under a screen point among shown top-level controls (graphic
+/// controls included, topmost first); Local receives the point in its coordinates.
 TControl* FindControlAt(const QPoint& ScreenPos, QPoint* Local = nullptr);
 
-// Where the last mouse event happened, in screen coordinates.
+/// Where the last mouse event happened, in screen coordinates.
 QPoint LastMouseScreenPos();
 
 }  // namespace fw

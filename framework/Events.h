@@ -31,22 +31,32 @@ using TObject = QObject;
 
 namespace fw {
 
+/// An event: a callback bound to an object, with the handler's name for stored forms.
+/// Calling an unassigned event does nothing.
 template <class... Args>
 struct Event {
+    ///@{
+    /// The object the handler runs on (cleared when it is destroyed), the handler's
+    /// name as a stored form writes it, and the code that runs.
     QPointer<QObject> Data;  // the object the handler belongs to
     QByteArray Name;         // the handler's method name, as a stored form gives it
     std::function<void(Args...)> Code;
+    ///@}
 
+    /// True when a handler is bound.
     bool Assigned() const { return static_cast<bool>(Code); }
+    /// Runs the handler with the arguments; nothing when none is bound.
     void operator()(Args... args) const {
         if (Code) Code(args...);
     }
+    /// Unbinds the handler.
     void Clear() { *this = Event(); }
+    /// Equal when bound to the same object and handler name, both assigned or both not.
     bool operator==(const Event& Other) const {
         return Data == Other.Data && Name == Other.Name && Assigned() == Other.Assigned();
     }
 
-    // Binds to a member function of Obj; Name is what a stored form would write.
+    /// Binds to a member function of Obj; Name is what a stored form would write.
     template <class C>
     static Event Bind(C* Obj, void (C::*Method)(Args...), const QByteArray& Name = {}) {
         Event e;
@@ -57,25 +67,26 @@ struct Event {
     }
 };
 
-// How a stored form reads and writes event properties of one event type.
+/// How a stored form reads and writes event properties of one event type.
 struct EventTypeInfo {
-    // Binds the handler called Name of Root; nullopt when Root has no fitting method.
+    /// Binds the handler called Name of Root; nullopt when Root has no fitting method.
     std::function<std::optional<QVariant>(QObject* Root, const QByteArray& Name)> Bind;
-    // The handler name to store for an event value, empty when unassigned or not
-    // bound to a named handler.
+    /// The handler name to store for an event value, empty when unassigned or not
+    /// bound to a named handler.
     std::function<QByteArray(const QVariant& Value)> NameOf;
 };
 
-// Event types known to the stored-form reader and writer, by meta type id.
+/// Event types known to the stored-form reader and writer, by meta type id.
 const EventTypeInfo* FindEventType(int MetaTypeId);
+/// Registers how stored forms bind and name events of the meta type MetaTypeId (see RegisterEventType).
 void RegisterEventTypeInfo(int MetaTypeId, EventTypeInfo Info);
 
 namespace detail {
-// The index of Root's event handler called Name whose parameters are exactly
-// Types (meta type ids; IsRef tells which are references), or -1.
+/// The index of Root's event handler called Name whose parameters are exactly
+/// Types (meta type ids; IsRef tells which are references), or -1.
 int FindEventHandler(const QObject* Root, const QByteArray& Name, const int* Types, const bool* IsRef, int Count);
 
-// Calls the method by index with the addresses of the arguments, as moc expects.
+/// Calls the method by index with the addresses of the arguments, as moc expects.
 template <class... Args>
 void InvokeByIndex(QObject* Target, int Index, Args&... args) {
     void* argv[] = {nullptr, const_cast<void*>(static_cast<const void*>(std::addressof(args)))...};
@@ -83,7 +94,7 @@ void InvokeByIndex(QObject* Target, int Index, Args&... args) {
 }
 }  // namespace detail
 
-// Registers Event<Args...> (the type of a Q_PROPERTY) for stored forms.
+/// Registers Event<Args...> (the type of a Q_PROPERTY) for stored forms.
 template <class... Args>
 void RegisterEventType() {
     using E = Event<Args...>;
@@ -112,5 +123,5 @@ void RegisterEventType() {
 
 }  // namespace fw
 
-// The common event types.
+/// The common event types.
 using TNotifyEvent = fw::Event<TObject*>;

@@ -12,18 +12,23 @@
 class QRadioButton;
 class QScrollBar;
 
+/// The enumerations of the extra controls, for Qt's meta-object system.
 namespace fw::extctrls {
 Q_NAMESPACE
 
+/// The bevel of a panel's inner or outer edge.
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 Q_ENUM_NS(TBevelCut)
 
+/// The figure a shape draws.
 enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
 Q_ENUM_NS(TShapeType)
 
+/// What a bevel draws: a box, a frame or one line.
 enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
 Q_ENUM_NS(TBevelShape)
 
+/// Whether a bevel is sunken or raised.
 enum TBevelStyle { bsLowered, bsRaised };
 Q_ENUM_NS(TBevelStyle)
 
@@ -39,11 +44,12 @@ using enum fw::extctrls::TBevelShape;
 using enum fw::extctrls::TBevelStyle;
 
 namespace fw {
-// Draws Width nested one-pixel frames inside Rect: top and left in TopColor,
-// bottom and right in BottomColor; Rect shrinks by Width on every side.
+/// Draws Width nested one-pixel frames inside Rect: top and left in TopColor,
+/// bottom and right in BottomColor; Rect shrinks by Width on every side.
 void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int Width);
 }  // namespace fw
 
+/// A panel: a self-painted container with a caption and bevels.
 class TPanel : public TCustomControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -94,8 +100,13 @@ class TPanel : public TCustomControl {
     Q_PROPERTY(TNotifyEvent OnResize READ getOnResize WRITE setOnResize)
 
 public:
+    /// Creates a panel owned by AOwner.
     Q_INVOKABLE explicit TPanel(TComponent* AOwner = nullptr);
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TAlignment getAlignment() const { return FAlignment; }
     void setAlignment(TAlignment Value);
     TBevelCut getBevelInner() const { return FBevelInner; }
@@ -108,8 +119,9 @@ public:
     void setBorderStyle(TBorderStyle Value);
     int getBorderWidth() const { return FBorderWidth; }
     void setBorderWidth(int Value);
+    ///@}
 
-    // Bevels, background and the caption, centred vertically.
+    /// Bevels, background and the caption, centred vertically.
     void Paint() override;
 
 private:
@@ -121,6 +133,7 @@ private:
     int FBorderWidth = 0;
 };
 
+/// A group of radio buttons made from Items; ItemIndex is the one checked (-1 for none).
 class TRadioGroup : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -156,19 +169,25 @@ class TRadioGroup : public TWinControl {
     Q_PROPERTY(TNotifyEvent OnExit READ getOnExit WRITE setOnExit)
 
 public:
+    /// Creates an empty radio group owned by AOwner.
     Q_INVOKABLE explicit TRadioGroup(TComponent* AOwner = nullptr);
     ~TRadioGroup() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     int getColumns() const { return FColumns; }
-    // 1 to 16.
+    /// 1 to 16.
     void setColumns(int Value);
     int getItemIndex() const { return FItemIndex; }
-    // Selecting another item runs OnClick (not while the form is being read).
+    /// Selecting another item runs OnClick (not while the form is being read).
     void setItemIndex(int Value);
     TStrings* getItems() const { return FItems.get(); }
     void setItems(TStrings* Value) { FItems->Assign(Value); }
+    ///@}
 
-    // The radio buttons shown (empty until the widget exists), in item order.
+    /// The radio buttons shown (empty until the widget exists), in item order.
     std::vector<QRadioButton*> Buttons() const;
     void Loaded() override;
 
@@ -191,6 +210,7 @@ private:
     int FItemIndex = -1;
 };
 
+/// An image: draws its Picture, stretched or centred as set.
 class TImage : public TGraphicControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -222,23 +242,29 @@ class TImage : public TGraphicControl {
     Q_PROPERTY(TMouseEvent OnMouseUp READ getOnMouseUp WRITE setOnMouseUp)
 
 public:
+    /// Creates an empty image owned by AOwner.
     Q_INVOKABLE explicit TImage(TComponent* AOwner = nullptr);
     ~TImage() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getAutoSize() const { return FAutoSize; }
     void setAutoSize(bool Value);
     bool getCenter() const { return FCenter; }
     void setCenter(bool Value);
-    // The picture, with whatever was drawn on the canvas.
+    /// The picture, with whatever was drawn on the canvas.
     TPicture* getPicture() const;
     void setPicture(TPicture* Value) { FPicture->Assign(Value); }
     bool getStretch() const { return FStretch; }
     void setStretch(bool Value);
     bool getTransparent() const { return FTransparent; }
     void setTransparent(bool Value);
+    ///@}
 
-    // Draws onto the picture (an empty picture first becomes a white image of
-    // the control's size); what is drawn shows at the next paint.
+    /// Draws onto the picture (an empty picture first becomes a white image of
+    /// the control's size); what is drawn shows at the next paint.
     TCanvas* Canvas();
     void Paint() override;
 
@@ -256,6 +282,7 @@ private:
     bool FTransparent = false;
 };
 
+/// A shape (rectangle, ellipse and the like) drawn with its Pen and Brush.
 class TShape : public TGraphicControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -275,15 +302,21 @@ class TShape : public TGraphicControl {
     Q_PROPERTY(TMouseEvent OnMouseUp READ getOnMouseUp WRITE setOnMouseUp)
 
 public:
+    /// Creates a rectangle shape owned by AOwner.
     Q_INVOKABLE explicit TShape(TComponent* AOwner = nullptr);
     ~TShape() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TBrush* getBrush() const { return FBrush.get(); }
     void setBrush(TBrush* Value) { FBrush->Assign(Value); }
     TPen* getPen() const { return FPen.get(); }
     void setPen(TPen* Value) { FPen->Assign(Value); }
     TShapeType getShape() const { return FShape; }
     void setShape(TShapeType Value);
+    ///@}
 
     void Paint() override;
 
@@ -293,6 +326,7 @@ private:
     TShapeType FShape = stRectangle;
 };
 
+/// A bevel: a sunken or raised frame or line.
 class TBevel : public TGraphicControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -305,12 +339,18 @@ class TBevel : public TGraphicControl {
     Q_CLASSINFO("default:Visible", "True")
 
 public:
+    /// Creates a bevel owned by AOwner.
     Q_INVOKABLE explicit TBevel(TComponent* AOwner = nullptr);
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TBevelShape getShape() const { return FShape; }
     void setShape(TBevelShape Value);
     TBevelStyle getStyle() const { return FStyle; }
     void setStyle(TBevelStyle Value);
+    ///@}
 
     void Paint() override;
 
@@ -319,7 +359,7 @@ private:
     TBevelStyle FStyle = bsLowered;
 };
 
-// Resizes the aligned control next to it when dragged.
+/// Resizes the aligned control next to it when dragged.
 class TSplitter : public TGraphicControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -337,15 +377,21 @@ class TSplitter : public TGraphicControl {
     Q_PROPERTY(TNotifyEvent OnMoved READ getOnMoved WRITE setOnMoved)
 
 public:
+    /// Creates a splitter owned by AOwner.
     Q_INVOKABLE explicit TSplitter(TComponent* AOwner = nullptr);
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getBeveled() const { return FBeveled; }
     void setBeveled(bool Value);
     int getMinSize() const { return FMinSize; }
     void setMinSize(int Value);
+    ///@}
 
-    // The control the splitter resizes: the one with the same alignment that
-    // touches it on the side it is aligned to; null when there is none.
+    /// The control the splitter resizes: the one with the same alignment that
+    /// touches it on the side it is aligned to; null when there is none.
     TControl* ResizedControl() const;
 
     void Paint() override;
@@ -353,8 +399,14 @@ public:
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TNotifyEvent getOnMoved() const { return OnMoved; }
     void setOnMoved(const TNotifyEvent& E) { OnMoved = E; }
+    ///@}
+    /// Fires after the user moved the splitter.
     TNotifyEvent OnMoved;
 
 protected:
@@ -370,8 +422,8 @@ private:
     int FStartSize = 0;
 };
 
-// A windowed container that scrolls its child controls when they do not fit, by
-// moving them, so graphic children scroll with the windowed ones.
+/// A windowed container that scrolls its child controls when they do not fit, by
+/// moving them, so graphic children scroll with the windowed ones.
 class TScrollBox : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -403,27 +455,35 @@ class TScrollBox : public TWinControl {
     Q_PROPERTY(TNotifyEvent OnResize READ getOnResize WRITE setOnResize)
 
 public:
+    /// Creates an empty scroll box owned by AOwner.
     Q_INVOKABLE explicit TScrollBox(TComponent* AOwner = nullptr);
     ~TScrollBox() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getAutoScroll() const { return FAutoScroll; }
     void setAutoScroll(bool Value);
     TBorderStyle getBorderStyle() const { return FBorderStyle; }
     void setBorderStyle(TBorderStyle Value);
+    ///@}
 
     int ClientWidth() const override;
     int ClientHeight() const override;
 
-    // Scroll positions (pixels scrolled from the top-left).
+    /// Scroll positions (pixels scrolled from the top-left).
     int HorzPosition() const { return FScrollPos.x(); }
+    /// The vertical scroll position.
     int VertPosition() const { return FScrollPos.y(); }
-    // The scrollable extent: the children's right and bottom edges, unscrolled.
+    /// The scrollable extent: the children's right and bottom edges, unscrolled.
     QSize ScrollRange() const;
+    /// Scrolls to X, Y (clamped to the scroll range).
     void SetScrollPosition(int X, int Y);
-    // Scrolls so that Control is fully visible, where it can be.
+    /// Scrolls so that Control is fully visible, where it can be.
     void ScrollInView(TControl* Control);
-    // Recomputes the range and the scroll bars after children moved or resized;
-    // painting does it too.
+    /// Recomputes the range and the scroll bars after children moved or resized;
+    /// painting does it too.
     void UpdateScrollBars();
 
     void Loaded() override;

@@ -14,6 +14,9 @@
 
 namespace fw {
 
+/// With KV_EXIT_AFTER_FIRST_PAINT set, ends the program once a window has been
+/// painted and the event loop is idle; otherwise does nothing. Call it after the
+/// application object exists.
 inline void ExitAfterFirstPaintWhenAsked() {
     if (!QCoreApplication::instance() || qEnvironmentVariableIsEmpty("KV_EXIT_AFTER_FIRST_PAINT")) return;
     class FirstPaint : public QObject {

@@ -14,11 +14,14 @@
 
 namespace fw {
 
+/// The thread that loads the font configuration (not joinable when none runs).
 inline std::thread& FontWarmUpThread() {
     static std::thread thread;
     return thread;
 }
 
+/// Starts loading the font configuration on a thread; does nothing when
+/// KV_NO_FONT_WARM_UP is set, when it already runs, or without fontconfig.
 inline void WarmUpFontsInBackground() {
     if (qEnvironmentVariableIsSet("KV_NO_FONT_WARM_UP") || FontWarmUpThread().joinable()) return;
     using Init = int (*)();
@@ -27,6 +30,7 @@ inline void WarmUpFontsInBackground() {
     if (init) FontWarmUpThread() = std::thread(init);
 }
 
+/// Waits until the font configuration is loaded (returns at once when nothing loads it).
 inline void WaitForFontWarmUp() {
     if (FontWarmUpThread().joinable()) FontWarmUpThread().join();
 }

@@ -35,16 +35,16 @@ class TComponent;
 
 namespace fw {
 
-// Reads Text into the existing Root, whose class name must be the one in the
-// form's header. Root's name is set from the header.
+/// Reads Text into the existing Root, whose class name must be the one in the
+/// form's header. Root's name is set from the header.
 void ReadForm(TComponent* Root, const QString& Text);
 
-// Creates the root by the class name in the header (a class registered with
-// fw::RegisterClass), owned by Owner, and reads the form into it.
+/// Creates the root by the class name in the header (a class registered with
+/// fw::RegisterClass), owned by Owner, and reads the form into it.
 TComponent* ReadComponent(const QString& Text, TComponent* Owner = nullptr);
 
-// Sets properties of any object from property lines ("Left = 3\nFont.Name = 'x'").
-// References resolve against Root (when given) and events bind to Root's handlers.
+/// Sets properties of any object from property lines ("Left = 3\nFont.Name = 'x'").
+/// References resolve against Root (when given) and events bind to Root's handlers.
 void ReadProperties(QObject* Object, const QString& Lines, TComponent* Root = nullptr);
 
 }  // namespace fw

@@ -54,6 +54,7 @@ class TComponent;
 
 namespace fw {
 
+/// The stored form of Root and everything it owns, as text that fw::ReadForm reads back.
 QString WriteForm(TComponent* Root);
 
 }  // namespace fw

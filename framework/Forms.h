@@ -23,12 +23,15 @@
 
 class QEventLoop;
 
+/// The enumerations of forms, for Qt's meta-object system.
 namespace fw::forms {
 Q_NAMESPACE
 
+/// What closing a form does, as OnClose chooses.
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 Q_ENUM_NS(TCloseAction)
 
+/// Where a form is placed when it is shown.
 enum TPosition {
     poDesigned,
     poDefault,
@@ -42,9 +45,11 @@ enum TPosition {
 Q_ENUM_NS(TPosition)
 
 // Window borders; controls with a border (panels, memos, scroll boxes) use bsNone and bsSingle.
+/// The frame of a form's window.
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 Q_ENUM_NS(TFormBorderStyle)
 
+/// Whether a form's window is normal, minimised or maximised.
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 Q_ENUM_NS(TWindowState)
 
@@ -63,6 +68,9 @@ using enum fw::forms::TWindowState;
 using TCloseEvent = fw::Event<TObject*, TCloseAction&>;
 using TCloseQueryEvent = fw::Event<TObject*, bool&>;
 
+/// A form: a top-level window that owns the components of its stored form, with
+/// show, hide, close and modal runs, and the form events. A form class reads its
+/// stored form in its constructor (fw::InitInheritedComponent).
 class TForm : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(TWinControl* ActiveControl READ getActiveControl WRITE setActiveControl)
@@ -115,44 +123,59 @@ class TForm : public TWinControl {
     Q_CLASSINFO("default:TextHeight", "13")
 
 public:
+    /// Creates an empty form owned by AOwner (the application, usually).
     Q_INVOKABLE explicit TForm(TComponent* AOwner = nullptr);
-    // A form read from stored form text. Only for plain TForm roots (class TForm
-    // in the header): a form class reads its own in its constructor through
-    // fw::InitInheritedComponent, once its handlers exist.
+    /// A form read from stored form text. Only for plain TForm roots (class TForm
+    /// in the header): a form class reads its own in its constructor through
+    /// fw::InitInheritedComponent, once its handlers exist.
     TForm(TComponent* AOwner, const QString& StoredForm);
     ~TForm() override;
 
-    // Shows the window (OnShow) and brings it to the front.
+    /// Shows the window (OnShow) and brings it to the front.
     void Show();
-    // Hides the window (OnHide).
+    /// Hides the window (OnHide).
     void Hide();
-    // Asks to close: OnCloseQuery may refuse, OnClose chooses the action. Closing
-    // the main form ends the application's loop; a modal form just sets mrCancel.
+    /// Asks to close: OnCloseQuery may refuse, OnClose chooses the action. Closing
+    /// the main form ends the application's loop; a modal form just sets mrCancel.
     void Close();
-    // Whether the form may close now (OnCloseQuery).
+    /// Whether the form may close now (OnCloseQuery).
     virtual bool CloseQuery();
-    // Shows the form modally through the dialog service; returns its modal result.
+    /// Shows the form modally through the dialog service; returns its modal result.
     TModalResult ShowModal();
-    // Destroys the form once the events being handled have been handled.
+    /// Destroys the form once the events being handled have been handled.
     void Release();
 
+    /// The modal result (mrNone while no result is set).
     TModalResult getModalResult() const { return FModalResult; }
-    // While the form is modal, a result other than mrNone closes it (unless
-    // OnCloseQuery refuses or OnClose answers caNone, which clear it again).
+    /// While the form is modal, a result other than mrNone closes it (unless
+    /// OnCloseQuery refuses or OnClose answers caNone, which clear it again).
     void setModalResult(TModalResult Value);
+    /// True while the form is shown modally.
     bool InModal() const { return FInModal; }
 
-    // Modal state, for dialog services. ExecuteModal runs a local event loop until
-    // the modal result is set; BeginModal and EndModal are its two halves, for a
-    // service that drives the form itself.
+    /// Modal state, for dialog services. ExecuteModal runs a local event loop until
+    /// the modal result is set; BeginModal and EndModal are its two halves, for a
+    /// service that drives the form itself.
     TModalResult ExecuteModal();
+    /// Shows the form modally without a loop of its own; raises fw::Exception when it
+    /// is modal already or visible.
     void BeginModal();
+    /// Ends the modal run with Result and hides the form.
     void EndModal(TModalResult Result);
 
-    // The control that has (or gets, when the form is shown) the focus.
+    /// The control that has (or gets, when the form is shown) the focus.
     TWinControl* getActiveControl() const;
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     void setActiveControl(TWinControl* Value);
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TFormBorderStyle getBorderStyle() const { return FBorderStyle; }
     void setBorderStyle(TFormBorderStyle Value);
     int getClientWidth() const { return ClientWidth(); }
@@ -171,7 +194,12 @@ public:
     void setPixelsPerInch(int Value) { FPixelsPerInch = Value; }
     int getTextHeight() const { return FTextHeight; }
     void setTextHeight(int Value) { FTextHeight = Value; }
+    ///@}
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TNotifyEvent getOnActivate() const { return OnActivate; }
     void setOnActivate(const TNotifyEvent& E) { OnActivate = E; }
     TCloseEvent getOnClose() const { return OnClose; }
@@ -188,7 +216,12 @@ public:
     void setOnPaint(const TNotifyEvent& E) { OnPaint = E; }
     TNotifyEvent getOnShow() const { return OnShow; }
     void setOnShow(const TNotifyEvent& E) { OnShow = E; }
+    ///@}
 
+    ///@{
+    /// The form's events: activation, closing (OnClose chooses the action, OnCloseQuery
+    /// may refuse), creation (once the stored form is read), deactivation, hiding,
+    /// painting and showing.
     TNotifyEvent OnActivate;
     TCloseEvent OnClose;
     TCloseQueryEvent OnCloseQuery;
@@ -197,18 +230,20 @@ public:
     TNotifyEvent OnHide;
     TNotifyEvent OnPaint;
     TNotifyEvent OnShow;
+    ///@}
 
-    // Runs OnCreate; fw::InitInheritedComponent calls it once the form is read.
+    /// Runs OnCreate; fw::InitInheritedComponent calls it once the form is read.
     virtual void DoCreate();
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Loaded() override;
     bool KeyPreviewActive() const override { return FKeyPreview; }
 
-    // Widget-side entry points of the form's window; not for component code.
+    /// Widget-side entry points of the form's window; not for component code.
     void HostClose();
+    /// The window was activated (true) or deactivated: fires OnActivate or OnDeactivate.
     void HostActivation(bool Active);
-    // Return and Escape that no control took: the default and cancel buttons.
+    /// Return and Escape that no control took: the default and cancel buttons.
     bool HostDialogKey(int QtKey);
 
 protected:
@@ -218,16 +253,19 @@ protected:
     void TextChanged() override;
     void VisibleChanged() override;
     void PaintWindow(TCanvas* ACanvas) override;
+    /// Fires OnShow.
     virtual void DoShow();
+    /// Fires OnHide.
     virtual void DoHide();
+    /// Fires OnClose, which may change Action.
     virtual void DoClose(TCloseAction& Action);
 
 private:
     void ApplyWindowFlags();
-    // A window with a fixed border tells the window manager its one size.
+    /// A window with a fixed border tells the window manager its one size.
     void ApplySizeHints();
     void PlaceWindow();
-    // The modal close: CloseQuery and OnClose; false when the form stays open.
+    /// The modal close: CloseQuery and OnClose; false when the form stays open.
     bool CloseModal();
 
     TWinControl* FActiveControl = nullptr;
@@ -244,17 +282,21 @@ private:
     QEventLoop* FModalLoop = nullptr;
 };
 
+/// The application object (fw::Application()): it creates the forms, runs the
+/// message loop until the main form closes, and shows the errors that escape event
+/// handlers through the dialog service.
 class TApplication : public TComponent {
     Q_OBJECT
 public:
+    /// Created by fw::Application(); programs do not make their own.
     explicit TApplication(TComponent* AOwner = nullptr);
     ~TApplication() override;
 
-    // Registers the framework's component classes and event types.
+    /// Registers the framework's component classes and event types.
     void Initialize();
 
-    // Creates a form of class T owned by the application (its constructor reads
-    // its stored form); the first form created this way is the main form.
+    /// Creates a form of class T owned by the application (its constructor reads
+    /// its stored form); the first form created this way is the main form.
     template <class T>
     T* CreateForm() {
         static_assert(std::is_base_of_v<TForm, T>, "CreateForm creates forms");
@@ -263,19 +305,21 @@ public:
         return form;
     }
 
-    // Shows the main form and runs the message loop until the main form closes or
-    // Terminate is called. Returns at once without a main form.
+    /// Shows the main form and runs the message loop until the main form closes or
+    /// Terminate is called. Returns at once without a main form.
     void Run();
-    // Handles the events waiting now, then returns.
+    /// Handles the events waiting now, then returns.
     void ProcessMessages();
-    // Ends Run's loop.
+    /// Ends Run's loop.
     void Terminate();
+    /// True once Terminate was called.
     bool Terminated() const { return FTerminated; }
 
+    /// The main form: the first form CreateForm made, or null.
     TForm* MainForm() const { return FMainForm; }
 
-    // The unhandled-error handler: shows the error's message through the dialog
-    // service; a silent abort shows nothing.
+    /// The unhandled-error handler: shows the error's message through the dialog
+    /// service; a silent abort shows nothing.
     void HandleException(const std::exception& E);
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -287,23 +331,23 @@ private:
 
 namespace fw {
 
-// The application object (created on first use, destroyed with the Qt application).
+/// The application object (created on first use, destroyed with the Qt application).
 TApplication* Application();
 
-// Milliseconds since an arbitrary start, monotonic.
+/// Milliseconds since an arbitrary start, monotonic.
 std::uint32_t GetTickCount();
 
-// Runs Fn; an error that escapes goes to the application's unhandled-error
-// handler, a silent abort is swallowed. For Qt signal handlers that call events.
+/// Runs Fn; an error that escapes goes to the application's unhandled-error
+/// handler, a silent abort is swallowed. For Qt signal handlers that call events.
 void CallGuarded(const std::function<void()>& Fn) noexcept;
 
-// Reads the stored form at Path (a Qt resource such as ":/forms/Unit1.dfm", or a
-// file) into Instance, whose class must be the one the form names; then runs
-// OnCreate when Instance is a form. Raises fw::Exception when the text cannot be
-// read and fw::EReadError when it is malformed.
+/// Reads the stored form at Path (a Qt resource such as ":/forms/Unit1.dfm", or a
+/// file) into Instance, whose class must be the one the form names; then runs
+/// OnCreate when Instance is a form. Raises fw::Exception when the text cannot be
+/// read and fw::EReadError when it is malformed.
 void InitInheritedComponent(TComponent* Instance, const QString& Path);
 
-// The form a control is shown on, or null.
+/// The form a control is shown on, or null.
 TForm* GetParentForm(TControl* Control);
 
 }  // namespace fw

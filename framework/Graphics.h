@@ -17,19 +17,23 @@
 #include "framework/Component.h"
 #include "framework/Events.h"
 
-// The enumerations live in a namespace of their own, with its own meta object
-// (one per namespace), so stored forms know their names.
+/// The enumerations live in a namespace of their own, with its own meta object
+/// (one per namespace), so stored forms know their names.
 namespace fw {
+/// The enumerations of the drawing attributes, for Qt's meta-object system.
 namespace graphics {
 Q_NAMESPACE
 
+/// The styles of a font (a TFontStyles holds a set of them).
 enum TFontStyle { fsBold = 0x1, fsItalic = 0x2, fsUnderline = 0x4, fsStrikeOut = 0x8 };
 Q_DECLARE_FLAGS(TFontStyles, TFontStyle)
 Q_FLAG_NS(TFontStyles)
 
+/// The pitch of a font.
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
 Q_ENUM_NS(TFontPitch)
 
+/// The character set of a font (kept for stored forms; Qt's fonts are Unicode).
 enum TFontCharset {
     ANSI_CHARSET = 0,
     DEFAULT_CHARSET = 1,
@@ -53,9 +57,11 @@ enum TFontCharset {
 };
 Q_ENUM_NS(TFontCharset)
 
+/// How a pen draws its lines.
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 Q_ENUM_NS(TPenStyle)
 
+/// How a pen's colour combines with what is drawn over (pmXor for rubber bands).
 enum TPenMode {
     pmBlack,
     pmWhite,
@@ -76,6 +82,7 @@ enum TPenMode {
 };
 Q_ENUM_NS(TPenMode)
 
+/// How a brush fills: solid, clear, or a hatch.
 enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
 Q_ENUM_NS(TBrushStyle)
 
@@ -102,19 +109,27 @@ using enum fw::TPenStyle;
 
 using TPoint = QPoint;
 
-// A rectangle as drawing code gives it: Right and Bottom are one past the last
-// column and row it covers.
+/// A rectangle as drawing code gives it: Right and Bottom are one past the last
+/// column and row it covers.
 struct TRect {
+    ///@{
+    /// The edges: Left and Top inside, Right and Bottom one past.
     int Left = 0;
     int Top = 0;
     int Right = 0;
     int Bottom = 0;
+    ///@}
 
     constexpr TRect() = default;
+    /// The rectangle with those edges.
     constexpr TRect(int L, int T, int R, int B) : Left(L), Top(T), Right(R), Bottom(B) {}
+    /// The rectangle from its top-left corner to one past its bottom-right corner.
     constexpr TRect(const QPoint& TopLeft, const QPoint& BottomRight)
         : Left(TopLeft.x()), Top(TopLeft.y()), Right(BottomRight.x()), Bottom(BottomRight.y()) {}
 
+    ///@{
+    /// Width, height, emptiness (no pixel covered), corners, whether it covers P, the
+    /// same rectangle moved by DX, DY, and equality.
     constexpr int Width() const { return Right - Left; }
     constexpr int Height() const { return Bottom - Top; }
     constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
@@ -125,25 +140,33 @@ struct TRect {
     }
     constexpr TRect Translated(int DX, int DY) const { return {Left + DX, Top + DY, Right + DX, Bottom + DY}; }
     constexpr bool operator==(const TRect&) const = default;
+    ///@}
 
+    ///@{
+    /// Conversions from and to Qt's rectangles (which give a width and height).
     QRect ToQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
     static TRect FromQRect(const QRect& R) { return {R.left(), R.top(), R.left() + R.width(), R.top() + R.height()}; }
+    ///@}
 };
 
 constexpr TRect Rect(int Left, int Top, int Right, int Bottom) { return {Left, Top, Right, Bottom}; }
 constexpr TRect Bounds(int Left, int Top, int Width, int Height) { return {Left, Top, Left + Width, Top + Height}; }
 constexpr TPoint Point(int X, int Y) { return {X, Y}; }
 
-// Base of the drawing attributes: tells its owner (a canvas, a control) of every change.
+/// Base of the drawing attributes: tells its owner (a canvas, a control) of every change.
 class TGraphicsObject : public TPersistent {
     Q_OBJECT
 public:
+    /// Fires after every change of an attribute.
     TNotifyEvent OnChange;
 
 protected:
+    /// Fires OnChange.
     void Changed();
 };
 
+/// A font: name, height in pixels (negative: the character height), style, colour,
+/// pitch and character set; it gives the Qt font and its metrics.
 class TFont : public TGraphicsObject {
     Q_OBJECT
     Q_PROPERTY(fw::graphics::TFontCharset Charset READ getCharset WRITE setCharset)
@@ -156,38 +179,46 @@ class TFont : public TGraphicsObject {
     Q_PROPERTY(fw::graphics::TFontStyles Style READ getStyle WRITE setStyle)
 
 public:
+    /// The resolution sizes in points convert at.
     static constexpr int PixelsPerInch = 96;
 
     Q_INVOKABLE TFont();
     ~TFont() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TFontCharset getCharset() const { return FCharset; }
     void setCharset(TFontCharset Value);
     TColor getColor() const { return FColor; }
     void setColor(TColor Value);
-    // Negative: character height in pixels; positive: cell height in pixels.
+    /// Negative: character height in pixels; positive: cell height in pixels.
     int getHeight() const { return FHeight; }
     void setHeight(int Value);
     const QString& getName() const { return FName; }
     void setName(const QString& Value);
     TFontPitch getPitch() const { return FPitch; }
     void setPitch(TFontPitch Value);
-    // Points at 96 pixels per inch, derived from Height.
+    /// Points at 96 pixels per inch, derived from Height.
     int getSize() const;
     void setSize(int Value);
     TFontStyles getStyle() const { return FStyle; }
     void setStyle(TFontStyles Value);
+    ///@}
 
     void Assign(TPersistent* Source) override;
+    /// True when every attribute is the same.
     bool operator==(const TFont& Other) const;
 
-    // The Qt font: the family goes through fontconfig's substitution (so
-    // "MS Sans Serif" becomes the system sans font), the height is in pixels.
+    /// The Qt font: the family goes through fontconfig's substitution (so
+    /// "MS Sans Serif" becomes the system sans font), the height is in pixels.
     QFont ToQFont() const;
-    // The metrics on Device (null: the screen) and the advance width of Text.
-    // The Qt font, its metrics and the widths measured are kept until an
-    // attribute that shapes the font changes.
+    /// The metrics on Device (null: the screen) and the advance width of Text.
+    /// The Qt font, its metrics and the widths measured are kept until an
+    /// attribute that shapes the font changes.
     QFontMetrics Metrics(const QPaintDevice* Device) const;
+    /// The advance width of Text on Device (null: the screen), from the kept metrics.
     int TextWidth(const QString& Text, const QPaintDevice* Device) const;
 
 private:
@@ -204,6 +235,7 @@ private:
     TFontStyles FStyle;
 };
 
+/// A pen: colour, width, style and mode (pmXor for rubber bands) of lines and outlines.
 class TPen : public TGraphicsObject {
     Q_OBJECT
     Q_PROPERTY(TColor Color READ getColor WRITE setColor)
@@ -218,6 +250,10 @@ class TPen : public TGraphicsObject {
 public:
     Q_INVOKABLE TPen() = default;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TColor getColor() const { return FColor; }
     void setColor(TColor Value);
     TPenMode getMode() const { return FMode; }
@@ -225,7 +261,8 @@ public:
     TPenStyle getStyle() const { return FStyle; }
     void setStyle(TPenStyle Value);
     int getWidth() const { return FWidth; }
-    // Widths below 1 draw as 1.
+    ///@}
+    /// Widths below 1 draw as 1.
     void setWidth(int Value);
 
     void Assign(TPersistent* Source) override;
@@ -237,6 +274,7 @@ private:
     int FWidth = 1;
 };
 
+/// A brush: colour and style (solid, clear or a hatch) of fills.
 class TBrush : public TGraphicsObject {
     Q_OBJECT
     Q_PROPERTY(TColor Color READ getColor WRITE setColor)
@@ -247,11 +285,16 @@ class TBrush : public TGraphicsObject {
 public:
     Q_INVOKABLE TBrush() = default;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TColor getColor() const { return FColor; }
-    // Setting a colour while the style is bsClear makes the brush solid again.
+    /// Setting a colour while the style is bsClear makes the brush solid again.
     void setColor(TColor Value);
     TBrushStyle getStyle() const { return FStyle; }
     void setStyle(TBrushStyle Value);
+    ///@}
 
     void Assign(TPersistent* Source) override;
 
@@ -262,28 +305,37 @@ private:
 
 class TCanvas;
 
-// An image with a canvas of its own: off-screen drawing, snapshots, bitmap files.
+/// An image with a canvas of its own: off-screen drawing, snapshots, bitmap files.
 class TBitmap : public TGraphicsObject {
     Q_OBJECT
 public:
     Q_INVOKABLE TBitmap();
     ~TBitmap() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     int getWidth() const { return FImage.width(); }
     void setWidth(int Value);
     int getHeight() const { return FImage.height(); }
     void setHeight(int Value);
-    // Resizes, keeping the content at the top-left; new area is white.
+    ///@}
+    /// Resizes, keeping the content at the top-left; new area is white.
     void SetSize(int AWidth, int AHeight);
+    /// True when the bitmap has no pixels.
     bool Empty() const { return FImage.isNull(); }
 
+    /// A canvas drawing on the bitmap's image (owned by the bitmap).
     TCanvas* Canvas();
+    /// The bitmap's image.
     const QImage& Image() const { return FImage; }
+    /// Replaces the image.
     void SetImage(const QImage& Image);
 
-    // Any format Qt reads; raises fw::Exception when the file cannot be read.
+    /// Any format Qt reads; raises fw::Exception when the file cannot be read.
     void LoadFromFile(const QString& FileName);
-    // BMP when the name ends in .bmp, otherwise the format the suffix names (PNG by default).
+    /// BMP when the name ends in .bmp, otherwise the format the suffix names (PNG by default).
     void SaveToFile(const QString& FileName) const;
 
     void Assign(TPersistent* Source) override;
@@ -293,7 +345,7 @@ private:
     std::unique_ptr<TCanvas> FCanvas;
 };
 
-// A picture: any raster image, stored in forms as PNG (BMP is read too).
+/// A picture: any raster image, stored in forms as PNG (BMP is read too).
 class TPicture : public TGraphicsObject {
     Q_OBJECT
     Q_PROPERTY(QByteArray Data READ getData WRITE setData)
@@ -302,27 +354,38 @@ class TPicture : public TGraphicsObject {
 public:
     Q_INVOKABLE TPicture() = default;
 
-    // The stored bytes: PNG of the image, empty for an empty picture.
+    /// The stored bytes: PNG of the image, empty for an empty picture.
     QByteArray getData() const;
-    // Accepts PNG, BMP or any format Qt reads; empty bytes clear the picture.
-    // Raises fw::Exception for bytes that are not an image.
+    /// Accepts PNG, BMP or any format Qt reads; empty bytes clear the picture.
+    /// Raises fw::Exception for bytes that are not an image.
     void setData(const QByteArray& Value);
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     int getWidth() const { return FImage.width(); }
     int getHeight() const { return FImage.height(); }
+    ///@}
+    /// True when the picture holds no image.
     bool Empty() const { return FImage.isNull(); }
 
+    /// The picture's image.
     const QImage& Image() const { return FImage; }
+    /// Replaces the image.
     void SetImage(const QImage& Image);
+    /// Empties the picture.
     void Clear();
-    // Hands the image over, leaving the picture empty without a change notice:
-    // for a caller that sets the next image right after, reusing the pixels.
+    /// Hands the image over, leaving the picture empty without a change notice:
+    /// for a caller that sets the next image right after, reusing the pixels.
     QImage TakeImage();
 
+    /// Reads the image from a file (any format Qt reads); raises fw::Exception when it cannot.
     void LoadFromFile(const QString& FileName);
+    /// Writes the image (see fw::SaveImageFile).
     void SaveToFile(const QString& FileName) const;
 
-    // Copies a TPicture or a TBitmap; null clears.
+    /// Copies a TPicture or a TBitmap; null clears.
     void Assign(TPersistent* Source) override;
 
 private:
@@ -330,8 +393,9 @@ private:
 };
 
 namespace fw {
-// Saves Image to FileName: BMP when the name ends in .bmp, else by suffix (PNG by
-// default). Raises fw::Exception on failure.
+/// Saves Image to FileName: BMP when the name ends in .bmp, else by suffix (PNG by
+/// default). Raises fw::Exception on failure.
 void SaveImageFile(const QImage& Image, const QString& FileName);
+/// Reads an image file (any format Qt reads); raises fw::Exception when it cannot be read.
 QImage LoadImageFile(const QString& FileName);
 }  // namespace fw

@@ -13,8 +13,12 @@
 
 namespace fw {
 
+/// The widget-side entry points of a windowed control, for fw::WidgetHost only.
 class HostAccess {
 public:
+    ///@{
+    /// Each hands one Qt event of the host widget to the control C (see TWinControl's
+    /// host entry points); Base runs W's own handler where the control lets it.
     static void Paint(TWinControl* C, QWidget* Widget, QPaintEvent* Event, bool SelfPainted) {
         C->HostPaint(Widget, Event, SelfPainted);
     }
@@ -38,6 +42,7 @@ public:
         return C->HostToolTip(Pos, GlobalPos);
     }
     static void WidgetDestroyed(TWinControl* C) { C->HostWidgetDestroyed(); }
+    ///@}
 };
 
 }  // namespace fw

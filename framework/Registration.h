@@ -3,9 +3,9 @@
 
 namespace fw {
 
-// Registers every framework component class by its class name and the event
-// types their published events use; also installs the popup menu handler.
-// Safe to call more than once. TApplication::Initialize calls it.
+/// Registers every framework component class by its class name and the event
+/// types their published events use; also installs the popup menu handler.
+/// Safe to call more than once. TApplication::Initialize calls it.
 void RegisterFrameworkClasses();
 
 }  // namespace fw

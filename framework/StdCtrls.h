@@ -14,24 +14,31 @@
 
 class QLineEdit;
 
+/// The enumerations of the standard controls, for Qt's meta-object system.
 namespace fw::stdctrls {
 Q_NAMESPACE
 
+/// How text is aligned horizontally.
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 Q_ENUM_NS(TAlignment)
 
+/// How text is aligned vertically.
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 Q_ENUM_NS(TTextLayout)
 
+/// The state of a check box.
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 Q_ENUM_NS(TCheckBoxState)
 
+/// How a combo box shows and takes its text.
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 Q_ENUM_NS(TComboBoxStyle)
 
+/// Which scroll bars a memo shows.
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 Q_ENUM_NS(TScrollStyle)
 
+/// How an edit changes the letter case of what is typed.
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 Q_ENUM_NS(TEditCharCase)
 
@@ -51,21 +58,22 @@ using enum fw::stdctrls::TScrollStyle;
 using enum fw::stdctrls::TEditCharCase;
 
 namespace fw {
-// The Qt widget of a windowed control, when it has been created; null otherwise.
+/// The Qt widget of a windowed control, when it has been created; null otherwise.
 template <class W>
 W* ExistingWidget(const TWinControl* Control) {
     return Control->HandleAllocated() ? qobject_cast<W*>(const_cast<TWinControl*>(Control)->Handle()) : nullptr;
 }
-// An event bound to code only (no handler name: not stored).
+/// An event bound to code only (no handler name: not stored).
 inline TNotifyEvent NotifyOf(std::function<void(TObject*)> Code) {
     TNotifyEvent e;
     e.Code = std::move(Code);
     return e;
 }
-// The text with the accelerator marks of a caption removed ("&Open" -> "Open", "&&" -> "&").
+/// The text with the accelerator marks of a caption removed ("&Open" -> "Open", "&&" -> "&").
 QString StripAccelChars(const QString& Caption);
 }  // namespace fw
 
+/// A group box: a framed container with a caption.
 class TGroupBox : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -102,6 +110,7 @@ class TGroupBox : public TWinControl {
     Q_PROPERTY(TMouseEvent OnMouseUp READ getOnMouseUp WRITE setOnMouseUp)
 
 public:
+    /// Creates an empty group box owned by AOwner.
     Q_INVOKABLE explicit TGroupBox(TComponent* AOwner = nullptr);
 
 protected:
@@ -109,6 +118,7 @@ protected:
     void TextChanged() override;
 };
 
+/// A single-line edit (a Qt line edit): its text, limits and selection, with OnChange.
 class TEdit : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -161,8 +171,13 @@ class TEdit : public TWinControl {
     Q_PROPERTY(TMouseEvent OnMouseUp READ getOnMouseUp WRITE setOnMouseUp)
 
 public:
+    /// Creates an empty edit owned by AOwner.
     Q_INVOKABLE explicit TEdit(TComponent* AOwner = nullptr);
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getAutoSelect() const { return FAutoSelect; }
     void setAutoSelect(bool Value) { FAutoSelect = Value; }
     TBorderStyle getBorderStyle() const { return FBorderStyle; }
@@ -170,20 +185,29 @@ public:
     TEditCharCase getCharCase() const { return FCharCase; }
     void setCharCase(TEditCharCase Value);
     int getMaxLength() const { return FMaxLength; }
-    // 0: no limit.
+    /// 0: no limit.
     void setMaxLength(int Value);
     QString getPasswordChar() const { return FPasswordChar; }
     void setPasswordChar(const QString& Value);
     bool getReadOnly() const { return FReadOnly; }
     void setReadOnly(bool Value);
+    ///@}
 
+    /// Selects the whole text.
     void SelectAll();
+    /// Empties the text (OnChange fires).
     void Clear() { setText(QString()); }
-    // Fires OnChange; runs whenever the text changes (from code or the user).
+    /// Fires OnChange; runs whenever the text changes (from code or the user).
     virtual void Change();
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TNotifyEvent getOnChange() const { return OnChange; }
     void setOnChange(const TNotifyEvent& E) { OnChange = E; }
+    ///@}
+    /// Fires whenever the text changes, by the user or by code.
     TNotifyEvent OnChange;
 
 protected:
@@ -200,6 +224,7 @@ private:
     bool FReadOnly = false;
 };
 
+/// A multi-line edit whose Lines are the widget's lines.
 class TMemo : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -250,9 +275,14 @@ class TMemo : public TWinControl {
     Q_PROPERTY(TKeyEvent OnKeyUp READ getOnKeyUp WRITE setOnKeyUp)
 
 public:
+    /// Creates an empty memo owned by AOwner.
     Q_INVOKABLE explicit TMemo(TComponent* AOwner = nullptr);
     ~TMemo() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TAlignment getAlignment() const { return FAlignment; }
     void setAlignment(TAlignment Value);
     TBorderStyle getBorderStyle() const { return FBorderStyle; }
@@ -271,12 +301,21 @@ public:
     void setWantTabs(bool Value);
     bool getWordWrap() const { return FWordWrap; }
     void setWordWrap(bool Value);
+    ///@}
 
+    /// Empties the lines.
     void Clear() { FLines->Clear(); }
+    /// The text changed; fires OnChange.
     virtual void Change();
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TNotifyEvent getOnChange() const { return OnChange; }
     void setOnChange(const TNotifyEvent& E) { OnChange = E; }
+    ///@}
+    /// Fires whenever the text changes.
     TNotifyEvent OnChange;
 
 protected:
@@ -301,6 +340,8 @@ private:
     bool FSyncing = false;
 };
 
+/// A label: a graphic control that draws its caption (with alignment, word wrap and
+/// an accelerator character that focuses FocusControl).
 class TLabel : public TGraphicControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -344,8 +385,13 @@ class TLabel : public TGraphicControl {
     Q_PROPERTY(TMouseEvent OnMouseUp READ getOnMouseUp WRITE setOnMouseUp)
 
 public:
+    /// Creates a label owned by AOwner.
     Q_INVOKABLE explicit TLabel(TComponent* AOwner = nullptr);
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TAlignment getAlignment() const { return FAlignment; }
     void setAlignment(TAlignment Value);
     bool getAutoSize() const { return FAutoSize; }
@@ -360,8 +406,9 @@ public:
     void setTransparent(bool Value);
     bool getWordWrap() const { return FWordWrap; }
     void setWordWrap(bool Value);
+    ///@}
 
-    // The text as drawn (accelerator marks removed when ShowAccelChar).
+    /// The text as drawn (accelerator marks removed when ShowAccelChar).
     QString DisplayText() const;
     void Paint() override;
     void Loaded() override;
@@ -383,6 +430,8 @@ private:
     bool FWordWrap = false;
 };
 
+/// A push button; Default and Cancel make Return and Escape press it, ModalResult
+/// closes a modal form with that result.
 class TButton : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(bool Cancel READ getCancel WRITE setCancel)
@@ -420,16 +469,22 @@ class TButton : public TWinControl {
     Q_PROPERTY(TMouseEvent OnMouseUp READ getOnMouseUp WRITE setOnMouseUp)
 
 public:
+    /// Creates a button owned by AOwner.
     Q_INVOKABLE explicit TButton(TComponent* AOwner = nullptr);
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getCancel() const { return FCancel; }
     void setCancel(bool Value) { FCancel = Value; }
     bool getDefault() const { return FDefault; }
     void setDefault(bool Value);
     int getModalResult() const { return FModalResult; }
     void setModalResult(int Value) { FModalResult = Value; }
+    ///@}
 
-    // Sets the parent form's ModalResult (when this button has one), then OnClick.
+    /// Sets the parent form's ModalResult (when this button has one), then OnClick.
     void Click() override;
 
 protected:
@@ -442,6 +497,7 @@ private:
     int FModalResult = 0;
 };
 
+/// A check box with a caption; Checked and State, and OnClick when it toggles.
 class TCheckBox : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -481,14 +537,20 @@ class TCheckBox : public TWinControl {
     Q_PROPERTY(TMouseEvent OnMouseUp READ getOnMouseUp WRITE setOnMouseUp)
 
 public:
+    /// Creates an unchecked check box owned by AOwner.
     Q_INVOKABLE explicit TCheckBox(TComponent* AOwner = nullptr);
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     bool getAllowGrayed() const { return FAllowGrayed; }
     void setAllowGrayed(bool Value);
     bool getChecked() const { return FState == cbChecked; }
     void setChecked(bool Value) { setState(Value ? cbChecked : cbUnchecked); }
     TCheckBoxState getState() const { return FState; }
-    // A change of state runs OnClick (not while the form is being read).
+    ///@}
+    /// A change of state runs OnClick (not while the form is being read).
     void setState(TCheckBoxState Value);
 
 protected:
@@ -501,8 +563,8 @@ private:
     TCheckBoxState FState = cbUnchecked;
 };
 
-// A stored form may give ItemIndex before Items; the index is checked once the
-// whole form has been read (an index out of range then selects nothing).
+/// A stored form may give ItemIndex before Items; the index is checked once the
+/// whole form has been read (an index out of range then selects nothing).
 class TComboBox : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -552,15 +614,20 @@ class TComboBox : public TWinControl {
     Q_PROPERTY(TKeyEvent OnKeyUp READ getOnKeyUp WRITE setOnKeyUp)
 
 public:
+    /// Creates an empty combo box owned by AOwner.
     Q_INVOKABLE explicit TComboBox(TComponent* AOwner = nullptr);
     ~TComboBox() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     int getDropDownCount() const { return FDropDownCount; }
     void setDropDownCount(int Value);
     int getItemHeight() const { return FItemHeight; }
     void setItemHeight(int Value) { FItemHeight = Value; }
-    // -1: nothing selected. Selecting sets Text to the item (a change from code runs
-    // no OnChange; the user's selection runs OnClick and OnChange).
+    /// -1: nothing selected. Selecting sets Text to the item (a change from code runs
+    /// no OnChange; the user's selection runs OnClick and OnChange).
     int getItemIndex() const { return FItemIndex; }
     void setItemIndex(int Value);
     TStrings* getItems() const { return FItems.get(); }
@@ -571,27 +638,39 @@ public:
     void setSorted(bool Value) { FItems->setSorted(Value); }
     TComboBoxStyle getStyle() const { return FStyle; }
     void setStyle(TComboBoxStyle Value);
+    ///@}
 
+    /// Empties the items and the text.
     void Clear();
+    /// The text changed; fires OnChange.
     virtual void Change();
     void Loaded() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TNotifyEvent getOnChange() const { return OnChange; }
     void setOnChange(const TNotifyEvent& E) { OnChange = E; }
     TNotifyEvent getOnDropDown() const { return OnDropDown; }
     void setOnDropDown(const TNotifyEvent& E) { OnDropDown = E; }
+    ///@}
+    /// Fires whenever the text changes.
     TNotifyEvent OnChange;
+    /// Fires before the list drops down, so it can be filled.
     TNotifyEvent OnDropDown;
 
-    // Widget-side entry points; not for component code.
+    /// Widget-side entry points; not for component code.
     void HostItemChosen(int Index);
+    /// The user edited the text (widget side).
     void HostTextEdited(const QString& Text);
+    /// The list is about to drop down (widget side).
     void HostDropDown();
 
 protected:
     QWidget* CreateWidget(QWidget* ParentWidget) override;
     void TextChanged() override;
-    // A drop-down list's face is the style's button: it takes Color too.
+    /// A drop-down list's face is the style's button: it takes Color too.
     void ApplyColorToWidget() override;
 
 private:
@@ -608,6 +687,7 @@ private:
     bool FSyncing = false;
 };
 
+/// A list box of Items, with single or multiple selection.
 class TListBox : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(fw::controls::TAlign Align READ getAlign WRITE setAlign)
@@ -658,16 +738,21 @@ class TListBox : public TWinControl {
     Q_PROPERTY(TMouseEvent OnMouseUp READ getOnMouseUp WRITE setOnMouseUp)
 
 public:
+    /// Creates an empty list box owned by AOwner.
     Q_INVOKABLE explicit TListBox(TComponent* AOwner = nullptr);
     ~TListBox() override;
 
+    ///@{
+    /// Accessors of the published properties (the Q_PROPERTY lines above, by name):
+    /// get_X or getX reads the property X; set_X or setX writes it through its writer,
+    /// which may adjust or refuse the value, and repaints when the value changes.
     TBorderStyle getBorderStyle() const { return FBorderStyle; }
     void setBorderStyle(TBorderStyle Value);
     int getColumns() const { return FColumns; }
     void setColumns(int Value);
     int getItemHeight() const { return FItemHeight; }
     void setItemHeight(int Value) { FItemHeight = Value; }
-    // -1: none. In a multi-select list it is the focused item.
+    /// -1: none. In a multi-select list it is the focused item.
     int getItemIndex() const { return FItemIndex; }
     void setItemIndex(int Value);
     TStrings* getItems() const { return FItems.get(); }
@@ -676,15 +761,21 @@ public:
     void setMultiSelect(bool Value);
     bool getSorted() const { return FItems->getSorted(); }
     void setSorted(bool Value) { FItems->setSorted(Value); }
+    ///@}
 
+    /// True when the item at Index is selected.
     bool Selected(int Index) const;
+    /// Selects or deselects the item at Index.
     void SetSelected(int Index, bool Value);
+    /// The number of selected items.
     int SelCount() const;
+    /// Empties the items.
     void Clear() { FItems->Clear(); }
     void Loaded() override;
 
-    // Widget-side entry point: the user moved the current item.
+    /// Widget-side entry point: the user moved the current item.
     void HostCurrentChanged(int Index);
+    /// The selection changed (widget side).
     void HostSelectionChanged();
 
 protected:

@@ -32,33 +32,43 @@
 
 namespace fw {
 
-// What every host widget knows: its control.
+/// What every host widget knows: its control.
 class HostLink {
 public:
     virtual ~HostLink() = default;
+    /// The control the widget belongs to (null once it let go).
     TWinControl* Control() const { return FControl; }
-    // Called by the control when it lets go of the widget.
+    /// Called by the control when it lets go of the widget.
     void Detach() { FControl = nullptr; }
+    ///@{
+    /// Whether the control paints the widget itself (a plain QWidget host).
     bool SelfPainted() const { return FSelfPainted; }
     void SetSelfPainted(bool Value) { FSelfPainted = Value; }
+    ///@}
 
 protected:
+    ///@{
+    /// The control, and whether it paints the widget.
     TWinControl* FControl = nullptr;
     bool FSelfPainted = false;
+    ///@}
 };
 
-// The control a widget belongs to, or null.
+/// The control a widget belongs to, or null.
 inline TWinControl* ControlOfWidget(QWidget* Widget) {
     auto* link = dynamic_cast<HostLink*>(Widget);
     return link ? link->Control() : nullptr;
 }
 
+/// The widget of a windowed control: a Qt widget W whose events go to the control
+/// (through fw::HostAccess); the control keeps them, so a mouse event never
+/// travels on to the parent's window.
 template <class W>
 class WidgetHost : public W, public HostLink {
     static_assert(std::is_base_of_v<QWidget, W>, "a host is a widget");
 
 public:
-    // Args are passed to W's constructor after the parent widget.
+    /// Args are passed to W's constructor after the parent widget.
     template <class... Args>
     WidgetHost(TWinControl* Control, QWidget* ParentWidget, Args&&... args)
         : W(std::forward<Args>(args)..., ParentWidget) {
@@ -72,6 +82,9 @@ public:
     }
 
 protected:
+    ///@{
+    /// Qt's event handlers, handed to the control; what the control does not take goes
+    /// to W's own handler.
     void paintEvent(QPaintEvent* e) override {
         if (!FSelfPainted) W::paintEvent(e);
         if (FControl) HostAccess::Paint(FControl, this, e, FSelfPainted);
@@ -146,6 +159,7 @@ protected:
         }
         return W::event(e);
     }
+    ///@}
 };
 
 }  // namespace fw

@@ -6,8 +6,10 @@
 
 namespace rs {
 
+/// The error every failing operation of the record store throws; what() is the message.
 class Error : public std::runtime_error {
 public:
+    /// An error with that message.
     explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 

@@ -24,23 +24,30 @@
 
 namespace rs {
 
+/// The comparison of a filter line.
 enum class FilterOp { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
 
+/// One filter line, parsed: which field, how it compares, and with what.
 struct FilterCondition {
+    /// How the literal compares: as text, as a pattern with wildcards, or as a number.
     enum class Kind { Text, Pattern, Number };
 
+    ///@{
+    /// The field (0-based position in the field list), the comparison, how the literal
+    /// compares, the literal as text (a pattern keeps its escapes), and as a number.
     std::size_t fieldIndex = 0;  // 0-based position in the field list
     FilterOp op = FilterOp::Equal;
     Kind kind = Kind::Text;
     std::string text;  // Text: the literal; Pattern: the pattern with its escapes
     double number = 0;
+    ///@}
 };
 
-// Parses one line against the fields. Throws rs::Error quoting the line and
-// giving the 1-based character column where it fails.
+/// Parses one line against the fields. Throws rs::Error quoting the line and
+/// giving the 1-based character column where it fails.
 FilterCondition ParseFilterLine(std::string_view line, const std::vector<FieldDef>& fields);
 
-// Wildcard match of a Pattern condition's text against a value.
+/// Wildcard match of a Pattern condition's text against a value.
 bool MatchPattern(std::string_view value, std::string_view pattern);
 
 }  // namespace rs

@@ -10,7 +10,8 @@ pkgs=(build-essential cmake pkg-config git
       fonts-wqy-zenhei fonts-dejavu-core
       xvfb xdotool x11-utils imagemagick sqlite3
       postgresql libpq-dev
-      clang-format clang-tidy lld)
+      clang-format clang-tidy lld
+      doxygen desktop-file-utils)
 # `install-deps.sh fuzz`: clang and its libFuzzer runtime, for `make fuzz` only.
 if [ "${1:-}" = fuzz ]; then
   pkgs=(clang libclang-rt-dev)

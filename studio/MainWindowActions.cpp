@@ -281,6 +281,9 @@ QString MainWindow::ExamplesDir() {
     if (!env.isEmpty()) return env;
     QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/examples");
     if (QFileInfo(beside).isDir()) return beside;
+    // Installed: bin/KestrovaStudio beside share/kestrova-tarvel/examples.
+    QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kestrova-tarvel/examples");
+    if (QFileInfo(installed).isDir()) return QDir::cleanPath(installed);
     return QStringLiteral(KV_EXAMPLES_DIR);
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# test_package.sh BUILD_DIR CONSUMER_SOURCE CXX_COMPILER
+# test_package.sh BUILD_DIR CONSUMER_SOURCE APPS_SOURCE CXX_COMPILER
 # `cmake --install` into a temporary prefix, then the consumer project finds the
-# package there (find_package(KestrovaTarvel)), builds and runs.
+# package there (find_package(KestrovaTarvel)), builds and runs, and so do the
+# example applications (run_apps.sh).
 set -euo pipefail
-build=$1 consumer=$2 cxx=$3
+build=$1 consumer=$2 apps=$3 cxx=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/prefix" > "$work/install.log"
@@ -18,4 +19,5 @@ cmake -S "$consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$work/prefix" -DCM
   ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} > "$work/configure.log" \
   || { cat "$work/configure.log"; exit 1; }
 cmake --build "$work/consumer" > "$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
-cd "$work" && "$work/consumer/consumer"
+(cd "$work" && "$work/consumer/consumer")
+bash "$(dirname "$0")/run_apps.sh" "$work/prefix" "$apps" "$work" "$cxx"
