@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "framework/ClassRegistry.h"
+#include "framework/Dialogs.h"
 #include "framework/FormReader.h"
 #include "framework/FormWriter.h"
 #include "tests/datacontrols/DataControlsFixture.h"
@@ -87,9 +88,15 @@ TEST_F(TypingTest, AnEngineErrorWhileTypingReachesTheErrorHandler) {
     auto* roSource = new TTarvelDataSource(form.get());
     roSource->setDataSet(&ro);
     name->setDataSource(roSource);
+    fw::ScriptedDialogs dialogs;
+    const QString before = name->getText();
     QChar key = 'k';
-    EXPECT_THROW(name->KeyPress(key), brindle::EEngineError);
+    name->KeyPress(key);
+    EXPECT_TRUE(key.isNull()) << "a key that started nothing does not land in the edit";
+    ASSERT_EQ(dialogs->Asks().size(), 1u);
+    EXPECT_EQ(dialogs->Asks()[0].Kind, "ShowError");
     EXPECT_EQ(ro.Engine()->GetState(), "Browse");
+    EXPECT_EQ(name->getText(), before);
     name->setDataSource(source);
 }
 

@@ -485,9 +485,11 @@ TEST_F(GridTest, IntervalAndFocusColours) {
     const QRgb interval = fw::ToQColor(TTarvelDBGrid::kIntervalColor).rgb();
     const QRgb focus = fw::ToQColor(TTarvelDBGrid::kRecordFocusColor).rgb();
     const QRgb key = fw::ToQColor(TTarvelDBGrid::kKeyFieldColor).rgb();
-    EXPECT_EQ(Pixel(Cell(1, 0)), white);
+    // The current record's row is highlighted from the start.
+    for (int col = 0; col < 4; ++col) EXPECT_EQ(Pixel(Cell(col, 0)), focus) << "the current record, column " << col;
+    EXPECT_EQ(Pixel(Cell(1, 2)), white);
     EXPECT_EQ(Pixel(Cell(1, 1)), interval);
-    EXPECT_EQ(Pixel(Cell(0, 0)), key);
+    EXPECT_EQ(Pixel(Cell(0, 2)), key);
     EXPECT_EQ(Pixel(Cell(0, 1)), interval) << "the interval colour goes over the key colour";
     Click(2, 3);
     for (int col = 0; col < 4; ++col) EXPECT_EQ(Pixel(Cell(col, 3)), focus) << "the focused record, column " << col;
