@@ -176,7 +176,10 @@ void TTarvelDBNavigator::PressButton(TNavButton Which) {
     case nbSave:
         source->PrepareGridsForPost();
         before();
-        if (brindle::IFileDataSet* e = engine()) e->Post();
+        if (brindle::IFileDataSet* e = engine(); e && !e->Post()) {
+            // Refused (a new record without its key): the user is told why.
+            fw::Dialogs().ShowError(e->GetLastError());
+        }
         after();
         if (self && source) source->FollowCurrentRecord();
         break;

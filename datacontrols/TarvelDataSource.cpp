@@ -276,6 +276,8 @@ void TTarvelDataSource::GuardedMove(const std::function<void()>& Move) {
 
 void TTarvelDataSource::FollowCurrentRecord() {
     if (!FDataSet || !FDataSet->Engine() || !FDataSet->Engine()->IsActive()) return;
+    // A new record's row keeps the focus while it is being inserted.
+    if (FDataSet->Engine()->GetState() == QLatin1String("Insert")) return;
     QPointer<TTarvelDataSource> self(this);
     bool relayout = false;
     ForEachGrid([&](TTarvelDBGrid* grid) {

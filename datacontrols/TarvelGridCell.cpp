@@ -151,6 +151,9 @@ bool TGridCell::PositionOnRecord(TTarvelDBGrid* Grid, bool Quiet) {
     if (!engine || !engine->IsActive()) return true;
     const std::int64_t n = FRecNo >= 0 ? FRecNo : FFilteredRecNo;
     if (n < 0) return true;
+    // A record being edited or inserted is never left this way: the edit
+    // would go on on another record.
+    if (!IsState(engine, "Browse") && n != engine->GetRecNo()) return false;
     if (Quiet) {
         engine->PutRecNo(n);
         return true;
@@ -378,7 +381,11 @@ void TGridCell::EnterWhileEditing(TTarvelDBGrid* Grid, brindle::IFileDataSet* En
     }
     Grid->OnRowPost(Grid);
     if (!self) return;
-    if (!Engine->Post()) return;
+    if (!Engine->Post()) {
+        // Refused (a new record without its key): the user is told why, and the row stays.
+        fw::Dialogs().ShowError(Engine->GetLastError());
+        return;
+    }
     if (!self || !gridGuard || !FColumn) return;
     // The post may have laid the window out anew: go on from the row that shows
     // the posted record, to the next one when there is one.
@@ -401,10 +408,15 @@ void TGridCell::EnterKey(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine) {
     const bool wrap = FColumn->getIndex() >= Grid->getColumns()->Count() - 1;
     const int nextCol = wrap ? 0 : FCol + 1;
     const int nextRow = wrap ? FRow + 1 : FRow;
-    if (IsState(Engine, "Browse"))
+    if (IsState(Engine, "Browse")) {
         EnterWhileBrowsing(Grid, wrap, nextCol, nextRow);
-    else if (IsState(Engine, "Insert") || IsState(Engine, "Edit"))
-        EnterWhileEditing(Grid, Engine, wrap, nextCol, nextRow);
+    } else if (IsState(Engine, "Insert") || IsState(Engine, "Edit")) {
+        // While a record is edited only its own row goes on (or posts): Enter in
+        // a cell of another row would move the edit to that row's record.
+        const bool ownRow =
+            Grid->RowShowsCurrentRecord(FRow) || (IsState(Engine, "Insert") && FRow == Grid->EditRow());
+        if (ownRow) EnterWhileEditing(Grid, Engine, wrap, nextCol, nextRow);
+    }
 }
 
 bool TGridCell::IsKeyFieldOutsideInsert(brindle::IFileDataSet* Engine) const {
@@ -425,6 +437,46 @@ bool TGridCell::StartEditFromBrowse(TTarvelDBGrid* Grid, brindle::IFileDataSet* 
     if (!self) return false;
     // Blanks and control characters start the edit but are not applied; the
     // key lands at the end of the editor this column uses.
+    AppendToEditor(Grid, Key);
+    return IsState(Engine, "Edit");
+}
+
+bool TGridCell::StartCellEdit(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key) {
+    if (Grid->getIsReadOnly() || !Engine || Engine->GetDataReadOnly()) return false;
+    // A key field is written only with a new record: typing into it otherwise
+    // would change nothing in the file, so it does not start an edit.
+    if (IsKeyFieldOutsideInsert(Engine)) {
+        Key = QChar();
+        return false;
+    }
+    const bool browsing = IsState(Engine, "Browse");
+    const bool editing = IsState(Engine, "Insert") || IsState(Engine, "Edit");
+    bool typedIntoCell = false;
+    if ((browsing || editing) && Grid->EditorCell() != this) {
+        // A key typed into a cell whose editor is not open (the cell itself has
+        // the focus): the editor opens here with the cell's text. While browsing,
+        // for a cell of another row than the current record's the dataset goes
+        // to the row's record first, so the checks look at that; while a record
+        // is edited, only its own row takes keys.
+        const bool ownRow = Grid->RowShowsCurrentRecord(FRow) || (IsState(Engine, "Insert") && FRow == Grid->EditRow());
+        if (editing && !ownRow) {
+            Key = QChar();
+            return false;
+        }
+        QPointer<TGridCell> self(this);
+        ActivateCell(ownRow);
+        if (!self || (browsing && !Grid->RowShowsCurrentRecord(FRow))) return false;
+        typedIntoCell = true;
+    }
+    FIsModify = true;
+    if (browsing) return StartEditFromBrowse(Grid, Engine, Key);
+    // Inserting or editing: the key goes through to the editor.
+    if (typedIntoCell) AppendToEditor(Grid, Key);
+    return editing;
+}
+
+void TGridCell::AppendToEditor(TTarvelDBGrid* Grid, QChar& Key) {
+    // Blanks and control characters are not applied.
     if (Key.unicode() > 32) {
         TComboBox* box = Grid->PickListBox();
         if (FColumn && FColumn->getEditStyle() == CES_PickList && box && box->Parent() == this) {
@@ -439,30 +491,6 @@ bool TGridCell::StartEditFromBrowse(TTarvelDBGrid* Grid, brindle::IFileDataSet* 
         }
     }
     Key = QChar();
-    return IsState(Engine, "Edit");
-}
-
-bool TGridCell::StartCellEdit(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key) {
-    if (Grid->getIsReadOnly() || !Engine || Engine->GetDataReadOnly()) return false;
-    // A key field is written only with a new record: typing into it otherwise
-    // would change nothing in the file, so it does not start an edit.
-    if (IsKeyFieldOutsideInsert(Engine)) {
-        Key = QChar();
-        return false;
-    }
-    if (IsState(Engine, "Browse") && Grid->EditorCell() != this && (FRecNo >= 0 || FFilteredRecNo >= 0)) {
-        // A key typed into a cell whose editor is not open (the cell itself has
-        // the focus): the editor opens here with the cell's text, and for a cell
-        // of another row than the current record's the dataset goes to the
-        // row's record first, so the checks look at that.
-        QPointer<TGridCell> self(this);
-        ActivateCell(Grid->RowShowsCurrentRecord(FRow));
-        if (!self || !Grid->RowShowsCurrentRecord(FRow)) return false;
-    }
-    FIsModify = true;
-    if (IsState(Engine, "Browse")) return StartEditFromBrowse(Grid, Engine, Key);
-    // Inserting or editing: the key goes through to the editor.
-    return IsState(Engine, "Insert") || IsState(Engine, "Edit");
 }
 
 void TGridCell::ShowLatestAfterConcurrentChange(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key) {
@@ -523,6 +551,13 @@ void TGridCell::ProcessPendingAll() {
     if (!engine) return;
     const std::int64_t n = engine->GetPendingCount();
     for (std::int64_t i = 0; i < n; ++i) engine->ProcessPending();
+    if (n <= 0 || !grid->getDataSource() || !IsState(engine, "Browse")) return;
+    // Other users' writes may have changed the rows and where the dataset
+    // stands in them: the rows are read again and the controls follow.
+    QPointer<TTarvelDataSource> source(grid->getDataSource());
+    source->AnchorGridsAtTopRow();
+    source->RefreshControls();
+    if (source) source->FollowCurrentRecord();
 }
 
 void TGridCell::SaveOrCancel(brindle::IFileDataSet* Engine, const QPointer<TGridCell>& Focus) {
@@ -531,7 +566,8 @@ void TGridCell::SaveOrCancel(brindle::IFileDataSet* Engine, const QPointer<TGrid
     if (answer == mrYes) {
         if (Focus && Focus->FIsModify && Focus->FColumn)
             Engine->SetFieldValue(Focus->FColumn->getDataField(), Focus->FCellText);
-        Engine->Post();
+        // Refused (a new record without its key): the user is told why.
+        if (!Engine->Post()) fw::Dialogs().ShowError(Engine->GetLastError());
     } else {
         Engine->Cancel();
     }
@@ -550,6 +586,10 @@ void TGridCell::AskToSave() {
 bool TGridCell::ScrollPastEdge(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, TTarvelDataSource* Source, bool Up) {
     QPointer<TGridCell> self(this);
     QPointer<TTarvelDBGrid> gridGuard(Grid);
+    // The dataset leaves the record being edited only once it is saved or
+    // abandoned: the move would otherwise carry the edit to the next record.
+    AskToSave();
+    if (!self || !gridGuard || !FColumn || IsState(Engine, "Edit")) return false;
     if (Source && Source->getDataSet()) Source->SyncGridFocus(Grid, FCol, FRow);
     Grid->SetTopRecNo(-1);
     Grid->MarkEdgeScroll();
@@ -599,7 +639,8 @@ bool TGridCell::StepFocusRow(TTarvelDBGrid* Grid, TTarvelDataSource* Source, boo
     QPointer<TTarvelDBGrid> gridGuard(Grid);
     const int aimed = Up ? FRow - 1 : FRow + 1;
     const int row = KeepAimedRow(Grid, aimed, [this] { AskToSave(); });
-    if (row < 0 || !self || !gridGuard || !FColumn) return false;
+    // A save that did not go through keeps the user on the edited row.
+    if (row < 0 || !self || !gridGuard || !FColumn || IsState(Grid->Engine(), "Edit")) return false;
     const int previous = Grid->FocusCell() ? Grid->FocusCell()->getRow() : -1;
     TGridCell* target = FColumn->CellAt(row);
     Grid->SetFocusCell(target);
@@ -660,6 +701,8 @@ int TGridCell::ConfirmLeavingEditedRow(TTarvelDBGrid* Grid) {
     if (focus->FRow == FRow) return FRow;
     QPointer<TGridCell> self(this);
     const int row = KeepAimedRow(Grid, FRow, [&] { SaveOrCancel(engine, focus); });
+    // A save that did not go through keeps the user on the edited row.
+    if (!IsState(engine, "Browse")) return -1;
     return self && FColumn ? row : -1;
 }
 
@@ -674,7 +717,7 @@ bool TGridCell::MoveToCellRecord(TTarvelDBGrid* Grid) {
         n = FRecNo;
     }
     QPointer<TGridCell> self(this);
-    if (n >= 0) {
+    if (n >= 0 && IsState(engine, "Browse")) {
         source->GuardedMove([&] { engine->MoveTo(n); });
         if (!self) return false;
         source->RefreshEditsAndLabels();
@@ -694,7 +737,13 @@ void TGridCell::MouseDown(TMouseButton, TShiftState, int, int) {
     if (row < 0 || !gridGuard) return;
     // The save question may have moved the clicked record to another row.
     TGridCell* target = row == FRow ? this : grid->CellAt(FCol, row);
-    if (target) target->FocusByClick(grid, previous);
+    if (target) {
+        target->FocusByClick(grid, previous);
+    } else if (TTarvelDataSource* source = grid->getDataSource(); source && source->getDataSet()) {
+        // The clicked row went with an abandoned new record: the focus goes to
+        // the record the dataset is back on.
+        source->FollowCurrentRecord();
+    }
 }
 
 void TGridCell::FocusByClick(TTarvelDBGrid* Grid, int Previous) {

@@ -122,6 +122,8 @@ private:
     bool StartCellEdit(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key);
     // A typed key starts an edit of the record unless another user changed it.
     bool StartEditFromBrowse(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key);
+    // A typed character at the end of the editor of this cell's style; swallowed.
+    void AppendToEditor(TTarvelDBGrid* Grid, QChar& Key);
     // Tells about the other user's change and shows the latest data, key swallowed.
     void ShowLatestAfterConcurrentChange(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key);
 

@@ -478,6 +478,8 @@ std::string Board::Run(const Step& S) {
     const QString nameText = edName->getText();
     const QString cityText = edCity->getText();
     const int choicesBefore = FChoices;
+    // Other users' writes the dataset takes in may renumber its records.
+    const bool othersPending = !FOutage && Engine().GetPendingCount() > 0;
     std::optional<QString> aimed;  // the record the user's move aims at
     std::optional<QString> rowDiffers;  // typing into a row that shows other values than stored
     bool intendsPost = false, intendsCancel = false, intendsDelete = false;
@@ -534,8 +536,14 @@ std::string Board::Run(const Step& S) {
             }
         TGridCell* cell = FocusedCell();
         if (cell && cell->Column()->getIndex() == 3) {
-            if (before == QLatin1String("Edit") || before == QLatin1String("Insert"))
+            // Only the edited record's own row posts.
+            if ((before == QLatin1String("Edit") && keyOfRow(cell->getRow()) == beforeKey) ||
+                (before == QLatin1String("Insert") && cell->getRow() == grid->EditRow()))
                 intendsPost = true;
+            else if (before != QLatin1String("Browse"))
+                ;
+            else if (cell != FocusedEditorCell() || focusRow != cell->getRow())
+                ;  // a cell that has the focus itself: no aim
             else if (cell->getRow() + 1 < grid->RowCount())
                 aimed = keyOfRow(cell->getRow() + 1);
             else
@@ -548,16 +556,18 @@ std::string Board::Run(const Step& S) {
     case Act::Down: {
         QWidget* w = KeyTarget();
         if (!w) break;
-        TGridCell* cell = FocusedEditorCell();
+        TGridCell* cell = FocusedCell();
         const bool up = S.What == Act::Up;
         if (cell && before != QLatin1String("Insert")) {
             const int row = cell->getRow();
             const bool edge = up ? row == 0 : row == grid->RowCount() - 1;
-            if (!edge) {
-                aimed = keyOfRow(up ? row - 1 : row + 1);
-                if (before == QLatin1String("Edit")) (S.Yes ? intendsPost : intendsCancel) = true;
-            } else if (before == QLatin1String("Browse") && at >= 0) {
-                aimed = keys.value(up ? std::max(0, at - 1) : std::min<int>(keys.size() - 1, at + 1));
+            if (before == QLatin1String("Edit")) (S.Yes ? intendsPost : intendsCancel) = true;
+            // The aim of a key typed into the highlighted row's editor.
+            if (cell == FocusedEditorCell() && focusRow == row) {
+                if (!edge)
+                    aimed = keyOfRow(up ? row - 1 : row + 1);
+                else if (const int from = keys.indexOf(keyOfRow(row)); from >= 0)
+                    aimed = keys.value(up ? std::max(0, from - 1) : std::min<int>(keys.size() - 1, from + 1));
             }
         }
         SendKey(w, up ? Qt::Key_Up : Qt::Key_Down, QString());
@@ -738,7 +748,7 @@ std::string Board::Run(const Step& S) {
     if (std::string stored = CheckStored(); !stored.empty()) o << stored << "; ";
     o << CheckControls();
     if (aimed && !aimed->isEmpty() && !errorShown && !FOutage && after == QLatin1String("Browse") &&
-        label->getCaption() != *aimed && before != QLatin1String("Insert") && !rowDiffers)
+        label->getCaption() != *aimed && before != QLatin1String("Insert") && !rowDiffers && !othersPending)
         o << "the move aimed at '" << aimed->toStdString() << "' ended on '" << label->getCaption().toStdString()
           << "'; ";
     return o.str();
