@@ -352,14 +352,15 @@ void WriteBackEdit(TTarvelDBEdit* Edit, brindle::IFileDataSet* Engine, bool Edit
 }  // namespace
 
 void TTarvelDataSource::WriteBackEach(brindle::IFileDataSet* Engine, size_t Count, bool Editing) {
-    for (size_t i = 0; i < Count && i < FControls.size(); ++i) {
-        TComponent* control = FControls[i].Control;
-        if (!control) continue;
-        if (control->IsExactly<TTarvelDBGrid>())
-            WriteBackGrid(static_cast<TTarvelDBGrid*>(control), Engine, Editing);
-        else if (control->IsExactly<TTarvelDBEdit>())
+    // The edits first, then the grids: a bound edit keeps the text it showed
+    // when the edit began, so the cells the user typed into come last and win,
+    // whichever control registered first.
+    for (size_t i = 0; i < Count && i < FControls.size(); ++i)
+        if (TComponent* control = FControls[i].Control; control && control->IsExactly<TTarvelDBEdit>())
             WriteBackEdit(static_cast<TTarvelDBEdit*>(control), Engine, Editing);
-    }
+    for (size_t i = 0; i < Count && i < FControls.size(); ++i)
+        if (TComponent* control = FControls[i].Control; control && control->IsExactly<TTarvelDBGrid>())
+            WriteBackGrid(static_cast<TTarvelDBGrid*>(control), Engine, Editing);
 }
 
 void TTarvelDataSource::WriteBackControls() {

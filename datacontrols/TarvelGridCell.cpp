@@ -160,7 +160,12 @@ bool TGridCell::PositionOnRecord(TTarvelDBGrid* Grid, bool Quiet) {
     }
     QPointer<TGridCell> self(this);
     TTarvelDataSource* source = Grid->getDataSource();
-    source->GuardedMove([&] { engine->MoveTo(n); });
+    // The edits and labels follow within the move: when they cannot (a lost
+    // server connection), the dataset goes back to the record they show.
+    source->GuardedMove([&] {
+        engine->MoveTo(n);
+        source->RefreshEditsAndLabels();
+    });
     if (!self) return false;
     // The highlighted row is the record the dataset is on, also when the key
     // that moved it came from a cell of another row.
@@ -413,8 +418,7 @@ void TGridCell::EnterKey(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine) {
     } else if (IsState(Engine, "Insert") || IsState(Engine, "Edit")) {
         // While a record is edited only its own row goes on (or posts): Enter in
         // a cell of another row would move the edit to that row's record.
-        const bool ownRow =
-            Grid->RowShowsCurrentRecord(FRow) || (IsState(Engine, "Insert") && FRow == Grid->EditRow());
+        const bool ownRow = Grid->RowShowsCurrentRecord(FRow) || (IsState(Engine, "Insert") && FRow == Grid->EditRow());
         if (ownRow) EnterWhileEditing(Grid, Engine, wrap, nextCol, nextRow);
     }
 }
@@ -555,9 +559,13 @@ void TGridCell::ProcessPendingAll() {
     // Other users' writes may have changed the rows and where the dataset
     // stands in them: the rows are read again and the controls follow.
     QPointer<TTarvelDataSource> source(grid->getDataSource());
+    QPointer<TGridCell> self(this);
+    const bool editorHere = grid->EditorCell() == this;
     source->AnchorGridsAtTopRow();
     source->RefreshControls();
     if (source) source->FollowCurrentRecord();
+    // The refill closed the editor this cell had just opened.
+    if (self && editorHere && Grid() && Grid()->RowShowsCurrentRecord(FRow)) ActivateCell(true);
 }
 
 void TGridCell::SaveOrCancel(brindle::IFileDataSet* Engine, const QPointer<TGridCell>& Focus) {
@@ -718,9 +726,11 @@ bool TGridCell::MoveToCellRecord(TTarvelDBGrid* Grid) {
     }
     QPointer<TGridCell> self(this);
     if (n >= 0 && IsState(engine, "Browse")) {
-        source->GuardedMove([&] { engine->MoveTo(n); });
+        source->GuardedMove([&] {
+            engine->MoveTo(n);
+            source->RefreshEditsAndLabels();
+        });
         if (!self) return false;
-        source->RefreshEditsAndLabels();
     }
     if (!self) return false;
     ProcessPendingAll();

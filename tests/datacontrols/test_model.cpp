@@ -17,8 +17,9 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
-#include <QApplication>
+#include <unistd.h>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -30,7 +31,6 @@
 #include <random>
 #include <set>
 #include <sstream>
-#include <unistd.h>
 
 #include "datacontrols/TarvelDBNavigator.h"
 #include "framework/Dialogs.h"
@@ -46,22 +46,22 @@ const QStringList kCities = {"Oslo", "Rome", "Lima", "Kyiv", "Bern"};
 // ---------------------------------------------------------------- steps
 
 enum class Act {
-    Type,        // a character to the focused widget
-    Enter,       // Return to the focused widget
-    Up,          // arrow keys and Home to the focused widget
+    Type,   // a character to the focused widget
+    Enter,  // Return to the focused widget
+    Up,     // arrow keys and Home to the focused widget
     Down,
     Home,
-    ClickCell,   // a click on a grid cell
-    ClickEdit,   // a click on a bound edit (Name or City)
-    Button,      // a navigator button
-    Pick,        // a choice from the open pick list
-    OtherSave,   // another engine saves a random record
-    Lose,        // server: the connection is cut (the next call connects again)
-    Outage,      // server: the connection is cut and cannot be made again ...
-    Back,        // ... until the server takes connections again
+    ClickCell,  // a click on a grid cell
+    ClickEdit,  // a click on a bound edit (Name or City)
+    Button,     // a navigator button
+    Pick,       // a choice from the open pick list
+    OtherSave,  // another engine saves a random record
+    Lose,       // server: the connection is cut (the next call connects again)
+    Outage,     // server: the connection is cut and cannot be made again ...
+    Back,       // ... until the server takes connections again
 };
-const char* const kActNames[] = {"Type",      "Enter",     "Up",   "Down",      "Home", "ClickCell", "ClickEdit",
-                                 "Button",    "Pick",      "OtherSave", "Lose", "Outage",   "Back"};
+const char* const kActNames[] = {"Type",   "Enter", "Up",        "Down", "Home",   "ClickCell", "ClickEdit",
+                                 "Button", "Pick",  "OtherSave", "Lose", "Outage", "Back"};
 
 struct Step {
     Act What = Act::Type;
@@ -93,9 +93,19 @@ std::vector<Step> MakeSteps(unsigned Seed, int Count, bool Server) {
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     // Weights: typing and Enter often, so that rows are edited to their end.
     const std::vector<std::pair<Act, int>> weights = {
-        {Act::Type, 22},     {Act::Enter, 16}, {Act::Up, 5},     {Act::Down, 5},      {Act::Home, 2},
-        {Act::ClickCell, 14}, {Act::ClickEdit, 5}, {Act::Button, 20}, {Act::Pick, 4}, {Act::OtherSave, 3},
-        {Act::Lose, Server ? 2 : 0}, {Act::Outage, Server ? 1 : 0}, {Act::Back, Server ? 3 : 0},
+        {Act::Type, 22},
+        {Act::Enter, 16},
+        {Act::Up, 5},
+        {Act::Down, 5},
+        {Act::Home, 2},
+        {Act::ClickCell, 14},
+        {Act::ClickEdit, 5},
+        {Act::Button, 20},
+        {Act::Pick, 4},
+        {Act::OtherSave, 3},
+        {Act::Lose, Server ? 2 : 0},
+        {Act::Outage, Server ? 1 : 0},
+        {Act::Back, Server ? 3 : 0},
     };
     int total = 0;
     for (const auto& w : weights) total += w.second;
@@ -158,13 +168,15 @@ public:
             FModel[r["ID"]] = r;
         }
         if (Server) {
-            const std::string tag = std::to_string(::getpid()) + "_" + std::to_string(Run) + "_" +
-                                    std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000);
+            const std::string tag =
+                std::to_string(::getpid()) + "_" + std::to_string(Run) + "_" +
+                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000);
             FRole = "dcmodel_" + tag;
             FTable = "dcmodel_" + tag;
             const std::string made = AdminSql("CREATE ROLE " + FRole + " LOGIN SUPERUSER");
             if (!made.empty()) throw std::runtime_error("cannot make the test role: " + made);
-            const QString base = QStringLiteral("postgresql:///rstest?host=%1&table=%2").arg(SocketDir(), QString::fromStdString(FTable));
+            const QString base = QStringLiteral("postgresql:///rstest?host=%1&table=%2")
+                                     .arg(SocketDir(), QString::fromStdString(FTable));
             FName = base + "&user=" + QString::fromStdString(FRole);
             FOtherName = base + "&user=rs";
             // The table, with the records, made by the other user.
@@ -222,6 +234,8 @@ public:
         city->setEditStyle(CES_PickList);
         for (const QString& c : kCities) city->getPickList()->Add(c);
         city->CellComboBoxSelected.Code = [this](TColumnItem*, TGridCell*) { ++FChoices; };
+        // Errors that escape the controls' event handlers, as the application shows them.
+        fw::SetUnhandledExceptionHandler([this](const std::exception&) { ++FErrors; });
         form->Show();
         form->Handle()->activateWindow();
         QApplication::setActiveWindow(form->Handle());
@@ -237,6 +251,7 @@ public:
 
     ~Board() {
         form.reset();
+        fw::SetUnhandledExceptionHandler([](const std::exception& e) { fw::Application()->HandleException(e); });
         other.reset();
         if (FDb) sqlite3_close(FDb);
         if (FServer) {
@@ -257,10 +272,15 @@ public:
         for (int r = 0; r < grid->RowCount(); ++r) o << " " << grid->RowRecNo(r);
         TGridCell* e = grid->EditorCell();
         o << " editor " << (e ? e->getCol() : -1) << "," << (e ? e->getRow() : -1);
+        if (e)
+            o << " '" << EditorTextOf(e).toStdString() << "' cell '" << e->CellText().toStdString() << "'"
+              << (e->getIsModify() ? "*" : "");
+        o << " EdCity '" << edCity->getText().toStdString() << "'";
         QWidget* w = QApplication::focusWidget();
         o << " focus " << (w ? w->metaObject()->className() : "none");
         if (auto* b = qobject_cast<QAbstractButton*>(w)) o << "[" << b->text().toStdString() << "]";
-        if (auto* c = dynamic_cast<TGridCell*>(w ? fw::ControlOfWidget(w) : nullptr)) o << "(" << c->getCol() << "," << c->getRow() << ")";
+        if (auto* c = dynamic_cast<TGridCell*>(w ? fw::ControlOfWidget(w) : nullptr))
+            o << "(" << c->getCol() << "," << c->getRow() << ")";
         return o.str();
     }
 
@@ -333,7 +353,8 @@ private:
     // The grid cell that has the keyboard focus, itself or through its editor.
     TGridCell* FocusedCell() const {
         for (QWidget* p = QApplication::focusWidget(); p; p = p->parentWidget())
-            if (auto* cell = dynamic_cast<TGridCell*>(fw::ControlOfWidget(p)); cell && cell->Grid() == grid) return cell;
+            if (auto* cell = dynamic_cast<TGridCell*>(fw::ControlOfWidget(p)); cell && cell->Grid() == grid)
+                return cell;
         return nullptr;
     }
     QString EditorTextOf(TGridCell* Cell) const {
@@ -348,6 +369,7 @@ private:
     bool FOutage = false;
     bool FTroubled = false;  // a connection was cut since the last step that reached the server
     int FChoices = 0;
+    int FErrors = 0;
     std::set<QString> FOtherSaved;  // records another user saved
 
     // The model: what the file holds, and the edit the user has under way.
@@ -478,9 +500,10 @@ std::string Board::Run(const Step& S) {
     const QString nameText = edName->getText();
     const QString cityText = edCity->getText();
     const int choicesBefore = FChoices;
+    const int errorsBefore = FErrors;
     // Other users' writes the dataset takes in may renumber its records.
     const bool othersPending = !FOutage && Engine().GetPendingCount() > 0;
-    std::optional<QString> aimed;  // the record the user's move aims at
+    std::optional<QString> aimed;       // the record the user's move aims at
     std::optional<QString> rowDiffers;  // typing into a row that shows other values than stored
     bool intendsPost = false, intendsCancel = false, intendsDelete = false;
     TGridCell* typedCell = nullptr;
@@ -507,6 +530,8 @@ std::string Board::Run(const Step& S) {
     case Act::Type: {
         QWidget* w = KeyTarget();
         if (!w) break;
+        // Texts stay within the fields' sizes (the shortest holds 10).
+        if (auto* line = qobject_cast<QLineEdit*>(w); line && line->text().size() >= 9) break;
         typedCell = FocusedEditorCell();
         if (TGridCell* c = FocusedCell()) typedKey = keyOfRow(c->getRow());
         // A blank on a navigator button that has the focus presses it.
@@ -592,8 +617,7 @@ std::string Board::Run(const Step& S) {
         }
         const bool editing = before == QLatin1String("Edit") || before == QLatin1String("Insert");
         if (editing && focusRow >= 0 && focusRow != cell->getRow()) (S.Yes ? intendsPost : intendsCancel) = true;
-        if (!editing || focusRow == cell->getRow() || focusRow < 0 || before == QLatin1String("Edit") ||
-            !S.Yes)
+        if (!editing || focusRow == cell->getRow() || focusRow < 0 || before == QLatin1String("Edit") || !S.Yes)
             aimed = keyOfRow(cell->getRow());
         if (before == QLatin1String("Insert")) aimed.reset();
         SendClick(cell->Handle());
@@ -607,7 +631,10 @@ std::string Board::Run(const Step& S) {
     }
     case Act::Button: {
         const auto b = static_cast<Nav::TNavButton>(S.A);
-        if (!nav->Button(b)->getEnabled()) break;
+        // New records are left to the grid tests: the model follows edits of stored ones.
+        if (b == Nav::nbAdd || !nav->Button(b)->getEnabled()) break;
+        // Enough records stay for the window to scroll.
+        if (b == Nav::nbDelete && FModel.size() <= 11) break;
         if (before == QLatin1String("Browse") && at >= 0) {
             if (b == Nav::nbFirst) aimed = keys.value(0);
             if (b == Nav::nbPrior) aimed = keys.value(std::max(0, at - 1));
@@ -672,10 +699,11 @@ std::string Board::Run(const Step& S) {
     // The application's own events (paint, the server's change notices).
     QCoreApplication::processEvents();
 
-    bool errorShown = false;
+    bool errorShown = FErrors != errorsBefore;
     for (const fw::DialogAsk& ask : dialogs->Asks())
         if (ask.Kind == QLatin1String("ShowError")) errorShown = true;
-    if (!dialogs->Failures().isEmpty()) return "an unexpected question: " + dialogs->Failures().join("; ").toStdString();
+    if (!dialogs->Failures().isEmpty())
+        return "an unexpected question: " + dialogs->Failures().join("; ").toStdString();
 
     const QString after = FOutage ? before : State();
     std::ostringstream o;
@@ -701,8 +729,7 @@ std::string Board::Run(const Step& S) {
     if (S.What == Act::Pick && typedCell) {
         const bool took = after == QLatin1String("Edit") || after == QLatin1String("Insert");
         const int told = FChoices - choicesBefore;
-        if (told != (took ? 1 : 0))
-            o << "a choice from the pick list was reported " << told << " times; ";
+        if (told != (took ? 1 : 0)) o << "a choice from the pick list was reported " << told << " times; ";
     }
     // Text typed into a grid cell of the edited record.
     // A key typed into a cell that had no editor opened the editor there.
@@ -770,7 +797,8 @@ Outcome RunSteps(bool Server, const QString& Dir, const std::vector<Step>& Steps
         } catch (const std::exception& e) {
             m = std::string("an error escaped: ") + e.what();
         }
-        if (qEnvironmentVariableIsSet("KV_MODEL_TRACE")) std::fprintf(stderr, "%zu. %s -> %s\n", i + 1, Describe(Steps[i]).c_str(), board.Trace().c_str());
+        if (qEnvironmentVariableIsSet("KV_MODEL_TRACE"))
+            std::fprintf(stderr, "%zu. %s -> %s\n", i + 1, Describe(Steps[i]).c_str(), board.Trace().c_str());
         if (!m.empty()) return {static_cast<int>(i), m};
     }
     return {};
@@ -806,7 +834,8 @@ void RunModel(bool Server, unsigned Seed, int Count) {
     }
     std::vector<Step> steps = MakeSteps(Seed, Count, Server);
     // KV_MODEL_KEEP="3 17 20": only those steps of the list (to replay a shrunk list by hand).
-    if (const QStringList keep = qEnvironmentVariable("KV_MODEL_KEEP").split(' ', Qt::SkipEmptyParts); !keep.isEmpty()) {
+    if (const QStringList keep = qEnvironmentVariable("KV_MODEL_KEEP").split(' ', Qt::SkipEmptyParts);
+        !keep.isEmpty()) {
         std::vector<Step> kept;
         for (const QString& k : keep) kept.push_back(steps.at(static_cast<size_t>(k.toInt() - 1)));
         steps = kept;
