@@ -87,6 +87,11 @@ public:
         FEdgeBottom = Bottom;
     }
     bool RelocateFocus() const { return FRelocateFocus; }
+    // The next refill moves the focus to the current record's row (unless an
+    // edge move anchors the window).
+    void RequestFocusRelocation() {
+        if (!FEdgeScroll) FRelocateFocus = true;
+    }
     // Whether a row was added for a new record (given back when the insert is abandoned).
     bool InsertRowShown() const { return FInsertRowShown; }
     void SetInsertRowShown(bool Value) { FInsertRowShown = Value; }

@@ -169,7 +169,8 @@ void TTarvelDBNavigator::PressButton(TNavButton Which) {
         // No engine call: the button is a hook for the host application. The
         // host may move the dataset (a search): the grids' focus, the edits and
         // the labels follow the record it moved to.
-        before();
+        // A search that fails (a lost server connection) leaves the dataset on its record.
+        source->GuardedMove(before);
         after();
         if (self && source) source->FollowCurrentRecord();
         break;

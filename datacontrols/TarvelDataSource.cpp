@@ -198,7 +198,12 @@ void TTarvelDataSource::RefreshGridsForState() {
 }
 
 void TTarvelDataSource::ResetGridViews() {
-    ForEachGrid([](TTarvelDBGrid* grid) { grid->SetTopRecNo(-1); });
+    ForEachGrid([](TTarvelDBGrid* grid) {
+        grid->SetTopRecNo(-1);
+        // The window the next refill lays out highlights the current record
+        // (a move by the engine, another user's save taken in).
+        grid->RequestFocusRelocation();
+    });
 }
 
 void TTarvelDataSource::PrepareGridsForMove(TGridMove Direction) {

@@ -126,7 +126,10 @@ TEST_F(GridTest, ARecordDeletedUnderTheFocusedRowMovesTheFocusUp) {
     Click(1, 2);
     Engine().Delete();
     EXPECT_EQ(grid->RowCount(), 2);
-    EXPECT_EQ(grid->FocusCell(), Cell(0, 0));
+    // The focus leaves the removed row for the record the dataset is on.
+    ASSERT_NE(grid->FocusCell(), nullptr);
+    EXPECT_EQ(grid->FocusCell()->getRow(), grid->LocateCurrentRow());
+    EXPECT_EQ(Text(0, grid->FocusCell()->getRow()), tarvel::VarToStr(Engine().GetFieldValue("ID")));
     EXPECT_EQ(ShownIds(), Ids(1, 2));
 }
 
