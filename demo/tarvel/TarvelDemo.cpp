@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
             if (!form->DataSet1->getActive())
                 throw fw::Exception(
                     QStringLiteral("Cannot open %1: %2").arg(data, form->DataSet1->Engine()->GetLastError()));
+            form->FitKeyColumns();
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "TarvelDemo: %s\n", e.what());

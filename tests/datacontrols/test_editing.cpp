@@ -88,13 +88,14 @@ TEST_F(TypingTest, AnEngineErrorWhileTypingReachesTheErrorHandler) {
     auto* roSource = new TTarvelDataSource(form.get());
     roSource->setDataSet(&ro);
     name->setDataSource(roSource);
-    fw::ScriptedDialogs dialogs;
+    QStringList reported;
+    fw::SetUnhandledExceptionHandler([&](const std::exception& e) { reported << QString::fromUtf8(e.what()); });
     const QString before = name->getText();
     QChar key = 'k';
     name->KeyPress(key);
+    fw::SetUnhandledExceptionHandler([](const std::exception& e) { fw::Application()->HandleException(e); });
     EXPECT_TRUE(key.isNull()) << "a key that started nothing does not land in the edit";
-    ASSERT_EQ(dialogs->Asks().size(), 1u);
-    EXPECT_EQ(dialogs->Asks()[0].Kind, "ShowError");
+    EXPECT_EQ(reported.size(), 1) << "the user is told why";
     EXPECT_EQ(ro.Engine()->GetState(), "Browse");
     EXPECT_EQ(name->getText(), before);
     name->setDataSource(source);

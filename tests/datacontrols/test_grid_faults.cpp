@@ -218,9 +218,9 @@ TEST_F(GridFaultTest, ASaveQuestionEndsOnTheRecordTheUserAimedAt) {
         dialogs->Answer(answer).Answer(answer);
         // A window of C0011 to C0020 with C0011 on top: Up inside it.
         nav->Button(Nav::nbLast)->Click();
-        Click(1, 6);  // 022
+        Click(1, 6);                                       // 022
         for (int i = 0; i < 6; ++i) Key(1, 6 - i, VK_UP);  // 016, the window's top: 016..025
-        Key(1, 0, VK_UP);  // 015 now on top
+        Key(1, 0, VK_UP);                                  // 015 now on top
         ASSERT_EQ(Current(), "015");
         Click(1, 1);  // 016
         Type(1, 1, 'u');

@@ -262,6 +262,15 @@ public:
         }
     }
 
+    // Cuts the connection and refuses new ones (On), or takes connections again.
+    void SetOutage(bool On) {
+        AdminSql("ALTER ROLE " + FRole + (On ? " NOLOGIN" : " LOGIN"));
+        if (On) AdminSql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '" + FRole + "'");
+        FOutage = On;
+    }
+    // Errors the controls handed to the application's error handler.
+    int Errors() const { return FErrors; }
+
     // Runs one step; an empty text when every check holds afterwards, else what failed.
     std::string Run(const Step& S);
     // Where the form stands, for following a run by hand.
@@ -873,21 +882,52 @@ std::vector<unsigned> Seeds(std::vector<unsigned> Fixed) {
 
 int StepCount() {
     const int n = qEnvironmentVariableIntValue("KV_MODEL_STEPS");
-    return n > 0 ? n : 2000;
+    return n > 0 ? n : 2500;
 }
 
 TEST(DataFormModel, OverADataFile) {
-    for (unsigned seed : Seeds({11, 12})) {
+    for (unsigned seed : Seeds({1, 2})) {
         SCOPED_TRACE(seed);
         RunModel(false, seed, StepCount());
     }
 }
 
 TEST(DataFormModel, OverAServerTableWithLostConnections) {
-    for (unsigned seed : Seeds({21, 22})) {
+    for (unsigned seed : Seeds({1, 2})) {
         SCOPED_TRACE(seed);
         RunModel(true, seed, StepCount());
     }
+}
+
+// A lost server that cannot be reached again: a move that fails leaves the
+// form on its record, and typing says why nothing started instead of taking
+// the key into an edit nothing would store.
+TEST(DataFormOnAServer, AnOutageLeavesTheFormOnItsRecordAndTypingSaysWhy) {
+    dctest::EnsureApp();
+    ASSERT_FALSE(SocketDir().isEmpty()) << "RS_PG_SOCKET_DIR is not set: run the tests with ctest";
+    Board board(true, QString(), 9001);
+    brindle::IFileDataSet& engine = *board.dataSet->Engine();
+    engine.First();
+    board.SetOutage(true);
+    EXPECT_THROW(board.nav->Button(Nav::nbNext)->Click(), fw::Exception);
+    EXPECT_EQ(engine.GetRecNo(), 1) << "the dataset stays on the record the controls show";
+    EXPECT_EQ(board.label->getCaption(), "001");
+    ASSERT_NE(board.grid->FocusCell(), nullptr);
+    EXPECT_EQ(board.grid->RowRecNo(board.grid->FocusCell()->getRow()), 1);
+
+    const QString before = board.edName->getText();
+    const int errors = board.Errors();
+    QChar key = 'k';
+    board.edName->KeyPress(key);
+    EXPECT_TRUE(key.isNull()) << "the key does not land in the edit";
+    EXPECT_EQ(board.Errors(), errors + 1) << "the user is told why";
+    EXPECT_EQ(engine.GetState(), "Browse");
+    EXPECT_EQ(board.edName->getText(), before);
+
+    board.SetOutage(false);
+    board.nav->Button(Nav::nbNext)->Click();
+    EXPECT_EQ(board.label->getCaption(), "002");
+    EXPECT_EQ(tarvel::VarToStr(engine.GetFieldValue("ID")), "002");
 }
 
 }  // namespace
