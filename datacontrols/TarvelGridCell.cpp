@@ -556,14 +556,13 @@ void TGridCell::ProcessPendingAll() {
     const std::int64_t n = engine->GetPendingCount();
     for (std::int64_t i = 0; i < n; ++i) engine->ProcessPending();
     if (n <= 0 || !grid->getDataSource() || !IsState(engine, "Browse")) return;
-    // Other users' writes may have changed the rows and where the dataset
-    // stands in them: the rows are read again and the controls follow.
+    // Other users' writes may have moved where the dataset stands in its
+    // records: the controls follow it. (The rows keep what they showed, so a
+    // key typed into a row another user changed still tells so.)
     QPointer<TTarvelDataSource> source(grid->getDataSource());
     QPointer<TGridCell> self(this);
     const bool editorHere = grid->EditorCell() == this;
-    source->AnchorGridsAtTopRow();
-    source->RefreshControls();
-    if (source) source->FollowCurrentRecord();
+    source->FollowCurrentRecord();
     // The refill closed the editor this cell had just opened.
     if (self && editorHere && Grid() && Grid()->RowShowsCurrentRecord(FRow)) ActivateCell(true);
 }

@@ -313,10 +313,7 @@ void TfFdEditor::Button7Click(TObject*) {
     if (fdList->getItems()->Count() == 0) return;
     WithTemporaryDataSet(DataSetWithFields(), [&](TTarvelDataSet* ds) {
         QString file;
-        if (ds->FieldCount() > 0 && fw::SaveDialog(kSchemaFilter, QStringLiteral("SFD"), file)) {
-            ds->SaveToFile(file);
-            FileListBox1->ReadFolder();
-        }
+        if (ds->FieldCount() > 0 && fw::SaveDialog(kSchemaFilter, QStringLiteral("SFD"), file)) ds->SaveToFile(file);
     });
 }
 
@@ -326,8 +323,6 @@ void TfFdEditor::Button6Click(TObject*) {
         QString file;
         if (ds->FieldCount() > 0 && fw::SaveDialog(kDataFilter, QStringLiteral("XDB"), file)) {
             CreateDataFile(ds, file);
-            // The new file is in the list at once.
-            FileListBox1->ReadFolder();
             fw::ShowMessage(QStringLiteral("Creating '*.XDB' file is success!!"));
         }
     });

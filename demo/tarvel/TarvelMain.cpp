@@ -44,7 +44,12 @@ void TTarvelMainForm::FitKeyColumns() {
         const std::int64_t size = std::clamp<std::int64_t>(engine->GetFieldSize(field), 1, 64);
         const QString widest = QStringLiteral("W") + QString(static_cast<int>(size - 1), u'0');
         const int need = std::max(measure.TextWidth(column->getTitle()), measure.TextWidth(widest)) + 12;
-        if (column->getColumnWidth() < need) column->setColumnWidth(need);
+        const int have = column->TitleCell()->getWidth();
+        if (have >= need) continue;
+        column->ShiftFollowingColumns(need - have);
+        column->TitleCell()->setWidth(need);
+        column->SetCellWidths(need);
+        column->WidenColumn(need);
     }
 }
 

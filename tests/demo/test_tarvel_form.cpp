@@ -36,10 +36,12 @@ TEST_F(TarvelForm, TheKeyColumnFitsItsTitleAndValues) {
     ASSERT_EQ(key->getDataField(), "CustNo");
     TCanvas measure;
     measure.SetFont(key->TitleCell()->getFont());
-    EXPECT_GT(key->getColumnWidth(), measure.TextWidth(key->getTitle()) + 4) << "the title is not cut";
-    EXPECT_GT(key->getColumnWidth(), measure.TextWidth(QStringLiteral("C0025")) + 4) << "the keys are not cut";
+    const int width = key->TitleCell()->getWidth();
+    EXPECT_GT(width, measure.TextWidth(key->getTitle()) + 4) << "the title is not cut";
+    EXPECT_GT(width, measure.TextWidth(QStringLiteral("C0025")) + 4) << "the keys are not cut";
+    EXPECT_EQ(key->CellAt(0)->getWidth(), width);
     auto* name = static_cast<TColumnItem*>(form->Grid1->getColumns()->Items(1));
-    EXPECT_GE(name->TitleCell()->getLeft(), key->TitleCell()->getLeft() + key->getColumnWidth());
+    EXPECT_GE(name->TitleCell()->getLeft(), key->TitleCell()->getLeft() + width) << "the next column makes room";
 }
 
 TEST_F(TarvelForm, TheCurrentRecordIsHighlightedFromTheStart) {

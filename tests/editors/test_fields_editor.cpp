@@ -355,14 +355,12 @@ TEST_F(FieldsEditorTest, ACreatedDataFileHoldsOneRecordOfStars) {
     fw::ScriptedDialogs dialogs;
     Define(
         dialogs,
-        [&](TfFdEditor* d) {
-            d->FileListBox1->setDirectory(dir.path());
+        [](TfFdEditor* d) {
             AddField(d, "Code", "6", true, true);
             AddField(d, "車種", "20");
             AddField(d, "Price", "9");
             Click(d->Button6);
             EXPECT_EQ(Items(d->fdList), QStringList({"Code", "車種", "Price"})) << "the list stays";
-            EXPECT_TRUE(Items(d->FileListBox1).contains("cars.XDB")) << "the file list shows the new file at once";
         },
         [&](fw::ScriptedDialogService& s) { s.AnswerFile(dir.filePath("cars")); });
     ASSERT_GE(dialogs->Asks().size(), 3u);
