@@ -41,8 +41,15 @@ void TTarvelDBEdit::KeyPress(QChar& Key) {
     // An edit bound to no field has nothing to edit.
     if (FDataField.trimmed().isEmpty()) return;
     brindle::IFileDataSet* engine = FDataSource->getDataSet()->Engine();
-    if (engine->IsActive() && engine->GetState() == QLatin1String("Browse") && !engine->IsKeyField(FDataField))
-        engine->Edit();
+    try {
+        if (engine->IsActive() && engine->GetState() == QLatin1String("Browse") && !engine->IsKeyField(FDataField))
+            engine->Edit();
+    } catch (const std::exception& e) {
+        // The edit could not start (a lost server connection): the key does not
+        // land in a text nothing would store, and the user is told why.
+        Key = QChar();
+        fw::HandleException(e);
+    }
 }
 
 void TTarvelDBEdit::FocusNextControl() {

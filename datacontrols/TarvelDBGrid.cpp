@@ -145,6 +145,7 @@ void TTarvelDBGrid::ReleaseEditors() {
     }
     if (FPickList) {
         FPickList->OnChange.Clear();
+        FPickList->OnClick.Clear();
         FPickList->OnKeyPress.Clear();
         FPickList->OnKeyDown.Clear();
         FPickList->setVisible(false);
@@ -249,6 +250,50 @@ void TTarvelDBGrid::ClearFirstRow() {
 }
 
 TGridCell* TTarvelDBGrid::CellAt(int Col, int Row) const { return FColumns->CellAt(Col, Row); }
+
+std::int64_t TTarvelDBGrid::RowRecNo(int R) const {
+    TGridCell* cell = CellAt(0, R);
+    if (!cell) return -1;
+    return cell->RecNo() >= 0 ? cell->RecNo() : cell->FilteredRecNo();
+}
+
+bool TTarvelDBGrid::RowShowsCurrentRecord(int R) {
+    brindle::IFileDataSet* engine = Engine();
+    const std::int64_t recNo = RowRecNo(R);
+    return engine && recNo >= 0 && engine->IsActive() && engine->GetRecNo() == recNo;
+}
+
+bool TTarvelDBGrid::FocusCurrentRow() {
+    const int d = LocateCurrentRow();
+    if (d < 0) return false;
+    const int p = FFocusCell ? FFocusCell->getRow() : -1;
+    if (p == d) return true;
+    const int col = FFocusCell && FFocusCell->Column() ? FFocusCell->Column()->getIndex() : 0;
+    FFocusCell = CellAt(col, d) ? CellAt(col, d) : CellAt(0, d);
+    RepaintRow(p);
+    RepaintRow(d);
+    return true;
+}
+
+TGridCell* TTarvelDBGrid::EditorCell() const {
+    for (TWinControl* editor : {static_cast<TWinControl*>(FEdit.get()), static_cast<TWinControl*>(FPickList.get())}) {
+        if (!editor || !editor->getVisible()) continue;
+        if (auto* cell = dynamic_cast<TGridCell*>(editor->Parent()); cell && cell->Grid() == this) return cell;
+    }
+    return nullptr;
+}
+
+void TTarvelDBGrid::TakeOpenEditorText() {
+    if (TGridCell* cell = EditorCell(); cell && cell->getIsModify()) cell->TakeEditorText();
+}
+
+void TTarvelDBGrid::EndCellEdits() {
+    for (TCollectionItem* item : FColumns->ItemList()) {
+        auto* column = static_cast<TColumnItem*>(item);
+        for (int r = 0; r < column->CellCount(); ++r) column->CellAt(r)->setIsModify(false);
+    }
+    FEditRow = -1;
+}
 
 void TTarvelDBGrid::RepaintRow(int R) {
     if (R < 0 || R >= RowCount()) return;
@@ -409,6 +454,8 @@ void TTarvelDBGrid::FillWindow(brindle::IFileDataSet* engine, const QString& Sta
 
     if (engine->GetRecordCount() >= h) engine->MoveTo(h);
     RelocateFocusRow();
+    // The current record's row is highlighted from the first fill on.
+    if (!FFocusCell && !inserting) FocusCurrentRow();
     if (inserting) engine->ResumeInsert();
 }
 

@@ -105,6 +105,11 @@ public:
         FEdgeBottom = Bottom;
     }
     bool RelocateFocus() const { return FRelocateFocus; }
+    /// The next refill moves the focus to the current record's row (unless an
+    /// edge move anchors the window).
+    void RequestFocusRelocation() {
+        if (!FEdgeScroll) FRelocateFocus = true;
+    }
     /// Whether a row was added for a new record (given back when the insert is abandoned).
     bool InsertRowShown() const { return FInsertRowShown; }
     void SetInsertRowShown(bool Value) { FInsertRowShown = Value; }
@@ -155,6 +160,19 @@ public:
     void MarkEdgeScroll();
     /// The data cell of column Col at Row, or null.
     TGridCell* CellAt(int Col, int Row) const;
+    /// The record number row R shows (filtered or not), -1 when none.
+    std::int64_t RowRecNo(int R) const;
+    /// Whether row R shows the dataset's current record.
+    bool RowShowsCurrentRecord(int R);
+    /// The focus moves to the row of the current record; false when no row shows it.
+    bool FocusCurrentRow();
+    /// The cell hosting the in-place editor, null when the editors are closed.
+    TGridCell* EditorCell() const;
+    /// A modified cell that hosts the in-place editor takes its text.
+    void TakeOpenEditorText();
+    /// The edit is over (posted or abandoned): no cell stays modified and no row
+    /// waits to be written.
+    void EndCellEdits();
 
     /// The popup menu items' click handler.
     void MenuItemClick(TObject* Sender);

@@ -131,7 +131,8 @@ void TTarvelDBNavigator::PressButton(TNavButton Which) {
     auto move = [&](TTarvelDataSource::TGridMove Direction, void (brindle::IFileDataSet::*Op)()) {
         source->PrepareGridsForMove(Direction);
         before();
-        if (brindle::IFileDataSet* e = engine()) (e->*Op)();
+        // A move that fails leaves the dataset on its record, and the controls with it.
+        if (brindle::IFileDataSet* e = engine()) source->GuardedMove([&] { (e->*Op)(); });
         after();
         if (source) source->RefreshNavigators();
     };
@@ -160,23 +161,34 @@ void TTarvelDBNavigator::PressButton(TNavButton Which) {
         if (confirmed)
             if (brindle::IFileDataSet* e = engine()) e->Delete();
         after();
+        // The dataset is on a neighbour of the deleted record now: the grids' focus goes there.
+        if (confirmed && self && source) source->FollowCurrentRecord();
         break;
     }
     case nbQuery:
-        // No engine call: the button is a hook for the host application.
-        before();
+        // No engine call: the button is a hook for the host application. The
+        // host may move the dataset (a search): the grids' focus, the edits and
+        // the labels follow the record it moved to.
+        // A search that fails (a lost server connection) leaves the dataset on its record.
+        source->GuardedMove(before);
         after();
+        if (self && source) source->FollowCurrentRecord();
         break;
     case nbSave:
         source->PrepareGridsForPost();
         before();
-        if (brindle::IFileDataSet* e = engine()) e->Post();
+        if (brindle::IFileDataSet* e = engine(); e && !e->Post()) {
+            // Refused (a new record without its key): the user is told why.
+            fw::Dialogs().ShowError(e->GetLastError());
+        }
         after();
+        if (self && source) source->FollowCurrentRecord();
         break;
     case nbCancel:
         before();
         if (brindle::IFileDataSet* e = engine()) e->Cancel();
         after();
+        if (self && source) source->FollowCurrentRecord();
         break;
     }
 }

@@ -172,7 +172,11 @@ void TTarvelDataSource::RefreshGridsForState() {
         QPointer<TTarvelDBGrid> guard(grid);
         if (engine->GetState() == QLatin1String("Browse") && grid->getColumns()->Count() == 0) grid->BuildColumns();
         if (!guard) return;
-        if (engine->GetState() == QLatin1String("Browse")) grid->SetInsertRowShown(false);
+        if (engine->GetState() == QLatin1String("Browse")) {
+            grid->SetInsertRowShown(false);
+            // The post or cancel ended the edit: no cell is left marked for the next one.
+            grid->EndCellEdits();
+        }
         if (engine->GetState() == QLatin1String("Insert") && !grid->getIsReadOnly()) {
             grid->SetInsertRowShown(true);
             grid->AddRow();
@@ -184,6 +188,7 @@ void TTarvelDataSource::RefreshGridsForState() {
         }
         if (engine->GetState() == QLatin1String("Cancel")) {
             grid->ReleaseEditors();
+            grid->EndCellEdits();
             // Only an abandoned insert gives its row back; an abandoned edit
             // keeps every row it shows.
             if (grid->InsertRowShown()) grid->RemoveLastRow();
@@ -193,7 +198,12 @@ void TTarvelDataSource::RefreshGridsForState() {
 }
 
 void TTarvelDataSource::ResetGridViews() {
-    ForEachGrid([](TTarvelDBGrid* grid) { grid->SetTopRecNo(-1); });
+    ForEachGrid([](TTarvelDBGrid* grid) {
+        grid->SetTopRecNo(-1);
+        // The window the next refill lays out highlights the current record
+        // (a move by the engine, another user's save taken in).
+        grid->RequestFocusRelocation();
+    });
 }
 
 void TTarvelDataSource::PrepareGridsForMove(TGridMove Direction) {
@@ -246,6 +256,48 @@ void TTarvelDataSource::SyncGridFocus(TComponent* Origin, int Col, int Row) {
     });
 }
 
+void TTarvelDataSource::GuardedMove(const std::function<void()>& Move) {
+    brindle::IFileDataSet* engine = FDataSet ? FDataSet->Engine() : nullptr;
+    if (!engine) return;
+    const std::int64_t before = engine->IsActive() ? engine->GetRecNo() : -1;
+    try {
+        Move();
+    } catch (...) {
+        QPointer<TTarvelDataSource> self(this);
+        try {
+            if (before >= 1 && engine->IsActive() && engine->GetRecNo() != before) engine->PutRecNo(before);
+            if (self)
+                ForEachGrid([](TTarvelDBGrid* grid) {
+                    // An editor left on another row would edit the wrong record.
+                    grid->HideEditors();
+                    grid->FocusCurrentRow();
+                });
+        } catch (...) {
+            // The move's error is the one to report.
+        }
+        throw;
+    }
+}
+
+void TTarvelDataSource::FollowCurrentRecord() {
+    if (!FDataSet || !FDataSet->Engine() || !FDataSet->Engine()->IsActive()) return;
+    // A new record's row keeps the focus while it is being inserted.
+    if (FDataSet->Engine()->GetState() == QLatin1String("Insert")) return;
+    QPointer<TTarvelDataSource> self(this);
+    bool relayout = false;
+    ForEachGrid([&](TTarvelDBGrid* grid) {
+        if (!grid->FocusCurrentRow()) {
+            grid->MarkForRelocation(true);
+            relayout = true;
+        }
+    });
+    if (!self) return;
+    if (relayout) RefreshControls();
+    if (!self) return;
+    RefreshEditsAndLabels();
+    if (self) RefreshNavigators();
+}
+
 void TTarvelDataSource::ForEachGrid(const std::function<void(TTarvelDBGrid*)>& Fn) {
     // The count is taken once; a handler may shrink the list meanwhile.
     const size_t count = FControls.size();
@@ -261,6 +313,14 @@ namespace {
 void WriteBackGrid(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, bool Editing) {
     if (Grid->getIsReadOnly() || Grid->EditRow() < 0) return;
     const int row = Grid->EditRow();
+    // Text still in the in-place editor belongs to its cell: the user may post
+    // (or move) without leaving the cell first.
+    Grid->TakeOpenEditorText();
+    // An edited record is written only from the row that shows it.
+    if (Editing && !Grid->RowShowsCurrentRecord(row)) {
+        Grid->SetEditRow(-1);
+        return;
+    }
     for (TCollectionItem* item : Grid->getColumns()->ItemList()) {
         auto* column = static_cast<TColumnItem*>(item);
         TGridCell* cell = column->CellAt(row);
@@ -297,14 +357,15 @@ void WriteBackEdit(TTarvelDBEdit* Edit, brindle::IFileDataSet* Engine, bool Edit
 }  // namespace
 
 void TTarvelDataSource::WriteBackEach(brindle::IFileDataSet* Engine, size_t Count, bool Editing) {
-    for (size_t i = 0; i < Count && i < FControls.size(); ++i) {
-        TComponent* control = FControls[i].Control;
-        if (!control) continue;
-        if (control->IsExactly<TTarvelDBGrid>())
-            WriteBackGrid(static_cast<TTarvelDBGrid*>(control), Engine, Editing);
-        else if (control->IsExactly<TTarvelDBEdit>())
+    // The edits first, then the grids: a bound edit keeps the text it showed
+    // when the edit began, so the cells the user typed into come last and win,
+    // whichever control registered first.
+    for (size_t i = 0; i < Count && i < FControls.size(); ++i)
+        if (TComponent* control = FControls[i].Control; control && control->IsExactly<TTarvelDBEdit>())
             WriteBackEdit(static_cast<TTarvelDBEdit*>(control), Engine, Editing);
-    }
+    for (size_t i = 0; i < Count && i < FControls.size(); ++i)
+        if (TComponent* control = FControls[i].Control; control && control->IsExactly<TTarvelDBGrid>())
+            WriteBackGrid(static_cast<TTarvelDBGrid*>(control), Engine, Editing);
 }
 
 void TTarvelDataSource::WriteBackControls() {

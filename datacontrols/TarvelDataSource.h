@@ -77,6 +77,17 @@ public:
     /// Moves the focus cell of every grid other than Origin to (Col, Row).
     void SyncGridFocus(TComponent* Origin, int Col, int Row);
 
+    /// Runs a move of the dataset. When the move fails (a lost server connection),
+    /// the dataset goes back to the record it was on, the grids' focus rows follow
+    /// it, and the error goes on to the caller: the controls never show another
+    /// record than the one the dataset is on.
+    void GuardedMove(const std::function<void()>& Move);
+    /// After the dataset moved in a way the grids did not take part in (a quiet
+    /// move, a host's search): every grid's focus row shows the current record
+    /// (a grid that does not show it lays out a new window), and the bound edits,
+    /// labels and navigators show it too.
+    void FollowCurrentRecord();
+
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "datacontrols/TarvelGridCell.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -150,13 +151,31 @@ bool TGridCell::PositionOnRecord(TTarvelDBGrid* Grid, bool Quiet) {
     if (!engine || !engine->IsActive()) return true;
     const std::int64_t n = FRecNo >= 0 ? FRecNo : FFilteredRecNo;
     if (n < 0) return true;
+    // A record being edited or inserted is never left this way: the edit
+    // would go on on another record.
+    if (!IsState(engine, "Browse") && n != engine->GetRecNo()) return false;
     if (Quiet) {
         engine->PutRecNo(n);
         return true;
     }
     QPointer<TGridCell> self(this);
-    engine->MoveTo(n);
-    Grid->getDataSource()->RefreshEditsAndLabels();
+    TTarvelDataSource* source = Grid->getDataSource();
+    // The edits and labels follow within the move: when they cannot (a lost
+    // server connection), the dataset goes back to the record they show.
+    source->GuardedMove([&] {
+        engine->MoveTo(n);
+        source->RefreshEditsAndLabels();
+    });
+    if (!self) return false;
+    // The highlighted row is the record the dataset is on, also when the key
+    // that moved it came from a cell of another row.
+    if (FColumn && (!Grid->FocusCell() || Grid->FocusCell()->getRow() != FRow)) {
+        const int previous = Grid->FocusCell() ? Grid->FocusCell()->getRow() : -1;
+        Grid->SetFocusCell(this);
+        Grid->RepaintRow(previous);
+        Grid->RepaintRow(FRow);
+    }
+    source->RefreshEditsAndLabels();
     return !self.isNull();
 }
 
@@ -205,6 +224,11 @@ void TGridCell::OpenPickList(TComboBox* Box, const EditorHooks& Hooks) {
     Box->OnChange = TNotifyEvent{this, {}, [self](TObject* Sender) {
                                      if (self) self->OnCellPicked(Sender);
                                  }};
+    // The box reports the user's choice from its list (and only that) as a click
+    // just before the change.
+    Box->OnClick = TNotifyEvent{this, {}, [self](TObject*) {
+                                    if (self) self->FChoicePending = true;
+                                }};
     Box->setVisible(true);
     Box->setMaxLength(Hooks.MaxLength);
     if (FColumn->getCellPickListInit().Assigned())
@@ -240,6 +264,8 @@ void TGridCell::ActivateCell(bool Quiet) {
     TComboBox* box = grid->PickListBox();
     TButton* button = grid->EllipsisButton();
     if (!edit || !box || !button) return;
+    // The cell the editor leaves keeps what was typed into it.
+    if (grid->EditorCell() != this) grid->TakeOpenEditorText();
     if (box->Parent()) {
         box->setText(QString());
         box->setItemIndex(-1);
@@ -263,7 +289,13 @@ void TGridCell::CommitEditor() {
     if (!FIsModify || !FColumn) return;
     TTarvelDBGrid* grid = Grid();
     brindle::IFileDataSet* engine = grid ? grid->Engine() : nullptr;
+    QPointer<TGridCell> self(this);
     if (IsState(engine, "Browse")) engine->Edit();
+    if (self) TakeEditorText();
+}
+
+void TGridCell::TakeEditorText() {
+    if (!FColumn) return;
     FCellText = EditorText();
     Invalidate();
     if (FColumn) FColumn->CellGetValue(FColumn, this);
@@ -274,13 +306,39 @@ void TGridCell::OnCellButton(TObject*) {
 }
 
 void TGridCell::OnCellPicked(TObject*) {
-    FIsModify = true;
+    // Text typed into the box reached this cell as keys (which started the edit)
+    // and is taken when the cell is left; only a choice from the list acts here.
+    if (!FChoicePending) return;
+    FChoicePending = false;
+    TTarvelDBGrid* grid = Grid();
+    if (!grid || !FColumn) return;
+    // A box that is closed (a refill hides it, and it may report a choice as it
+    // loses the focus) chooses nothing.
+    TComboBox* box = grid->PickListBox();
+    if (!box || box->Parent() != this || !box->getVisible()) return;
     QPointer<TGridCell> self(this);
+    QChar none;
+    if (!StartCellEdit(grid, grid->Engine(), none)) {
+        // Refused (read-only, another user's change): the box shows the cell's text again.
+        if (self && grid->PickListBox() && grid->PickListBox()->Parent() == this)
+            grid->PickListBox()->setText(FCellText);
+        return;
+    }
+    if (!self) return;
+    FIsModify = true;
     CommitEditor();
     if (self && FColumn) FColumn->CellComboBoxSelected(FColumn, this);
 }
 
 // ---------------------------------------------------------------- keys
+
+void TGridCell::FollowQuietMove(TTarvelDBGrid* Grid) {
+    TTarvelDataSource* source = Grid->getDataSource();
+    if (!source || !source->getDataSet()) return;
+    QPointer<TTarvelDataSource> guard(source);
+    source->RefreshEditsAndLabels();
+    if (guard) source->RefreshNavigators();
+}
 
 bool TGridCell::WrapFocusToRow(TTarvelDBGrid* Grid, int Row) {
     QPointer<TGridCell> self(this);
@@ -302,37 +360,67 @@ void TGridCell::EnterWhileBrowsing(TTarvelDBGrid* Grid, bool Wrap, int NextCol, 
             return;
         }
         if (!WrapFocusToRow(Grid, NextRow)) return;
+        QPointer<TTarvelDBGrid> gridGuard(Grid);
         if (next) next->ActivateCell(true);
+        // The row moved the dataset quietly: the bound controls follow it.
+        if (gridGuard) FollowQuietMove(Grid);
     } else if (Wrap) {
         // Past the last row the focus goes back to the window's first row.
         if (!WrapFocusToRow(Grid, 0)) return;
+        QPointer<TTarvelDBGrid> gridGuard(Grid);
         if (TGridCell* first = Grid->CellAt(0, 0)) first->ActivateCell(true);
+        if (gridGuard) FollowQuietMove(Grid);
     }
 }
 
 void TGridCell::EnterWhileEditing(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, bool Wrap, int NextCol,
                                   int NextRow) {
     QPointer<TGridCell> self(this);
+    QPointer<TTarvelDBGrid> gridGuard(Grid);
     CommitEditor();
     if (!self) return;
-    if (Wrap) {
-        Grid->OnRowPost(Grid);
-        if (!self) return;
-        Engine->Post();
-        if (!self) return;
+    if (!Wrap) {
+        if (FColumn && FColumn->CellAt(NextRow))
+            if (TGridCell* next = Grid->CellAt(NextCol, NextRow)) next->ActivateCell(true);
+        return;
     }
-    if (FColumn && FColumn->CellAt(NextRow))
-        if (TGridCell* next = Grid->CellAt(NextCol, NextRow)) next->ActivateCell(true);
+    Grid->OnRowPost(Grid);
+    if (!self) return;
+    if (!Engine->Post()) {
+        // Refused (a new record without its key): the user is told why, and the row stays.
+        fw::Dialogs().ShowError(Engine->GetLastError());
+        return;
+    }
+    if (!self || !gridGuard || !FColumn) return;
+    // The post may have laid the window out anew: go on from the row that shows
+    // the posted record, to the next one when there is one.
+    const int posted = Grid->LocateCurrentRow();
+    const int from = posted >= 0 ? posted : FRow;
+    TColumnItem* column = FColumn;
+    const int row = column->CellAt(from + 1) ? from + 1 : from;
+    const int previous = Grid->FocusCell() ? Grid->FocusCell()->getRow() : -1;
+    Grid->SetFocusCell(column->CellAt(row));
+    Grid->RepaintRow(previous);
+    Grid->RepaintRow(row);
+    if (row != from) {
+        Grid->ScrollToFirstColumn();
+        if (TGridCell* next = Grid->CellAt(0, row)) next->ActivateCell(true);
+    }
+    if (gridGuard) FollowQuietMove(Grid);
 }
 
 void TGridCell::EnterKey(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine) {
     const bool wrap = FColumn->getIndex() >= Grid->getColumns()->Count() - 1;
     const int nextCol = wrap ? 0 : FCol + 1;
     const int nextRow = wrap ? FRow + 1 : FRow;
-    if (IsState(Engine, "Browse"))
+    if (IsState(Engine, "Browse")) {
         EnterWhileBrowsing(Grid, wrap, nextCol, nextRow);
-    else if (IsState(Engine, "Insert") || IsState(Engine, "Edit"))
-        EnterWhileEditing(Grid, Engine, wrap, nextCol, nextRow);
+    } else if (IsState(Engine, "Insert") || IsState(Engine, "Edit")) {
+        // While a record is edited only its own row goes on (or posts): Enter in
+        // a cell of another row would move the edit to that row's record.
+        const bool ownRow = Grid->RowShowsCurrentRecord(FRow) || (IsState(Engine, "Insert") && FRow == Grid->EditRow());
+        if (ownRow) EnterWhileEditing(Grid, Engine, wrap, nextCol, nextRow);
+    }
 }
 
 bool TGridCell::IsKeyFieldOutsideInsert(brindle::IFileDataSet* Engine) const {
@@ -340,23 +428,71 @@ bool TGridCell::IsKeyFieldOutsideInsert(brindle::IFileDataSet* Engine) const {
     return !field.isEmpty() && Engine->IsActive() && !IsState(Engine, "Insert") && Engine->IsKeyField(field);
 }
 
-void TGridCell::StartEditFromBrowse(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key) {
+bool TGridCell::StartEditFromBrowse(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key) {
     const bool byOthers = Engine->IsRecordChangedByOthers();
     const bool differs = Grid->RowDiffersFromRecord(FRow);
     if (byOthers || differs) {
         FIsModify = false;
         ShowLatestAfterConcurrentChange(Grid, Engine, Key);
-        return;
+        return false;
     }
     QPointer<TGridCell> self(this);
     Engine->Edit();
-    if (!self) return;
-    // Blanks and control characters start the edit but are not applied.
-    if (Key.unicode() > 32 && Grid->InplaceEdit()) {
-        TEdit* edit = Grid->InplaceEdit();
-        edit->setText(edit->getText() + Key);
-        if (edit->HandleAllocated())
-            if (auto* line = qobject_cast<QLineEdit*>(edit->Handle())) line->end(false);
+    if (!self) return false;
+    // Blanks and control characters start the edit but are not applied; the
+    // key lands at the end of the editor this column uses.
+    AppendToEditor(Grid, Key);
+    return IsState(Engine, "Edit");
+}
+
+bool TGridCell::StartCellEdit(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key) {
+    if (Grid->getIsReadOnly() || !Engine || Engine->GetDataReadOnly()) return false;
+    // A key field is written only with a new record: typing into it otherwise
+    // would change nothing in the file, so it does not start an edit.
+    if (IsKeyFieldOutsideInsert(Engine)) {
+        Key = QChar();
+        return false;
+    }
+    const bool browsing = IsState(Engine, "Browse");
+    const bool editing = IsState(Engine, "Insert") || IsState(Engine, "Edit");
+    bool typedIntoCell = false;
+    if ((browsing || editing) && Grid->EditorCell() != this) {
+        // A key typed into a cell whose editor is not open (the cell itself has
+        // the focus): the editor opens here with the cell's text. While browsing,
+        // for a cell of another row than the current record's the dataset goes
+        // to the row's record first, so the checks look at that; while a record
+        // is edited, only its own row takes keys.
+        const bool ownRow = Grid->RowShowsCurrentRecord(FRow) || (IsState(Engine, "Insert") && FRow == Grid->EditRow());
+        if (editing && !ownRow) {
+            Key = QChar();
+            return false;
+        }
+        QPointer<TGridCell> self(this);
+        ActivateCell(ownRow);
+        if (!self || (browsing && !Grid->RowShowsCurrentRecord(FRow))) return false;
+        typedIntoCell = true;
+    }
+    FIsModify = true;
+    if (browsing) return StartEditFromBrowse(Grid, Engine, Key);
+    // Inserting or editing: the key goes through to the editor.
+    if (typedIntoCell) AppendToEditor(Grid, Key);
+    return editing;
+}
+
+void TGridCell::AppendToEditor(TTarvelDBGrid* Grid, QChar& Key) {
+    // Blanks and control characters are not applied.
+    if (Key.unicode() > 32) {
+        TComboBox* box = Grid->PickListBox();
+        if (FColumn && FColumn->getEditStyle() == CES_PickList && box && box->Parent() == this) {
+            box->setText(box->getText() + Key);
+            if (box->HandleAllocated())
+                if (auto* combo = qobject_cast<QComboBox*>(box->Handle()); combo && combo->lineEdit())
+                    combo->lineEdit()->end(false);
+        } else if (TEdit* edit = Grid->InplaceEdit()) {
+            edit->setText(edit->getText() + Key);
+            if (edit->HandleAllocated())
+                if (auto* line = qobject_cast<QLineEdit*>(edit->Handle())) line->end(false);
+        }
     }
     Key = QChar();
 }
@@ -401,16 +537,16 @@ void TGridCell::KeyPress(QChar& Key) {
         return;
     }
 
-    if (grid->getIsReadOnly() || !engine || engine->GetDataReadOnly()) return;
-    // A key field is written only with a new record: typing into it otherwise
-    // would change nothing in the file, so it does not start an edit.
-    if (IsKeyFieldOutsideInsert(engine)) {
+    QPointer<TGridCell> self(this);
+    try {
+        StartCellEdit(grid, engine, Key);
+    } catch (const std::exception& e) {
+        // The edit could not start (a lost server connection): the key does not
+        // land in a cell whose text nothing would store, and the user is told why.
+        if (self) FIsModify = false;
         Key = QChar();
-        return;
+        fw::HandleException(e);
     }
-    FIsModify = true;
-    if (IsState(engine, "Browse")) StartEditFromBrowse(grid, engine, Key);
-    // Inserting or editing: the key goes through to the editor.
 }
 
 void TGridCell::ProcessPendingAll() {
@@ -419,6 +555,16 @@ void TGridCell::ProcessPendingAll() {
     if (!engine) return;
     const std::int64_t n = engine->GetPendingCount();
     for (std::int64_t i = 0; i < n; ++i) engine->ProcessPending();
+    if (n <= 0 || !grid->getDataSource() || !IsState(engine, "Browse")) return;
+    // Other users' writes may have moved where the dataset stands in its
+    // records: the controls follow it. (The rows keep what they showed, so a
+    // key typed into a row another user changed still tells so.)
+    QPointer<TTarvelDataSource> source(grid->getDataSource());
+    QPointer<TGridCell> self(this);
+    const bool editorHere = grid->EditorCell() == this;
+    source->FollowCurrentRecord();
+    // The refill closed the editor this cell had just opened.
+    if (self && editorHere && Grid() && Grid()->RowShowsCurrentRecord(FRow)) ActivateCell(true);
 }
 
 void TGridCell::SaveOrCancel(brindle::IFileDataSet* Engine, const QPointer<TGridCell>& Focus) {
@@ -427,7 +573,8 @@ void TGridCell::SaveOrCancel(brindle::IFileDataSet* Engine, const QPointer<TGrid
     if (answer == mrYes) {
         if (Focus && Focus->FIsModify && Focus->FColumn)
             Engine->SetFieldValue(Focus->FColumn->getDataField(), Focus->FCellText);
-        Engine->Post();
+        // Refused (a new record without its key): the user is told why.
+        if (!Engine->Post()) fw::Dialogs().ShowError(Engine->GetLastError());
     } else {
         Engine->Cancel();
     }
@@ -438,22 +585,33 @@ void TGridCell::AskToSave() {
     brindle::IFileDataSet* engine = grid ? grid->Engine() : nullptr;
     if (!IsState(engine, "Edit")) return;
     QPointer<TGridCell> focus = grid->FocusCell();
-    if (focus && focus->FIsModify) focus->FCellText = focus->EditorText();
+    // The text typed into the open editor belongs to the cell hosting it.
+    grid->TakeOpenEditorText();
     SaveOrCancel(engine, focus);
 }
 
 bool TGridCell::ScrollPastEdge(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, TTarvelDataSource* Source, bool Up) {
     QPointer<TGridCell> self(this);
     QPointer<TTarvelDBGrid> gridGuard(Grid);
+    // The dataset leaves the record being edited only once it is saved or
+    // abandoned: the move would otherwise carry the edit to the next record.
+    AskToSave();
+    if (!self || !gridGuard || !FColumn || IsState(Engine, "Edit")) return false;
     if (Source && Source->getDataSet()) Source->SyncGridFocus(Grid, FCol, FRow);
     Grid->SetTopRecNo(-1);
     Grid->MarkEdgeScroll();
     Grid->SetEdges(Up, !Up);
     if (Engine) {
-        if (Up)
-            Engine->Prior();
+        auto move = [&] {
+            if (Up)
+                Engine->Prior();
+            else
+                Engine->Next();
+        };
+        if (Source && Source->getDataSet())
+            Source->GuardedMove(move);
         else
-            Engine->Next();
+            move();
     }
     if (!self || !gridGuard || !FColumn) return false;
     TGridCell* target = FColumn->CellAt(FRow);
@@ -463,12 +621,33 @@ bool TGridCell::ScrollPastEdge(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engin
     return true;
 }
 
+int TGridCell::KeepAimedRow(TTarvelDBGrid* Grid, int Row, const std::function<void()>& Prompt) {
+    QPointer<TTarvelDBGrid> gridGuard(Grid);
+    const std::int64_t top = Grid->RowRecNo(0);
+    const std::int64_t aimed = Grid->RowRecNo(Row);
+    Prompt();
+    if (!gridGuard) return -1;
+    if (aimed < 0 || Grid->RowRecNo(Row) == aimed) return Row;
+    // The post or cancel laid the window out anew: put it back where the user
+    // saw it, and find the record the key or click aimed at.
+    TTarvelDataSource* source = Grid->getDataSource();
+    if (top >= 1 && source && source->getDataSet()) {
+        Grid->SetTopRecNo(top);
+        source->RefreshControls();
+        if (!gridGuard) return -1;
+    }
+    for (int r = 0; r < Grid->RowCount(); ++r)
+        if (Grid->RowRecNo(r) == aimed) return r;
+    return Row;
+}
+
 bool TGridCell::StepFocusRow(TTarvelDBGrid* Grid, TTarvelDataSource* Source, bool Up) {
     QPointer<TGridCell> self(this);
     QPointer<TTarvelDBGrid> gridGuard(Grid);
-    AskToSave();
-    if (!self || !gridGuard || !FColumn) return false;
-    const int row = Up ? FRow - 1 : FRow + 1;
+    const int aimed = Up ? FRow - 1 : FRow + 1;
+    const int row = KeepAimedRow(Grid, aimed, [this] { AskToSave(); });
+    // A save that did not go through keeps the user on the edited row.
+    if (row < 0 || !self || !gridGuard || !FColumn || IsState(Grid->Engine(), "Edit")) return false;
     const int previous = Grid->FocusCell() ? Grid->FocusCell()->getRow() : -1;
     TGridCell* target = FColumn->CellAt(row);
     Grid->SetFocusCell(target);
@@ -519,18 +698,19 @@ void TGridCell::KeyDown(int& Key, TShiftState) {
 
 // ---------------------------------------------------------------- mouse
 
-bool TGridCell::ConfirmLeavingEditedRow(TTarvelDBGrid* Grid) {
+int TGridCell::ConfirmLeavingEditedRow(TTarvelDBGrid* Grid) {
     TTarvelDataSource* source = Grid->getDataSource();
     brindle::IFileDataSet* engine = Grid->Engine();
     const bool active = source && source->getDataSet() && source->getDataSet()->getActive() && engine;
     QPointer<TGridCell> focus = Grid->FocusCell();
-    if (!active || !(IsState(engine, "Edit") || IsState(engine, "Insert")) || !focus || focus == this) return true;
-    if (focus->FIsModify) focus->FCellText = focus->EditorText();
-    if (focus->FRow == FRow) return true;
+    if (!active || !(IsState(engine, "Edit") || IsState(engine, "Insert")) || !focus || focus == this) return FRow;
+    Grid->TakeOpenEditorText();
+    if (focus->FRow == FRow) return FRow;
     QPointer<TGridCell> self(this);
-    QPointer<TTarvelDBGrid> gridGuard(Grid);
-    SaveOrCancel(engine, focus);
-    return self && gridGuard && FColumn;
+    const int row = KeepAimedRow(Grid, FRow, [&] { SaveOrCancel(engine, focus); });
+    // A save that did not go through keeps the user on the edited row.
+    if (!IsState(engine, "Browse")) return -1;
+    return self && FColumn ? row : -1;
 }
 
 bool TGridCell::MoveToCellRecord(TTarvelDBGrid* Grid) {
@@ -544,9 +724,12 @@ bool TGridCell::MoveToCellRecord(TTarvelDBGrid* Grid) {
         n = FRecNo;
     }
     QPointer<TGridCell> self(this);
-    if (n >= 0) {
-        engine->MoveTo(n);
-        source->RefreshEditsAndLabels();
+    if (n >= 0 && IsState(engine, "Browse")) {
+        source->GuardedMove([&] {
+            engine->MoveTo(n);
+            source->RefreshEditsAndLabels();
+        });
+        if (!self) return false;
     }
     if (!self) return false;
     ProcessPendingAll();
@@ -557,21 +740,34 @@ void TGridCell::MouseDown(TMouseButton, TShiftState, int, int) {
     if (FIsTitleCell || !FColumn) return;
     TTarvelDBGrid* grid = Grid();
     if (!grid) return;
-    QPointer<TGridCell> self(this);
     QPointer<TTarvelDBGrid> gridGuard(grid);
     const int previous = grid->FocusCell() ? grid->FocusCell()->getRow() : -1;
-    if (!ConfirmLeavingEditedRow(grid)) return;
+    const int row = ConfirmLeavingEditedRow(grid);
+    if (row < 0 || !gridGuard) return;
+    // The save question may have moved the clicked record to another row.
+    TGridCell* target = row == FRow ? this : grid->CellAt(FCol, row);
+    if (target) {
+        target->FocusByClick(grid, previous);
+    } else if (TTarvelDataSource* source = grid->getDataSource(); source && source->getDataSet()) {
+        // The clicked row went with an abandoned new record: the focus goes to
+        // the record the dataset is back on.
+        source->FollowCurrentRecord();
+    }
+}
 
-    grid->SetFocusCell(this);
-    grid->RepaintRow(previous);
-    grid->RepaintRow(FRow);
-    TTarvelDataSource* source = grid->getDataSource();
-    if (source && source->getDataSet()) source->SyncGridFocus(grid, FCol, FRow);
+void TGridCell::FocusByClick(TTarvelDBGrid* Grid, int Previous) {
+    QPointer<TGridCell> self(this);
+    QPointer<TTarvelDBGrid> gridGuard(Grid);
+    Grid->SetFocusCell(this);
+    Grid->RepaintRow(Previous);
+    Grid->RepaintRow(FRow);
+    TTarvelDataSource* source = Grid->getDataSource();
+    if (source && source->getDataSet()) source->SyncGridFocus(Grid, FCol, FRow);
     ActivateCell(false);
     if (!self || !gridGuard) return;
-    if (!MoveToCellRecord(grid) || !gridGuard) return;
+    if (!MoveToCellRecord(Grid) || !gridGuard) return;
 
-    source = grid->getDataSource();
+    source = Grid->getDataSource();
     if (source && source->getDataSet()) {
         source->AnchorGridsAtTopRow();
         source->RefreshNavigators();

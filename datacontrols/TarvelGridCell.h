@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "framework/ExtCtrls.h"
 
@@ -76,6 +77,8 @@ public:
     void ActivateCell(bool Quiet);
     /// Takes the in-place editor's text into a modified cell.
     void CommitEditor();
+    /// Takes the in-place editor's text, without starting an edit.
+    void TakeEditorText();
     /// The pick-list box's change and the ellipsis button's click.
     void OnCellPicked(TObject* Sender);
     /// The ellipsis button's click: fires the column's CellBtnPressed.
@@ -125,9 +128,18 @@ private:
     /// Row wrap callback, then the focus on Row of this column, scrolled to the
     /// first column; false when the cell went away in the callback.
     bool WrapFocusToRow(TTarvelDBGrid* Grid, int Row);
+    /// After a quiet move of the dataset: every bound control shows the record.
+    static void FollowQuietMove(TTarvelDBGrid* Grid);
     bool IsKeyFieldOutsideInsert(brindle::IFileDataSet* Engine) const;
+    /// The checks of a key or a pick-list choice that would change the cell: a
+    /// read-only grid or dataset, a key field, and while browsing another user's
+    /// change. True when the record is being inserted or edited afterwards (the
+    /// edit started here when browsing); Key is swallowed when it was acted on.
+    bool StartCellEdit(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key);
     /// A typed key starts an edit of the record unless another user changed it.
-    void StartEditFromBrowse(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key);
+    bool StartEditFromBrowse(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key);
+    /// A typed character at the end of the editor of this cell's style; swallowed.
+    void AppendToEditor(TTarvelDBGrid* Grid, QChar& Key);
     /// Tells about the other user's change and shows the latest data, key swallowed.
     void ShowLatestAfterConcurrentChange(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key);
 
@@ -136,18 +148,27 @@ private:
     bool ScrollPastEdge(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, TTarvelDataSource* Source, bool Up);
     /// Up or down within the window: asks to save, then focuses the row above or below.
     bool StepFocusRow(TTarvelDBGrid* Grid, TTarvelDataSource* Source, bool Up);
+    /// Runs Prompt (the save question: Yes posts, No cancels), which may lay the
+    /// window out anew; afterwards the window is put back where it stood and the
+    /// row showing the record Row showed before is returned (Row when none does).
+    /// -1 when the grid went away.
+    static int KeepAimedRow(TTarvelDBGrid* Grid, int Row, const std::function<void()>& Prompt);
     /// After a move: the grids anchor, pending writes apply, the navigators follow.
     /// Self may be gone by then, so this uses only Grid.
     static void SettleAfterMove(TTarvelDBGrid* Grid, const QPointer<TGridCell>& Self);
 
     /// A click away from a row being edited takes the focused editor's text and,
-    /// for another row, asks to save. False when the click's work ended.
-    bool ConfirmLeavingEditedRow(TTarvelDBGrid* Grid);
+    /// for another row, asks to save. The row that shows the clicked record
+    /// afterwards, -1 when the click's work ended.
+    int ConfirmLeavingEditedRow(TTarvelDBGrid* Grid);
+    /// The rest of a click: this cell takes the focus and the dataset its record.
+    void FocusByClick(TTarvelDBGrid* Grid, int Previous);
     /// Moves the dataset to the clicked record; false when the cell went away.
     bool MoveToCellRecord(TTarvelDBGrid* Grid);
 
     bool FIsTitleCell = false;
     bool FIsModify = false;
+    bool FChoicePending = false;  // the pick-list box reported the user's choice
     int FCol = 0;
     int FRow = 0;
     TColumnItem* FColumn = nullptr;

@@ -1,8 +1,10 @@
 // The list controls of the standard set: the combo box and the list box.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QSignalBlocker>
 
 #include "framework/StdCtrls.h"
@@ -28,8 +30,33 @@ public:
         if (FControl) FCombo->HostDropDown();
         fw::WidgetHost<QComboBox>::showPopup();
     }
+    // The line edit of an editable box hands the keys sent to it to the box, so
+    // they reach the control's key handling as the box's own keys do (the box
+    // gives its keys to the line edit directly, past this filter).
+    void WatchLineEdit() {
+        if (QLineEdit* line = lineEdit(); line && line != FWatched) {
+            line->installEventFilter(this);
+            FWatched = line;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Watched == lineEdit() && FControl) {
+            if (Event->type() == QEvent::KeyPress) {
+                keyPressEvent(static_cast<QKeyEvent*>(Event));
+                return true;
+            }
+            if (Event->type() == QEvent::KeyRelease) {
+                keyReleaseEvent(static_cast<QKeyEvent*>(Event));
+                return true;
+            }
+        }
+        return fw::WidgetHost<QComboBox>::eventFilter(Watched, Event);
+    }
 
 private:
+    QPointer<QLineEdit> FWatched;
     TComboBox* FCombo;
 };
 }  // namespace
@@ -53,6 +80,7 @@ QWidget* TComboBox::CreateWidget(QWidget* ParentWidget) {
     QObject::connect(w, &QComboBox::editTextChanged, w, [this](const QString& Text) { HostTextEdited(Text); });
     FSyncing = true;
     w->setEditable(FStyle != csDropDownList);
+    w->WatchLineEdit();
     FSyncing = false;
     // The host is not the handle yet; fill it directly.
     QSignalBlocker block(w);
@@ -78,7 +106,15 @@ void TComboBox::ApplySelection() {
     auto* w = fw::ExistingWidget<QComboBox>(this);
     if (!w) return;
     QSignalBlocker block(w);
-    w->setCurrentIndex(FItemIndex);
+    int shown = FItemIndex;
+    if (w->isEditable() && (shown < 0 || shown >= FItems->Count() || FItems->Strings(shown) != getText())) {
+        // The widget's current item is the one whose text the box shows: Qt
+        // takes a shown text that differs from its current item, once the box
+        // loses the focus, for a choice the user made.
+        const int i = FItems->IndexOf(getText());
+        shown = i >= 0 && FItems->Strings(i) == getText() ? i : -1;
+    }
+    w->setCurrentIndex(shown);
     if (w->isEditable() && w->currentText() != getText()) w->setEditText(getText());
 }
 
@@ -152,6 +188,7 @@ void TComboBox::setStyle(TComboBoxStyle Value) {
     if (auto* w = fw::ExistingWidget<QComboBox>(this)) {
         QSignalBlocker block(w);
         w->setEditable(Value != csDropDownList);
+        if (auto* host = dynamic_cast<ComboHost*>(w)) host->WatchLineEdit();
         ApplySelection();
     }
 }
@@ -182,12 +219,19 @@ void TComboBox::HostItemChosen(int Index) {
 void TComboBox::HostTextEdited(const QString& Text) {
     if (FSyncing || Text == getText()) return;
     fw::CallGuarded([&] {
+        // A choice from the list shows its text first and then reports the
+        // choice (HostItemChosen): that change is the choice's, told once there.
+        auto* w = fw::ExistingWidget<QComboBox>(this);
+        const int shown = w ? w->currentIndex() : -1;
+        const bool choosing =
+            shown >= 0 && shown != FItemIndex && shown < FItems->Count() && FItems->Strings(shown) == Text;
+        // The index first: showing the text re-applies the selection to the widget.
+        const int i = FItems->IndexOf(Text);
+        FItemIndex = choosing ? shown : (i >= 0 && FItems->Strings(i) == Text ? i : -1);
         FSyncing = true;
         setCaption(Text);
         FSyncing = false;
-        const int i = FItems->IndexOf(Text);
-        FItemIndex = i >= 0 && FItems->Strings(i) == Text ? i : -1;
-        Change();
+        if (!choosing) Change();
     });
 }
 

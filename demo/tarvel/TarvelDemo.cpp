@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
                 throw fw::Exception(QStringLiteral("Cannot open %1: %2")
                                         .arg(QString::fromStdString(rs::RedactedDataName(data.toStdString())),
                                              form->DataSet1->Engine()->GetLastError()));
+            form->FitKeyColumns();
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "TarvelDemo: %s\n", e.what());

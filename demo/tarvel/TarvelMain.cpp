@@ -1,6 +1,9 @@
 #include "demo/tarvel/TarvelMain.h"
 
+#include <algorithm>
+
 #include "filedata/TarvelVariant.h"
+#include "framework/Canvas.h"
 #include "framework/Dialogs.h"
 
 namespace {
@@ -25,6 +28,29 @@ TTarvelMainForm::TTarvelMainForm(TComponent* Owner) : TForm(Owner) {
     EdCity = Find<TTarvelDBEdit>(this, "EdCity");
     Grid1 = Find<TTarvelDBGrid>(this, "Grid1");
     BtnDefineFields = Find<TButton>(this, "BtnDefineFields");
+    FitKeyColumns();
+}
+
+void TTarvelMainForm::FitKeyColumns() {
+    brindle::IFileDataSet* engine = DataSet1->Engine();
+    if (!engine || !engine->IsActive()) return;
+    for (TCollectionItem* item : Grid1->getColumns()->ItemList()) {
+        auto* column = static_cast<TColumnItem*>(item);
+        const QString field = column->getDataField();
+        if (field.trimmed().isEmpty() || !engine->IsKeyField(field) || !column->TitleCell()) continue;
+        // The title and a key as wide as the field holds (a letter, then digits).
+        TCanvas measure;
+        measure.SetFont(column->TitleCell()->getFont());
+        const std::int64_t size = std::clamp<std::int64_t>(engine->GetFieldSize(field), 1, 64);
+        const QString widest = QStringLiteral("W") + QString(static_cast<int>(size - 1), u'0');
+        const int need = std::max(measure.TextWidth(column->getTitle()), measure.TextWidth(widest)) + 12;
+        const int have = column->TitleCell()->getWidth();
+        if (have >= need) continue;
+        column->ShiftFollowingColumns(need - have);
+        column->TitleCell()->setWidth(need);
+        column->SetCellWidths(need);
+        column->WidenColumn(need);
+    }
 }
 
 void TTarvelMainForm::BtnDefineFieldsClick(TObject*) { DataSet1->setDefineFields(true); }

@@ -29,6 +29,9 @@ public:
 
     // Query asks for a customer number and goes to that customer.
     Q_INVOKABLE FW_EVENT_HANDLER void Navigator1BeforeNavBtnClick(TObject* Sender, const QString& BtnName);
+    // Gives the grid's key columns the width their titles and values need
+    // (again after the dataset was opened on other data).
+    void FitKeyColumns();
     // Opens the fields editor on the customer dataset (its DefineFields action).
     Q_INVOKABLE FW_EVENT_HANDLER void BtnDefineFieldsClick(TObject* Sender);
 };

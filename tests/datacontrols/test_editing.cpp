@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "framework/ClassRegistry.h"
+#include "framework/Dialogs.h"
 #include "framework/FormReader.h"
 #include "framework/FormWriter.h"
 #include "tests/datacontrols/DataControlsFixture.h"
@@ -87,9 +88,16 @@ TEST_F(TypingTest, AnEngineErrorWhileTypingReachesTheErrorHandler) {
     auto* roSource = new TTarvelDataSource(form.get());
     roSource->setDataSet(&ro);
     name->setDataSource(roSource);
+    QStringList reported;
+    fw::SetUnhandledExceptionHandler([&](const std::exception& e) { reported << QString::fromUtf8(e.what()); });
+    const QString before = name->getText();
     QChar key = 'k';
-    EXPECT_THROW(name->KeyPress(key), brindle::EEngineError);
+    name->KeyPress(key);
+    fw::SetUnhandledExceptionHandler([](const std::exception& e) { fw::Application()->HandleException(e); });
+    EXPECT_TRUE(key.isNull()) << "a key that started nothing does not land in the edit";
+    EXPECT_EQ(reported.size(), 1) << "the user is told why";
     EXPECT_EQ(ro.Engine()->GetState(), "Browse");
+    EXPECT_EQ(name->getText(), before);
     name->setDataSource(source);
 }
 

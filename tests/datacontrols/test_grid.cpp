@@ -126,7 +126,10 @@ TEST_F(GridTest, ARecordDeletedUnderTheFocusedRowMovesTheFocusUp) {
     Click(1, 2);
     Engine().Delete();
     EXPECT_EQ(grid->RowCount(), 2);
-    EXPECT_EQ(grid->FocusCell(), Cell(0, 0));
+    // The focus leaves the removed row for the record the dataset is on.
+    ASSERT_NE(grid->FocusCell(), nullptr);
+    EXPECT_EQ(grid->FocusCell()->getRow(), grid->LocateCurrentRow());
+    EXPECT_EQ(Text(0, grid->FocusCell()->getRow()), tarvel::VarToStr(Engine().GetFieldValue("ID")));
     EXPECT_EQ(ShownIds(), Ids(1, 2));
 }
 
@@ -485,9 +488,11 @@ TEST_F(GridTest, IntervalAndFocusColours) {
     const QRgb interval = fw::ToQColor(TTarvelDBGrid::kIntervalColor).rgb();
     const QRgb focus = fw::ToQColor(TTarvelDBGrid::kRecordFocusColor).rgb();
     const QRgb key = fw::ToQColor(TTarvelDBGrid::kKeyFieldColor).rgb();
-    EXPECT_EQ(Pixel(Cell(1, 0)), white);
+    // The current record's row is highlighted from the start.
+    for (int col = 0; col < 4; ++col) EXPECT_EQ(Pixel(Cell(col, 0)), focus) << "the current record, column " << col;
+    EXPECT_EQ(Pixel(Cell(1, 2)), white);
     EXPECT_EQ(Pixel(Cell(1, 1)), interval);
-    EXPECT_EQ(Pixel(Cell(0, 0)), key);
+    EXPECT_EQ(Pixel(Cell(0, 2)), key);
     EXPECT_EQ(Pixel(Cell(0, 1)), interval) << "the interval colour goes over the key colour";
     Click(2, 3);
     for (int col = 0; col < 4; ++col) EXPECT_EQ(Pixel(Cell(col, 3)), focus) << "the focused record, column " << col;

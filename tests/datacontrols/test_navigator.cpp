@@ -246,6 +246,7 @@ TEST_F(NavigatorTest, QueryFiresItsEventsAndChangesNothingElse) {
     Nav* nav = AddNavigator(source);
     Engine().MoveTo(2);
     fw::ScriptedDialogs dialogs;  // an ask would fail: none is scripted
+    source->RefreshNavigators();
     const Flags flags = nav->ButtonsEnabled();
     nav->Button(Nav::nbQuery)->Click();
     EXPECT_EQ(Log, (QStringList{"before Query 2", "after Query 2"}));

@@ -6,7 +6,10 @@
 # the navigator, types into a grid cell and presses Enter to the end of the row,
 # and finds both values in the data file. A second instance on the same file then
 # changes the same record, and typing into it in the first one shows the
-# concurrent-change message. Both windows are closed as a window manager would;
+# concurrent-change message. It also checks that typing lands in the record on
+# screen: a cell's text posted by the navigator, an edit after Enter wrapped a
+# row, and an Edit and Post with nothing typed after a grid edit (read back with
+# the sqlite3 shell). Both windows are closed as a window manager would;
 # the check reads the exit status and the state each program recorded on the way
 # out. A `--screenshot` run on a fresh folder also creates the sample file and
 # saves the window.
@@ -95,6 +98,37 @@ xdotool key --delay 150 Return Return Return
 sleep 0.5
 [ "$(name_of C0001)" = '陳怡君Ann' ] || fail "the name typed into the grid is not in the data file: $(name_of C0001)"
 import -window root "$shot" || fail "screenshot failed"
+
+# Typing lands in the record on screen, whichever way the record moved.
+c4=$(name_of C0004); c5=$(name_of C0005); c6=$(name_of C0006); c7=$(name_of C0007)
+# Text typed into a cell is stored by the navigator's Post.
+button First
+grid_cell "$window" 4
+xdotool type --delay 30 'Q'
+button Post
+[ "$(name_of C0005)" = "${c5}Q" ] || fail "the cell's text was not posted by the navigator: $(name_of C0005)"
+# Enter through the last cell of a row takes the bound edits to the next record.
+grid_cell "$window" 5
+xdotool key --delay 150 Return Return Return
+sleep 0.3
+xdotool mousemove --window "$window" $((172 + 140)) $((48 + 10)) click 1
+sleep 0.2
+xdotool type --delay 30 'X'
+button Post
+[ "$(name_of C0007)" = "${c7}X" ] || fail "the edit after Enter did not go to the next record: $(name_of C0007)"
+[ "$(name_of C0006)" = "$c6" ] || fail "the record Enter left was changed: $(name_of C0006)"
+# An edit posted by Enter leaves no cell marked: Next, Edit and Post change nothing.
+grid_cell "$window" 3
+xdotool type --delay 30 'Z'
+xdotool key --delay 150 Return Return Return
+sleep 0.3
+grid_cell "$window" 3
+button Next
+button Edit
+button Post
+[ "$(name_of C0004)" = "${c4}Z" ] || fail "the name typed into C0004 is not in the data file: $(name_of C0004)"
+[ "$(name_of C0005)" = "${c5}Q" ] || fail "Edit and Post with nothing typed changed C0005: $(name_of C0005)"
+button First
 
 # A second instance on the same file, below the first, changes the same record.
 second_state="$outdir/tarvel_window_state2.txt"

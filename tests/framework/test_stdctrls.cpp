@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -385,6 +386,48 @@ TEST(UserInput, ChoosingAComboItemClicksAndChanges) {
     combo->setItemIndex(1);  // from code: no events
     EXPECT_EQ(f->Calls.size(), 2);
     EXPECT_THROW(combo->setItemIndex(2), fw::ERangeError);
+}
+
+// An editable box: a choice from its list is told once and keeps its index,
+// a shown text that is an item is the widget's current item (so that losing
+// the focus chooses nothing), and keys sent to its line edit reach the box's
+// key handling.
+TEST(UserInput, AnEditableComboTellsAChoiceOnceAndKeepsItsIndex) {
+    auto f = ReadTestForm(R"(  object Combo: TComboBox
+    Items.Strings = (
+      'a'
+      'b'
+      'c')
+    OnChange = Changed
+    OnClick = Clicked
+  end
+)");
+    auto* combo = Get<TComboBox>(f.get(), "Combo");
+    auto* w = WidgetOf<QComboBox>(f.get(), "Combo");
+    ASSERT_TRUE(w->isEditable());
+    // What the list's popup does with a choice.
+    w->setCurrentIndex(1);
+    emit w->activated(1);
+    EXPECT_EQ(combo->getItemIndex(), 1);
+    EXPECT_EQ(w->currentIndex(), 1);
+    EXPECT_EQ(combo->getText(), QStringLiteral("b"));
+    EXPECT_EQ(f->Calls, QStringList({QStringLiteral("Clicked Combo"), QStringLiteral("Changed Combo")}));
+
+    // A text set from code that is an item: losing the focus chooses nothing.
+    f->Calls.clear();
+    combo->setText(QStringLiteral("c"));
+    EXPECT_EQ(w->currentIndex(), 2);
+    QMetaObject::invokeMethod(w->lineEdit(), "editingFinished");
+    EXPECT_TRUE(f->Calls.isEmpty()) << f->Calls.join(", ").toStdString();
+
+    // Keys typed into the line edit itself.
+    int keys = 0;
+    combo->OnKeyPress.Code = [&](TObject*, QChar&) { ++keys; };
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(w->lineEdit(), &press);
+    EXPECT_EQ(keys, 1);
+    EXPECT_EQ(combo->getText(), QStringLiteral("cx"));
+    EXPECT_EQ(combo->getItemIndex(), -1);
 }
 
 TEST(UserInput, ClickingAListItemSelectsItAndClicks) {
