@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,9 +29,9 @@ std::string Code(int n) {
     return buf;
 }
 
-// Writes records with codes 00000, 00010, ... 89990 in the documented layout,
-// as one write in one transaction (posting them one by one would take long).
-void FillFile(const std::string& file) {
+// Writes records with these codes in the documented layout, in shuffled
+// order, as one write in one transaction (posting them one by one would take long).
+void FillFileWith(const std::string& file, std::vector<std::string> codes) {
     {
         auto ds = rstest::OpenPeople(file);
         ds->Close();
@@ -44,16 +45,16 @@ void FillFile(const std::string& file) {
                            &ins, nullptr),
         SQLITE_OK);
     std::mt19937 rng(1);
-    std::vector<int> order(kRecords);
-    for (int i = 0; i < kRecords; ++i) order[static_cast<std::size_t>(i)] = i * 10;
-    std::shuffle(order.begin(), order.end(), rng);  // key order differs from rowid order
-    for (int n : order) {
-        const std::string code = Code(n);
+    std::shuffle(codes.begin(), codes.end(), rng);  // key order differs from rowid order
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const std::string& code = codes[i];
         std::string key = code;
         key += '\0';
         key += '\x01';
         sqlite3_bind_blob(ins, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(ins, 2, code.data(), static_cast<int>(code.size()), SQLITE_TRANSIENT);
+        const bool number = code.find_first_not_of("0123456789") == std::string::npos;
+        const int n = number ? std::stoi(code) : static_cast<int>(i);
         sqlite3_bind_text(ins, 3, n % 3 ? "Rome" : "Oslo", -1, SQLITE_STATIC);
         ASSERT_EQ(sqlite3_step(ins), SQLITE_DONE);
         sqlite3_reset(ins);
@@ -64,6 +65,13 @@ void FillFile(const std::string& file) {
                            nullptr),
               SQLITE_OK);
     sqlite3_close(db);
+}
+
+// Records with codes 00000, 00010, ... 89990.
+void FillFile(const std::string& file) {
+    std::vector<std::string> codes;
+    for (int i = 0; i < kRecords; ++i) codes.push_back(Code(i * 10));
+    FillFileWith(file, codes);
 }
 
 }  // namespace
@@ -233,4 +241,81 @@ TEST(LargeView, FieldsAskedForLaterReadTheirStoredValues) {
     EXPECT_EQ(check->GetFieldValue("Code").AsString(), Code(3000));
     EXPECT_EQ(check->GetFieldValue("Name").AsString(), "edited");
     EXPECT_EQ(check->GetFieldValue("City").AsString(), city(3000));
+}
+
+// A post on a view read only in part (its head after opening, its tail after
+// Last, or what a lookup by key read) lands where a fresh read of the file puts
+// it, whether its key falls in the part read, before it, after it or between
+// the head and the tail; the view then equals a fresh one, and the posted
+// record is current at its place.
+TEST(LargeView, PostsIntoAViewReadInPartLandInPlace) {
+    enum class Move { None, Last, Locate };
+    enum class Write { Append, EditCurrent };
+    struct Case {
+        int records;
+        bool descending;
+        Move move;
+        Write write;
+        std::string key, next;  // the posted key, and the one appended after it
+    };
+    // Codes r1-1 ... r1-N in text order: r1-1, r1-10, r1-100, ..., r1-99.
+    // r1-10x sorts among the first 256 (the head), r1-5x between the head and
+    // the tail of 1,000 records, r1-95x among the last 256; "a" before all,
+    // r2-1 after all.
+    const std::pair<std::string, std::string> keys[] = {
+        {"r2-1", "r2-2"}, {"a", "b"}, {"r1-10x", "r1-10y"}, {"r1-5x", "r1-5y"}, {"r1-95x", "r1-95y"}};
+    std::vector<Case> cases;
+    for (int records : {300, 1000})
+        for (bool descending : {false, true})
+            for (Move move : {Move::None, Move::Last, Move::Locate})
+                for (Write write : {Write::Append, Write::EditCurrent})
+                    for (const auto& [key, next] : keys) cases.push_back({records, descending, move, write, key, next});
+    TempDir dir;
+    std::map<int, std::string> sources;
+    for (int records : {300, 1000}) {
+        sources[records] = dir.File("source" + std::to_string(records) + ".XDB");
+        std::vector<std::string> codes;
+        for (int i = 1; i <= records; ++i) codes.push_back("r1-" + std::to_string(i));
+        FillFileWith(sources[records], codes);
+    }
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.records << " records, descending " << c.descending << ", move " << static_cast<int>(c.move)
+                     << ", edit " << (c.write == Write::EditCurrent) << ", key " << c.key);
+        const std::string file = dir.File("part" + std::to_string(round++) + ".XDB");
+        std::filesystem::copy_file(sources[c.records], file);
+        auto open = [&](const std::string& user) {
+            auto ds = rs::CreateFileDataSet();
+            ds->PutAccessUser(user);
+            ds->PutAccessFile(file);
+            rstest::AddPeopleFields(*ds);
+            ds->PutOrderDescending(c.descending);
+            ds->Open();
+            EXPECT_TRUE(ds->IsActive()) << ds->GetLastError();
+            return ds;
+        };
+        auto ds = open("tester");
+        if (c.move == Move::Last) ds->Last();
+        if (c.move == Move::Locate) {
+            ASSERT_TRUE(ds->Locate({"Code"}, {rs::Value("r1-150")}));
+        }
+        if (c.write == Write::Append) {
+            AddPerson(*ds, c.key, "new", "Oslo");
+        } else {
+            ds->Edit();
+            ds->SetFieldValue("Code", c.key);
+            ASSERT_TRUE(ds->Post());
+        }
+        EXPECT_EQ(ds->GetFieldValue("Code").AsString(), c.key);
+        AddPerson(*ds, c.next, "next", "Rome");
+        EXPECT_EQ(ds->GetFieldValue("Code").AsString(), c.next);
+        const std::int64_t recNo = ds->GetRecNo();
+        auto fresh = open("fresh");
+        const std::vector<std::string> freshCodes = ViewCodes(*fresh);
+        EXPECT_EQ(ViewCodes(*ds), freshCodes);
+        ASSERT_GE(recNo, 1);
+        ASSERT_LE(recNo, static_cast<std::int64_t>(freshCodes.size()));
+        EXPECT_EQ(freshCodes[static_cast<std::size_t>(recNo - 1)], c.next);
+    }
 }
