@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "recordstore/Diagnostics.h"
 
 using rstest::AddPerson;
 using rstest::TempDir;
@@ -317,5 +318,80 @@ TEST(LargeView, PostsIntoAViewReadInPartLandInPlace) {
         ASSERT_GE(recNo, 1);
         ASSERT_LE(recNo, static_cast<std::int64_t>(freshCodes.size()));
         EXPECT_EQ(freshCodes[static_cast<std::size_t>(recNo - 1)], c.next);
+    }
+}
+
+// The record number and the count of a view holding only its tail (after
+// Last) are those of a view read whole, also after writes of others and of
+// its own before and in the tail; getting them does not read the whole list,
+// and moves by record number then land on the records a fresh view has there.
+TEST(LargeView, RecordNumberOfATailIsAbsolute) {
+    enum class After { Nothing, OthersInsertBefore, OthersInsertInTail, OthersDeleteBefore, OwnInTail, OwnBefore };
+    TempDir dir;
+    int round = 0;
+    for (int records : {256, 5000}) {
+        const std::string source = dir.File("tail" + std::to_string(records) + ".XDB");
+        std::vector<std::string> codes;
+        for (int i = 0; i < records; ++i) codes.push_back(Code(i * 10));
+        FillFileWith(source, codes);
+        for (bool descending : {false, true})
+            for (After after : {After::Nothing, After::OthersInsertBefore, After::OthersInsertInTail,
+                                After::OthersDeleteBefore, After::OwnInTail, After::OwnBefore}) {
+                SCOPED_TRACE(::testing::Message() << records << " records, descending " << descending << ", after "
+                                                  << static_cast<int>(after));
+                const std::string file = dir.File("tailcopy" + std::to_string(round++) + ".XDB");
+                std::filesystem::copy_file(source, file);
+                auto open = [&](const std::string& user) {
+                    auto ds = rs::CreateFileDataSet();
+                    ds->PutAccessUser(user);
+                    ds->PutAccessFile(file);
+                    rstest::AddPeopleFields(*ds);
+                    ds->PutOrderDescending(descending);
+                    ds->Open();
+                    EXPECT_TRUE(ds->IsActive()) << ds->GetLastError();
+                    return ds;
+                };
+                // Codes in the view's tail and before it (in view order).
+                const std::string low = "00015", high = Code(records * 10 - 15);
+                const std::string inTail = descending ? low : high, beforeTail = descending ? high : low;
+                const std::string firstInView = descending ? Code((records - 1) * 10) : Code(0);
+
+                auto viewer = open("viewer");
+                viewer->Last();
+                EXPECT_EQ(viewer->GetRecNo(), records);
+                EXPECT_EQ(viewer->GetRecordCount(), records);
+                if (records > 256) {  // the list holds its tail only (a block of rowids, of several)
+                    auto whole = open("whole");
+                    whole->GetRecordCount();
+                    EXPECT_LT(rs::ViewHeapBytes(*viewer) * 2, rs::ViewHeapBytes(*whole));
+                }
+                auto writer = open("writer");
+                switch (after) {
+                case After::Nothing: break;
+                case After::OthersInsertBefore: AddPerson(*writer, beforeTail, "other", "Oslo"); break;
+                case After::OthersInsertInTail: AddPerson(*writer, inTail, "other", "Oslo"); break;
+                case After::OthersDeleteBefore:
+                    ASSERT_TRUE(writer->Locate({"Code"}, {rs::Value(firstInView)}));
+                    writer->Delete();
+                    break;
+                case After::OwnInTail: AddPerson(*viewer, inTail, "own", "Oslo"); break;
+                case After::OwnBefore: AddPerson(*viewer, beforeTail, "own", "Oslo"); break;
+                }
+                viewer->ProcessPending();
+                auto fresh = open("fresh");
+                const std::vector<std::string> freshCodes = ViewCodes(*fresh);
+                const auto count = static_cast<std::int64_t>(freshCodes.size());
+                EXPECT_EQ(viewer->GetRecordCount(), count);
+                const std::int64_t recNo = viewer->GetRecNo();
+                ASSERT_GE(recNo, 1);
+                ASSERT_LE(recNo, count);
+                EXPECT_EQ(viewer->GetFieldValue("Code").AsString(), freshCodes[static_cast<std::size_t>(recNo - 1)]);
+                for (std::int64_t p : {count, count - 1, count - 100, std::int64_t{1}, count / 2, count - 2}) {
+                    viewer->MoveTo(p);
+                    EXPECT_EQ(viewer->GetRecNo(), p);
+                    EXPECT_EQ(viewer->GetFieldValue("Code").AsString(), freshCodes[static_cast<std::size_t>(p - 1)])
+                        << "at " << p;
+                }
+            }
     }
 }
