@@ -182,7 +182,9 @@ std::unique_ptr<IFileDataSet> CreateFileDataSet() { return std::make_unique<Data
 
 std::size_t ViewHeapBytes(const IFileDataSet& engine) {
     const auto* f = dynamic_cast<const DataSetFacade*>(&engine);
-    return SqliteViewHeapBytes(f ? f->Inner() : engine);
+    const IFileDataSet& inner = f ? f->Inner() : engine;
+    if (const std::size_t bytes = SqliteViewHeapBytes(inner)) return bytes;
+    return ServerViewHeapBytes(inner);
 }
 
 int ChangeNotificationSocket(IFileDataSet& engine) { return ServerNotificationSocket(Unwrap(engine)); }

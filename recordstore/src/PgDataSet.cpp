@@ -164,6 +164,13 @@ public:
     std::int64_t GetPendingCount() override;
 
     int NotificationSocket() const { return conn_ ? conn_->Socket() : -1; }
+    // The record ids and the keys of the view, in bytes.
+    std::size_t ViewHeapBytes() const {
+        std::size_t bytes = ids_.HeapBytes() + keys_.HeapBytes();
+        for (std::size_t i = 0; i < keys_.size(); ++i)
+            if (keys_[i].capacity() > 15) bytes += keys_[i].capacity() + 1;  // beyond the string's own room
+        return bytes;
+    }
     bool WaitForChanges(int timeoutMs);
 
 private:
@@ -1091,6 +1098,11 @@ bool PgDataSet::WaitForChanges(int timeoutMs) {
 }  // namespace
 
 std::unique_ptr<IFileDataSet> CreateServerDataSet() { return std::make_unique<PgDataSet>(); }
+
+std::size_t ServerViewHeapBytes(const IFileDataSet& engine) {
+    const auto* ds = dynamic_cast<const PgDataSet*>(&engine);
+    return ds ? ds->ViewHeapBytes() : 0;
+}
 
 int ServerNotificationSocket(IFileDataSet& engine) {
     auto* ds = dynamic_cast<PgDataSet*>(&engine);
