@@ -165,12 +165,7 @@ public:
 
     int NotificationSocket() const { return conn_ ? conn_->Socket() : -1; }
     // The record ids and the keys of the view, in bytes.
-    std::size_t ViewHeapBytes() const {
-        std::size_t bytes = ids_.HeapBytes() + keys_.HeapBytes();
-        for (std::size_t i = 0; i < keys_.size(); ++i)
-            if (keys_[i].capacity() > 15) bytes += keys_[i].capacity() + 1;  // beyond the string's own room
-        return bytes;
-    }
+    std::size_t ViewHeapBytes() const { return ids_.HeapBytes() + keys_.HeapBytes(); }
     bool WaitForChanges(int timeoutMs);
 
 private:
@@ -398,7 +393,7 @@ private:
         const bool descending = view_.descending;
         if (!view_.Keyed())
             return ids_.partition_point([&](std::int64_t id) { return descending ? id > rowid : id < rowid; });
-        return keys_.partition_point([&](const std::string& k) { return descending ? k > key : k < key; });
+        return keys_.partition_point([&](std::string_view k) { return descending ? k > key : k < key; });
     }
     void EraseAt(std::size_t at) {
         ids_.erase(at);
@@ -451,7 +446,7 @@ private:
     static constexpr std::int64_t kPartSize = 256;
     static constexpr std::int64_t kTailBase = std::int64_t{1} << 60;
     RowidList ids_;
-    BlockList<std::string> keys_;
+    KeyList keys_;
     Part part_ = Part::Whole;
     std::string edgeKey_;         // the key of the head's last record (the tail's first)
     std::int64_t edgeRowid_ = 0;  // and its id
@@ -551,7 +546,7 @@ void PgDataSet::LoadViewOnce(Part part) {
         for (int j = 0; j < n; ++j) {
             const int i = reverse ? n - 1 - j : j;
             ids_.push_back(r.BinInt(i, 0));
-            if (view_.Keyed()) keys_.push_back(std::string(r.Get(i, 1)));
+            if (view_.Keyed()) keys_.push_back(r.Get(i, 1));
         }
         part_ = more ? part : Part::Whole;
         if (more) {
@@ -988,7 +983,7 @@ std::optional<std::size_t> PgDataSet::PositionOf(std::int64_t rowid, const std::
     if (!view_.Keyed())
         at = ids_.partition_point([&](std::int64_t id) { return descending ? id > rowid : id < rowid; });
     else if (key)
-        at = keys_.partition_point([&](const std::string& k) { return descending ? k > *key : k < *key; });
+        at = keys_.partition_point([&](std::string_view k) { return descending ? k > *key : k < *key; });
     if (at < ids_.size() && ids_[at] == rowid) return at;
     if (!view_.Keyed()) return std::nullopt;
     // A key the notice could not carry, or a record already placed by a newer read.
@@ -1032,7 +1027,7 @@ bool PgDataSet::CatchUp(std::int64_t target) {
     const std::int64_t oldPos = pos_;
     const std::optional<std::int64_t> current = CurrentRowid();
     std::optional<std::string> currentKey;
-    if (current && view_.Keyed()) currentKey = keys_[static_cast<std::size_t>(pos_)];
+    if (current && view_.Keyed()) currentKey = std::string(keys_[static_cast<std::size_t>(pos_)]);
     bool currentTouched = false;
 
     std::vector<std::int64_t> touched;

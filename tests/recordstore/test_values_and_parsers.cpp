@@ -263,3 +263,65 @@ TEST(RowidList, MatchesAPlainVectorThroughInsertsAndErases) {
     list.push_back(7);
     EXPECT_EQ(list[0], 7);
 }
+
+// The server view's keys, packed in block buffers: each key reads back as
+// written through inserts and erases that split blocks, empty them and shift
+// the bytes after them, with keys of every length (none, and NUL bytes inside).
+TEST(KeyList, MatchesAPlainVectorThroughInsertsAndErases) {
+    rs::KeyList list;
+    std::vector<std::string> model;
+    std::mt19937 rng(9);
+    int made = 0;
+    auto newKey = [&] {
+        std::string k = "K" + std::to_string(made++);
+        k.append(rng() % 40, static_cast<char>('a' + rng() % 26));
+        if (made % 7 == 0) k += std::string("\0\x01", 2);
+        if (made % 101 == 0) k.clear();
+        return k;
+    };
+    for (int i = 0; i < 5000; ++i) {
+        model.push_back(newKey());
+        list.push_back(model.back());
+    }
+    auto same = [&] {
+        ASSERT_EQ(list.size(), model.size());
+        for (std::size_t k = 0; k < model.size(); ++k) ASSERT_EQ(list[k], model[k]) << "at " << k;
+        for (std::size_t k = model.size(); k-- > 0;) ASSERT_EQ(list[k], model[k]) << "at " << k;
+    };
+    for (int step = 0; step < 20000; ++step) {
+        const bool insert = model.empty() || (step < 12000 ? rng() % 4 != 0 : rng() % 4 == 0);
+        if (insert) {
+            const std::size_t at =
+                std::min<std::size_t>(step % 3 == 0 ? 100 : rng() % (model.size() + 1), model.size());
+            const std::string k = newKey();
+            list.insert(at, k);
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), k);
+        } else {
+            const std::size_t at = rng() % model.size();
+            list.erase(at);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        if (step % 1000 == 0 || step == 19999) {
+            same();
+            if (HasFatalFailure()) return;
+        }
+    }
+    std::vector<std::string> sorted = model;
+    std::sort(sorted.begin(), sorted.end());
+    rs::KeyList ordered;
+    for (const std::string& k : sorted) ordered.push_back(k);
+    const std::string& third = sorted[sorted.size() / 3];
+    EXPECT_EQ(ordered.partition_point([&](std::string_view k) { return k < third; }),
+              static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), third) - sorted.begin()));
+    while (!model.empty()) {  // every block emptied from the front
+        list.erase(0);
+        model.erase(model.begin());
+        if (!model.empty()) {
+            ASSERT_EQ(list[0], model[0]);
+            ASSERT_EQ(list[model.size() - 1], model.back());
+        }
+    }
+    EXPECT_TRUE(list.empty());
+    list.push_back("again");
+    EXPECT_EQ(list[0], "again");
+}
