@@ -410,6 +410,8 @@ private:
     };
     static constexpr int kAnchors = 8;
     std::vector<Anchor> ReadAnchors(const std::string& key);
+    std::string TouchedSql() const;
+    int AnchorsAt(const pg::Result& r, int i, std::vector<Anchor>& anchors) const;
     // Where a record with this key and id belongs in the view. A keyed view
     // holds no keys but its blocks' fences: the record goes last when its key
     // follows the last record's, else before its first anchor that stayed
@@ -1158,19 +1160,7 @@ bool PgDataSet::CatchUp(std::int64_t target) {
     list += "}";
     std::vector<pg::Param> params{pg::Param::Text(list)};
     AddWhereParams(params);
-    // The current key of each record named that exists and passes the filter,
-    // and for a keyed view the records after it (its anchors), one row each.
-    std::string sql;
-    if (view_.Keyed()) {
-        const bool d = view_.descending;
-        sql = "SELECT r.rs_rowid, r.rs_key, x.rs_rowid, x.rs_key, x.rs_version FROM " + quoted_ +
-              " r LEFT JOIN LATERAL (SELECT rs_rowid, rs_key, rs_version FROM " + quoted_ + " WHERE rs_key " +
-              (d ? "<" : ">") + " r.rs_key" + WhereSql(2) + " ORDER BY rs_key" + (d ? " DESC" : "") + " LIMIT " +
-              std::to_string(kAnchors) + ") x ON true WHERE r.rs_rowid = ANY($1::bigint[])" + WhereSql(2) +
-              " ORDER BY r.rs_rowid, x.rs_key" + (d ? " DESC" : "");
-    } else {
-        sql = "SELECT rs_rowid, rs_key FROM " + quoted_ + " WHERE rs_rowid = ANY($1::bigint[])" + WhereSql(2);
-    }
+    const std::string sql = TouchedSql();
     pg::Result r = Read([&] { return Conn().Exec(sql, params, true); });
     std::unordered_set<std::int64_t> unplaced;
     for (int i = 0; i < r.Rows(); ++i) unplaced.insert(r.BinInt(i, 0));
@@ -1178,12 +1168,7 @@ bool PgDataSet::CatchUp(std::int64_t target) {
     for (int i = 0; i < r.Rows();) {
         const std::int64_t rowid = r.BinInt(i, 0);
         std::string key = view_.Keyed() ? std::string(r.Get(i, 1)) : std::string();
-        anchors.clear();
-        int end = i;
-        for (; end < r.Rows() && r.BinInt(end, 0) == rowid; ++end)
-            if (view_.Keyed() && !r.IsNull(end, 2))
-                anchors.push_back({r.BinInt(end, 2), r.BinInt(end, 4), std::string(r.Get(end, 3))});
-        i = end;
+        i = AnchorsAt(r, i, anchors);
         unplaced.erase(rowid);
         if (Outside(key, rowid)) continue;  // comes with the rest of the view
         const std::optional<std::size_t> at = InsertPosition(
@@ -1203,6 +1188,32 @@ bool PgDataSet::CatchUp(std::int64_t target) {
     return true;
 }
 
+// The current key of each record named ($1) that exists and passes the
+// filter, and for a keyed view the records after it (its anchors), one row
+// each, grouped by record.
+std::string PgDataSet::TouchedSql() const {
+    if (!view_.Keyed())
+        return "SELECT rs_rowid, rs_key FROM " + quoted_ + " WHERE rs_rowid = ANY($1::bigint[])" + WhereSql(2);
+    const bool d = view_.descending;
+    return "SELECT r.rs_rowid, r.rs_key, x.rs_rowid, x.rs_key, x.rs_version FROM " + quoted_ +
+           " r LEFT JOIN LATERAL (SELECT rs_rowid, rs_key, rs_version FROM " + quoted_ + " WHERE rs_key " +
+           (d ? "<" : ">") + " r.rs_key" + WhereSql(2) + " ORDER BY rs_key" + (d ? " DESC" : "") + " LIMIT " +
+           std::to_string(kAnchors) + ") x ON true WHERE r.rs_rowid = ANY($1::bigint[])" + WhereSql(2) +
+           " ORDER BY r.rs_rowid, x.rs_key" + (d ? " DESC" : "");
+}
+
+// The anchors in the rows of the record in row i (of TouchedSql); gives the
+// row after them.
+int PgDataSet::AnchorsAt(const pg::Result& r, int i, std::vector<Anchor>& anchors) const {
+    anchors.clear();
+    const std::int64_t rowid = r.BinInt(i, 0);
+    int end = i;
+    for (; end < r.Rows() && r.BinInt(end, 0) == rowid; ++end)
+        if (view_.Keyed() && !r.IsNull(end, 2))
+            anchors.push_back({r.BinInt(end, 2), r.BinInt(end, 4), std::string(r.Get(end, 3))});
+    return end;
+}
+
 std::vector<PgDataSet::Anchor> PgDataSet::ReadAnchors(const std::string& key) {
     const bool d = view_.descending;
     std::vector<pg::Param> params{pg::Param::Bytes(key)};
@@ -1212,6 +1223,7 @@ std::vector<PgDataSet::Anchor> PgDataSet::ReadAnchors(const std::string& key) {
                                    (d ? " DESC" : "") + " LIMIT " + std::to_string(kAnchors),
                                params, true);
     std::vector<Anchor> anchors;
+    anchors.reserve(static_cast<std::size_t>(r.Rows()));
     for (int i = 0; i < r.Rows(); ++i) anchors.push_back({r.BinInt(i, 0), r.BinInt(i, 2), std::string(r.Get(i, 1))});
     return anchors;
 }
