@@ -683,7 +683,8 @@ void BM_ViewMemory_Engine(benchmark::State& state) {
         ds->PutAccessFile(file);
         ds->Open();
         ds->Last();
-        if (ds->GetRecordCount() != count) state.SkipWithError("wrong record count");
+        ds->MoveTo(count / 2);  // a record before the tail: the list is read whole
+        if (ds->GetRecordCount() != count || ds->GetRecNo() != count / 2) state.SkipWithError("wrong record count");
         perRecord = static_cast<double>(rs::ViewHeapBytes(*ds)) / static_cast<double>(count);
     }
     state.counters["bytes_per_record"] = perRecord;
