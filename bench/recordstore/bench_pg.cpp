@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/BenchRatio.h"
+#include "recordstore/Diagnostics.h"
 #include "recordstore/IFileDataSet.h"
 #include "recordstore/ServerTables.h"
 
@@ -229,6 +230,22 @@ void BM_MoveTo_Engine(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MoveTo_Engine)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// Heap bytes per record of a view read whole (its record number and count
+// asked for), counted from the view's own containers.
+void BM_PgViewMemory(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    const std::string table = BuiltTable(count);
+    double perRecord = 0;
+    for (auto _ : state) {
+        auto ds = NewEngine(table);
+        ds->Last();
+        if (ds->GetRecNo() != count || ds->GetRecordCount() != count) state.SkipWithError("wrong record count");
+        perRecord = static_cast<double>(rs::ViewHeapBytes(*ds)) / static_cast<double>(count);
+    }
+    state.counters["bytes_per_record"] = perRecord;
+}
+BENCHMARK(BM_PgViewMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---- one raw round trip: the floor of anything that asks the server -------
 

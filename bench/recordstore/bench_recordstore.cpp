@@ -631,6 +631,44 @@ void BM_OpenLocate(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenLocate)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The same, then the record number and the count a grid asks for to show the
+// record found.
+void BM_OpenLocateRecNo_Engine(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    const std::string file = Files(count).engine;
+    for (auto _ : state) {
+        auto ds = NewEngine(file, false);
+        if (!ds->Locate({"Code"}, {Code(count - 1)})) state.SkipWithError("the last record was not found");
+        if (ds->GetRecNo() != count || ds->GetRecordCount() != count) state.SkipWithError("wrong record number");
+        benchmark::DoNotOptimize(ds->GetFieldValue("Name"));
+    }
+}
+BENCHMARK(BM_OpenLocateRecNo_Engine)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The direct way: open, one lookup in the key index, and the table's count
+// (the last key's number; SQLite counts an index page by page).
+void BM_OpenLocateRecNo_RawSqlite(benchmark::State& state) {
+    const std::int64_t count = state.range(0);
+    const std::string file = Files(count).raw;
+    for (auto _ : state) {
+        sqlite3* db = OpenRaw(file, false);
+        sqlite3_stmt* find = nullptr;
+        sqlite3_stmt* total = nullptr;
+        Check(sqlite3_prepare_v2(db, "SELECT name FROM t WHERE code = ?1", -1, &find, nullptr), db, "prepare");
+        Check(sqlite3_prepare_v2(db, "SELECT count(*) FROM t", -1, &total, nullptr), db, "prepare");
+        const std::string code = Code(count - 1);
+        sqlite3_bind_text(find, 1, code.data(), static_cast<int>(code.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(find) != SQLITE_ROW) state.SkipWithError("the last record was not found");
+        benchmark::DoNotOptimize(sqlite3_column_text(find, 0));
+        if (sqlite3_step(total) != SQLITE_ROW || sqlite3_column_int64(total, 0) != count)
+            state.SkipWithError("wrong count");
+        sqlite3_finalize(find);
+        sqlite3_finalize(total);
+        sqlite3_close(db);
+    }
+}
+BENCHMARK(BM_OpenLocateRecNo_RawSqlite)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // ---- memory of an open view --------------------------------------------------
 
 // Heap bytes of an open view of the whole file, counted from the view's own
@@ -645,7 +683,8 @@ void BM_ViewMemory_Engine(benchmark::State& state) {
         ds->PutAccessFile(file);
         ds->Open();
         ds->Last();
-        if (ds->GetRecordCount() != count) state.SkipWithError("wrong record count");
+        ds->MoveTo(count / 2);  // a record before the tail: the list is read whole
+        if (ds->GetRecordCount() != count || ds->GetRecNo() != count / 2) state.SkipWithError("wrong record count");
         perRecord = static_cast<double>(rs::ViewHeapBytes(*ds)) / static_cast<double>(count);
     }
     state.counters["bytes_per_record"] = perRecord;
@@ -684,6 +723,7 @@ public:
         ratio("BM_ForeignChange/1000000", "BM_ForeignChange/10000", 2);
         ratio("BM_Filter_Engine/1000000", "BM_Filter_RawScanSort/1000000", 2);
         ratio("BM_Locate/1000000", "BM_Locate/10000", 2);
+        ratio("BM_OpenLocateRecNo_Engine/1000000", "BM_OpenLocateRecNo_RawSqlite/1000000", 2);
     }
 
     bool exceeded = false;  // a ratio over its limit

@@ -184,7 +184,9 @@ std::unique_ptr<IFileDataSet> CreateFileDataSet() { return std::make_unique<Data
 
 std::size_t ViewHeapBytes(const IFileDataSet& engine) {
     const auto* f = dynamic_cast<const DataSetFacade*>(&engine);
-    return SqliteViewHeapBytes(f ? f->Inner() : engine);
+    const IFileDataSet& inner = f ? f->Inner() : engine;
+    if (const std::size_t bytes = SqliteViewHeapBytes(inner)) return bytes;
+    return ServerViewHeapBytes(inner);
 }
 
 // Only an engine of the server backend receives notices, and there is none

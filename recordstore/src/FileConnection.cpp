@@ -293,6 +293,7 @@ void FileConnection::PrepareStatements(std::size_t n) {
     st.raiseRowidFloor.text =
         "UPDATE rs_layout SET change_count = ?1 WHERE ?1 > change_count"
         " AND ?1 > ifnull((SELECT max(rs_rowid) FROM rs_records), 0)";
+    st.countRecords.text = "SELECT count(*) FROM rs_records";
     st.readTopRowid = db_->Prepare("SELECT ifnull(max(rs_rowid), 0) FROM rs_records");
     st.dataVersion = db_->Prepare("PRAGMA data_version");
     st.beginWrite.text = "BEGIN IMMEDIATE";

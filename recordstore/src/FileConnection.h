@@ -35,6 +35,7 @@ struct FileStatements {
     // Layout 3: the records inserted past a rowid, and the rowid floor for new
     // records raised past a deleted record that was the highest.
     Lazy readInserted, raiseRowidFloor;
+    Lazy countRecords;  // all of them: SQLite counts an index's entries page by page
     sql::Stmt readTopRowid;
     Lazy nextByKey;  // depends on the order
     sql::Stmt readCount, dataVersion, beginRead, endRead;

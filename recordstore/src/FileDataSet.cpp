@@ -93,10 +93,7 @@ void FileDataSet::RereadView() {
     list_.Rebuild(list_.CurrentRowid());
 }
 
-std::int64_t FileDataSet::ViewSize() {
-    list_.LoadRest();
-    return static_cast<std::int64_t>(list_.Rowids().size());
-}
+std::int64_t FileDataSet::ViewSize() { return list_.Count(); }
 
 bool FileDataSet::IsLastRecord() {
     RequireActive("IsLastRecord");

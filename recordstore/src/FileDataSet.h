@@ -29,7 +29,7 @@ public:
     bool IsLastRecord() override;
     std::int64_t GetPendingCount() override;
     std::int64_t GetRecNo() override {
-        if (IsActive()) list_.LoadRest();  // absolute only once the list is whole
+        if (IsActive()) list_.MakeAbsolute();
         return DataSetCore::GetRecNo();
     }
 

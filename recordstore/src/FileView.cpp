@@ -81,6 +81,10 @@ void FileView::MoveToViewIndex(std::int64_t index) {
         MoveToIndex(index - kTailBase);
         return;
     }
+    if (tailStart_ && index >= *tailStart_ && index < kTailBase / 2) {  // absolute, in the tail
+        MoveToIndex(index - *tailStart_);
+        return;
+    }
     if (index < kHeadSize) {  // near the start: the head again
         LoadHead();
         MoveToIndex(index);
@@ -90,6 +94,31 @@ void FileView::MoveToViewIndex(std::int64_t index) {
     const bool fromTail = index >= kTailBase / 2;
     LoadRest();
     MoveToIndex(fromTail ? prepended_ + (index - kTailBase) : index);
+}
+
+void FileView::MakeAbsolute() {
+    if (tail_ && !LearnTailStart()) LoadRest();
+}
+
+std::int64_t FileView::Count() {
+    if (!tail_ || !LearnTailStart()) LoadRest();
+    return (tail_ ? TailStart() : 0) + static_cast<std::int64_t>(ids_.size());
+}
+
+// The tail starts where the records of the file less those of the tail end:
+// told by the file's record count while the list is in step with the file
+// (a tail is never filtered). False when the list is behind the file.
+bool FileView::LearnTailStart() {
+    if (tailStart_) return true;
+    ReadSnapshot::Scope tx(snapshot_, true);
+    if (file_.ReadChangeCount() != changeCount_) return false;
+    sql::Stmt& s = file_.Prepared(file_.Statements().countRecords);
+    sql::StmtScope scope(s);
+    if (!s.Step()) return false;
+    const std::int64_t before = s.Int(0) - static_cast<std::int64_t>(ids_.size());
+    if (before < 0) return false;
+    tailStart_ = before;
+    return true;
 }
 
 void FileView::MoveToLast() {
@@ -118,6 +147,7 @@ std::int64_t FileView::LoadRest() {
         ids_ = std::move(all);
         if (pos_ >= 0) pos_ += prepended_;
         tail_ = false;
+        tailStart_.reset();
         complete_ = true;
         return prepended_;
     }
@@ -264,6 +294,7 @@ void FileView::ReadCounters() {
 // counters it reflects; a list of fewer records is read whole so.
 void FileView::LoadTail() {
     ids_.clear();
+    tailStart_.reset();
     keyCache_.clear();
     snapshot_.Forget();
     ReadSnapshot::Scope tx(snapshot_, true);
@@ -293,6 +324,7 @@ void FileView::LoadHead() {
     ids_.clear();
     keyCache_.clear();
     tail_ = false;
+    tailStart_.reset();
     snapshot_.Forget();
     ReadSnapshot::Scope tx(snapshot_, true);
     ReadCounters();
@@ -349,6 +381,7 @@ void FileView::Clear() noexcept {
     ids_.shrink_to_fit();
     complete_ = true;
     tail_ = false;
+    tailStart_.reset();
     pos_ = -1;
 }
 
@@ -481,6 +514,7 @@ bool FileView::CatchUp(std::int64_t now, bool& changed) {
     TouchedIndex index;
     if (!ReadTouched(now, touched, index)) return false;
     changed = true;
+    tailStart_.reset();  // records before the tail may have come or gone
     snapshot_.Forget();
     for (const Touched& t : touched) keyCache_.erase(t.rowid);
     bool currentGone = pos_ < 0;

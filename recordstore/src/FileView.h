@@ -8,8 +8,12 @@
 // reads its tail instead (one descent of the key index and the last kHeadSize
 // records): the list then holds the records from the tail's first on, and
 // their view positions count from kTailBase until a position before the
-// tail, the record number or the count is needed, which reads the records
-// before the tail (keyset-continued backwards) and makes them absolute. The list follows the engine's
+// tail is needed, which reads the records before the tail (keyset-continued
+// backwards) and makes them absolute. The record number and the count of a
+// list holding its tail need only the file's record count (SQLite counts the
+// key index page by page, without reading a key): its positions then count
+// from the tail's absolute start, until the list takes in a write of others.
+// The list follows the engine's
 // own writes in place, and other users' writes through the file's change log
 // (rs_changes); it is read again when the log cannot tell what they touched.
 #pragma once
@@ -48,11 +52,20 @@ public:
     const RowidList& Rowids() const { return ids_; }
     bool TailOnly() const { return tail_; }
     std::int64_t ToView(std::int64_t listIndex) const {
-        return tail_ && listIndex >= 0 ? kTailBase + listIndex : listIndex;
+        return tail_ && listIndex >= 0 ? TailStart() + listIndex : listIndex;
     }
     std::int64_t ViewPosition() const { return ToView(pos_); }
     // The list position of a view position of the records the list holds.
-    std::int64_t ToList(std::int64_t viewIndex) const { return tail_ ? viewIndex - kTailBase : viewIndex; }
+    std::int64_t ToList(std::int64_t viewIndex) const {
+        if (!tail_) return viewIndex;
+        return viewIndex - (tailStart_ && viewIndex < kTailBase / 2 ? *tailStart_ : kTailBase);
+    }
+    // Makes the view positions absolute: learns where a tail starts from the
+    // file's record count, or reads the rest of the list.
+    void MakeAbsolute();
+    // The number of records in the view, read whole only when the file's
+    // record count cannot tell it.
+    std::int64_t Count();
     // Moves to a view position, reading what it needs (see above).
     void MoveToViewIndex(std::int64_t index);
     // Moves to the last record: reads the tail when the list is not read whole.
@@ -134,6 +147,8 @@ private:
 
     void LoadHead();
     void LoadTail();
+    std::int64_t TailStart() const { return tailStart_ ? *tailStart_ : kTailBase; }
+    bool LearnTailStart();
     void ReadCounters();
     const std::string* KeyOf(std::int64_t rowid, bool keep);
     template <class Pred>
@@ -158,7 +173,9 @@ private:
 
     RowidList ids_;
     bool complete_ = true;
-    bool tail_ = false;           // the list holds the records from the tail's first on
+    bool tail_ = false;  // the list holds the records from the tail's first on
+    // The absolute view position of the tail's first record, once known.
+    std::optional<std::int64_t> tailStart_;
     std::string continuation_;    // key of the last record of the head (of the first of the tail)
     std::int64_t contRowid_ = 0;  // and its rowid
     std::int64_t pos_ = -1;

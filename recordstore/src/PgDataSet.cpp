@@ -8,7 +8,12 @@
 // counter, writes the record and notifies the table's channel, so it commits
 // whole or not at all and is acknowledged only once it is durable.
 //
-// The view is held in memory: the record ids in view order and their keys.
+// The view is held in memory: the record ids in view order, in blocks, and
+// for a keyed view one key for each block (a fence no greater than any of its
+// records' keys), about 8 bytes a record. A record is found by its key's block
+// and a scan of it; a record takes its place before the first of the records
+// that follow its key on the server (read with it) that the view holds as it
+// is, or last when its key follows the last record's.
 // The engine's own writes move single entries. Every write's notice carries
 // its change number, the record id and the record's key before the write, so
 // writes by others are taken in the same way: each record they name leaves
@@ -164,6 +169,13 @@ public:
     std::int64_t GetPendingCount() override;
 
     int NotificationSocket() const { return conn_ ? conn_->Socket() : -1; }
+    // The record ids and the keys of the view, in bytes.
+    std::size_t ViewHeapBytes() const {
+        std::size_t bytes = ids_.HeapBytes() + fences_.capacity() * sizeof(std::string);
+        for (const std::string& f : fences_)
+            if (f.capacity() > 15) bytes += f.capacity() + 1;  // beyond the string's own room
+        return bytes;
+    }
     bool WaitForChanges(int timeoutMs);
 
 private:
@@ -282,8 +294,10 @@ private:
     void PrepareSession();
     void CreateOrReadLayout();
     std::vector<pg::Param> PendingParams(const std::string& key) const;
-    std::int64_t WriteRow(bool inserting, const std::vector<pg::Param>& params, std::int64_t& rowid);
-    bool FollowOwnWrite(bool inserting, const std::string& key, std::int64_t rowid);
+    std::int64_t WriteRow(bool inserting, const std::vector<pg::Param>& params, std::int64_t& rowid,
+                          std::optional<std::string>& oldKey);
+    bool FollowOwnWrite(bool inserting, const std::string& key, std::int64_t rowid,
+                        const std::optional<std::string>& oldKey);
 
     // ---- the view ------------------------------------------------------
     // " AND ..." conditions with parameters from $firstParam on.
@@ -386,20 +400,78 @@ private:
         return ids_[static_cast<std::size_t>(pos_)];
     }
 
-    // Where a record with this key and id belongs in the view.
-    std::size_t InsertPosition(const std::string& key, std::int64_t rowid) const {
+    bool KeyBefore(std::string_view a, std::string_view b) const { return view_.descending ? a > b : a < b; }
+    // The records that follow a key in view order on the server, with their
+    // versions: where a record of that key goes is before the first of them
+    // that the view holds in its place.
+    struct Anchor {
+        std::int64_t rowid = 0, version = 0;
+        std::string key;
+    };
+    static constexpr int kAnchors = 8;
+    std::vector<Anchor> ReadAnchors(const std::string& key);
+    std::string TouchedSql() const;
+    int AnchorsAt(const pg::Result& r, int i, std::vector<Anchor>& anchors) const;
+    // Where a record with this key and id belongs in the view. A keyed view
+    // holds no keys but its blocks' fences: the record goes last when its key
+    // follows the last record's, else before its first anchor that stayed
+    // as the view knows it (a version up to `upTo`, not among `unplaced`).
+    // nullopt when no anchor tells (the caller reads the view again).
+    std::optional<std::size_t> InsertPosition(const std::string& key, std::int64_t rowid,
+                                              const std::vector<Anchor>* anchors, bool anchorsToEnd, std::int64_t upTo,
+                                              const std::unordered_set<std::int64_t>* unplaced = nullptr) {
         const bool descending = view_.descending;
         if (!view_.Keyed())
             return ids_.partition_point([&](std::int64_t id) { return descending ? id > rowid : id < rowid; });
-        return keys_.partition_point([&](const std::string& k) { return descending ? k > key : k < key; });
+        if (ids_.empty() || (lastKey_ && KeyBefore(*lastKey_, key))) return ids_.size();
+        std::vector<Anchor> read;
+        if (!anchors) {
+            read = Read([&] { return ReadAnchors(key); });
+            anchors = &read;
+            anchorsToEnd = read.size() < static_cast<std::size_t>(kAnchors);
+        }
+        for (const Anchor& a : *anchors) {
+            if (a.version > upTo || (unplaced && unplaced->count(a.rowid))) continue;
+            if (Outside(a.key, a.rowid)) return ids_.size();  // beyond the head: the head's last
+            if (const auto at = PositionOf(a.rowid, &a.key)) return at;
+        }
+        if (anchorsToEnd) return ids_.size();  // nothing after it stands in the view in order
+        return std::nullopt;
     }
+    // A keyed view keeps for each block of its record ids a fence: a key no
+    // greater (in view order) than any of the block's records', and greater
+    // than those of the blocks before, unless equal to theirs (a block split
+    // in two keeps its fence for both halves).
     void EraseAt(std::size_t at) {
+        if (!view_.Keyed()) {
+            ids_.erase(at);
+            return;
+        }
+        const bool last = at + 1 == ids_.size();
+        const std::size_t blocks = ids_.block_count(), b = ids_.block_of(at);
         ids_.erase(at);
-        if (view_.Keyed()) keys_.erase(at);
+        if (ids_.block_count() < blocks) fences_.erase(fences_.begin() + static_cast<std::ptrdiff_t>(b));
+        if (last) lastKey_.reset();
     }
     void InsertAt(std::size_t at, std::int64_t rowid, const std::string& key) {
+        if (!view_.Keyed()) {
+            ids_.insert(at, rowid);
+            return;
+        }
+        const bool atEnd = at == ids_.size();
+        const std::size_t blocks = ids_.block_count();
+        const std::size_t b = atEnd ? 0 : ids_.block_of(at);
         ids_.insert(at, rowid);
-        if (view_.Keyed()) keys_.insert(at, key);
+        if (ids_.block_count() > blocks) {
+            if (atEnd)
+                fences_.push_back(key);  // a new last block, begun by this record
+            else
+                fences_.insert(fences_.begin() + static_cast<std::ptrdiff_t>(b + 1),
+                               ids_.block_front(b + 1) == rowid ? key : fences_[b]);
+        }
+        const std::size_t in = ids_.block_of(at);
+        if (ids_.block_start(in) == at && KeyBefore(key, fences_[in])) fences_[in] = key;
+        if (atEnd) lastKey_ = key;
     }
     bool MatchesFilter(std::int64_t rowid) {
         if (!view_.FilterActive()) return true;
@@ -444,7 +516,8 @@ private:
     static constexpr std::int64_t kPartSize = 256;
     static constexpr std::int64_t kTailBase = std::int64_t{1} << 60;
     RowidList ids_;
-    BlockList<std::string> keys_;
+    std::vector<std::string> fences_;     // a keyed view's, one for each block of ids_
+    std::optional<std::string> lastKey_;  // the key of the last record, when known
     Part part_ = Part::Whole;
     std::string edgeKey_;         // the key of the head's last record (the tail's first)
     std::int64_t edgeRowid_ = 0;  // and its id
@@ -513,8 +586,9 @@ void PgDataSet::CloseStore() noexcept {
     conn_.reset();
     ids_.clear();
     ids_.shrink_to_fit();
-    keys_.clear();
-    keys_.shrink_to_fit();
+    fences_.clear();
+    fences_.shrink_to_fit();
+    lastKey_.reset();
     notices_.clear();
     part_ = Part::Whole;
     pos_ = -1;
@@ -537,15 +611,18 @@ void PgDataSet::LoadViewOnce(Part part) {
         pg::Result r = c.Exec(sql, params, true);
         c.Exec("COMMIT");
         ids_.clear();
-        keys_.clear();
+        fences_.clear();
+        lastKey_.reset();
         const int rows = r.Rows();
         const bool more = part != Part::Whole && rows > kPartSize;
         const int n = more ? static_cast<int>(kPartSize) : rows;
         for (int j = 0; j < n; ++j) {
             const int i = reverse ? n - 1 - j : j;
+            const std::size_t blocks = ids_.block_count();
             ids_.push_back(r.BinInt(i, 0));
-            if (view_.Keyed()) keys_.push_back(std::string(r.Get(i, 1)));
+            if (view_.Keyed() && ids_.block_count() > blocks) fences_.emplace_back(r.Get(i, 1));
         }
+        if (view_.Keyed() && n > 0) lastKey_ = std::string(r.Get(reverse ? 0 : n - 1, 1));
         part_ = more ? part : Part::Whole;
         if (more) {
             const int edge = n - 1;  // the last kept: the head's last, or the tail's first
@@ -694,7 +771,8 @@ void PgDataSet::PrepareSession() {
                                "::bigint RETURNING rs_rowid), n AS (SELECT pg_notify(" + channel +
                                ", c.change_count::text || ' ' || r.rs_rowid::text || ' ' || " + OldKeySql("r.rs_key") +
                                ") FROM c, r) "
-                               "SELECT c.change_count, (SELECT count(*) FROM n), (SELECT count(*) FROM u) FROM c");
+                               "SELECT c.change_count, (SELECT count(*) FROM n), (SELECT count(*) FROM u), "
+                               "(SELECT encode(rs_key, 'hex') FROM r) FROM c");
     c.Prepare("rs_delete", "WITH r AS (SELECT rs_rowid, rs_key FROM " + t +
                                " WHERE rs_rowid = $2::bigint FOR UPDATE), "
                                "c AS (UPDATE rs_tables SET change_count = change_count + 1 WHERE name = $1 AND "
@@ -775,7 +853,8 @@ std::vector<pg::Param> PgDataSet::PendingParams(const std::string& key) const {
 // One statement writes the record, bumps the change counter and notifies;
 // gives the write's change number. An edit whose record changed since it was
 // read is refused.
-std::int64_t PgDataSet::WriteRow(bool inserting, const std::vector<pg::Param>& params, std::int64_t& rowid) {
+std::int64_t PgDataSet::WriteRow(bool inserting, const std::vector<pg::Param>& params, std::int64_t& rowid,
+                                 std::optional<std::string>& oldKey) {
     try {
         pg::Connection& c = Conn();
         if (inserting) {
@@ -789,6 +868,13 @@ std::int64_t PgDataSet::WriteRow(bool inserting, const std::vector<pg::Param>& p
         pg::Result r = c.ExecPrepared("rs_update", update);
         if (r.Rows() == 0)
             throw PostRefusedError(c.ExecPrepared("rs_version", {pg::Param::Text(std::to_string(rowid))}).Rows() > 0);
+        if (!r.IsNull(0, 3)) {
+            const std::string_view hex = r.Get(0, 3);
+            std::string key;
+            for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+                key += static_cast<char>(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1]));
+            oldKey = std::move(key);
+        }
         return r.Int(0, 0);
     } catch (const pg::ServerError& e) {
         if (e.SqlState() == "23505") throw DuplicateKeyError(fields_, view_, pending_);
@@ -798,7 +884,8 @@ std::int64_t PgDataSet::WriteRow(bool inserting, const std::vector<pg::Param>& p
 
 bool PgDataSet::WritePending(bool inserting, const std::string& key) {
     std::int64_t rowid = pending_.rowid;
-    const std::int64_t version = WriteRow(inserting, PendingParams(key), rowid);
+    std::optional<std::string> oldKey;
+    const std::int64_t version = WriteRow(inserting, PendingParams(key), rowid, oldKey);
     // The view takes in what others wrote before this write, then follows it in place.
     lastReadCount_ = std::max(lastReadCount_, version);
     const bool othersWrote = version - 1 != viewChangeCount_;
@@ -813,7 +900,7 @@ bool PgDataSet::WritePending(bool inserting, const std::string& key) {
     if (caughtUp) {
         viewChangeCount_ = version;
         notices_.erase(notices_.begin(), notices_.upper_bound(version));
-        return FollowOwnWrite(inserting, key, rowid) || othersWrote;
+        return FollowOwnWrite(inserting, key, rowid, oldKey) || othersWrote;
     }
     try {
         RebuildView(rowid);
@@ -825,7 +912,8 @@ bool PgDataSet::WritePending(bool inserting, const std::string& key) {
 
 // Moves the record just written to its place in the view; true when the
 // view's records changed.
-bool PgDataSet::FollowOwnWrite(bool inserting, const std::string& key, std::int64_t rowid) {
+bool PgDataSet::FollowOwnWrite(bool inserting, const std::string& key, std::int64_t rowid,
+                               const std::optional<std::string>& oldKey) {
     if (Outside(key, rowid)) {
         // Beyond the part of the view held: read whole, which brings the record along.
         try {
@@ -838,7 +926,7 @@ bool PgDataSet::FollowOwnWrite(bool inserting, const std::string& key, std::int6
     bool viewChanged = false;
     const std::optional<std::size_t> oldAt = inserting ? std::nullopt : FindInList(rowid);
     std::optional<std::size_t> newAt;
-    const bool moves = inserting || view_.FilterActive() || !oldAt || (view_.Keyed() && keys_[*oldAt] != key);
+    const bool moves = inserting || view_.FilterActive() || !oldAt || (view_.Keyed() && oldKey != key);
     if (!moves) {
         newAt = oldAt;
     } else {
@@ -851,8 +939,15 @@ bool PgDataSet::FollowOwnWrite(bool inserting, const std::string& key, std::int6
             viewChangeCount_ = -1;
         }
         if (matches) {
-            newAt = InsertPosition(key, rowid);
-            InsertAt(*newAt, rowid, key);
+            try {
+                newAt = InsertPosition(key, rowid, nullptr, false, viewChangeCount_);
+            } catch (const Error&) {
+                newAt.reset();
+            }
+            if (newAt)
+                InsertAt(*newAt, rowid, key);
+            else
+                viewChangeCount_ = -1;  // the view is read again below
         }
         viewChanged = !oldAt || !newAt || *oldAt != *newAt;
     }
@@ -978,12 +1073,23 @@ bool PgDataSet::NoticesComplete(std::int64_t target) const {
 std::optional<std::size_t> PgDataSet::PositionOf(std::int64_t rowid, const std::string* key) const {
     const bool descending = view_.descending;
     std::size_t at = ids_.size();
-    if (!view_.Keyed())
+    if (!view_.Keyed()) {
         at = ids_.partition_point([&](std::int64_t id) { return descending ? id > rowid : id < rowid; });
-    else if (key)
-        at = keys_.partition_point([&](const std::string& k) { return descending ? k > *key : k < *key; });
-    if (at < ids_.size() && ids_[at] == rowid) return at;
-    if (!view_.Keyed()) return std::nullopt;
+        if (at < ids_.size() && ids_[at] == rowid) return at;
+        return std::nullopt;
+    }
+    if (key && !fences_.empty()) {
+        // The last block whose fence does not follow the key, and those before
+        // it with the same fence.
+        const auto it = std::partition_point(fences_.begin(), fences_.end(),
+                                             [&](const std::string& f) { return !KeyBefore(*key, f); });
+        const std::size_t b = it == fences_.begin() ? 0 : static_cast<std::size_t>(it - fences_.begin()) - 1;
+        for (std::size_t c = b;; --c) {
+            at = ids_.find_in_block(c, rowid);
+            if (at != ids_.size()) return at;
+            if (c == 0 || fences_[c - 1] != fences_[b]) break;
+        }
+    }
     // A key the notice could not carry, or a record already placed by a newer read.
     const std::size_t found = ids_.find(rowid);
     if (found == ids_.size()) return std::nullopt;
@@ -1024,9 +1130,21 @@ bool PgDataSet::CatchUp(std::int64_t target) {
     const bool wasPending = pending_.shown;
     const std::int64_t oldPos = pos_;
     const std::optional<std::int64_t> current = CurrentRowid();
-    std::optional<std::string> currentKey;
-    if (current && view_.Keyed()) currentKey = keys_[static_cast<std::size_t>(pos_)];
-    bool currentTouched = false;
+    // The current record's place, moved along as records leave and come.
+    std::optional<std::size_t> currentAt;
+    if (current) currentAt = static_cast<std::size_t>(pos_);
+    auto erase = [&](std::size_t at) {
+        EraseAt(at);
+        if (currentAt && at < *currentAt)
+            --*currentAt;
+        else if (currentAt && at == *currentAt)
+            currentAt.reset();
+    };
+    auto insert = [&](std::size_t at, std::int64_t rowid, const std::string& key) {
+        InsertAt(at, rowid, key);
+        if (currentAt && at <= *currentAt) ++*currentAt;
+        if (current && *current == rowid) currentAt = at;
+    };
 
     std::vector<std::int64_t> touched;
     std::unordered_set<std::int64_t> seen;
@@ -1034,44 +1152,80 @@ bool PgDataSet::CatchUp(std::int64_t target) {
         const Notice& n = it->second;
         if (!seen.insert(n.rowid).second) continue;
         touched.push_back(n.rowid);
-        if (current && *current == n.rowid) currentTouched = true;
         if (!n.hasOldKey && view_.Keyed()) continue;  // inserted: it was in no view
-        if (const auto at = PositionOf(n.rowid, n.oldKeyKnown && view_.Keyed() ? &n.oldKey : nullptr)) EraseAt(*at);
+        if (const auto at = PositionOf(n.rowid, n.oldKeyKnown && view_.Keyed() ? &n.oldKey : nullptr)) erase(*at);
     }
-    bool currentBack = false;  // the current record, touched, is in the view again
-    if (currentTouched) currentKey.reset();
     std::string list = "{";
     for (std::size_t i = 0; i < touched.size(); ++i) list += (i ? "," : "") + std::to_string(touched[i]);
     list += "}";
     std::vector<pg::Param> params{pg::Param::Text(list)};
     AddWhereParams(params);
-    pg::Result r = Read([&] {
-        return Conn().Exec(
-            "SELECT rs_rowid, rs_key FROM " + quoted_ + " WHERE rs_rowid = ANY($1::bigint[])" + WhereSql(2), params,
-            true);
-    });
-    for (int i = 0; i < r.Rows(); ++i) {
+    const std::string sql = TouchedSql();
+    pg::Result r = Read([&] { return Conn().Exec(sql, params, true); });
+    std::unordered_set<std::int64_t> unplaced;
+    for (int i = 0; i < r.Rows(); ++i) unplaced.insert(r.BinInt(i, 0));
+    std::vector<Anchor> anchors;
+    for (int i = 0; i < r.Rows();) {
         const std::int64_t rowid = r.BinInt(i, 0);
         std::string key = view_.Keyed() ? std::string(r.Get(i, 1)) : std::string();
+        i = AnchorsAt(r, i, anchors);
+        unplaced.erase(rowid);
         if (Outside(key, rowid)) continue;  // comes with the rest of the view
-        if (currentTouched && *current == rowid) {
-            currentBack = true;
-            if (view_.Keyed()) currentKey = key;
-        }
-        InsertAt(InsertPosition(key, rowid), rowid, key);
+        const std::optional<std::size_t> at = InsertPosition(
+            key, rowid, &anchors, anchors.size() < static_cast<std::size_t>(kAnchors), target, &unplaced);
+        if (!at) return false;
+        insert(*at, rowid, key);
     }
     viewChangeCount_ = target;
     notices_.erase(notices_.begin(), notices_.upper_bound(target));
     currentLoaded_ = false;
 
-    std::optional<std::size_t> at;
-    if (current && (!currentTouched || currentBack)) at = PositionOf(*current, currentKey ? &*currentKey : nullptr);
-    if (at)
-        SetListPosition(static_cast<std::int64_t>(*at));
+    if (currentAt)
+        SetListPosition(static_cast<std::int64_t>(*currentAt));
     else
         MoveToListIndex(std::max<std::int64_t>(oldPos, 0));
     pending_.shown = wasPending;
     return true;
+}
+
+// The current key of each record named ($1) that exists and passes the
+// filter, and for a keyed view the records after it (its anchors), one row
+// each, grouped by record.
+std::string PgDataSet::TouchedSql() const {
+    if (!view_.Keyed())
+        return "SELECT rs_rowid, rs_key FROM " + quoted_ + " WHERE rs_rowid = ANY($1::bigint[])" + WhereSql(2);
+    const bool d = view_.descending;
+    return "SELECT r.rs_rowid, r.rs_key, x.rs_rowid, x.rs_key, x.rs_version FROM " + quoted_ +
+           " r LEFT JOIN LATERAL (SELECT rs_rowid, rs_key, rs_version FROM " + quoted_ + " WHERE rs_key " +
+           (d ? "<" : ">") + " r.rs_key" + WhereSql(2) + " ORDER BY rs_key" + (d ? " DESC" : "") + " LIMIT " +
+           std::to_string(kAnchors) + ") x ON true WHERE r.rs_rowid = ANY($1::bigint[])" + WhereSql(2) +
+           " ORDER BY r.rs_rowid, x.rs_key" + (d ? " DESC" : "");
+}
+
+// The anchors in the rows of the record in row i (of TouchedSql); gives the
+// row after them.
+int PgDataSet::AnchorsAt(const pg::Result& r, int i, std::vector<Anchor>& anchors) const {
+    anchors.clear();
+    const std::int64_t rowid = r.BinInt(i, 0);
+    int end = i;
+    for (; end < r.Rows() && r.BinInt(end, 0) == rowid; ++end)
+        if (view_.Keyed() && !r.IsNull(end, 2))
+            anchors.push_back({r.BinInt(end, 2), r.BinInt(end, 4), std::string(r.Get(end, 3))});
+    return end;
+}
+
+std::vector<PgDataSet::Anchor> PgDataSet::ReadAnchors(const std::string& key) {
+    const bool d = view_.descending;
+    std::vector<pg::Param> params{pg::Param::Bytes(key)};
+    AddWhereParams(params);
+    pg::Result r = Conn().Exec("SELECT rs_rowid, rs_key, rs_version FROM " + quoted_ + " WHERE rs_key " +
+                                   (d ? "<" : ">") + " $1::bytea" + WhereSql(2) + " ORDER BY rs_key" +
+                                   (d ? " DESC" : "") + " LIMIT " + std::to_string(kAnchors),
+                               params, true);
+    std::vector<Anchor> anchors;
+    anchors.reserve(static_cast<std::size_t>(r.Rows()));
+    for (int i = 0; i < r.Rows(); ++i) anchors.push_back({r.BinInt(i, 0), r.BinInt(i, 2), std::string(r.Get(i, 1))});
+    return anchors;
 }
 
 bool PgDataSet::WaitForChanges(int timeoutMs) {
@@ -1091,6 +1245,11 @@ bool PgDataSet::WaitForChanges(int timeoutMs) {
 }  // namespace
 
 std::unique_ptr<IFileDataSet> CreateServerDataSet() { return std::make_unique<PgDataSet>(); }
+
+std::size_t ServerViewHeapBytes(const IFileDataSet& engine) {
+    const auto* ds = dynamic_cast<const PgDataSet*>(&engine);
+    return ds ? ds->ViewHeapBytes() : 0;
+}
 
 int ServerNotificationSocket(IFileDataSet& engine) {
     auto* ds = dynamic_cast<PgDataSet*>(&engine);

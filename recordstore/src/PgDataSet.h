@@ -16,8 +16,9 @@ namespace rs {
 std::unique_ptr<IFileDataSet> CreateSqliteFileDataSet();
 std::size_t SqliteViewHeapBytes(const IFileDataSet& engine);
 
-// The engine over a table of a database server.
+// The engine over a table of a database server, and its view's heap bytes.
 std::unique_ptr<IFileDataSet> CreateServerDataSet();
+std::size_t ServerViewHeapBytes(const IFileDataSet& engine);
 
 // Splits a server data name into the connection string (without the table)
 // and the table name. Throws rs::Error when it has no usable table name.

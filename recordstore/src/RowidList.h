@@ -4,8 +4,7 @@
 // position finds the block by binary search over the starts (or at once when
 // it is the block read last, as in a walk from record to record). A block
 // filled by push_back keeps room for kSlack more entries, so the first records
-// inserted into it later need no new memory. The server view keeps its
-// records' keys in a list of the same shape beside it (BlockList<std::string>).
+// inserted into it later need no new memory.
 #pragma once
 
 #include <algorithm>
@@ -93,6 +92,8 @@ public:
     std::size_t block_count() const { return blocks_.size(); }
     std::size_t block_start(std::size_t b) const { return starts_[b]; }
     const T& block_front(std::size_t b) const { return blocks_[b].front(); }
+    // The block holding position i (< size()).
+    std::size_t block_of(std::size_t i) const { return BlockOf(i); }
     // The position of `id` in block b, or size() when it is not there.
     std::size_t find_in_block(std::size_t b, const T& id) const {
         const auto it = std::find(blocks_[b].begin(), blocks_[b].end(), id);

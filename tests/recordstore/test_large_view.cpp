@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "recordstore/Diagnostics.h"
 
 using rstest::AddPerson;
 using rstest::TempDir;
@@ -28,9 +30,9 @@ std::string Code(int n) {
     return buf;
 }
 
-// Writes records with codes 00000, 00010, ... 89990 in the documented layout,
-// as one write in one transaction (posting them one by one would take long).
-void FillFile(const std::string& file) {
+// Writes records with these codes in the documented layout, in shuffled
+// order, as one write in one transaction (posting them one by one would take long).
+void FillFileWith(const std::string& file, std::vector<std::string> codes) {
     {
         auto ds = rstest::OpenPeople(file);
         ds->Close();
@@ -44,16 +46,16 @@ void FillFile(const std::string& file) {
                            &ins, nullptr),
         SQLITE_OK);
     std::mt19937 rng(1);
-    std::vector<int> order(kRecords);
-    for (int i = 0; i < kRecords; ++i) order[static_cast<std::size_t>(i)] = i * 10;
-    std::shuffle(order.begin(), order.end(), rng);  // key order differs from rowid order
-    for (int n : order) {
-        const std::string code = Code(n);
+    std::shuffle(codes.begin(), codes.end(), rng);  // key order differs from rowid order
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const std::string& code = codes[i];
         std::string key = code;
         key += '\0';
         key += '\x01';
         sqlite3_bind_blob(ins, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(ins, 2, code.data(), static_cast<int>(code.size()), SQLITE_TRANSIENT);
+        const bool number = code.find_first_not_of("0123456789") == std::string::npos;
+        const int n = number ? std::stoi(code) : static_cast<int>(i);
         sqlite3_bind_text(ins, 3, n % 3 ? "Rome" : "Oslo", -1, SQLITE_STATIC);
         ASSERT_EQ(sqlite3_step(ins), SQLITE_DONE);
         sqlite3_reset(ins);
@@ -64,6 +66,13 @@ void FillFile(const std::string& file) {
                            nullptr),
               SQLITE_OK);
     sqlite3_close(db);
+}
+
+// Records with codes 00000, 00010, ... 89990.
+void FillFile(const std::string& file) {
+    std::vector<std::string> codes;
+    for (int i = 0; i < kRecords; ++i) codes.push_back(Code(i * 10));
+    FillFileWith(file, codes);
 }
 
 }  // namespace
@@ -233,4 +242,156 @@ TEST(LargeView, FieldsAskedForLaterReadTheirStoredValues) {
     EXPECT_EQ(check->GetFieldValue("Code").AsString(), Code(3000));
     EXPECT_EQ(check->GetFieldValue("Name").AsString(), "edited");
     EXPECT_EQ(check->GetFieldValue("City").AsString(), city(3000));
+}
+
+// A post on a view read only in part (its head after opening, its tail after
+// Last, or what a lookup by key read) lands where a fresh read of the file puts
+// it, whether its key falls in the part read, before it, after it or between
+// the head and the tail; the view then equals a fresh one, and the posted
+// record is current at its place.
+TEST(LargeView, PostsIntoAViewReadInPartLandInPlace) {
+    enum class Move { None, Last, Locate };
+    enum class Write { Append, EditCurrent };
+    struct Case {
+        int records;
+        bool descending;
+        Move move;
+        Write write;
+        std::string key, next;  // the posted key, and the one appended after it
+    };
+    // Codes r1-1 ... r1-N in text order: r1-1, r1-10, r1-100, ..., r1-99.
+    // r1-10x sorts among the first 256 (the head), r1-5x between the head and
+    // the tail of 1,000 records, r1-95x among the last 256; "a" before all,
+    // r2-1 after all.
+    const std::pair<std::string, std::string> keys[] = {
+        {"r2-1", "r2-2"}, {"a", "b"}, {"r1-10x", "r1-10y"}, {"r1-5x", "r1-5y"}, {"r1-95x", "r1-95y"}};
+    std::vector<Case> cases;
+    for (int records : {300, 1000})
+        for (bool descending : {false, true})
+            for (Move move : {Move::None, Move::Last, Move::Locate})
+                for (Write write : {Write::Append, Write::EditCurrent})
+                    for (const auto& [key, next] : keys) cases.push_back({records, descending, move, write, key, next});
+    TempDir dir;
+    std::map<int, std::string> sources;
+    for (int records : {300, 1000}) {
+        sources[records] = dir.File("source" + std::to_string(records) + ".XDB");
+        std::vector<std::string> codes;
+        for (int i = 1; i <= records; ++i) codes.push_back("r1-" + std::to_string(i));
+        FillFileWith(sources[records], codes);
+    }
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.records << " records, descending " << c.descending << ", move " << static_cast<int>(c.move)
+                     << ", edit " << (c.write == Write::EditCurrent) << ", key " << c.key);
+        const std::string file = dir.File("part" + std::to_string(round++) + ".XDB");
+        std::filesystem::copy_file(sources[c.records], file);
+        auto open = [&](const std::string& user) {
+            auto ds = rs::CreateFileDataSet();
+            ds->PutAccessUser(user);
+            ds->PutAccessFile(file);
+            rstest::AddPeopleFields(*ds);
+            ds->PutOrderDescending(c.descending);
+            ds->Open();
+            EXPECT_TRUE(ds->IsActive()) << ds->GetLastError();
+            return ds;
+        };
+        auto ds = open("tester");
+        if (c.move == Move::Last) ds->Last();
+        if (c.move == Move::Locate) {
+            ASSERT_TRUE(ds->Locate({"Code"}, {rs::Value("r1-150")}));
+        }
+        if (c.write == Write::Append) {
+            AddPerson(*ds, c.key, "new", "Oslo");
+        } else {
+            ds->Edit();
+            ds->SetFieldValue("Code", c.key);
+            ASSERT_TRUE(ds->Post());
+        }
+        EXPECT_EQ(ds->GetFieldValue("Code").AsString(), c.key);
+        AddPerson(*ds, c.next, "next", "Rome");
+        EXPECT_EQ(ds->GetFieldValue("Code").AsString(), c.next);
+        const std::int64_t recNo = ds->GetRecNo();
+        auto fresh = open("fresh");
+        const std::vector<std::string> freshCodes = ViewCodes(*fresh);
+        EXPECT_EQ(ViewCodes(*ds), freshCodes);
+        ASSERT_GE(recNo, 1);
+        ASSERT_LE(recNo, static_cast<std::int64_t>(freshCodes.size()));
+        EXPECT_EQ(freshCodes[static_cast<std::size_t>(recNo - 1)], c.next);
+    }
+}
+
+// The record number and the count of a view holding only its tail (after
+// Last) are those of a view read whole, also after writes of others and of
+// its own before and in the tail; getting them does not read the whole list,
+// and moves by record number then land on the records a fresh view has there.
+TEST(LargeView, RecordNumberOfATailIsAbsolute) {
+    enum class After { Nothing, OthersInsertBefore, OthersInsertInTail, OthersDeleteBefore, OwnInTail, OwnBefore };
+    TempDir dir;
+    int round = 0;
+    for (int records : {256, 5000}) {
+        const std::string source = dir.File("tail" + std::to_string(records) + ".XDB");
+        std::vector<std::string> codes;
+        for (int i = 0; i < records; ++i) codes.push_back(Code(i * 10));
+        FillFileWith(source, codes);
+        for (bool descending : {false, true})
+            for (After after : {After::Nothing, After::OthersInsertBefore, After::OthersInsertInTail,
+                                After::OthersDeleteBefore, After::OwnInTail, After::OwnBefore}) {
+                SCOPED_TRACE(::testing::Message() << records << " records, descending " << descending << ", after "
+                                                  << static_cast<int>(after));
+                const std::string file = dir.File("tailcopy" + std::to_string(round++) + ".XDB");
+                std::filesystem::copy_file(source, file);
+                auto open = [&](const std::string& user) {
+                    auto ds = rs::CreateFileDataSet();
+                    ds->PutAccessUser(user);
+                    ds->PutAccessFile(file);
+                    rstest::AddPeopleFields(*ds);
+                    ds->PutOrderDescending(descending);
+                    ds->Open();
+                    EXPECT_TRUE(ds->IsActive()) << ds->GetLastError();
+                    return ds;
+                };
+                // Codes in the view's tail and before it (in view order).
+                const std::string low = "00015", high = Code(records * 10 - 15);
+                const std::string inTail = descending ? low : high, beforeTail = descending ? high : low;
+                const std::string firstInView = descending ? Code((records - 1) * 10) : Code(0);
+
+                auto viewer = open("viewer");
+                viewer->Last();
+                EXPECT_EQ(viewer->GetRecNo(), records);
+                EXPECT_EQ(viewer->GetRecordCount(), records);
+                if (records > 256) {  // the list holds its tail only (a block of rowids, of several)
+                    auto whole = open("whole");
+                    whole->GetRecordCount();
+                    EXPECT_LT(rs::ViewHeapBytes(*viewer) * 2, rs::ViewHeapBytes(*whole));
+                }
+                auto writer = open("writer");
+                switch (after) {
+                case After::Nothing: break;
+                case After::OthersInsertBefore: AddPerson(*writer, beforeTail, "other", "Oslo"); break;
+                case After::OthersInsertInTail: AddPerson(*writer, inTail, "other", "Oslo"); break;
+                case After::OthersDeleteBefore:
+                    ASSERT_TRUE(writer->Locate({"Code"}, {rs::Value(firstInView)}));
+                    writer->Delete();
+                    break;
+                case After::OwnInTail: AddPerson(*viewer, inTail, "own", "Oslo"); break;
+                case After::OwnBefore: AddPerson(*viewer, beforeTail, "own", "Oslo"); break;
+                }
+                viewer->ProcessPending();
+                auto fresh = open("fresh");
+                const std::vector<std::string> freshCodes = ViewCodes(*fresh);
+                const auto count = static_cast<std::int64_t>(freshCodes.size());
+                EXPECT_EQ(viewer->GetRecordCount(), count);
+                const std::int64_t recNo = viewer->GetRecNo();
+                ASSERT_GE(recNo, 1);
+                ASSERT_LE(recNo, count);
+                EXPECT_EQ(viewer->GetFieldValue("Code").AsString(), freshCodes[static_cast<std::size_t>(recNo - 1)]);
+                for (std::int64_t p : {count, count - 1, count - 100, std::int64_t{1}, count / 2, count - 2}) {
+                    viewer->MoveTo(p);
+                    EXPECT_EQ(viewer->GetRecNo(), p);
+                    EXPECT_EQ(viewer->GetFieldValue("Code").AsString(), freshCodes[static_cast<std::size_t>(p - 1)])
+                        << "at " << p;
+                }
+            }
+    }
 }

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "../../recordstore/src/PgDataSet.h"
@@ -573,5 +574,117 @@ TEST(ServerNotices, AViewTakesInTheRecordsTheNoticesName) {
         now.push_back("D");
         EXPECT_EQ(ViewCodes(*viewer), now);
         EXPECT_EQ(viewer->GetFieldValue("Code").AsString(), "C");
+    }
+}
+
+// A server view of several blocks of records holds no keys but one for each
+// block: its own saves at one spot split a block, other users' saves and
+// deletes land and leave at block edges and inside, and the view keeps the
+// order a fresh read gives, in both orders and filtered.
+TEST(ServerLargeView, KeepsItsOrderAcrossBlocks) {
+    constexpr int kRows = 5000;
+    struct Case {
+        bool descending, filtered;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(::testing::Message() << "descending " << c.descending << ", filtered " << c.filtered);
+        const std::string table = UniqueTableName("blocks");
+        OpenPeople(ServerUri(table))->Close();
+        ASSERT_EQ(AdminSql("INSERT INTO \"" + table +
+                           "\" (rs_key, rs_version, f1, f2, f3) SELECT convert_to(k, 'UTF8') || '\\x0001'::bytea, 1, "
+                           "k, 'n', CASE WHEN i % 3 = 0 THEN 'Oslo' ELSE 'Rome' END FROM (SELECT i, lpad((i * "
+                           "10)::text, 5, '0') AS k FROM generate_series(0, " +
+                           std::to_string(kRows - 1) + ") AS i) AS s"),
+                  "");
+        ASSERT_EQ(AdminSql("UPDATE rs_tables SET change_count = 1 WHERE name = '" + table + "'"), "");
+        auto open = [&](const std::string& user) {
+            auto ds = rs::CreateFileDataSet();
+            ds->PutAccessUser(user);
+            ds->PutAccessFile(ServerUri(table));
+            rstest::AddPeopleFields(*ds);
+            ds->PutOrderDescending(c.descending);
+            if (c.filtered) {
+                ds->AddFilterLine("City = 'Oslo'");
+                ds->PutFiltered(true);
+            }
+            ds->Open();
+            EXPECT_TRUE(ds->IsActive()) << ds->GetLastError();
+            return ds;
+        };
+        // The codes in view order as the server has them now.
+        auto stored = [&] {
+            const std::string all =
+                AdminSql("SELECT string_agg(f1, ',' ORDER BY rs_key" + std::string(c.descending ? " DESC" : "") +
+                         ") FROM \"" + table + "\"" + (c.filtered ? " WHERE f3 = 'Oslo'" : ""));
+            std::vector<std::string> out;
+            std::size_t from = 0;
+            while (from <= all.size()) {
+                const std::size_t comma = std::min(all.find(',', from), all.size());
+                out.push_back(all.substr(from, comma - from));
+                from = comma + 1;
+            }
+            return out;
+        };
+        auto viewer = open("viewer");
+        viewer->GetRecordCount();
+        // The viewer's records at the blocks' edges, at both ends and at random
+        // places equal those the server has there.
+        std::mt19937 rng(3);
+        auto check = [&](const char* what) {
+            SCOPED_TRACE(what);
+            const std::vector<std::string> expected = stored();
+            const auto count = static_cast<std::int64_t>(expected.size());
+            ASSERT_EQ(viewer->GetRecordCount(), count);
+            std::vector<std::int64_t> at = {1, 2, count, count - 1};
+            for (std::int64_t edge = 2048; edge < count; edge += 2048)
+                for (std::int64_t d : {-1, 0, 1, 2}) at.push_back(edge + d);
+            for (int i = 0; i < 30; ++i) at.push_back(static_cast<std::int64_t>(rng() % count) + 1);
+            for (std::int64_t p : at) {
+                if (p < 1 || p > count) continue;
+                viewer->MoveTo(p);
+                ASSERT_EQ(viewer->GetFieldValue("Code").AsString(), expected[static_cast<std::size_t>(p - 1)])
+                    << "at " << p;
+            }
+        };
+        // Own saves at one spot: in one order more than a block's worth, so it splits.
+        const int ownSaves = c.descending || c.filtered ? 300 : 2100;
+        for (int n = 0; n < ownSaves; ++n) {
+            char code[8];
+            std::snprintf(code, sizeof code, "%05d5", n % 700 * 10);
+            if (n >= 700) code[5] = static_cast<char>('6' + n / 700);
+            AddPerson(*viewer, code, "own", "Oslo");
+        }
+        check("own saves at one spot");
+        // Others' saves, key changes and deletes everywhere, some at the edges.
+        auto writer = open("writer");
+        for (int op = 0; op < 150; ++op) {
+            writer->MoveTo(static_cast<std::int64_t>(rng() % static_cast<unsigned>(writer->GetRecordCount())) + 1);
+            char code[8];
+            std::snprintf(code, sizeof code, "%05d", static_cast<int>(rng() % 5000) * 10 + 1 + op % 9);
+            switch (op % 3) {
+            case 0: AddPerson(*writer, code, "other", op % 2 ? "Oslo" : "Rome"); break;
+            case 1:
+                writer->Edit();
+                writer->SetFieldValue("Code", code);
+                writer->SetFieldValue("City", op % 2 ? "Oslo" : "Rome");
+                try {
+                    writer->Post();
+                } catch (const rs::Error&) {
+                    writer->Cancel();  // that key is taken
+                }
+                break;
+            case 2: writer->Delete(); break;
+            }
+            if (op % 50 == 49) {
+                viewer->ProcessPending();
+                check("others' writes");
+            }
+        }
+        // Own saves after others wrote, and own deletes emptying a stretch.
+        AddPerson(*writer, "000001", "other", "Oslo");
+        AddPerson(*viewer, "000002", "own", "Oslo");
+        viewer->First();
+        for (int i = 0; i < 40; ++i) viewer->Delete();
+        check("own deletes at the start");
     }
 }
