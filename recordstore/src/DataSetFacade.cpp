@@ -186,7 +186,8 @@ std::size_t ViewHeapBytes(const IFileDataSet& engine) {
     const auto* f = dynamic_cast<const DataSetFacade*>(&engine);
     const IFileDataSet& inner = f ? f->Inner() : engine;
     if (const std::size_t bytes = SqliteViewHeapBytes(inner)) return bytes;
-    return ServerViewHeapBytes(inner);
+    const ServerBackend* backend = OpenedServerBackend();
+    return backend ? backend->viewHeapBytes(inner) : 0;
 }
 
 // Only an engine of the server backend receives notices, and there is none

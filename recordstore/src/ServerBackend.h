@@ -18,6 +18,7 @@ struct ServerBackend {
     int (*notificationSocket)(IFileDataSet& engine);
     bool (*waitForChanges)(IFileDataSet& engine, int timeoutMs);
     std::string (*redactedDataName)(const std::string& name);
+    std::size_t (*viewHeapBytes)(const IFileDataSet& engine);  // 0 for an engine not of this backend
 };
 constexpr int kServerBackendVersion = 2;
 #define RS_SERVER_BACKEND_ENTRY "rs_server_backend"

@@ -4,8 +4,8 @@
 #include "ServerBackend.h"
 
 extern "C" __attribute__((visibility("default"))) const rs::ServerBackend* rs_server_backend() {
-    static const rs::ServerBackend backend{rs::kServerBackendVersion, &rs::CreateServerDataSet,
+    static const rs::ServerBackend backend{rs::kServerBackendVersion,     &rs::CreateServerDataSet,
                                            &rs::ServerNotificationSocket, &rs::ServerWaitForChanges,
-                                           &rs::RedactedServerDataName};
+                                           &rs::RedactedServerDataName,   &rs::ServerViewHeapBytes};
     return &backend;
 }
