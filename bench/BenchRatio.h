@@ -46,7 +46,7 @@ inline bool PrintLimit(double Judged, double Limit, Judge J, const std::string& 
     }
     if (!Note.empty()) std::cout << " [" << Note << "]";
     std::cout << "\n";
-    return Limit <= 0 || real <= Limit;
+    return within;
 }
 
 // The ratio of A to B, each time first divided by its Per (the work items of
