@@ -19,13 +19,27 @@ QRect TWinControl::VisibleClientRect() const {
     // Walk up: Offset is this control's client origin in the current ancestor's
     // client coordinates (a border's inset is not counted: a few pixels more).
     QPoint offset;
-    const TControl* inner = this;
-    for (const TWinControl* p = Parent(); p; inner = p, p = p->Parent()) {
-        offset += QPoint(inner->getLeft(), inner->getTop());
+    const TWinControl* top = this;
+    for (const TWinControl* p = Parent(); p; top = p, p = p->Parent()) {
+        offset += QPoint(top->getLeft(), top->getTop());
         visible &= QRect(0, 0, std::max(0, p->ClientWidth()), std::max(0, p->ClientHeight())).translated(-offset);
     }
+    // The topmost control's widget may sit inside widgets of others (a view
+    // that scrolls it): only what they show of it counts. Shown is in the
+    // top-level window's coordinates, At the widget's place there.
+    QRect shown(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QPoint at;
+    if (const QWidget* w = top->FHandle; w && w->isVisible()) {
+        shown = w->rect();
+        for (; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+            shown.translate(w->pos());
+            at += w->pos();
+            shown &= w->parentWidget()->rect();
+        }
+    }
     // A window shows no more than the screens hold.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) visible &= QRect(-offset, screen->virtualSize());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) shown &= QRect(QPoint(0, 0), screen->virtualSize());
+    visible &= shown.translated(-at - offset);
     return visible.isValid() ? visible : QRect();
 }
 

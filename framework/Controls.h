@@ -559,7 +559,8 @@ public:
     /// Painting. The surface is the image this control's look and its graphic
     /// children are drawn on: the client area, or for a control larger than
     /// fw::MaxWholeSurfacePixels the part of it that can be shown (inside every
-    /// parent's client area and, for a window, the screens), at SurfaceOrigin()
+    /// parent's client area, the widgets the topmost parent's widget sits in,
+    /// such as a scroll area's viewport, and the screens), at SurfaceOrigin()
     /// in client coordinates. The canvas draws in client
     /// coordinates whatever part the surface holds.
     TCanvas* Canvas();

@@ -13,6 +13,7 @@
 #include "studio/DocumentView.h"
 #include "studio/MainWindow.h"
 #include "studio/Selection.h"
+#include "studio/SnapshotUndo.h"
 
 namespace studio {
 
@@ -91,10 +92,11 @@ QList<QRect> RectsOf(const QList<TControl*>& Controls) {
 void MainWindow::MoveSelection(int Dx, int Dy) {
     const QList<TControl*> moving = MovableElements(SelectedControls());
     if (moving.isEmpty() || (Dx == 0 && Dy == 0)) return;
-    QList<QRect> rects = RectsOf(moving);
+    const QList<QRect> before = RectsOf(moving);
+    QList<QRect> rects = before;
     for (QRect& r : rects) r.translate(Dx, Dy);
     ApplyRects(moving, rects);
-    Commit(tr("Move"));
+    CommitMove(tr("Move"), moving, before);
 }
 
 void MainWindow::AlignSelection(AlignEdge To) {
@@ -104,8 +106,9 @@ void MainWindow::AlignSelection(AlignEdge To) {
         Status(tr("Select two elements or more to align them"));
         return;
     }
-    ApplyRects(moving, Aligned(RectsOf(moving), BoundsOf(anchor), static_cast<Edge>(static_cast<int>(To))));
-    Commit(tr("Align"));
+    const QList<QRect> before = RectsOf(moving);
+    ApplyRects(moving, Aligned(before, BoundsOf(anchor), static_cast<Edge>(static_cast<int>(To))));
+    CommitMove(tr("Align"), moving, before);
 }
 
 void MainWindow::DistributeSelection(Qt::Orientation Orientation) {
@@ -114,8 +117,9 @@ void MainWindow::DistributeSelection(Qt::Orientation Orientation) {
         Status(tr("Select three elements or more to spread them"));
         return;
     }
-    ApplyRects(moving, Distributed(RectsOf(moving), Orientation));
-    Commit(tr("Distribute"));
+    const QList<QRect> before = RectsOf(moving);
+    ApplyRects(moving, Distributed(before, Orientation));
+    CommitMove(tr("Distribute"), moving, before);
 }
 
 void MainWindow::SetSnapGrid(int Size) {

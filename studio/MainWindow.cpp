@@ -1,5 +1,7 @@
 #include "studio/MainWindow.h"
 
+#include <memory>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,7 +43,16 @@ MainWindow::MainWindow(QWidget* Parent) : QMainWindow(Parent) {
     setObjectName(QStringLiteral("KestrovaStudio"));
     FSelection = std::make_unique<Selection>();
     resize(1200, 780);
-    FUndo = new SnapshotUndo([this](const QString& Text) { Restore(Text); }, this);
+    FUndo = new SnapshotUndo([this](const QString& Text) { Restore(Text); },
+                             [this](const QList<BoundsChange>& C) { Place(C); },
+                             [](const QString& Text, const QList<BoundsChange>& Changes) {
+                                 std::unique_ptr<TForm> form(ReadDocument(Text));
+                                 for (const BoundsChange& c : Changes)
+                                     if (auto* e = qobject_cast<TControl*>(form->FindComponent(c.Name)))
+                                         e->SetBounds(c.Bounds.x(), c.Bounds.y(), c.Bounds.width(), c.Bounds.height());
+                                 return fw::WriteForm(form.get());
+                             },
+                             this);
     connect(FUndo->Stack(), &QUndoStack::cleanChanged, this, [this] { UpdateTitle(); });
     FRuns = new RunControls(this);
 
@@ -268,6 +279,40 @@ void MainWindow::Commit(const QString& Label) {
     UpdateViewParts();
     UpdateSelectionFrame();
     RefreshInspector();
+}
+
+void MainWindow::CommitMove(const QString& Label, const QList<TControl*>& Moving, const QList<QRect>& Before) {
+    if (!FDocument || FUndo->Restoring() || Running()) return;
+    // An element found by name again only: otherwise the whole form is the step.
+    for (TControl* c : Moving)
+        if (c->getName().isEmpty() || FDocument->FindComponent(c->getName()) != c) return Commit(Label);
+    QList<BoundsChange> before, after;
+    for (int i = 0; i < Moving.size(); ++i) {
+        before << BoundsChange{Moving[i]->getName(), Before[i]};
+        after << BoundsChange{Moving[i]->getName(), BoundsOf(Moving[i])};
+    }
+    if (!FUndo->RecordMove(Label, before, after)) return;
+    // Only bounds changed: what the view lays over the document follows them.
+    UpdateTitle();
+    UpdateViewParts();
+    UpdateSelectionFrame();
+    RefreshInspector();
+}
+
+void MainWindow::Place(const QList<BoundsChange>& Changes) {
+    QList<TControl*> placed;
+    for (const BoundsChange& c : Changes) {
+        auto* e = qobject_cast<TControl*>(FDocument->FindComponent(c.Name));
+        if (!e || e == FDocument) continue;
+        e->SetBounds(c.Bounds.x(), c.Bounds.y(), c.Bounds.width(), c.Bounds.height());
+        placed << e;
+    }
+    // The view stays; what the step moved is selected.
+    if (!placed.isEmpty()) SetSelection(placed);
+    UpdateViewParts();
+    UpdateSelectionFrame();
+    RefreshInspector();
+    UpdateTitle();
 }
 
 void MainWindow::UpdateViewParts() {

@@ -45,6 +45,7 @@ class Recovery;
 class RunControls;
 class Selection;
 class SnapshotUndo;
+struct BoundsChange;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -196,6 +197,10 @@ private:
     void ShowDocument(TForm* Form, const QString& FileName);
     // Replaces the document by the one in Text (undo and redo); the selection follows by name.
     void Restore(const QString& Text);
+    // Sets named elements to their bounds (undo and redo of a move) and selects them.
+    void Place(const QList<BoundsChange>& Changes);
+    // Records the move of Moving from the bounds Before as one undo step.
+    void CommitMove(const QString& Label, const QList<TControl*>& Moving, const QList<QRect>& Before);
     void Rebaseline();
     void UpdateTitle();
     void UpdateSelectionFrame();

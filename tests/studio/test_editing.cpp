@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUndoStack>
+#include <functional>
 
 #include "classmodel/UVisualClass.h"
 #include "datacontrols/TarvelDBGrid.h"
@@ -786,4 +787,101 @@ TEST_F(StudioEditing, ZoomFitsTheDocumentAndAClickOnThePictureGoesBackThere) {
     Press(QPoint(1810, 1410));
     Release(QPoint(1810, 1410));
     EXPECT_EQ(Window->Selected(), Find(QStringLiteral("Process1")));
+}
+
+TEST_F(StudioEditing, AHugeEmptyPanelKeepsSurfacesOfItsShownPartOnly) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("huge.dfm"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        "object Form1: TStudioForm\n  Width = 13120\n  Height = 4620\n"
+        "  object PackagePanel1: TPackagePanel\n    Left = 8\n    Top = 8\n    Width = 13100\n"
+        "    Height = 4600\n  end\nend\n");
+    f.close();
+    Window->resize(1000, 700);
+    ASSERT_TRUE(Window->OpenFile(file));
+    QCoreApplication::processEvents();
+    auto* view = Window->findChild<studio::DocumentView*>();
+    ASSERT_TRUE(view);
+    TPackagePanel* panel = Panel();
+    ASSERT_EQ(panel->getWidth(), 13100);
+    // Whole surfaces would take 230 MB each; the shown part of the view takes a few.
+    const qint64 whole = qint64(13100) * 4600 * 4;
+    for (int corner = 0; corner < 2; ++corner) {
+        if (corner == 1) {
+            view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        }
+        QCoreApplication::processEvents();
+        panel->Repaint();
+        for (TWinControl* w : {static_cast<TWinControl*>(Doc()), static_cast<TWinControl*>(panel)})
+            EXPECT_LT(w->Surface().sizeInBytes(), whole / 20) << w->getName().toStdString() << " corner " << corner;
+        // The surface holds the part of the panel the view shows.
+        QWidget* viewport = view->viewport();
+        const QRect shown =
+            QRect(PanelWidget()->mapFrom(viewport, QPoint(0, 0)), viewport->size()) & PanelWidget()->rect();
+        ASSERT_FALSE(shown.isEmpty()) << corner;
+        EXPECT_TRUE(QRect(panel->SurfaceOrigin(), panel->Surface().size()).contains(shown))
+            << "corner " << corner << " shown " << shown.x() << "," << shown.y() << " surface at "
+            << panel->SurfaceOrigin().x() << "," << panel->SurfaceOrigin().y();
+    }
+}
+
+TEST_F(StudioEditing, MovesUndoAndRedoExactlyAmongWholeDocumentSteps) {
+    TControl* a = Add(QStringLiteral("Process"), QPoint(20, 40));
+    TControl* b = Add(QStringLiteral("Process"), QPoint(150, 90));
+    // Undoing a whole-document step replaces the elements: they are found by name.
+    const QString na = a->getName(), nb = b->getName();
+    QUndoStack* undo = Window->UndoStack();
+    const int base = undo->count();
+    QStringList texts{Text()};
+    const struct {
+        const char* What;
+        std::function<void()> Do;
+    } steps[] = {
+        {"nudge both", [&] { Window->MoveSelection(5, 0); }},
+        {"nudge both again", [&] { Window->MoveSelection(0, 7); }},
+        {"link", [&] { EXPECT_EQ(Window->LinkElements(a, b), QString()); }},
+        {"align", [&] { Window->AlignSelection(MainWindow::AlignEdge::Top); }},
+        {"nudge one",
+         [&] {
+             Window->SetSelection({b});
+             Window->MoveSelection(-3, 2);
+         }},
+    };
+    Window->SetSelection({a, b}, b);
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.What);
+        s.Do();
+        EXPECT_NE(Text(), texts.last());
+        texts << Text();
+        EXPECT_EQ(undo->count(), base + texts.size() - 1);
+        // Nothing changed since: no step of its own.
+        Window->Commit(QStringLiteral("Move"));
+        EXPECT_EQ(undo->count(), base + texts.size() - 1);
+    }
+    for (int i = texts.size() - 2; i >= 0; --i) {
+        undo->undo();
+        EXPECT_EQ(Text(), texts[i]) << "undone to " << i;
+    }
+    // What the first move's undo moved back is selected.
+    EXPECT_EQ(SelectedNames(), (QStringList{na, nb}));
+    for (int i = 1; i < texts.size(); ++i) {
+        undo->redo();
+        EXPECT_EQ(Text(), texts[i]) << "redone to " << i;
+    }
+    // A whole-document step after moves starts from the moved places.
+    undo->undo();
+    undo->undo();
+    Window->SetSelection({Find(na), Find(nb)});
+    Window->MoveSelection(1, 1);
+    const QString moved = Text();
+    Window->SetSelection({Find(nb)});
+    Window->DeleteSelected();
+    EXPECT_EQ(Find(nb), nullptr);
+    undo->undo();
+    EXPECT_EQ(Text(), moved);
+    undo->undo();
+    EXPECT_EQ(Text(), texts[3]);
 }
