@@ -286,6 +286,33 @@ TEST_F(StudioWindow, AClassBoxWhoseInstanceFileIsOutsideTheFolderIsRefusedUnless
     EXPECT_TRUE(box->Instance()->get_Active());
 }
 
+TEST_F(StudioWindow, ComingBackFromAModalWindowRecordsItsChangesAndOnlyThen) {
+    auto* node = qobject_cast<TWorkFlowOBJ*>(Add(QStringLiteral("Process")));
+    ASSERT_NE(node, nullptr);
+    const int steps = Window->UndoStack()->count();
+    auto activation = [this](bool Modal) {
+        QWidget modal;
+        if (Modal) {
+            modal.setWindowModality(Qt::ApplicationModal);
+            modal.show();
+        }
+        QEvent away(QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(Window.get(), &away);
+        modal.hide();
+        QEvent back(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(Window.get(), &back);
+        QCoreApplication::processEvents();
+    };
+    // Changed by something else than a modal editor: each activation would
+    // otherwise write the whole document out to look for changes.
+    node->setLeft(node->getLeft() + 8);
+    activation(false);
+    EXPECT_EQ(Window->UndoStack()->count(), steps);
+    // Changed while a modal editor was up: an undo step.
+    activation(true);
+    EXPECT_EQ(Window->UndoStack()->count(), steps + 1);
+}
+
 TEST_F(StudioWindow, TheInspectorEditsPropertiesAsAStoredFormGivesThem) {
     auto* node = qobject_cast<TWorkFlowOBJ*>(Add(QStringLiteral("Process")));
     Add(QStringLiteral("Variable"));
