@@ -1,7 +1,7 @@
 // Documents crafted as an attacker would craft them, each opened the three ways
 // the studio opens a document: --print and --run (the headless entries, in this
 // process) and the main window (offscreen, its questions answered No). None may
-// crash, take 10 s, or create or change a file outside the document's folder; each
+// crash, take 10 s, grow the process by a gigabyte, or create or change a file outside the document's folder; each
 // is refused with a message saying why, or opens to a safe result. A refused
 // document changes nothing in its own folder either.
 
@@ -31,6 +31,7 @@ using namespace studiotest;
 namespace {
 
 constexpr qint64 TimeLimitMs = 10000;
+constexpr qint64 MemoryLimit = qint64(1) << 30;
 
 // Every file and folder below Root (links not followed) with its size and time
 // of change; entries below Skip (a folder inside Root) are left out.
@@ -54,6 +55,15 @@ QString Describe(const std::map<QString, QString>& Listing) {
     return out;
 }
 
+// The most memory this process has held so far, in bytes (0 where unknown).
+qint64 PeakMemory() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
 struct Crafted {
     const char* Name;
     // The document's text; Outside is a folder outside the document's (its parent).
@@ -64,7 +74,9 @@ struct Crafted {
     std::function<void(const QString& Folder)> Setup = nullptr;
 };
 
-QString Form(const QString& Body) { return QStringLiteral("object Form1: TStudioForm\n") + Body + QStringLiteral("end\n"); }
+QString Form(const QString& Body) {
+    return QStringLiteral("object Form1: TStudioForm\n") + Body + QStringLiteral("end\n");
+}
 
 QString Panel(const QString& Body) {
     return QStringLiteral("  object PackagePanel1: TPackagePanel\n    Width = 400\n    Height = 300\n") + Body +
@@ -96,18 +108,21 @@ const Crafted kCrafted[] = {
      [](const QString&) { return Form(QStringLiteral("  OnClick = RunPDL\n")); }, "Handler 'RunPDL' for 'OnClick'"},
     {"a panel of 100000 x 100000 pixels",
      [](const QString&) {
-         return Form(QStringLiteral("  object PackagePanel1: TPackagePanel\n    Width = 100000\n"
-                                    "    Height = 100000\n  end\n"));
+         return Form(
+             QStringLiteral("  object PackagePanel1: TPackagePanel\n    Width = 100000\n"
+                            "    Height = 100000\n  end\n"));
      },
      "Line 3, column 13: Error setting 'Width'"},
     {"a form 2^31 pixels wide", [](const QString&) { return Form(QStringLiteral("  Width = 2147483648\n")); },
      "Line 2, column 11: Error setting 'Width'"},
     {"a panel 2^31 - 1 pixels high",
-     [](const QString&) { return Form(Panel(QStringLiteral("    object Panel1: TPanel\n      Height = 2147483647\n    end\n"))); },
+     [](const QString&) {
+         return Form(Panel(QStringLiteral("    object Panel1: TPanel\n      Height = 2147483647\n    end\n")));
+     },
      "Line 6, column 16: Error setting 'Height'"},
     {"40000 components under one parent", [](const QString&) { return ManyVariables(40000); }, nullptr},
-    {"a data file above the document's folder", [](const QString&) { return Form(DataSet(QStringLiteral("../x.XDB"))); },
-     "outside the document's folder"},
+    {"a data file above the document's folder",
+     [](const QString&) { return Form(DataSet(QStringLiteral("../x.XDB"))); }, "outside the document's folder"},
     {"a data file by an absolute name",
      [](const QString& Outside) { return Form(DataSet(Outside + QStringLiteral("/abs.XDB"))); },
      "outside the document's folder"},
@@ -116,8 +131,9 @@ const Crafted kCrafted[] = {
      [](const QString& Folder) { QFile::link(QStringLiteral(".."), Folder + QStringLiteral("/up")); }},
     {"a class box's instance file above the folder",
      [](const QString&) {
-         return Form(Panel(QStringLiteral("    object VisualClass1: TVisualClass\n      _Class_Name = 'Car'\n"
-                                          "      _Class_Desc = '../x'\n      _WorkWithInstance = True\n    end\n")));
+         return Form(
+             Panel(QStringLiteral("    object VisualClass1: TVisualClass\n      _Class_Name = 'Car'\n"
+                                  "      _Class_Desc = '../x'\n      _WorkWithInstance = True\n    end\n")));
      },
      "Class box VisualClass1: The data file"},
     {"action properties",
@@ -132,22 +148,25 @@ const Crafted kCrafted[] = {
      "Line 3, column 13: 200 is no value of TAlign"},
     {"a node type of 2^31 - 1",
      [](const QString&) {
-         return Form(Panel(QStringLiteral("    object Node1: TWorkFlowOBJ\n      _WorkFlowType = 2147483647\n    end\n")));
+         return Form(
+             Panel(QStringLiteral("    object Node1: TWorkFlowOBJ\n      _WorkFlowType = 2147483647\n    end\n")));
      },
      "Line 6, column 23: 2147483647 is no value of TWorkFlowStyle"},
     {"a preview password hash with huge costs",
      [](const QString&) {
-         return Form(Panel(QStringLiteral("    _PreviewPassWord = '$argon2id$v=19$m=1048576,t=8,p=1$"
-                                          "c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g'\n")));
+         return Form(
+             Panel(QStringLiteral("    _PreviewPassWord = '$argon2id$v=19$m=1048576,t=8,p=1$"
+                                  "c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g'\n")));
      },
      "asks for more work than a check may take"},
     {"a form refused at a late line after its dataset created its file",
      [](const QString&) {
          // The dataset opens (and creates its file) as the data source joins it.
-         return Form(QStringLiteral("  object DataSet1: TTarvelDataSet\n    Active = True\n"
-                                    "    AccessFile = 'Fresh.XDB'\n  end\n"
-                                    "  object DataSource1: TTarvelDataSource\n    DataSet = DataSet1\n"
-                                    "  end\n  object Panel1: TPanel\n    Align = 200\n  end\n"));
+         return Form(
+             QStringLiteral("  object DataSet1: TTarvelDataSet\n    Active = True\n"
+                            "    AccessFile = 'Fresh.XDB'\n  end\n"
+                            "  object DataSource1: TTarvelDataSource\n    DataSet = DataSet1\n"
+                            "  end\n  object Panel1: TPanel\n    Align = 200\n  end\n"));
      },
      "Line 10, column 13: 200 is no value of TAlign"},
 };
@@ -232,10 +251,14 @@ TEST(CraftedDocuments, AreRefusedOrOpenSafelyInEveryWayWithoutTouchingFilesOutsi
             const auto outsideBefore = Listing(parent.path(), folder);
             const auto insideBefore = Listing(folder);
 
+            const qint64 peakBefore = PeakMemory();
             QElapsedTimer timer;
             timer.start();
             const Outcome outcome = way == Way::Window ? OpenInWindow(file) : OpenHeadless(way, file);
             EXPECT_LT(timer.elapsed(), TimeLimitMs);
+            // The high-water mark: a document that made the process grow by a
+            // gigabyte at any moment shows here even once that memory is freed.
+            EXPECT_LT(PeakMemory() - peakBefore, MemoryLimit);
             QDir::setCurrent(previousFolder);
 
             if (c.Refusal) {
