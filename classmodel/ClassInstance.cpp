@@ -43,6 +43,9 @@ void TVisualClassInstance::OpenInstanceData() {
     TTarvelDataSet* data = FDataSet.get();
     data->setAccessUser(desc);
     data->setAccessFile(desc + QStringLiteral(".XDB"));
+    // A file the program refuses to let this form use is a refusal to pass on,
+    // not a file that failed to open.
+    tarvel::CheckDataFile(data->getAccessFile());
     if (!QFileInfo::exists(data->getAccessFile())) {
         data->ResetFields();
         for (int i = 0; i < FReferenceClass->PropertyCount(); ++i) {

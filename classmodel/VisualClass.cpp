@@ -10,6 +10,7 @@
 #include "flow/PackagePanel.h"
 #include "flow/WorkFlow.h"
 #include "framework/Canvas.h"
+#include "framework/Exception.h"
 #include "framework/Filer.h"
 
 namespace uwf {
@@ -206,7 +207,13 @@ void TVisualClass::set_WorkWithInstance(bool Value) {
         FInstancePending = true;
     } else {
         FWorkWithInstance = true;
-        ActivateInstance();
+        try {
+            ActivateInstance();
+        } catch (...) {
+            // Refused its data file: the class works without an instance.
+            FWorkWithInstance = false;
+            throw;
+        }
     }
     FWorkWithInstance = Value;
 }
@@ -216,7 +223,12 @@ void TVisualClass::ActivateInstance() {
         FInstance = std::make_unique<TVisualClassInstance>(nullptr);
         FInstance->set_ReferenceClass(this);
     }
-    FInstance->set_Active(true);
+    try {
+        FInstance->set_Active(true);
+    } catch (const fw::Exception& e) {
+        // Only a refused data file comes this far: say whose file it was.
+        throw fw::Exception(QStringLiteral("Class box %1: %2").arg(getName(), e.Message()));
+    }
     if (FDataSource) FDataSource->setDataSet(FInstance->DataSet());
 }
 

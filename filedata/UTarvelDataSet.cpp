@@ -138,11 +138,13 @@ bool TTarvelDataSet::BeingRead() const {
     return IsReading() || IsLoading() || (owner && (owner->IsReading() || owner->IsLoading()));
 }
 
-void TTarvelDataSet::CheckDataFileGate() const {
-    const tarvel::DataFileGate& gate = tarvel::CurrentDataFileGate();
-    if (!gate || FAccessFile.isEmpty() || rs::IsServerDataName(FAccessFile.toStdString())) return;
-    gate(QDir::cleanPath(QFileInfo(FAccessFile).absoluteFilePath()));
+void tarvel::CheckDataFile(const QString& FileName) {
+    const DataFileGate& gate = CurrentDataFileGate();
+    if (!gate || FileName.isEmpty() || rs::IsServerDataName(FileName.toStdString())) return;
+    gate(QDir::cleanPath(QFileInfo(FileName).absoluteFilePath()));
 }
+
+void TTarvelDataSet::CheckDataFileGate() const { tarvel::CheckDataFile(FAccessFile); }
 
 void TTarvelDataSet::OpenNow() {
     CheckDataFileGate();

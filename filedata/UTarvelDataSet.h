@@ -83,6 +83,13 @@ FieldsEditorFactory SetFieldsEditorFactory(FieldsEditorFactory Factory);
 using DataFileGate = std::function<void(const QString& AbsoluteFileName)>;
 /// Installs Gate for every dataset (an empty one removes it); returns the previous gate.
 DataFileGate SetDataFileGate(DataFileGate Gate);
+/// Asks the installed gate about the data file FileName (relative names mean
+/// files in the current folder; a server data name is never a file): returns
+/// when it may be opened, raises the gate's fw::Exception when it is refused.
+/// A dataset asks before it opens; a component that opens a dataset of its own
+/// and keeps going without data when the open fails asks first, so that a
+/// refusal is not taken for such a failure.
+void CheckDataFile(const QString& FileName);
 
 }  // namespace tarvel
 

@@ -211,10 +211,11 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 
 int TControl::CheckedSize(const char* Name, int Value) {
     if (Value > fw::MaxControlSize || Value < -fw::MaxControlSize)
-        throw fw::ERangeError(QStringLiteral("%1 %2 is larger than a control can be (%3)")
+        throw fw::ERangeError(QStringLiteral("%1 %2 is %3 than a control can be (%4)")
                                   .arg(QLatin1String(Name))
                                   .arg(Value)
-                                  .arg(fw::MaxControlSize));
+                                  .arg(Value > 0 ? QStringLiteral("larger") : QStringLiteral("smaller"))
+                                  .arg(Value > 0 ? fw::MaxControlSize : -fw::MaxControlSize));
     return Value;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "framework/FormWriter.h"
 #include "framework/Forms.h"
 #include "studio/Document.h"
 #include "studio/FlowRun.h"
@@ -32,29 +33,55 @@ void PrepareHeadless(bool AllowOutsideFiles) {
     SetOutsideFiles(AllowOutsideFiles ? OutsideFiles::Allow : OutsideFiles::Refuse);
 }
 
-int RunHeadless(const QString& FileName, const QString& FlowName, QTextStream& Out, QTextStream& Err, int MaxSteps) {
-    auto service = std::make_unique<AutoAnswerDialogService>(Err);
-    auto previous = fw::SetDialogService(std::move(service));
-    // Questions are answered Yes here: whether a file outside the document's
-    // folder may be used is never one of them.
-    const OutsideFiles rule = OutsideFilesPolicy();
-    if (rule == OutsideFiles::Ask) SetOutsideFiles(OutsideFiles::Refuse);
-    struct Restore {
-        std::unique_ptr<fw::DialogService>& Previous;
-        OutsideFiles Rule;
-        ~Restore() {
-            fw::SetDialogService(std::move(Previous));
-            SetOutsideFiles(Rule);
-        }
-    } restore{previous, rule};
+namespace {
 
-    std::unique_ptr<TForm> document;
+// While a document is read or run without a window: the questions are answered
+// without a user, and a file outside the document's folder is refused unless the
+// command line allowed it (the answer Yes is never taken for leave to use one).
+class Session {
+public:
+    explicit Session(QTextStream& Err)
+        : FPrevious(fw::SetDialogService(std::make_unique<AutoAnswerDialogService>(Err))), FRule(OutsideFilesPolicy()) {
+        if (FRule == OutsideFiles::Ask) SetOutsideFiles(OutsideFiles::Refuse);
+    }
+    ~Session() {
+        fw::SetDialogService(std::move(FPrevious));
+        SetOutsideFiles(FRule);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+private:
+    std::unique_ptr<fw::DialogService> FPrevious;
+    OutsideFiles FRule;
+};
+
+// The document, or null after writing why it was refused.
+std::unique_ptr<TForm> Load(const QString& FileName, QTextStream& Err) {
     try {
-        document.reset(LoadDocument(FileName));
+        return std::unique_ptr<TForm>(LoadDocument(FileName));
     } catch (const std::exception& e) {
         Err << "KestrovaStudio: " << FileName << ": " << QString::fromUtf8(e.what()) << '\n';
-        return 2;
+        Err.flush();
+        return nullptr;
     }
+}
+
+}  // namespace
+
+int PrintHeadless(const QString& FileName, QTextStream& Out, QTextStream& Err) {
+    Session session(Err);
+    const std::unique_ptr<TForm> document = Load(FileName, Err);
+    if (!document) return 2;
+    Out << fw::WriteForm(document.get());
+    Out.flush();
+    return 0;
+}
+
+int RunHeadless(const QString& FileName, const QString& FlowName, QTextStream& Out, QTextStream& Err, int MaxSteps) {
+    Session session(Err);
+    const std::unique_ptr<TForm> document = Load(FileName, Err);
+    if (!document) return 2;
     QString error;
     TWorkFlowOBJ* start = StartObject(document.get(), FlowName, &error);
     if (!start && !FlowName.isEmpty()) {

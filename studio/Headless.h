@@ -53,4 +53,10 @@ void PrepareHeadless(bool AllowOutsideFiles);
 int RunHeadless(const QString& FileName, const QString& FlowName, QTextStream& Out, QTextStream& Err,
                 int MaxSteps = DefaultMaxSteps);
 
+// KestrovaStudio --print FILE: reads the document as --run does (the same
+// answers, the same rule for files outside its folder) and writes it to Out as
+// the studio stores it. Exit status 0, or 2 for a file that cannot be read, is
+// malformed or is refused (the reason on Err).
+int PrintHeadless(const QString& FileName, QTextStream& Out, QTextStream& Err);
+
 }  // namespace studio

@@ -512,9 +512,14 @@ QString MainWindow::ApplyProperty(TComponent* Component, const QString& Property
 TControl* MainWindow::ElementAt(const QPoint& GlobalPos) const { return FView->ElementAt(GlobalPos, FDocument); }
 
 bool MainWindow::eventFilter(QObject* Watched, QEvent* Event) {
-    // Back from a modal editor: what it changed becomes an undo step.
-    if (Event->type() == QEvent::WindowActivate && Watched == this)
+    // Back from a modal editor: what it changed becomes an undo step. Only then:
+    // writing a large document out takes long, and a window is activated often.
+    if (Event->type() == QEvent::WindowDeactivate && Watched == this && QApplication::activeModalWidget())
+        FAwayInModal = true;
+    if (Event->type() == QEvent::WindowActivate && Watched == this && FAwayInModal) {
+        FAwayInModal = false;
         QTimer::singleShot(0, this, [this] { Commit(tr("Edit")); });
+    }
     return QMainWindow::eventFilter(Watched, Event);
 }
 

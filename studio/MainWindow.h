@@ -242,6 +242,7 @@ private:
     LocalsPane* FLocals = nullptr;
     ProblemsPane* FProblems = nullptr;
     bool FCloseAfterRun = false;
+    bool FAwayInModal = false;  // a modal window took the activation from this one
     QComboBox* FLinkKindBox = nullptr;
     SnapshotUndo* FUndo = nullptr;
     QMenu* FRecentMenu = nullptr;

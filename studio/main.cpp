@@ -14,11 +14,9 @@
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
-#include <memory>
 
 #include "editors/EditorsRegistration.h"
 #include "framework/FontWarmUp.h"
-#include "framework/FormWriter.h"
 #include "framework/Forms.h"
 #include "studio/Document.h"
 #include "studio/Headless.h"
@@ -53,17 +51,8 @@ int main(int argc, char** argv) {
         studio::PrepareHeadless(args.contains(QLatin1String(studio::AllowOutsideFilesOption)));
         QTextStream out(stdout);
         QTextStream err(stderr);
-        if (args.contains(QStringLiteral("--print"))) {
-            const QString file = OptionValue(args, QStringLiteral("--print"));
-            try {
-                std::unique_ptr<TForm> doc(studio::LoadDocument(file));
-                out << fw::WriteForm(doc.get());
-                return 0;
-            } catch (const std::exception& e) {
-                err << "KestrovaStudio: " << file << ": " << QString::fromUtf8(e.what()) << '\n';
-                return 2;
-            }
-        }
+        if (args.contains(QStringLiteral("--print")))
+            return studio::PrintHeadless(OptionValue(args, QStringLiteral("--print")), out, err);
         const QString file = OptionValue(args, QStringLiteral("--run"));
         if (file.isEmpty() || file.startsWith(QLatin1String("--"))) {
             err << "Usage: KestrovaStudio --run FILE [--flow NAME]\n";

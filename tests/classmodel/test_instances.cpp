@@ -180,6 +180,38 @@ TEST(ClassInstance, BadFilesGiveEmptyValuesAndNoError) {
     }
 }
 
+TEST(ClassInstance, AFileTheProgramsGateRefusesIsReportedNotTakenForAFailedOpen) {
+    // A program that opens others' documents refuses some data files; the
+    // refusal reaches whoever turned the instance on, while a file that merely
+    // fails to open still leaves the instance without data (above).
+    QStringList asked;
+    auto previous = tarvel::SetDataFileGate([&asked](const QString& Name) {
+        asked << Name;
+        if (Name.endsWith(QLatin1String("/CAR.XDB"))) throw fw::Exception(QStringLiteral("not that file"));
+    });
+    struct Restore {
+        tarvel::DataFileGate& Previous;
+        ~Restore() { tarvel::SetDataFileGate(std::move(Previous)); }
+    } restore{previous};
+    CarBoard b;
+    try {
+        b.Car->set_WorkWithInstance(true);
+        ADD_FAILURE() << "the refusal was swallowed";
+    } catch (const fw::Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Class box VisualClass1: not that file"));
+    }
+    EXPECT_EQ(asked, QStringList{b.Folder.Path(QStringLiteral("CAR.XDB"))});
+    EXPECT_FALSE(b.Car->get_WorkWithInstance());
+    EXPECT_FALSE(b.Car->Instance() && b.Car->Instance()->get_Active());
+    EXPECT_FALSE(QFile::exists(b.Folder.Path(QStringLiteral("CAR.XDB"))));
+    // A file it allows opens as without a gate.
+    b.Car->set_Class_Desc(QStringLiteral("TRUCK"));
+    b.Car->set_WorkWithInstance(true);
+    EXPECT_TRUE(b.Car->Instance()->get_Active());
+    EXPECT_TRUE(b.Car->Instance()->DataSet()->getActive());
+    EXPECT_TRUE(QFile::exists(b.Folder.Path(QStringLiteral("TRUCK.XDB"))));
+}
+
 TEST(ClassInstance, AFormBeingReadOpensTheFileOnceTheMembersAreIn) {
     TempFolder folder;
     Board b;

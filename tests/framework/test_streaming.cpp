@@ -714,6 +714,9 @@ TEST_F(StoredFormTest, MalformedFormsAreRefusedWithTheirPositionAndLeaveNothingB
         {Form(QStringLiteral("  Width = 100000\n")), 2, 11, "Width 100000 is larger than a control can be"},
         {Form(QStringLiteral("  Height = 32768\n")), 2, 12, "Height 32768 is larger"},
         {Form(QStringLiteral("  ClientWidth = 2147483647\n")), 2, 17, "ClientWidth 2147483647 is larger"},
+        // 2^31 is read as a 32-bit integer would hold it, as stored forms expect.
+        {Form(QStringLiteral("  Width = 2147483648\n")), 2, 11,
+         "Width -2147483648 is smaller than a control can be (-32767)"},
         {Form(QStringLiteral("  Left = 2147483647\n")), 2, 10, "farther than a control can be placed"},
         {Form(thing + QStringLiteral("    Shape = 2147483647\n  end\n")), 3, 13, "is no value of TShape"},
         {Form(thing + QStringLiteral("    Shape = -1\n  end\n")), 3, 13, "is no value of TShape"},

@@ -33,6 +33,14 @@ HeadlessResult RunInProcess(const QString& File, const QString& Flow = QString()
     return {status, out.split(u'\n', Qt::SkipEmptyParts), err};
 }
 
+HeadlessResult PrintInProcess(const QString& File) {
+    EnsureStudio();
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    const int status = studio::PrintHeadless(File, o, e);
+    return {status, out.split(u'\n', Qt::SkipEmptyParts), err};
+}
+
 struct ExampleCase {
     const char* File;
     const char* Flow;
@@ -105,14 +113,27 @@ TEST(Headless, RefusesBadFilesAndUnknownFlowsWithStatusTwo) {
     EXPECT_TRUE(unknown.Out.isEmpty());
 }
 
-// A document whose dataset opens the data file Name as soon as it is read.
-QString WriteDataDocument(const QString& File, const QString& Name) {
+// Who opens a data file as soon as the document is read: a dataset, or a class
+// box keeping its instance (its _Class_Desc and ".XDB").
+enum class Opener { DataSet, ClassBox };
+
+// A document whose Who opens the data file Name (ending in ".XDB").
+QString WriteDataDocument(const QString& File, const QString& Name, Opener Who = Opener::DataSet) {
     QFile f(File);
     if (!f.open(QIODevice::WriteOnly)) return {};
-    f.write(QStringLiteral("object Form1: TStudioForm\n  object DataSet1: TTarvelDataSet\n"
-                           "    AccessFile = '%1'\n    Active = True\n  end\nend\n")
-                .arg(Name)
-                .toUtf8());
+    const QString text = Who == Opener::DataSet
+                             ? QStringLiteral(
+                                   "object Form1: TStudioForm\n  object DataSet1: TTarvelDataSet\n"
+                                   "    AccessFile = '%1'\n    Active = True\n  end\nend\n")
+                                   .arg(Name)
+                             : QStringLiteral(
+                                   "object Form1: TStudioForm\n  object PackagePanel1: TPackagePanel\n"
+                                   "    Width = 400\n    Height = 300\n"
+                                   "    object VisualClass1: TVisualClass\n      _Class_Name = 'Car'\n"
+                                   "      _Class_Desc = '%1'\n      _WorkWithInstance = True\n"
+                                   "    end\n  end\nend\n")
+                                   .arg(Name.chopped(4));
+    f.write(text.toUtf8());
     return File;
 }
 
@@ -134,38 +155,53 @@ TEST(Headless, DataFilesOutsideTheDocumentsFolderAreRefusedUnlessTheUserAllows) 
         {QStringLiteral("sub/../../above.XDB"), above, false},
         {elsewhere.filePath(QStringLiteral("abs.XDB")), elsewhere.filePath(QStringLiteral("abs.XDB")), false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name.toStdString());
-        WriteDataDocument(doc, c.Name);
-        const HeadlessResult r = RunInProcess(doc);
-        if (c.Inside) {
-            EXPECT_EQ(r.Status, 0) << r.Err.toStdString();
+    for (const Opener who : {Opener::DataSet, Opener::ClassBox})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.Name.toStdString() + (who == Opener::ClassBox ? " (class box)" : " (dataset)"));
+            WriteDataDocument(doc, c.Name, who);
+            for (const bool print : {false, true}) {
+                const HeadlessResult r = print ? PrintInProcess(doc) : RunInProcess(doc);
+                if (c.Inside) {
+                    EXPECT_EQ(r.Status, 0) << r.Err.toStdString();
+                    EXPECT_TRUE(QFile::exists(c.Created));
+                    continue;
+                }
+                EXPECT_EQ(r.Status, 2);
+                EXPECT_TRUE(r.Err.contains(QLatin1String("outside the document's folder"))) << r.Err.toStdString();
+                EXPECT_TRUE(r.Err.contains(c.Created)) << r.Err.toStdString();
+                if (who == Opener::ClassBox) {
+                    EXPECT_TRUE(r.Err.contains(QLatin1String("VisualClass1"))) << r.Err.toStdString();
+                }
+                EXPECT_FALSE(QFile::exists(c.Created));
+            }
+            if (c.Inside) {
+                QFile::remove(c.Created);
+                continue;
+            }
+            // Allowed on the command line, it is used.
+            studio::PrepareHeadless(true);
+            EXPECT_EQ(RunInProcess(doc).Status, 0);
+            studio::PrepareHeadless(false);
             EXPECT_TRUE(QFile::exists(c.Created));
-            continue;
+            QFile::remove(c.Created);
         }
-        EXPECT_EQ(r.Status, 2);
-        EXPECT_TRUE(r.Err.contains(QLatin1String("outside the document's folder"))) << r.Err.toStdString();
-        EXPECT_FALSE(QFile::exists(c.Created));
-        // Allowed on the command line, it is used.
-        studio::PrepareHeadless(true);
-        EXPECT_EQ(RunInProcess(doc).Status, 0);
-        studio::PrepareHeadless(false);
-        EXPECT_TRUE(QFile::exists(c.Created));
-        QFile::remove(c.Created);
-    }
 
     // In the window the user is asked, once per file.
-    WriteDataDocument(doc, QStringLiteral("../above.XDB"));
-    studio::SetOutsideFiles(studio::OutsideFiles::Ask);
-    fw::ScriptedDialogs dialogs;
-    dialogs->Answer(mrNo);
-    EXPECT_THROW(delete studio::LoadDocument(doc), fw::Exception);
-    EXPECT_FALSE(QFile::exists(above));
-    dialogs->Answer(mrYes);
-    delete studio::LoadDocument(doc);
-    EXPECT_TRUE(QFile::exists(above));
-    EXPECT_EQ(dialogs->Asks().size(), 2u);
-    EXPECT_TRUE(dialogs->Asks()[0].Text.contains(above)) << dialogs->Asks()[0].Text.toStdString();
+    for (const Opener who : {Opener::DataSet, Opener::ClassBox}) {
+        SCOPED_TRACE(who == Opener::ClassBox ? "class box" : "dataset");
+        WriteDataDocument(doc, QStringLiteral("../above.XDB"), who);
+        studio::SetOutsideFiles(studio::OutsideFiles::Ask);
+        fw::ScriptedDialogs dialogs;
+        dialogs->Answer(mrNo);
+        EXPECT_THROW(delete studio::LoadDocument(doc), fw::Exception);
+        EXPECT_FALSE(QFile::exists(above));
+        dialogs->Answer(mrYes);
+        delete studio::LoadDocument(doc);
+        EXPECT_TRUE(QFile::exists(above));
+        EXPECT_EQ(dialogs->Asks().size(), 2u);
+        EXPECT_TRUE(dialogs->Asks()[0].Text.contains(above)) << dialogs->Asks()[0].Text.toStdString();
+        QFile::remove(above);
+    }
 }
 
 TEST(Headless, ARunThatNeverEndsIsStoppedAtTheStepLimit) {

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 
+#include "classmodel/UVisualClass.h"
 #include "datacontrols/TarvelDBGrid.h"
 #include "datacontrols/TarvelDBNavigator.h"
 #include "filedata/UTarvelDataSet.h"
@@ -248,6 +249,68 @@ TEST_F(StudioWindow, AMalformedFileIsRefusedWithLineAndColumnAndTheDocumentStays
     EXPECT_EQ(Doc(), before);
     EXPECT_EQ(Text(), text);
     EXPECT_TRUE(Window->RecentFiles().isEmpty());
+}
+
+TEST_F(StudioWindow, AClassBoxWhoseInstanceFileIsOutsideTheFolderIsRefusedUnlessTheUserAllows) {
+    ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("doc")));
+    const QString doc = Path(QStringLiteral("doc/classes.dfm"));
+    const QString outside = Path(QStringLiteral("Car.XDB"));
+    {
+        QFile f(doc);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "object Form1: TStudioForm\n  object PackagePanel1: TPackagePanel\n    Width = 400\n"
+            "    Height = 300\n    object VisualClass1: TVisualClass\n      _Class_Name = 'Car'\n"
+            "      _Class_Desc = '../Car'\n      _WorkWithInstance = True\n    end\n  end\nend\n");
+    }
+    TForm* before = Doc();
+    fw::ScriptedDialogs dialogs;
+    dialogs->Answer(mrNo).Answer(mrOk);
+    EXPECT_FALSE(Window->OpenFile(doc));
+    ASSERT_EQ(dialogs->Asks().size(), 2u);
+    EXPECT_TRUE(dialogs->Asks()[0].Text.contains(outside)) << dialogs->Asks()[0].Text.toStdString();
+    const QString refusal = dialogs->Asks()[1].Text;
+    EXPECT_TRUE(refusal.contains(QLatin1String("Class box VisualClass1")) &&
+                refusal.contains(QLatin1String("outside the document's folder")))
+        << refusal.toStdString();
+    EXPECT_EQ(Doc(), before);
+    EXPECT_FALSE(QFile::exists(outside));
+
+    dialogs->Answer(mrYes);
+    ASSERT_TRUE(Window->OpenFile(doc));
+    EXPECT_EQ(dialogs->Asks().size(), 3u);
+    EXPECT_TRUE(QFile::exists(outside));
+    auto* box = Find<TVisualClass>(QStringLiteral("VisualClass1"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->Instance(), nullptr);
+    EXPECT_TRUE(box->Instance()->get_Active());
+}
+
+TEST_F(StudioWindow, ComingBackFromAModalWindowRecordsItsChangesAndOnlyThen) {
+    auto* node = qobject_cast<TWorkFlowOBJ*>(Add(QStringLiteral("Process")));
+    ASSERT_NE(node, nullptr);
+    const int steps = Window->UndoStack()->count();
+    auto activation = [this](bool Modal) {
+        QWidget modal;
+        if (Modal) {
+            modal.setWindowModality(Qt::ApplicationModal);
+            modal.show();
+        }
+        QEvent away(QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(Window.get(), &away);
+        modal.hide();
+        QEvent back(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(Window.get(), &back);
+        QCoreApplication::processEvents();
+    };
+    // Changed by something else than a modal editor: each activation would
+    // otherwise write the whole document out to look for changes.
+    node->setLeft(node->getLeft() + 8);
+    activation(false);
+    EXPECT_EQ(Window->UndoStack()->count(), steps);
+    // Changed while a modal editor was up: an undo step.
+    activation(true);
+    EXPECT_EQ(Window->UndoStack()->count(), steps + 1);
 }
 
 TEST_F(StudioWindow, TheInspectorEditsPropertiesAsAStoredFormGivesThem) {
