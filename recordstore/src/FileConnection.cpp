@@ -111,7 +111,25 @@ std::uintmax_t SizeOr0(const std::string& path) {
 
 struct FileConnection::Identities {
     Identity file, wal, shm;
+    // The folder's modification time at a full check, when the folder had been
+    // still for a while then: while it stays the same, no name in the folder was
+    // removed, renamed or made since, and the three need not be looked up again.
+    struct timespec folderTime {};
+    bool folderStill = false;
 };
+
+namespace {
+
+// How long a folder must have been unchanged before its modification time
+// stands for its names: file systems stamp times from a coarse clock, so a
+// change just after a check may carry the same time as one just before it.
+constexpr long kStillSeconds = 2;
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
 
 FileConnection::FileConnection() = default;
 FileConnection::~FileConnection() { Close(); }
@@ -205,6 +223,9 @@ void FileConnection::OpenForReading(const std::string& path) {
 
 void FileConnection::CheckStillAtItsName() {
     if (!identities_) return;
+    struct stat folder {};
+    const bool folderRead = ::stat(FolderOf(path_).c_str(), &folder) == 0;
+    if (folderRead && identities_->folderStill && SameTime(folder.st_mtim, identities_->folderTime)) return;
     auto same = [](Identity& recorded, const std::string& name) {
         const std::optional<Identity> now = IdentityOf(name);
         if (!recorded.known) {
@@ -218,6 +239,13 @@ void FileConnection::CheckStillAtItsName() {
         throw Error("the data file " + text::Quote(path_) +
                     " (or its -wal or -shm) was removed or replaced while it was open; nothing was saved. "
                     "Close the data and open it again");
+    // All three are there as they were. A folder unchanged for a while since
+    // then lets the next writes skip the look-ups until it changes.
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    identities_->folderTime = folder.st_mtim;
+    identities_->folderStill = folderRead && identities_->file.known && identities_->wal.known &&
+                               identities_->shm.known && now.tv_sec - folder.st_mtim.tv_sec > kStillSeconds;
 }
 
 void FileConnection::Configure(bool relaxedDurability) {

@@ -284,24 +284,34 @@ TEST(FileFaults, AFileRemovedOrReplacedWhileOpenRefusesTheSave) {
         {"another file renamed over it",
          [](const std::string& f, const std::string& other) { std::filesystem::rename(other, f); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        const std::string file = dir.File("open.XDB"), other = dir.File("other.XDB");
-        { OpenPeople(other); }
-        auto ds = OpenPeople(file);
-        AddPerson(*ds, "A", "Ann");
-        c.fault(file, other);
-        ds->Append();
-        ds->SetFieldValue("Code", "B");
-        ds->SetFieldValue("Name", "typed after fault");
-        const std::string error = ErrorOf([&] { ds->Post(); });
-        EXPECT_NE(error.find("was removed or replaced while it was open"), std::string::npos) << error;
-        EXPECT_EQ(ds->GetState(), "Insert");
-        EXPECT_EQ(ds->GetFieldValue("Name").AsString(), "typed after fault");
-        ds->Cancel();
-        EXPECT_NE(ErrorOf([&] { ds->Delete(); }).find("was removed or replaced"), std::string::npos);
-    }
+    // In a folder just made, and in one that had been still for a while (whose
+    // unchanged time lets writes skip looking up the three names).
+    for (const bool settled : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (settled ? ", in a settled folder" : ""));
+            TempDir dir;
+            const std::string file = dir.File("open.XDB"), other = dir.File("other.XDB");
+            { OpenPeople(other); }
+            auto ds = OpenPeople(file);
+            AddPerson(*ds, "A", "Ann");
+            if (settled) {
+                const auto folder = std::filesystem::path(file).parent_path();
+                std::filesystem::last_write_time(folder,
+                                                 std::filesystem::last_write_time(folder) - std::chrono::seconds(10));
+                AddPerson(*ds, "B0", "Bea");  // checked in full, the folder still since
+                AddPerson(*ds, "B1", "Bob");  // the folder's time alone
+            }
+            c.fault(file, other);
+            ds->Append();
+            ds->SetFieldValue("Code", "B");
+            ds->SetFieldValue("Name", "typed after fault");
+            const std::string error = ErrorOf([&] { ds->Post(); });
+            EXPECT_NE(error.find("was removed or replaced while it was open"), std::string::npos) << error;
+            EXPECT_EQ(ds->GetState(), "Insert");
+            EXPECT_EQ(ds->GetFieldValue("Name").AsString(), "typed after fault");
+            ds->Cancel();
+            EXPECT_NE(ErrorOf([&] { ds->Delete(); }).find("was removed or replaced"), std::string::npos);
+        }
 }
 
 // A -wal and -shm left by an earlier file of that name are no part of a new one.
