@@ -11,7 +11,7 @@
 # while it runs (the status bar counts the flow objects), stops it with
 # Shift+F5, and checks that the program is idle again (under 2 % of a core) and
 # holds under 300 MB. Last, edits approval.dfm through the flow object editor and
-# the package panel's editor: undo, redo and save.
+# the package panel's editor and a variable's editor: undo, redo and save.
 #
 #   test_studio_window.sh KESTROVA_STUDIO OUTPUT_DIR
 set -euo pipefail
@@ -244,7 +244,8 @@ program_pid=""
 # its description, Apply Changed, Close. The change is an undo step (the title
 # marks the document modified), Ctrl+Z takes it back, Ctrl+Y redoes it, and
 # Ctrl+S writes it out. The same for the package panel's editor (a right-click
-# on the panel's background), whose step is undone without losing the first.
+# on the panel's background) and a variable's editor, whose steps are undone
+# without losing the first.
 edited="$outdir/approval.dfm"
 cp "$(dirname "$0")/../../examples/approval.dfm" "$edited"
 rm -f "$layout"
@@ -319,6 +320,24 @@ sleep 0.5
 save_and_check
 grep -q "_DescNext = 'THEN'" "$edited" && fail "Ctrl+Z did not take the panel's change back"
 block_of Review "$edited" | grep -q "'Review twice'" || fail "undoing the panel's change lost Review's description"
+
+# A variable's editor: a right-click on Rounds (at 30,390 on the panel), its description changed.
+xdotool mousemove $((px + 90)) $((py + 407)) click 3
+open_editor 'Variable Editor \[Rounds\]'
+dialog_click 169 46
+xdotool key ctrl+a
+xdotool type --delay 10 "Rounds so far"
+dialog_click 378 260
+dialog_click 472 260
+close_editor 'Variable Editor'
+[ "$(title)" = 'approval.dfm* - Kestrova Studio' ] || fail "the variable editor's change is not marked: $(title)"
+save_and_check
+block_of Rounds "$edited" | grep -q "_Desc = 'Rounds so far'" || fail "the saved Rounds lacks its new description"
+xdotool key ctrl+z
+sleep 0.5
+save_and_check
+block_of Rounds "$edited" | grep -q "_Desc = 'Review rounds'" || fail "Ctrl+Z did not take the variable's change back"
+block_of Review "$edited" | grep -q "'Review twice'" || fail "undoing the variable's change lost Review's description"
 xdotool key ctrl+q
 for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$program_pid" 2>/dev/null && fail "the program did not quit after the editors"
