@@ -259,6 +259,8 @@ for _ in $(seq 100); do [ -s "$layout" ] && break; sleep 0.1; done
 read -r px py <<<"$(awk '$1 == "panel" { print $3, $4; exit }' "$layout")"
 [ -n "$px" ] || fail "no panel in the layout"
 title() { xdotool getwindowname "$window"; }
+# Waits up to 3 s for the window's title to be TITLE.
+wait_title() { for _ in $(seq 30); do [ "$(title)" = "$1" ] && return 0; sleep 0.1; done; return 1; }
 block_of() { saved=$2 block "$1"; }
 # A click at X,Y in the editor found last.
 dialog_click() { xdotool mousemove --window "$found" "$1" "$2" click 1; sleep 0.3; }
@@ -292,13 +294,11 @@ dialog_click 540 387
 dialog_click 550 430
 close_editor 'Flow Object Editor'
 import -window root "$outdir/flow_object_edited.png" || fail "screenshot failed"
-[ "$(title)" = 'approval.dfm* - Kestrova Studio' ] || fail "the editor's change is not marked: $(title)"
+wait_title 'approval.dfm* - Kestrova Studio' || fail "the editor's change is not marked: $(title)"
 xdotool key ctrl+z
-sleep 0.5
-[ "$(title)" = 'approval.dfm - Kestrova Studio' ] || fail "Ctrl+Z left the document modified: $(title)"
+wait_title 'approval.dfm - Kestrova Studio' || fail "Ctrl+Z left the document modified: $(title)"
 xdotool key ctrl+y
-sleep 0.5
-[ "$(title)" = 'approval.dfm* - Kestrova Studio' ] || fail "Ctrl+Y did not redo the editor's change: $(title)"
+wait_title 'approval.dfm* - Kestrova Studio' || fail "Ctrl+Y did not redo the editor's change: $(title)"
 save_and_check
 block_of Review "$edited" | grep -q "'Review twice'" || { block_of Review "$edited" >&2; fail "the saved Review lacks its new description"; }
 
@@ -312,11 +312,11 @@ dialog_click 605 382
 dialog_click 628 453
 close_editor 'PackagePanel EditForm'
 import -window root "$outdir/panel_edited.png" || fail "screenshot failed"
-[ "$(title)" = 'approval.dfm* - Kestrova Studio' ] || fail "the panel editor's change is not marked: $(title)"
+wait_title 'approval.dfm* - Kestrova Studio' || fail "the panel editor's change is not marked: $(title)"
 save_and_check
 grep -q "_DescNext = 'THEN'" "$edited" || fail "the saved panel lacks its new Next description"
 xdotool key ctrl+z
-sleep 0.5
+wait_title 'approval.dfm* - Kestrova Studio' || fail "Ctrl+Z did nothing: $(title)"
 save_and_check
 grep -q "_DescNext = 'THEN'" "$edited" && fail "Ctrl+Z did not take the panel's change back"
 block_of Review "$edited" | grep -q "'Review twice'" || fail "undoing the panel's change lost Review's description"
@@ -330,11 +330,11 @@ xdotool type --delay 10 "Rounds so far"
 dialog_click 378 260
 dialog_click 472 260
 close_editor 'Variable Editor'
-[ "$(title)" = 'approval.dfm* - Kestrova Studio' ] || fail "the variable editor's change is not marked: $(title)"
+wait_title 'approval.dfm* - Kestrova Studio' || fail "the variable editor's change is not marked: $(title)"
 save_and_check
 block_of Rounds "$edited" | grep -q "_Desc = 'Rounds so far'" || fail "the saved Rounds lacks its new description"
 xdotool key ctrl+z
-sleep 0.5
+wait_title 'approval.dfm* - Kestrova Studio' || fail "Ctrl+Z did nothing: $(title)"
 save_and_check
 block_of Rounds "$edited" | grep -q "_Desc = 'Review rounds'" || fail "Ctrl+Z did not take the variable's change back"
 block_of Review "$edited" | grep -q "'Review twice'" || fail "undoing the variable's change lost Review's description"
