@@ -67,7 +67,11 @@ void MainWindow::BuildActions() {
     undo->setShortcut(QKeySequence::Undo);
     QAction* redo = FUndo->Stack()->createRedoAction(this, tr("&Redo"));
     redo->setObjectName(QStringLiteral("Redo"));
-    redo->setShortcut(QKeySequence::Redo);
+    // Ctrl+Y on every desktop: some key schemes bind only Ctrl+Shift+Z to redo.
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::Key_Y)};
+    for (const QKeySequence& k : QKeySequence::keyBindings(QKeySequence::Redo))
+        if (!redoKeys.contains(k)) redoKeys << k;
+    redo->setShortcuts(redoKeys);
     edit->addAction(undo);
     edit->addAction(redo);
     edit->addSeparator();

@@ -10,7 +10,8 @@
 # whose two flow objects loop forever, runs it with F9, sees the window repaint
 # while it runs (the status bar counts the flow objects), stops it with
 # Shift+F5, and checks that the program is idle again (under 2 % of a core) and
-# holds under 300 MB.
+# holds under 300 MB. Last, edits approval.dfm through the flow object editor and
+# the package panel's editor and a variable's editor: undo, redo and save.
 #
 #   test_studio_window.sh KESTROVA_STUDIO OUTPUT_DIR
 set -euo pipefail
@@ -238,4 +239,110 @@ kill -0 "$program_pid" 2>/dev/null && fail "the program did not quit after the s
 wait "$program_pid" || status=$?
 program_pid=""
 [ "$status" = 0 ] || { cat "$program_log" >&2; fail "the program ended with status $status after the loop"; }
+
+# A modal editor, as a user goes through it: right-click Review, Edit..., add to
+# its description, Apply Changed, Close. The change is an undo step (the title
+# marks the document modified), Ctrl+Z takes it back, Ctrl+Y redoes it, and
+# Ctrl+S writes it out. The same for the package panel's editor (a right-click
+# on the panel's background) and a variable's editor, whose steps are undone
+# without losing the first.
+edited="$outdir/approval.dfm"
+cp "$(dirname "$0")/../../examples/approval.dfm" "$edited"
+rm -f "$layout"
+(exec env HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=xcb KV_STUDIO_LAYOUT="$layout" "$program" "$edited") \
+  >"$program_log" 2>&1 &
+program_pid=$!
+wait_for_window 'approval.dfm - Kestrova Studio$' 300 "the program ended before showing approval.dfm"
+window=$found
+[ -n "$window" ] || fail "no window for approval.dfm within 30 s"
+for _ in $(seq 100); do [ -s "$layout" ] && break; sleep 0.1; done
+read -r px py <<<"$(awk '$1 == "panel" { print $3, $4; exit }' "$layout")"
+[ -n "$px" ] || fail "no panel in the layout"
+title() { xdotool getwindowname "$window"; }
+# Waits up to 3 s for the window's title to be TITLE.
+wait_title() { for _ in $(seq 30); do [ "$(title)" = "$1" ] && return 0; sleep 0.1; done; return 1; }
+block_of() { saved=$2 block "$1"; }
+# A click at X,Y in the editor found last.
+dialog_click() { xdotool mousemove --window "$found" "$1" "$2" click 1; sleep 0.3; }
+open_editor() {
+  wait_for_window "$1" 50 "the program ended opening an editor"
+  [ -n "$found" ] || { import -window root "$outdir/no_editor.png"; fail "no editor '$1'"; }
+  sleep 0.3
+}
+close_editor() {
+  for _ in $(seq 50); do xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || break; sleep 0.1; done
+  xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && fail "the editor '$1' did not close"
+  # Without a window manager the main window is activated by the next click.
+  xdotool mousemove --window "$window" 400 700 click 1
+  sleep 0.5
+}
+save_and_check() {
+  xdotool key ctrl+s
+  for _ in $(seq 50); do [[ "$(title)" != *'*'* ]] && break; sleep 0.1; done
+  [[ "$(title)" != *'*'* ]] || fail "still modified after Ctrl+S: $(title)"
+}
+# Review lies at 190,50 on the panel, 100 by 60; Edit... is the menu's first item.
+xdotool mousemove $((px + 240)) $((py + 80)) click 3
+sleep 0.5
+xdotool mousemove $((px + 280)) $((py + 90)) click 1
+open_editor 'Flow Object Editor \[ Review \]'
+# The description memo, then Apply Changed and Close.
+dialog_click 360 170
+xdotool key ctrl+End
+xdotool type --delay 10 " twice"
+dialog_click 540 387
+dialog_click 550 430
+close_editor 'Flow Object Editor'
+import -window root "$outdir/flow_object_edited.png" || fail "screenshot failed"
+wait_title 'approval.dfm* - Kestrova Studio' || fail "the editor's change is not marked: $(title)"
+xdotool key ctrl+z
+wait_title 'approval.dfm - Kestrova Studio' || fail "Ctrl+Z left the document modified: $(title)"
+xdotool key ctrl+y
+wait_title 'approval.dfm* - Kestrova Studio' || fail "Ctrl+Y did not redo the editor's change: $(title)"
+save_and_check
+block_of Review "$edited" | grep -q "'Review twice'" || { block_of Review "$edited" >&2; fail "the saved Review lacks its new description"; }
+
+# The package panel's editor: Next_Description becomes THEN.
+xdotool mousemove $((px + 430)) $((py + 390)) click 3
+open_editor 'PackagePanel EditForm'
+dialog_click 570 65
+xdotool key ctrl+a
+xdotool type --delay 10 "THEN"
+dialog_click 605 382
+dialog_click 628 453
+close_editor 'PackagePanel EditForm'
+import -window root "$outdir/panel_edited.png" || fail "screenshot failed"
+wait_title 'approval.dfm* - Kestrova Studio' || fail "the panel editor's change is not marked: $(title)"
+save_and_check
+grep -q "_DescNext = 'THEN'" "$edited" || fail "the saved panel lacks its new Next description"
+xdotool key ctrl+z
+wait_title 'approval.dfm* - Kestrova Studio' || fail "Ctrl+Z did nothing: $(title)"
+save_and_check
+grep -q "_DescNext = 'THEN'" "$edited" && fail "Ctrl+Z did not take the panel's change back"
+block_of Review "$edited" | grep -q "'Review twice'" || fail "undoing the panel's change lost Review's description"
+
+# A variable's editor: a right-click on Rounds (at 30,390 on the panel), its description changed.
+xdotool mousemove $((px + 90)) $((py + 407)) click 3
+open_editor 'Variable Editor \[Rounds\]'
+dialog_click 169 46
+xdotool key ctrl+a
+xdotool type --delay 10 "Rounds so far"
+dialog_click 378 260
+dialog_click 472 260
+close_editor 'Variable Editor'
+wait_title 'approval.dfm* - Kestrova Studio' || fail "the variable editor's change is not marked: $(title)"
+save_and_check
+block_of Rounds "$edited" | grep -q "_Desc = 'Rounds so far'" || fail "the saved Rounds lacks its new description"
+xdotool key ctrl+z
+wait_title 'approval.dfm* - Kestrova Studio' || fail "Ctrl+Z did nothing: $(title)"
+save_and_check
+block_of Rounds "$edited" | grep -q "_Desc = 'Review rounds'" || fail "Ctrl+Z did not take the variable's change back"
+block_of Review "$edited" | grep -q "'Review twice'" || fail "undoing the variable's change lost Review's description"
+xdotool key ctrl+q
+for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$program_pid" 2>/dev/null && fail "the program did not quit after the editors"
+status=0
+wait "$program_pid" || status=$?
+program_pid=""
+[ "$status" = 0 ] || fail "the program ended with status $status after the editors"
 echo "PASS"

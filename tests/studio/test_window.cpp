@@ -212,6 +212,16 @@ TEST_F(StudioWindow, EveryKindOfEditUndoesAndRedoes) {
     EXPECT_FALSE(Window->IsModified());
 }
 
+TEST_F(StudioWindow, UndoAndRedoKeysAreTheSameOnEveryDesktop) {
+    // Ctrl+Z and Ctrl+Y whatever key scheme the desktop has; the desktop's own keys as well.
+    const QList<QKeySequence> undo = Window->Action(QStringLiteral("Undo"))->shortcuts();
+    const QList<QKeySequence> redo = Window->Action(QStringLiteral("Redo"))->shortcuts();
+    EXPECT_TRUE(undo.contains(QKeySequence(Qt::CTRL | Qt::Key_Z)));
+    EXPECT_TRUE(redo.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
+    for (const QKeySequence& k : QKeySequence::keyBindings(QKeySequence::Redo))
+        EXPECT_TRUE(redo.contains(k)) << k.toString().toStdString();
+}
+
 TEST_F(StudioWindow, SavedDocumentsReopenToTheSameForm) {
     Add(QStringLiteral("Start"));
     Add(QStringLiteral("Tape"));
