@@ -1,5 +1,6 @@
 #include "studio/Document.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -141,18 +142,24 @@ TForm* LoadDocument(const QString& FileName) {
 QString ExampleCopy(const QString& ExampleFile) {
     const QFileInfo example(ExampleFile);
     const QString home = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (home.isEmpty()) return ExampleFile;
+    if (home.isEmpty()) return QString();
     const QDir target(home + QStringLiteral("/examples"));
-    if (!target.mkpath(QStringLiteral("."))) return ExampleFile;
+    if (!target.mkpath(QStringLiteral("."))) return QString();
     const QDir source = example.absoluteDir();
     for (const QFileInfo& f : source.entryInfoList(QDir::Files)) {
         const QString copy = target.filePath(f.fileName());
-        if (QFileInfo::exists(copy) || !QFile::copy(f.absoluteFilePath(), copy)) continue;
+        if (QFileInfo::exists(copy)) continue;
+        // Whole or not at all: another studio may be copying the same examples.
+        const QString part = copy + QStringLiteral(".part-%1").arg(QCoreApplication::applicationPid());
+        QFile::remove(part);
+        if (!QFile::copy(f.absoluteFilePath(), part)) continue;
         // Shipped examples may be read-only; the copy is the user's to change.
-        QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner);
+        QFile::setPermissions(part, QFile::permissions(part) | QFileDevice::WriteOwner);
+        if (!QFile::rename(part, copy)) QFile::remove(part);  // the other one's copy is there
     }
+    // Never the shipped file itself: its data files would be written beside it.
     const QString copied = target.filePath(example.fileName());
-    return QFileInfo::exists(copied) ? copied : ExampleFile;
+    return QFileInfo::exists(copied) ? copied : QString();
 }
 
 void SaveDocument(TForm* Document, const QString& FileName) {

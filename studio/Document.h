@@ -45,7 +45,8 @@ OutsideFiles OutsideFilesPolicy();
 // A copy of an example, in a folder of the user's own where its data files can
 // be written: the example's folder's files are copied there unless a copy of
 // the same name exists (a copy the user saved stays theirs). Returns the path
-// of the copied form, or the example itself when no copy can be made.
+// of the copied form, or an empty text when no copy can be made (never the example
+// itself: its data files would be written beside the shipped one).
 QString ExampleCopy(const QString& ExampleFile);
 // Writes the document through a temporary file that replaces FileName only when
 // complete; raises fw::Exception (FileName untouched) when it cannot.

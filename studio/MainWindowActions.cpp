@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QUndoStack>
 #include <functional>
@@ -156,7 +157,13 @@ void MainWindow::BuildActions() {
         a->setObjectName(QStringLiteral("Example:") + QFileInfo(name).completeBaseName());
         const QString path = dir.filePath(name);
         connect(a, &QAction::triggered, this, [this, path] {
-            if (MaybeSave()) OpenFile(ExampleCopy(path));
+            if (!MaybeSave()) return;
+            const QString copy = ExampleCopy(path);
+            if (copy.isEmpty())
+                Status(tr("Cannot copy the example to your data folder (%1)")
+                           .arg(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+            else
+                OpenFile(copy);
         });
     }
     RebuildRecentMenu();

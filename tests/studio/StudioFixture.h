@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <ostream>
 
 #include "editors/EditorsRegistration.h"
@@ -22,6 +23,12 @@ inline void PrintTo(const QStringList& L, std::ostream* Os) {
 namespace studiotest {
 
 inline void EnsureStudio() {
+    // A home of this process's own: ctest runs the tests as processes side by
+    // side, and the studio's data folder (example copies, recovery files, the
+    // settings) lies below the home.
+    static QTemporaryDir home;
+    static const bool moved = [] { return qputenv("HOME", home.path().toLocal8Bit()); }();
+    (void)moved;
     fw::Application()->Initialize();
     studio::RegisterStudioClasses();
     uwfed::RegisterEditors();

@@ -30,7 +30,14 @@ using namespace studiotest;
 
 namespace {
 
+// A user waits 10 s at most. The sanitizers make the code several times slower,
+// and the test runs beside others on as few as two cores: there the limit only
+// tells a hang from slow work.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 TimeLimitMs = 60000;
+#else
 constexpr qint64 TimeLimitMs = 10000;
+#endif
 constexpr qint64 MemoryLimit = qint64(1) << 30;
 
 // Every file and folder below Root (links not followed) with its size and time

@@ -459,6 +459,22 @@ TEST_F(StudioWindow, StepRunsOneNodeAndContinueGoesOnFromThere) {
     EXPECT_FALSE(Window->Action(QStringLiteral("Continue"))->isEnabled());
 }
 
+// Where no copy can be made, the shipped example is not opened in its place
+// (its data file would be created beside it).
+TEST_F(StudioWindow, AnExampleThatCannotBeCopiedIsNotOpenedWhereItIsShipped) {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir(data).removeRecursively();
+    QDir().mkpath(QFileInfo(data).absolutePath());
+    QFile blocker(data);  // a file where the data folder would be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(studio::ExampleCopy(Example(QStringLiteral("data_form.dfm"))), QString());
+    Window->Action(QStringLiteral("Example:data_form"))->trigger();
+    EXPECT_NE(Window->FileName(), Example(QStringLiteral("data_form.dfm")));
+    EXPECT_FALSE(QFile::exists(Example(QStringLiteral("orders.XDB"))));
+    QFile::remove(data);
+}
+
 TEST_F(StudioWindow, TheDataFormExampleOpensAsTheUsersCopyAndKeepsItsRecords) {
     Window->Action(QStringLiteral("Example:data_form"))->trigger();
     // The copy, not the shipped example: its data file is created beside it.
