@@ -256,8 +256,15 @@ void TGridCell::ActivateCell(bool Quiet) {
     QPointer<TGridCell> self(this);
     TTarvelDBGrid* grid = Grid();
     if (!grid) return;
+    QPointer<TTarvelDBGrid> gridGuard(grid);
+    const int editRow = grid->EditRow();
     grid->SetEditRow(FRow);
-    if (!PositionOnRecord(grid, Quiet)) return;
+    if (!PositionOnRecord(grid, Quiet)) {
+        // Refused (another record is being edited): the edited row keeps the
+        // text typed into it, which the post writes from that row.
+        if (self && gridGuard) grid->SetEditRow(editRow);
+        return;
+    }
     if (grid->IsDesigning()) return;
 
     TEdit* edit = grid->InplaceEdit();

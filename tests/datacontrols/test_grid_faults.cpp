@@ -110,6 +110,18 @@ TEST_F(GridFaultTest, TextTypedIntoACellIsStoredWhicheverWayTheCellIsLeft) {
              Key(1, 2, VK_HOME);
              nav->Button(Nav::nbSave)->Click();
          }},
+        {"Home in a cell of another row (which keeps the edit where it is), then Post",
+         [this] {
+             Key(3, 4, VK_HOME);
+             nav->Button(Nav::nbSave)->Click();
+         }},
+        {"Up in a cell of another row, answered Yes",
+         [this] {
+             fw::ScriptedDialogs dialogs;
+             dialogs->Answer(mrYes);
+             Key(3, 4, VK_HOME);
+             Key(3, 4, VK_UP);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);

@@ -886,7 +886,7 @@ int StepCount() {
 }
 
 TEST(DataFormModel, OverADataFile) {
-    for (unsigned seed : Seeds({1, 2, 4})) {
+    for (unsigned seed : Seeds({1, 2, 4, 5})) {
         SCOPED_TRACE(seed);
         RunModel(false, seed, StepCount());
     }
