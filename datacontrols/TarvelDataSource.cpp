@@ -106,6 +106,7 @@ void TTarvelDataSource::RefreshBound(Refresh Mode) {
             edit->OnBeforeGetData(edit.data(), text);
             if (!edit) continue;
             edit->setText(text);
+            edit->LimitToField();
             edit->OnAfterGetData(edit.data(), text);
         } else if (control->IsExactly<TTarvelDBText>()) {
             auto* label = static_cast<TTarvelDBText*>(control);

@@ -488,14 +488,24 @@ bool TGridCell::StartCellEdit(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine
 
 void TGridCell::AppendToEditor(TTarvelDBGrid* Grid, QChar& Key) {
     // Blanks and control characters are not applied.
+    // The editor's limit (the field's size) holds for a key added here too.
+    auto fits = [](const QString& Text, int MaxLength) { return MaxLength <= 0 || Text.size() < MaxLength; };
     if (Key.unicode() > 32) {
         TComboBox* box = Grid->PickListBox();
         if (FColumn && FColumn->getEditStyle() == CES_PickList && box && box->Parent() == this) {
+            if (!fits(box->getText(), box->getMaxLength())) {
+                Key = QChar();
+                return;
+            }
             box->setText(box->getText() + Key);
             if (box->HandleAllocated())
                 if (auto* combo = qobject_cast<QComboBox*>(box->Handle()); combo && combo->lineEdit())
                     combo->lineEdit()->end(false);
         } else if (TEdit* edit = Grid->InplaceEdit()) {
+            if (!fits(edit->getText(), edit->getMaxLength())) {
+                Key = QChar();
+                return;
+            }
             edit->setText(edit->getText() + Key);
             if (edit->HandleAllocated())
                 if (auto* line = qobject_cast<QLineEdit*>(edit->Handle())) line->end(false);

@@ -6,7 +6,9 @@
 // through the cell's checks and tells a choice once, and a save question ends
 // on the record the user aimed at.
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "datacontrols/TarvelDBNavigator.h"
@@ -133,6 +135,51 @@ TEST_F(GridFaultTest, TextTypedIntoACellIsStoredWhicheverWayTheCellIsLeft) {
         EXPECT_EQ(Engine().GetState(), "Browse");
         EXPECT_EQ(StoredValue("003", "Name"), "Cy3x");
         form.reset();
+    }
+}
+
+// A key as the window system gives it to a widget.
+void SendChar(QWidget* W, QChar Ch) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QString(Ch));
+    QApplication::sendEvent(W, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, QString(Ch));
+    QApplication::sendEvent(W, &release);
+}
+
+TEST_F(GridFaultTest, EditsAndCellsTakeNoMoreThanTheFieldHolds) {
+    OpenForm(5);
+    const QString full = QStringLiteral("Abcdefghijkl");  // Name holds 12
+    Engine().First();
+    Engine().Edit();
+    edName->setText(full);  // the post takes the bound edits' texts
+    ASSERT_TRUE(Engine().Post());
+    source->RefreshControls();
+    Click(0, 0);
+
+    {
+        SCOPED_TRACE("a key into a cell whose editor is elsewhere");
+        QChar key = 'z';
+        Cell(1, 0)->KeyPress(key);
+        EXPECT_EQ(grid->InplaceEdit()->getText(), full);
+        EXPECT_NO_THROW(nav->Button(Nav::nbSave)->Click());
+        EXPECT_EQ(Engine().GetState(), "Browse");
+        EXPECT_EQ(StoredValue("001", "Name"), full);
+    }
+    {
+        SCOPED_TRACE("keys typed into a bound edit");
+        edName->SetFocus();
+        auto* line = qobject_cast<QLineEdit*>(edName->Handle());
+        ASSERT_NE(line, nullptr);
+        line->end(false);
+        SendChar(line, 'z');
+        EXPECT_EQ(edName->getText(), full);
+        EXPECT_EQ(Engine().GetState(), "Browse") << "a key that cannot land starts no edit";
+        line->backspace();
+        SendChar(line, 'y');
+        SendChar(line, 'x');
+        EXPECT_EQ(edName->getText(), "Abcdefghijky");
+        EXPECT_NO_THROW(nav->Button(Nav::nbSave)->Click());
+        EXPECT_EQ(StoredValue("001", "Name"), "Abcdefghijky");
     }
 }
 

@@ -546,8 +546,9 @@ std::string Board::Run(const Step& S) {
     case Act::Type: {
         QWidget* w = KeyTarget();
         if (!w) break;
-        // Texts stay within the fields' sizes (the shortest holds 10).
-        if (auto* line = qobject_cast<QLineEdit*>(w); line && line->text().size() >= 9) break;
+        // Texts run a little past the fields' sizes (the longest holds 12):
+        // an edit or cell takes no more than its field holds.
+        if (auto* line = qobject_cast<QLineEdit*>(w); line && line->text().size() >= 14) break;
         typedCell = FocusedEditorCell();
         if (TGridCell* c = FocusedCell()) typedKey = keyOfRow(c->getRow());
         // A blank on a navigator button that has the focus presses it.
