@@ -1,6 +1,7 @@
 #include "datacontrols/TarvelDBEdit.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <vector>
@@ -78,8 +79,19 @@ void TTarvelDBEdit::KeyPress(QChar& Key) {
         }
     }
     try {
-        if (engine->IsActive() && engine->GetState() == QLatin1String("Browse") && !engine->IsKeyField(FDataField))
+        if (engine->IsActive() && engine->GetState() == QLatin1String("Browse") && !engine->IsKeyField(FDataField)) {
+            // The edits show the record as stored before the edit starts: one
+            // that could not be read back (an edit cancelled while the server
+            // was away) would otherwise store the abandoned text with this edit.
+            QPointer<TTarvelDBEdit> self(this);
+            QPointer<TTarvelDataSource> source(FDataSource);
+            if (source->EditsStale()) source->RefreshEditsAndLabels();
+            if (!self || !source || source != FDataSource) {
+                Key = QChar();
+                return;
+            }
             engine->Edit();
+        }
     } catch (const std::exception& e) {
         // The edit could not start (a lost server connection): the key does not
         // land in a text nothing would store, and the user is told why.

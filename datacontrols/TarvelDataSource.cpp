@@ -88,6 +88,16 @@ void TTarvelDataSource::RefreshBound(Refresh Mode) {
     // The user's typing is never overwritten while a record is being edited.
     if (state == QLatin1String("Edit")) return;
     const bool blankForInsert = Mode == Refresh::Full && state == QLatin1String("Insert");
+    FEditsStale = true;
+    RefreshEach(engine, state, Mode, blankForInsert);
+    FEditsStale = false;
+}
+
+void TTarvelDataSource::RefreshEach(brindle::IFileDataSet* Engine, const QString& State, Refresh Mode,
+                                    bool BlankForInsert) {
+    brindle::IFileDataSet* engine = Engine;
+    const QString& state = State;
+    const bool blankForInsert = BlankForInsert;
 
     // The count is taken once; handlers may shrink the list meanwhile.
     const size_t count = FControls.size();

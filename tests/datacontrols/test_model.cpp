@@ -931,4 +931,35 @@ TEST(DataFormOnAServer, AnOutageLeavesTheFormOnItsRecordAndTypingSaysWhy) {
     EXPECT_EQ(tarvel::VarToStr(engine.GetFieldValue("ID")), "002");
 }
 
+// An edit cancelled while the server is away cannot show the record again
+// then; what it still shows is not stored by the next edit.
+TEST(DataFormOnAServer, TypingCancelledInAnOutageIsNotStoredLater) {
+    dctest::EnsureApp();
+    ASSERT_FALSE(SocketDir().isEmpty()) << "RS_PG_SOCKET_DIR is not set: run the tests with ctest";
+    Board board(true, QString(), 9002);
+    brindle::IFileDataSet& engine = *board.dataSet->Engine();
+    engine.First();
+    auto type = [](TTarvelDBEdit* Edit, QChar Ch) {
+        QChar key = Ch;
+        Edit->KeyPress(key);
+        if (!key.isNull()) Edit->setText(Edit->getText() + key);
+    };
+    type(board.edCity, '2');
+    ASSERT_EQ(engine.GetState(), "Edit");
+    board.SetOutage(true);
+    try {
+        board.nav->Button(Nav::nbCancel)->Click();
+    } catch (const std::exception&) {
+        // The controls cannot read the record back meanwhile.
+    }
+    EXPECT_EQ(engine.GetState(), "Browse");
+    board.SetOutage(false);
+    type(board.edName, 'q');
+    ASSERT_EQ(engine.GetState(), "Edit");
+    board.nav->Button(Nav::nbSave)->Click();
+    board.nav->Button(Nav::nbFirst)->Click();
+    EXPECT_EQ(tarvel::VarToStr(engine.GetFieldValue("City")), "Oslo") << "the cancelled text is not stored";
+    EXPECT_EQ(tarvel::VarToStr(engine.GetFieldValue("Name")), "Ann1q");
+}
+
 }  // namespace
