@@ -344,7 +344,9 @@ void WriteBackGrid(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, bool Edit
         }
         Engine->SetFieldValue(field, cell->CellText());
     }
-    Grid->SetEditRow(-1);
+    // The row stays the edit row until the edit ends (the grids' state refresh
+    // clears it): a post that fails (a lost server connection) and is tried
+    // again writes the typed cells again.
 }
 
 // An edit writes its text with the before and after callbacks around it: while

@@ -270,6 +270,8 @@ public:
     }
     // Errors the controls handed to the application's error handler.
     int Errors() const { return FErrors; }
+    // The server table's name.
+    const std::string& Table() const { return FTable; }
 
     // Runs one step; an empty text when every check holds afterwards, else what failed.
     std::string Run(const Step& S);
@@ -960,6 +962,29 @@ TEST(DataFormOnAServer, TypingCancelledInAnOutageIsNotStoredLater) {
     board.nav->Button(Nav::nbFirst)->Click();
     EXPECT_EQ(tarvel::VarToStr(engine.GetFieldValue("City")), "Oslo") << "the cancelled text is not stored";
     EXPECT_EQ(tarvel::VarToStr(engine.GetFieldValue("Name")), "Ann1q");
+}
+
+// A post that fails while the server is away keeps the text typed into the
+// grid's cells for the post tried once the server is back.
+TEST(DataFormOnAServer, APostRetriedAfterAnOutageStoresTheTypedCells) {
+    dctest::EnsureApp();
+    ASSERT_FALSE(SocketDir().isEmpty()) << "RS_PG_SOCKET_DIR is not set: run the tests with ctest";
+    Board board(true, QString(), 9003);
+    brindle::IFileDataSet& engine = *board.dataSet->Engine();
+    engine.First();
+    TGridCell* cell = board.grid->CellAt(1, 0);
+    ASSERT_NE(cell, nullptr);
+    cell->MouseDown(mbLeft, TShiftState(), 5, 5);
+    QChar key = 'w';
+    cell->KeyPress(key);
+    if (!key.isNull()) board.grid->InplaceEdit()->setText(board.grid->InplaceEdit()->getText() + key);
+    ASSERT_EQ(engine.GetState(), "Edit");
+    board.SetOutage(true);
+    EXPECT_THROW(board.nav->Button(Nav::nbSave)->Click(), std::exception);
+    board.SetOutage(false);
+    board.nav->Button(Nav::nbSave)->Click();
+    EXPECT_EQ(engine.GetState(), "Browse");
+    EXPECT_EQ(AdminSql("SELECT f2 FROM \"" + board.Table() + "\" WHERE f1 = '001'"), "Ann1w");
 }
 
 }  // namespace
