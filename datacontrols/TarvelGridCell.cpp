@@ -367,17 +367,29 @@ void TGridCell::EnterWhileBrowsing(TTarvelDBGrid* Grid, bool Wrap, int NextCol, 
             return;
         }
         if (!WrapFocusToRow(Grid, NextRow)) return;
-        QPointer<TTarvelDBGrid> gridGuard(Grid);
-        if (next) next->ActivateCell(true);
-        // The row moved the dataset quietly: the bound controls follow it.
-        if (gridGuard) FollowQuietMove(Grid);
+        MoveQuietlyTo(Grid, next);
     } else if (Wrap) {
         // Past the last row the focus goes back to the window's first row.
         if (!WrapFocusToRow(Grid, 0)) return;
-        QPointer<TTarvelDBGrid> gridGuard(Grid);
-        if (TGridCell* first = Grid->CellAt(0, 0)) first->ActivateCell(true);
-        if (gridGuard) FollowQuietMove(Grid);
+        MoveQuietlyTo(Grid, Grid->CellAt(0, 0));
     }
+}
+
+void TGridCell::MoveQuietlyTo(TTarvelDBGrid* Grid, TGridCell* Target) {
+    QPointer<TTarvelDBGrid> gridGuard(Grid);
+    QPointer<TGridCell> target(Target);
+    auto move = [&] {
+        if (target) target->ActivateCell(true);
+        // The row moved the dataset quietly: the bound controls follow it.
+        if (gridGuard) FollowQuietMove(Grid);
+    };
+    // When the controls cannot follow (a lost server connection), the dataset
+    // goes back to the record they show.
+    TTarvelDataSource* source = Grid->getDataSource();
+    if (source && source->getDataSet())
+        source->GuardedMove(move);
+    else
+        move();
 }
 
 void TGridCell::EnterWhileEditing(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, bool Wrap, int NextCol,

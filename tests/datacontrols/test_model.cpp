@@ -987,4 +987,29 @@ TEST(DataFormOnAServer, APostRetriedAfterAnOutageStoresTheTypedCells) {
     EXPECT_EQ(AdminSql("SELECT f2 FROM \"" + board.Table() + "\" WHERE f1 = '001'"), "Ann1w");
 }
 
+// Enter at the end of a row while the server is away: the row the focus
+// wraps to cannot be shown, so the dataset stays on the record shown.
+TEST(DataFormOnAServer, EnterThatWrapsARowInAnOutageStaysOnTheRecordShown) {
+    dctest::EnsureApp();
+    ASSERT_FALSE(SocketDir().isEmpty()) << "RS_PG_SOCKET_DIR is not set: run the tests with ctest";
+    Board board(true, QString(), 9004);
+    brindle::IFileDataSet& engine = *board.dataSet->Engine();
+    engine.First();
+    TGridCell* cell = board.grid->CellAt(3, 0);
+    ASSERT_NE(cell, nullptr);
+    cell->MouseDown(mbLeft, TShiftState(), 5, 5);
+    board.SetOutage(true);
+    QChar enter(13);
+    try {
+        cell->KeyPress(enter);
+    } catch (const std::exception&) {
+        // The user is told the server is away.
+    }
+    EXPECT_EQ(engine.GetRecNo(), 1) << "the dataset stays on the record the controls show";
+    EXPECT_EQ(board.label->getCaption(), "001");
+    ASSERT_NE(board.grid->FocusCell(), nullptr);
+    EXPECT_EQ(board.grid->RowRecNo(board.grid->FocusCell()->getRow()), 1);
+    board.SetOutage(false);
+}
+
 }  // namespace
