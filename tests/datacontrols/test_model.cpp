@@ -78,7 +78,7 @@ std::string Describe(const Step& S) {
     switch (S.What) {
     case Act::Type: o << " '" << S.Ch << "'"; break;
     case Act::ClickCell: o << " col " << S.A << " row " << S.B; break;
-    case Act::ClickEdit: o << (S.A == 0 ? " Name" : " City"); break;
+    case Act::ClickEdit: o << (S.A % 2 == 0 ? " Name" : " City"); break;
     case Act::Button: o << " " << Nav::Token(static_cast<Nav::TNavButton>(S.A)).toStdString(); break;
     case Act::Pick: o << " item " << S.A; break;
     case Act::OtherSave: o << " record " << S.A; break;
@@ -724,7 +724,7 @@ std::string Board::Run(const Step& S) {
     if (!dialogs->Failures().isEmpty())
         return "an unexpected question: " + dialogs->Failures().join("; ").toStdString();
 
-    const QString after = FOutage ? before : State();
+    const QString after = State();
     std::ostringstream o;
     // A started edit: on the record shown, unless the row showed stale values.
     if ((S.What == Act::Type || S.What == Act::Pick) && before == QLatin1String("Browse") &&
