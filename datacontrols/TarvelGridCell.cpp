@@ -256,6 +256,9 @@ void TGridCell::ActivateCell(bool Quiet) {
     QPointer<TGridCell> self(this);
     TTarvelDBGrid* grid = Grid();
     if (!grid) return;
+    // A new record is typed into its own row only: another row's editor would
+    // show that row's record while the new one is being inserted.
+    if (IsState(grid->Engine(), "Insert") && grid->EditRow() >= 0 && FRow != grid->EditRow()) return;
     QPointer<TTarvelDBGrid> gridGuard(grid);
     const int editRow = grid->EditRow();
     grid->SetEditRow(FRow);

@@ -183,6 +183,28 @@ TEST_F(GridFaultTest, EditsAndCellsTakeNoMoreThanTheFieldHolds) {
     }
 }
 
+// While a new record is inserted, a click on the row of a stored record does
+// not open an editor there: the edits would show that record, and the post
+// would store the new record with its values.
+TEST_F(GridFaultTest, ANewRecordIsTypedIntoItsOwnRowOnly) {
+    OpenForm(5);
+    fw::ScriptedDialogs dialogs;
+    for (int i = 0; i < 3; ++i) dialogs->Answer(mrYes);
+    Click(3, 1);
+    nav->Button(Nav::nbAdd)->Click();
+    ASSERT_EQ(Engine().GetState(), "Insert");
+    ASSERT_EQ(grid->EditRow(), 0);
+    Click(0, 2);
+    EXPECT_EQ(Engine().GetState(), "Insert");
+    EXPECT_NE(grid->EditorCell(), Cell(0, 2)) << "no editor on a stored record's row";
+    EXPECT_EQ(edCity->getText(), "") << "the edits show the new record";
+    EXPECT_EQ(label->getCaption(), "");
+    for (QChar ch : QStringLiteral("009")) Type(0, 0, ch);
+    nav->Button(Nav::nbSave)->Click();
+    EXPECT_EQ(StoredValue("009", "Phone"), "") << "nothing of another record";
+    EXPECT_EQ(StoredValue("009", "City"), "");
+}
+
 TEST_F(GridFaultTest, AFinishedEditLeavesNoCellMarked) {
     OpenForm(25);
     // C0004's name edited in the grid and posted by Enter at the end of the row.
