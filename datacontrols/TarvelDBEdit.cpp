@@ -1,5 +1,9 @@
 #include "datacontrols/TarvelDBEdit.h"
 
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <algorithm>
 #include <vector>
 
 #include "filedata/TarvelVariant.h"
@@ -31,6 +35,28 @@ void TTarvelDBEdit::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == TOperation::opRemove && AComponent && AComponent == FDataSource) FDataSource = nullptr;
 }
 
+int TTarvelDBEdit::FieldSize() const {
+    if (FDataField.trimmed().isEmpty() || !FDataSource || !FDataSource->getDataSet()) return 0;
+    brindle::IFileDataSet* engine = FDataSource->getDataSet()->Engine();
+    if (!engine || !engine->IsActive()) return 0;
+    try {
+        return static_cast<int>(std::clamp<std::int64_t>(engine->GetFieldSize(FDataField), 0, 1 << 20));
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void TTarvelDBEdit::LimitToField() {
+    QLineEdit* line = HandleAllocated() ? qobject_cast<QLineEdit*>(Handle()) : nullptr;
+    if (!line) return;
+    int limit = FieldSize();
+    if (getMaxLength() > 0 && (limit == 0 || getMaxLength() < limit)) limit = getMaxLength();
+    if (line->maxLength() != (limit > 0 ? limit : 32767)) {
+        QSignalBlocker block(line);
+        line->setMaxLength(limit > 0 ? limit : 32767);
+    }
+}
+
 void TTarvelDBEdit::KeyPress(QChar& Key) {
     TEdit::KeyPress(Key);
     if (Key == QChar(13)) {
@@ -41,9 +67,31 @@ void TTarvelDBEdit::KeyPress(QChar& Key) {
     // An edit bound to no field has nothing to edit.
     if (FDataField.trimmed().isEmpty()) return;
     brindle::IFileDataSet* engine = FDataSource->getDataSet()->Engine();
+    // The text never grows past what the field holds: such a key neither lands
+    // nor starts an edit (a post could not store the text).
+    LimitToField();
+    if (const int size = FieldSize(); size > 0 && Key.unicode() >= 32) {
+        QLineEdit* line = HandleAllocated() ? qobject_cast<QLineEdit*>(Handle()) : nullptr;
+        const qsizetype replaced = line ? line->selectedText().size() : 0;
+        if (getText().size() - replaced + 1 > size) {
+            Key = QChar();
+            return;
+        }
+    }
     try {
-        if (engine->IsActive() && engine->GetState() == QLatin1String("Browse") && !engine->IsKeyField(FDataField))
+        if (engine->IsActive() && engine->GetState() == QLatin1String("Browse") && !engine->IsKeyField(FDataField)) {
+            // The edits show the record as stored before the edit starts: one
+            // that could not be read back (an edit cancelled while the server
+            // was away) would otherwise store the abandoned text with this edit.
+            QPointer<TTarvelDBEdit> self(this);
+            QPointer<TTarvelDataSource> source(FDataSource);
+            if (source->EditsStale()) source->RefreshEditsAndLabels();
+            if (!self || !source || source != FDataSource) {
+                Key = QChar();
+                return;
+            }
             engine->Edit();
+        }
     } catch (const std::exception& e) {
         // The edit could not start (a lost server connection): the key does not
         // land in a text nothing would store, and the user is told why.

@@ -76,6 +76,11 @@ public:
     void KeyPress(QChar& Key) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
+    /// The number of characters the bound field holds (0: unknown, no limit).
+    int FieldSize() const;
+    /// Keeps the edit's input within the bound field's size (and MaxLength, when smaller).
+    void LimitToField();
+
 private:
     void FocusNextControl();
 

@@ -88,6 +88,16 @@ void TTarvelDataSource::RefreshBound(Refresh Mode) {
     // The user's typing is never overwritten while a record is being edited.
     if (state == QLatin1String("Edit")) return;
     const bool blankForInsert = Mode == Refresh::Full && state == QLatin1String("Insert");
+    FEditsStale = true;
+    RefreshEach(engine, state, Mode, blankForInsert);
+    FEditsStale = false;
+}
+
+void TTarvelDataSource::RefreshEach(brindle::IFileDataSet* Engine, const QString& State, Refresh Mode,
+                                    bool BlankForInsert) {
+    brindle::IFileDataSet* engine = Engine;
+    const QString& state = State;
+    const bool blankForInsert = BlankForInsert;
 
     // The count is taken once; handlers may shrink the list meanwhile.
     const size_t count = FControls.size();
@@ -106,6 +116,7 @@ void TTarvelDataSource::RefreshBound(Refresh Mode) {
             edit->OnBeforeGetData(edit.data(), text);
             if (!edit) continue;
             edit->setText(text);
+            edit->LimitToField();
             edit->OnAfterGetData(edit.data(), text);
         } else if (control->IsExactly<TTarvelDBText>()) {
             auto* label = static_cast<TTarvelDBText*>(control);
@@ -333,7 +344,9 @@ void WriteBackGrid(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, bool Edit
         }
         Engine->SetFieldValue(field, cell->CellText());
     }
-    Grid->SetEditRow(-1);
+    // The row stays the edit row until the edit ends (the grids' state refresh
+    // clears it): a post that fails (a lost server connection) and is tried
+    // again writes the typed cells again.
 }
 
 // An edit writes its text with the before and after callbacks around it: while

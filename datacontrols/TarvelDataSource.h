@@ -50,6 +50,9 @@ public:
     void RefreshControls() override;
     /// The same for edits and labels, showing the current record even while inserting.
     void RefreshEditsAndLabels();
+    /// Whether the edits may show another record's values or abandoned text:
+    /// the last refresh could not read the record (a lost server connection).
+    bool EditsStale() const { return FEditsStale; }
     /// Sets the ten buttons of every bound navigator from the dataset's state:
     /// all off while closed, only Post and Cancel while inserting or editing,
     /// navigation and Query (and the editing buttons unless read-only) while
@@ -93,6 +96,7 @@ public:
 private:
     enum class Refresh { Full, EditsAndLabels };
     void RefreshBound(Refresh Mode);
+    void RefreshEach(brindle::IFileDataSet* Engine, const QString& State, Refresh Mode, bool BlankForInsert);
     /// Runs Fn for every bound grid, in registration order.
     void ForEachGrid(const std::function<void(TTarvelDBGrid*)>& Fn);
     /// Writes the first Count bound grids and edits into the record (Editing: an
@@ -106,4 +110,5 @@ private:
 
     TTarvelDataSet* FDataSet = nullptr;
     std::vector<Entry> FControls;
+    bool FEditsStale = false;  // the last refresh of the edits failed part way
 };

@@ -256,8 +256,18 @@ void TGridCell::ActivateCell(bool Quiet) {
     QPointer<TGridCell> self(this);
     TTarvelDBGrid* grid = Grid();
     if (!grid) return;
+    // A new record is typed into its own row only: another row's editor would
+    // show that row's record while the new one is being inserted.
+    if (IsState(grid->Engine(), "Insert") && grid->EditRow() >= 0 && FRow != grid->EditRow()) return;
+    QPointer<TTarvelDBGrid> gridGuard(grid);
+    const int editRow = grid->EditRow();
     grid->SetEditRow(FRow);
-    if (!PositionOnRecord(grid, Quiet)) return;
+    if (!PositionOnRecord(grid, Quiet)) {
+        // Refused (another record is being edited): the edited row keeps the
+        // text typed into it, which the post writes from that row.
+        if (self && gridGuard) grid->SetEditRow(editRow);
+        return;
+    }
     if (grid->IsDesigning()) return;
 
     TEdit* edit = grid->InplaceEdit();
@@ -360,17 +370,29 @@ void TGridCell::EnterWhileBrowsing(TTarvelDBGrid* Grid, bool Wrap, int NextCol, 
             return;
         }
         if (!WrapFocusToRow(Grid, NextRow)) return;
-        QPointer<TTarvelDBGrid> gridGuard(Grid);
-        if (next) next->ActivateCell(true);
-        // The row moved the dataset quietly: the bound controls follow it.
-        if (gridGuard) FollowQuietMove(Grid);
+        MoveQuietlyTo(Grid, next);
     } else if (Wrap) {
         // Past the last row the focus goes back to the window's first row.
         if (!WrapFocusToRow(Grid, 0)) return;
-        QPointer<TTarvelDBGrid> gridGuard(Grid);
-        if (TGridCell* first = Grid->CellAt(0, 0)) first->ActivateCell(true);
-        if (gridGuard) FollowQuietMove(Grid);
+        MoveQuietlyTo(Grid, Grid->CellAt(0, 0));
     }
+}
+
+void TGridCell::MoveQuietlyTo(TTarvelDBGrid* Grid, TGridCell* Target) {
+    QPointer<TTarvelDBGrid> gridGuard(Grid);
+    QPointer<TGridCell> target(Target);
+    auto move = [&] {
+        if (target) target->ActivateCell(true);
+        // The row moved the dataset quietly: the bound controls follow it.
+        if (gridGuard) FollowQuietMove(Grid);
+    };
+    // When the controls cannot follow (a lost server connection), the dataset
+    // goes back to the record they show.
+    TTarvelDataSource* source = Grid->getDataSource();
+    if (source && source->getDataSet())
+        source->GuardedMove(move);
+    else
+        move();
 }
 
 void TGridCell::EnterWhileEditing(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, bool Wrap, int NextCol,
@@ -481,14 +503,24 @@ bool TGridCell::StartCellEdit(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine
 
 void TGridCell::AppendToEditor(TTarvelDBGrid* Grid, QChar& Key) {
     // Blanks and control characters are not applied.
+    // The editor's limit (the field's size) holds for a key added here too.
+    auto fits = [](const QString& Text, int MaxLength) { return MaxLength <= 0 || Text.size() < MaxLength; };
     if (Key.unicode() > 32) {
         TComboBox* box = Grid->PickListBox();
         if (FColumn && FColumn->getEditStyle() == CES_PickList && box && box->Parent() == this) {
+            if (!fits(box->getText(), box->getMaxLength())) {
+                Key = QChar();
+                return;
+            }
             box->setText(box->getText() + Key);
             if (box->HandleAllocated())
                 if (auto* combo = qobject_cast<QComboBox*>(box->Handle()); combo && combo->lineEdit())
                     combo->lineEdit()->end(false);
         } else if (TEdit* edit = Grid->InplaceEdit()) {
+            if (!fits(edit->getText(), edit->getMaxLength())) {
+                Key = QChar();
+                return;
+            }
             edit->setText(edit->getText() + Key);
             if (edit->HandleAllocated())
                 if (auto* line = qobject_cast<QLineEdit*>(edit->Handle())) line->end(false);

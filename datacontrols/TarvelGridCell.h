@@ -130,6 +130,9 @@ private:
     bool WrapFocusToRow(TTarvelDBGrid* Grid, int Row);
     /// After a quiet move of the dataset: every bound control shows the record.
     static void FollowQuietMove(TTarvelDBGrid* Grid);
+    /// Target's editor opened with a quiet move of the dataset, the controls
+    /// following; a failure leaves the dataset on the record they show.
+    static void MoveQuietlyTo(TTarvelDBGrid* Grid, TGridCell* Target);
     bool IsKeyFieldOutsideInsert(brindle::IFileDataSet* Engine) const;
     /// The checks of a key or a pick-list choice that would change the cell: a
     /// read-only grid or dataset, a key field, and while browsing another user's

@@ -6,7 +6,9 @@
 // through the cell's checks and tells a choice once, and a save question ends
 // on the record the user aimed at.
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "datacontrols/TarvelDBNavigator.h"
@@ -110,6 +112,18 @@ TEST_F(GridFaultTest, TextTypedIntoACellIsStoredWhicheverWayTheCellIsLeft) {
              Key(1, 2, VK_HOME);
              nav->Button(Nav::nbSave)->Click();
          }},
+        {"Home in a cell of another row (which keeps the edit where it is), then Post",
+         [this] {
+             Key(3, 4, VK_HOME);
+             nav->Button(Nav::nbSave)->Click();
+         }},
+        {"Up in a cell of another row, answered Yes",
+         [this] {
+             fw::ScriptedDialogs dialogs;
+             dialogs->Answer(mrYes);
+             Key(3, 4, VK_HOME);
+             Key(3, 4, VK_UP);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -122,6 +136,73 @@ TEST_F(GridFaultTest, TextTypedIntoACellIsStoredWhicheverWayTheCellIsLeft) {
         EXPECT_EQ(StoredValue("003", "Name"), "Cy3x");
         form.reset();
     }
+}
+
+// A key as the window system gives it to a widget.
+void SendChar(QWidget* W, QChar Ch) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QString(Ch));
+    QApplication::sendEvent(W, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, QString(Ch));
+    QApplication::sendEvent(W, &release);
+}
+
+TEST_F(GridFaultTest, EditsAndCellsTakeNoMoreThanTheFieldHolds) {
+    OpenForm(5);
+    const QString full = QStringLiteral("Abcdefghijkl");  // Name holds 12
+    Engine().First();
+    Engine().Edit();
+    edName->setText(full);  // the post takes the bound edits' texts
+    ASSERT_TRUE(Engine().Post());
+    source->RefreshControls();
+    Click(0, 0);
+
+    {
+        SCOPED_TRACE("a key into a cell whose editor is elsewhere");
+        QChar key = 'z';
+        Cell(1, 0)->KeyPress(key);
+        EXPECT_EQ(grid->InplaceEdit()->getText(), full);
+        EXPECT_NO_THROW(nav->Button(Nav::nbSave)->Click());
+        EXPECT_EQ(Engine().GetState(), "Browse");
+        EXPECT_EQ(StoredValue("001", "Name"), full);
+    }
+    {
+        SCOPED_TRACE("keys typed into a bound edit");
+        edName->SetFocus();
+        auto* line = qobject_cast<QLineEdit*>(edName->Handle());
+        ASSERT_NE(line, nullptr);
+        line->end(false);
+        SendChar(line, 'z');
+        EXPECT_EQ(edName->getText(), full);
+        EXPECT_EQ(Engine().GetState(), "Browse") << "a key that cannot land starts no edit";
+        line->backspace();
+        SendChar(line, 'y');
+        SendChar(line, 'x');
+        EXPECT_EQ(edName->getText(), "Abcdefghijky");
+        EXPECT_NO_THROW(nav->Button(Nav::nbSave)->Click());
+        EXPECT_EQ(StoredValue("001", "Name"), "Abcdefghijky");
+    }
+}
+
+// While a new record is inserted, a click on the row of a stored record does
+// not open an editor there: the edits would show that record, and the post
+// would store the new record with its values.
+TEST_F(GridFaultTest, ANewRecordIsTypedIntoItsOwnRowOnly) {
+    OpenForm(5);
+    fw::ScriptedDialogs dialogs;
+    for (int i = 0; i < 3; ++i) dialogs->Answer(mrYes);
+    Click(3, 1);
+    nav->Button(Nav::nbAdd)->Click();
+    ASSERT_EQ(Engine().GetState(), "Insert");
+    ASSERT_EQ(grid->EditRow(), 0);
+    Click(0, 2);
+    EXPECT_EQ(Engine().GetState(), "Insert");
+    EXPECT_NE(grid->EditorCell(), Cell(0, 2)) << "no editor on a stored record's row";
+    EXPECT_EQ(edCity->getText(), "") << "the edits show the new record";
+    EXPECT_EQ(label->getCaption(), "");
+    for (QChar ch : QStringLiteral("009")) Type(0, 0, ch);
+    nav->Button(Nav::nbSave)->Click();
+    EXPECT_EQ(StoredValue("009", "Phone"), "") << "nothing of another record";
+    EXPECT_EQ(StoredValue("009", "City"), "");
 }
 
 TEST_F(GridFaultTest, AFinishedEditLeavesNoCellMarked) {

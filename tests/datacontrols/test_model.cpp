@@ -78,7 +78,7 @@ std::string Describe(const Step& S) {
     switch (S.What) {
     case Act::Type: o << " '" << S.Ch << "'"; break;
     case Act::ClickCell: o << " col " << S.A << " row " << S.B; break;
-    case Act::ClickEdit: o << (S.A == 0 ? " Name" : " City"); break;
+    case Act::ClickEdit: o << (S.A % 2 == 0 ? " Name" : " City"); break;
     case Act::Button: o << " " << Nav::Token(static_cast<Nav::TNavButton>(S.A)).toStdString(); break;
     case Act::Pick: o << " item " << S.A; break;
     case Act::OtherSave: o << " record " << S.A; break;
@@ -270,6 +270,8 @@ public:
     }
     // Errors the controls handed to the application's error handler.
     int Errors() const { return FErrors; }
+    // The server table's name.
+    const std::string& Table() const { return FTable; }
 
     // Runs one step; an empty text when every check holds afterwards, else what failed.
     std::string Run(const Step& S);
@@ -546,8 +548,9 @@ std::string Board::Run(const Step& S) {
     case Act::Type: {
         QWidget* w = KeyTarget();
         if (!w) break;
-        // Texts stay within the fields' sizes (the shortest holds 10).
-        if (auto* line = qobject_cast<QLineEdit*>(w); line && line->text().size() >= 9) break;
+        // Texts run a little past the fields' sizes (the longest holds 12):
+        // an edit or cell takes no more than its field holds.
+        if (auto* line = qobject_cast<QLineEdit*>(w); line && line->text().size() >= 14) break;
         typedCell = FocusedEditorCell();
         if (TGridCell* c = FocusedCell()) typedKey = keyOfRow(c->getRow());
         // A blank on a navigator button that has the focus presses it.
@@ -721,7 +724,7 @@ std::string Board::Run(const Step& S) {
     if (!dialogs->Failures().isEmpty())
         return "an unexpected question: " + dialogs->Failures().join("; ").toStdString();
 
-    const QString after = FOutage ? before : State();
+    const QString after = State();
     std::ostringstream o;
     // A started edit: on the record shown, unless the row showed stale values.
     if ((S.What == Act::Type || S.What == Act::Pick) && before == QLatin1String("Browse") &&
@@ -886,7 +889,7 @@ int StepCount() {
 }
 
 TEST(DataFormModel, OverADataFile) {
-    for (unsigned seed : Seeds({1, 2, 4})) {
+    for (unsigned seed : Seeds({1, 2, 4, 5})) {
         SCOPED_TRACE(seed);
         RunModel(false, seed, StepCount());
     }
@@ -928,6 +931,85 @@ TEST(DataFormOnAServer, AnOutageLeavesTheFormOnItsRecordAndTypingSaysWhy) {
     board.nav->Button(Nav::nbNext)->Click();
     EXPECT_EQ(board.label->getCaption(), "002");
     EXPECT_EQ(tarvel::VarToStr(engine.GetFieldValue("ID")), "002");
+}
+
+// An edit cancelled while the server is away cannot show the record again
+// then; what it still shows is not stored by the next edit.
+TEST(DataFormOnAServer, TypingCancelledInAnOutageIsNotStoredLater) {
+    dctest::EnsureApp();
+    ASSERT_FALSE(SocketDir().isEmpty()) << "RS_PG_SOCKET_DIR is not set: run the tests with ctest";
+    Board board(true, QString(), 9002);
+    brindle::IFileDataSet& engine = *board.dataSet->Engine();
+    engine.First();
+    auto type = [](TTarvelDBEdit* Edit, QChar Ch) {
+        QChar key = Ch;
+        Edit->KeyPress(key);
+        if (!key.isNull()) Edit->setText(Edit->getText() + key);
+    };
+    type(board.edCity, '2');
+    ASSERT_EQ(engine.GetState(), "Edit");
+    board.SetOutage(true);
+    try {
+        board.nav->Button(Nav::nbCancel)->Click();
+    } catch (const std::exception&) {
+        // The controls cannot read the record back meanwhile.
+    }
+    EXPECT_EQ(engine.GetState(), "Browse");
+    board.SetOutage(false);
+    type(board.edName, 'q');
+    ASSERT_EQ(engine.GetState(), "Edit");
+    board.nav->Button(Nav::nbSave)->Click();
+    board.nav->Button(Nav::nbFirst)->Click();
+    EXPECT_EQ(tarvel::VarToStr(engine.GetFieldValue("City")), "Oslo") << "the cancelled text is not stored";
+    EXPECT_EQ(tarvel::VarToStr(engine.GetFieldValue("Name")), "Ann1q");
+}
+
+// A post that fails while the server is away keeps the text typed into the
+// grid's cells for the post tried once the server is back.
+TEST(DataFormOnAServer, APostRetriedAfterAnOutageStoresTheTypedCells) {
+    dctest::EnsureApp();
+    ASSERT_FALSE(SocketDir().isEmpty()) << "RS_PG_SOCKET_DIR is not set: run the tests with ctest";
+    Board board(true, QString(), 9003);
+    brindle::IFileDataSet& engine = *board.dataSet->Engine();
+    engine.First();
+    TGridCell* cell = board.grid->CellAt(1, 0);
+    ASSERT_NE(cell, nullptr);
+    cell->MouseDown(mbLeft, TShiftState(), 5, 5);
+    QChar key = 'w';
+    cell->KeyPress(key);
+    if (!key.isNull()) board.grid->InplaceEdit()->setText(board.grid->InplaceEdit()->getText() + key);
+    ASSERT_EQ(engine.GetState(), "Edit");
+    board.SetOutage(true);
+    EXPECT_THROW(board.nav->Button(Nav::nbSave)->Click(), std::exception);
+    board.SetOutage(false);
+    board.nav->Button(Nav::nbSave)->Click();
+    EXPECT_EQ(engine.GetState(), "Browse");
+    EXPECT_EQ(AdminSql("SELECT f2 FROM \"" + board.Table() + "\" WHERE f1 = '001'"), "Ann1w");
+}
+
+// Enter at the end of a row while the server is away: the row the focus
+// wraps to cannot be shown, so the dataset stays on the record shown.
+TEST(DataFormOnAServer, EnterThatWrapsARowInAnOutageStaysOnTheRecordShown) {
+    dctest::EnsureApp();
+    ASSERT_FALSE(SocketDir().isEmpty()) << "RS_PG_SOCKET_DIR is not set: run the tests with ctest";
+    Board board(true, QString(), 9004);
+    brindle::IFileDataSet& engine = *board.dataSet->Engine();
+    engine.First();
+    TGridCell* cell = board.grid->CellAt(3, 0);
+    ASSERT_NE(cell, nullptr);
+    cell->MouseDown(mbLeft, TShiftState(), 5, 5);
+    board.SetOutage(true);
+    QChar enter(13);
+    try {
+        cell->KeyPress(enter);
+    } catch (const std::exception&) {
+        // The user is told the server is away.
+    }
+    EXPECT_EQ(engine.GetRecNo(), 1) << "the dataset stays on the record the controls show";
+    EXPECT_EQ(board.label->getCaption(), "001");
+    ASSERT_NE(board.grid->FocusCell(), nullptr);
+    EXPECT_EQ(board.grid->RowRecNo(board.grid->FocusCell()->getRow()), 1);
+    board.SetOutage(false);
 }
 
 }  // namespace
