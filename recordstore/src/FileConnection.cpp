@@ -180,6 +180,7 @@ std::vector<FieldDef> FileConnection::Open(const std::string& path, bool readOnl
     hasLog_ = datafile::HasChangeLog(*db_);
     Configure(relaxedDurability);
     path_ = path;
+    folder_ = FolderOf(path);
     fieldCount_ = fields.size();
     PrepareStatements(fields.size());
     if (!readOnly_) {
@@ -224,7 +225,7 @@ void FileConnection::OpenForReading(const std::string& path) {
 void FileConnection::CheckStillAtItsName() {
     if (!identities_) return;
     struct stat folder {};
-    const bool folderRead = ::stat(FolderOf(path_).c_str(), &folder) == 0;
+    const bool folderRead = ::stat(folder_.c_str(), &folder) == 0;
     if (folderRead && identities_->folderStill && SameTime(folder.st_mtim, identities_->folderTime)) return;
     auto same = [](Identity& recorded, const std::string& name) {
         const std::optional<Identity> now = IdentityOf(name);

@@ -99,6 +99,7 @@ private:
     std::unique_ptr<sql::Db> db_;
     std::unique_ptr<FileStatements> statements_;
     std::string path_;
+    std::string folder_;  // the folder path_ is in, looked at before each write
     std::size_t fieldCount_ = 0;
     bool readOnly_ = false, hasLog_ = false;
     int layout_ = 0;  // the open file's layout version
