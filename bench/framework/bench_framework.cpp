@@ -247,64 +247,21 @@ BENCHMARK(BM_FormWrite)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormDestroy)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DestroyBaseline)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-namespace {
-
-// Prints the ratios after the usual console output, of real time (what the
-// limits are about) and of CPU time (steadier on a machine shared with others),
-// and remembers whether one is over its limit.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& Runs) override {
-        for (const Run& r : Runs) {
-            if (r.error_occurred) continue;
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (r.run_type != Run::RT_Iteration && !median) continue;
-            FTimes[Name(r.run_name.str())] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
-        }
-        ConsoleReporter::ReportRuns(Runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto ratio = [&](const std::string& A, const std::string& B, double Limit) {
-            benchratio::Print(FTimes, A, B, Limit);
-            const auto a = FTimes.find(A);
-            const auto b = FTimes.find(B);
-            if (Limit > 0 && a != FTimes.end() && b != FTimes.end() && a->second.first / b->second.first > Limit)
-                Exceeded = true;
-        };
-        ratio("BM_FormRead/40000", "BM_FormRead/10000", 5);
-        ratio("BM_FormRead/20000", "BM_FormRead_Json/20000", 1.2);
-        // Per component 2000 against 20000: ten times the components.
-        ratio("BM_FormWrite/20000", "BM_FormWrite/2000", 0);
-        ratio("BM_FormDestroy/20000", "BM_FormDestroy/2000", 0);
-    }
-    bool Exceeded = false;
-
-private:
-    // The benchmark's name and arguments, without its run settings.
-    static std::string Name(std::string N) {
-        for (const char* setting : {"/min_time:", "/iterations:", "/repeats:"}) {
-            const std::size_t at = N.find(setting);
-            if (at == std::string::npos) continue;
-            const std::size_t end = N.find('/', at + 1);
-            N.erase(at, end == std::string::npos ? std::string::npos : end - at);
-        }
-        return N;
-    }
-
-    benchratio::Times FTimes;
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    // Reading stays linear (40000 within 5 times 10000) and within 1.2 times
+    // QJsonDocument over the same data; per component, writing and destroying
+    // 20000 beside 2000 are for comparison.
+    using benchratio::Judge;
+    const std::string medians = "medians of 5 runs";
+    benchratio::Reporter reporter({{"BM_FormRead/40000", "BM_FormRead/10000", 5, Judge::Real, medians},
+                                   {"BM_FormRead/20000", "BM_FormRead_Json/20000", 1.2, Judge::Real, medians},
+                                   {"BM_FormWrite/20000", "BM_FormWrite/2000", 0, Judge::Real, ""},
+                                   {"BM_FormDestroy/20000", "BM_FormDestroy/2000", 0, Judge::Real, ""}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return reporter.Exceeded ? 1 : 0;
+    return benchratio::ExitCode();
 }
 
 #include "bench_framework.moc"

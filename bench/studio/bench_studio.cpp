@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
         {{"BM_StudioOpen/2000", "BM_StudioOpen/200", 1.5, benchratio::Judge::Real, medians, 2000, 200},
          {"BM_StudioOpen/5000", "BM_StudioOpen/500", 1.2, benchratio::Judge::Real, medians, 5000, 500},
          {"BM_StudioClick/5000", "BM_StudioClick/500", 1.2, benchratio::Judge::Real, medians},
-         {"BM_StudioClick/5000", "BM_StudioClickDirect/5000", 0, benchratio::Judge::Real}});
+         {"BM_StudioClick/5000", "BM_StudioClickDirect/5000", 0, benchratio::Judge::Real, medians}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return benchratio::ExitCode();
