@@ -127,6 +127,17 @@ void FileView::MoveToLast() {
     SetPosition(size - 1);
 }
 
+// The filter's values, then where the part read so far ends (its last key, or
+// rowid for an unkeyed view), as the statements that read on from there take them.
+void FileView::BindFilterAndContinuation(sql::Stmt& s) const {
+    BindFilter(s, def_, 1);
+    const int p = def_.FilterParamCount() + 1;
+    if (def_.Keyed())
+        s.BindBlob(p, continuation_);
+    else
+        s.Bind(p, contRowid_);
+}
+
 std::int64_t FileView::LoadRest() {
     if (complete_) return 0;
     if (tail_) {
@@ -134,12 +145,7 @@ std::int64_t FileView::LoadRest() {
         MapScope map(file_);
         sql::Stmt& s = file_.Statements().viewBefore;
         sql::StmtScope scope(s);
-        BindFilter(s, def_, 1);
-        const int p = def_.FilterParamCount() + 1;
-        if (def_.Keyed())
-            s.BindBlob(p, continuation_);
-        else
-            s.Bind(p, contRowid_);
+        BindFilterAndContinuation(s);
         RowidList all;
         while (s.Step()) all.push_back(s.Int(0));
         prepended_ = static_cast<std::int64_t>(all.size());
@@ -154,12 +160,7 @@ std::int64_t FileView::LoadRest() {
     MapScope map(file_);
     sql::Stmt& s = file_.Statements().viewRest;
     sql::StmtScope scope(s);
-    BindFilter(s, def_, 1);
-    const int p = def_.FilterParamCount() + 1;
-    if (def_.Keyed())
-        s.BindBlob(p, continuation_);
-    else
-        s.Bind(p, contRowid_);
+    BindFilterAndContinuation(s);
     while (s.Step()) ids_.push_back(s.Int(0));
     complete_ = true;
     return 0;

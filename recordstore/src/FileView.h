@@ -147,6 +147,8 @@ private:
 
     void LoadHead();
     void LoadTail();
+    // Binds the filter and the end of the part read so far (LoadRest's statements).
+    void BindFilterAndContinuation(sql::Stmt& s) const;
     std::int64_t TailStart() const { return tailStart_ ? *tailStart_ : kTailBase; }
     bool LearnTailStart();
     void ReadCounters();
