@@ -23,21 +23,13 @@
 using kvtest::ErrorOf;
 using rstest::AddPerson;
 using rstest::OpenPeople;
+using rstest::RawExec;
 using rstest::ReadAll;
 using rstest::TempDir;
 using rstest::ViewCodes;
 using rstest::WriteAll;
 
 namespace {
-
-void RawExec(const std::string& file, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* err = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(db);
-}
 
 // Every file of a folder with its bytes and modification time.
 std::map<std::string, std::string> FolderState(const std::string& dir) {

@@ -14,21 +14,13 @@
 
 using rstest::AddPerson;
 using rstest::OpenPeople;
+using rstest::RawExec;
 using rstest::ReadAll;
 using rstest::TempDir;
 using rstest::ViewCodes;
 using rstest::WriteAll;
 
 namespace {
-
-void RawExec(const std::string& file, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* err = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(db);
-}
 
 std::vector<std::string> Siblings(const std::string& dir) {
     std::vector<std::string> names;
