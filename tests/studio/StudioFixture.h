@@ -11,6 +11,7 @@
 
 #include "editors/EditorsRegistration.h"
 #include "framework/Forms.h"
+#include "studio/Document.h"
 #include "studio/StudioForm.h"
 
 inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
@@ -32,6 +33,14 @@ inline void EnsureStudio() {
     fw::Application()->Initialize();
     studio::RegisterStudioClasses();
     uwfed::RegisterEditors();
+}
+
+// The palette entry of that caption, -1 when there is none.
+inline int EntryOf(const QString& Caption) {
+    const auto& entries = studio::PaletteEntries();
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].Caption == Caption) return static_cast<int>(i);
+    return -1;
 }
 
 inline QString Example(const QString& Name) { return QStringLiteral(KV_SOURCE_DIR "/examples/") + Name; }

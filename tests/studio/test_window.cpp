@@ -37,13 +37,6 @@ using studio::MainWindow;
 
 namespace {
 
-int EntryOf(const QString& Caption) {
-    const auto& entries = studio::PaletteEntries();
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].Caption == Caption) return static_cast<int>(i);
-    return -1;
-}
-
 class StudioWindow : public ::testing::Test {
 protected:
     void SetUp() override {
