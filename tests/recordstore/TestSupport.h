@@ -103,6 +103,25 @@ inline std::unique_ptr<rs::IFileDataSet> OpenPeople(const std::string& file, con
     return ds;
 }
 
+// The address table as a view in one of the shapes the view tests vary: in
+// descending key order or not, filtered to the people of Oslo or not; User is
+// set when given.
+inline std::unique_ptr<rs::IFileDataSet> OpenPeopleView(const std::string& file, bool descending, bool osloOnly,
+                                                        const std::string& user = "") {
+    auto ds = rs::CreateFileDataSet();
+    if (!user.empty()) ds->PutAccessUser(user);
+    ds->PutAccessFile(file);
+    AddPeopleFields(*ds);
+    ds->PutOrderDescending(descending);
+    if (osloOnly) {
+        ds->AddFilterLine("City = 'Oslo'");
+        ds->PutFiltered(true);
+    }
+    ds->Open();
+    EXPECT_TRUE(ds->IsActive()) << ds->GetLastError();
+    return ds;
+}
+
 inline void AddPerson(rs::IFileDataSet& ds, const std::string& code, const std::string& name,
                       const std::string& city = "") {
     ds.Append();

@@ -91,19 +91,7 @@ TEST(LargeView, TakesInOthersWritesAtEveryPlace) {
                      << "descending " << c.descending << ", filtered " << c.filtered << ", whole view " << c.wholeView);
         const std::string file = dir.File("large" + std::to_string(round++) + ".XDB");
         std::filesystem::copy_file(source, file);
-        auto open = [&] {
-            auto ds = rs::CreateFileDataSet();
-            ds->PutAccessFile(file);
-            rstest::AddPeopleFields(*ds);
-            ds->PutOrderDescending(c.descending);
-            if (c.filtered) {
-                ds->AddFilterLine("City = 'Oslo'");
-                ds->PutFiltered(true);
-            }
-            ds->Open();
-            EXPECT_TRUE(ds->IsActive()) << ds->GetLastError();
-            return ds;
-        };
+        auto open = [&] { return rstest::OpenPeopleView(file, c.descending, c.filtered); };
         auto viewer = open();
         if (c.wholeView) viewer->GetRecordCount();
         auto writer = rstest::OpenPeople(file, "writer");

@@ -261,19 +261,7 @@ TEST_P(Backends, ForeignWritesReachTheViewAsIfItWereReadAgain) {
             std::snprintf(code, sizeof code, "%04d", i);
             AddPerson(*writer, code, "n", i % 3 == 0 ? "Oslo" : "Rome");
         }
-        auto open = [&] {
-            auto ds = rs::CreateFileDataSet();
-            ds->PutAccessFile(file);
-            rstest::AddPeopleFields(*ds);
-            ds->PutOrderDescending(c.descending);
-            if (c.filtered) {
-                ds->AddFilterLine("City = 'Oslo'");
-                ds->PutFiltered(true);
-            }
-            ds->Open();
-            EXPECT_TRUE(ds->IsActive()) << ds->GetLastError();
-            return ds;
-        };
+        auto open = [&] { return rstest::OpenPeopleView(file, c.descending, c.filtered); };
         auto viewer = open();
         if (c.wholeView) viewer->GetRecordCount();
         if (c.atEnd) {

@@ -598,18 +598,7 @@ TEST(ServerLargeView, KeepsItsOrderAcrossBlocks) {
                   "");
         ASSERT_EQ(AdminSql("UPDATE rs_tables SET change_count = 1 WHERE name = '" + table + "'"), "");
         auto open = [&](const std::string& user) {
-            auto ds = rs::CreateFileDataSet();
-            ds->PutAccessUser(user);
-            ds->PutAccessFile(ServerUri(table));
-            rstest::AddPeopleFields(*ds);
-            ds->PutOrderDescending(c.descending);
-            if (c.filtered) {
-                ds->AddFilterLine("City = 'Oslo'");
-                ds->PutFiltered(true);
-            }
-            ds->Open();
-            EXPECT_TRUE(ds->IsActive()) << ds->GetLastError();
-            return ds;
+            return rstest::OpenPeopleView(ServerUri(table), c.descending, c.filtered, user);
         };
         // The codes in view order as the server has them now.
         auto stored = [&] {
