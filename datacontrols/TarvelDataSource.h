@@ -89,7 +89,7 @@ public:
     /// move, a host's search): every grid's focus row shows the current record
     /// (a grid that does not show it lays out a new window), and the bound edits,
     /// labels and navigators show it too.
-    void FollowCurrentRecord();
+    void FollowCurrentRecord() override;
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 

@@ -12,6 +12,9 @@ public:
     virtual TComponent* LinkComponent() = 0;
     /// Refreshes the bound edits, labels and grids from the current record.
     virtual void RefreshControls() = 0;
+    /// After the view took in other users' changes: every bound control shows the
+    /// current record again, the grids' highlighted row included.
+    virtual void FollowCurrentRecord() = 0;
     /// Sets the bound navigators' buttons from the dataset's state.
     virtual void RefreshNavigators() = 0;
     /// Adapts the bound grids to the dataset's state.

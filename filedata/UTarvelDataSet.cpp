@@ -330,7 +330,10 @@ void TTarvelDataSet::ChangeNoticeArrived() {
         WatchChanges();  // a lost connection has no socket any more
         if (!news || FEngine->Native().GetState() != "Browse") return;
         FEngine->ProcessPending();
-        if (FDataSource) FDataSource->RefreshControls();
+        if (FDataSource) {
+            FDataSource->RefreshControls();
+            FDataSource->FollowCurrentRecord();
+        }
     } catch (...) {
         // Inside an engine callback (a dialog's event loop) the view cannot
         // change: the next step that reads it takes the changes in.
@@ -382,7 +385,10 @@ void TTarvelDataSet::CheckFileChanges() {
             return;
         }
         FEngine->ProcessPending();
-        if (FDataSource) FDataSource->RefreshControls();
+        if (FDataSource) {
+            FDataSource->RefreshControls();
+            FDataSource->FollowCurrentRecord();
+        }
     } catch (...) {
         // Inside an engine callback (a dialog's event loop) the view cannot
         // change: the next step that reads it takes the changes in.
