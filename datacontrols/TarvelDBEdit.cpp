@@ -8,6 +8,8 @@
 
 #include "filedata/TarvelVariant.h"
 
+using brindle::TEngineState;
+
 TTarvelDBEdit::TTarvelDBEdit(TComponent* AOwner) : TEdit(AOwner) { setText(QString()); }
 
 TTarvelDBEdit::~TTarvelDBEdit() {
@@ -79,7 +81,7 @@ void TTarvelDBEdit::KeyPress(QChar& Key) {
         }
     }
     try {
-        if (engine->IsActive() && engine->GetState() == QLatin1String("Browse") && !engine->IsKeyField(FDataField)) {
+        if (engine->IsActive() && engine->State() == TEngineState::Browse && !engine->IsKeyField(FDataField)) {
             // The edits show the record as stored before the edit starts: one
             // that could not be read back (an edit cancelled while the server
             // was away) would otherwise store the abandoned text with this edit.

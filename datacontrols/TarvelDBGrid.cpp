@@ -6,6 +6,8 @@
 #include "filedata/TarvelVariant.h"
 #include "framework/Canvas.h"
 
+using brindle::TEngineState;
+
 using namespace tarvel::grid;
 
 namespace {
@@ -313,7 +315,7 @@ void TTarvelDBGrid::MarkForRelocation(bool ResetTop) {
     FRelocateFocus = true;
     if (ResetTop) {
         brindle::IFileDataSet* engine = Engine();
-        if (engine && engine->GetState() != QLatin1String("Edit")) FTopRecNo = -1;
+        if (engine && engine->State() != TEngineState::Edit) FTopRecNo = -1;
     }
 }
 
@@ -322,8 +324,8 @@ void TTarvelDBGrid::MarkEdgeScroll() {
     FRelocateFocus = false;
 }
 
-void TTarvelDBGrid::RefillRows(const QString& State) {
-    const bool inserting = State == QLatin1String("Insert");
+void TTarvelDBGrid::RefillRows(TEngineState State) {
+    const bool inserting = State == TEngineState::Insert;
     if (!inserting) HideEditors();
     if (FColumns->Count() == 0 || (FIsReadOnly && inserting)) return;
     brindle::IFileDataSet* engine = Engine();
@@ -345,19 +347,19 @@ void TTarvelDBGrid::RefillRows(const QString& State) {
     }
 }
 
-bool TTarvelDBGrid::SizeWindow(brindle::IFileDataSet* engine, const QString& State) {
+bool TTarvelDBGrid::SizeWindow(brindle::IFileDataSet* engine, TEngineState State) {
     const std::int64_t n = engine->GetRecordCount();
     if (n == 0) {
-        if (State == QLatin1String("Browse")) SetRowCount(0);
+        if (State == TEngineState::Browse) SetRowCount(0);
     } else if (n >= kWindowRows) {
         SetRowCount(kWindowRows);
-        if (State == QLatin1String("Insert"))
+        if (State == TEngineState::Insert)
             if (TGridCell* first = CellAt(0, 0)) {
                 QPointer<TTarvelDBGrid> self(this);
                 first->ActivateCell(false);
                 if (!self) return false;
             }
-    } else if (State == QLatin1String("Browse") && RowCount() != n) {
+    } else if (State == TEngineState::Browse && RowCount() != n) {
         if (FFocusCell && FFocusCell->getRow() >= n) FFocusCell = CellAt(0, 0);
         SetRowCount(static_cast<int>(n));
     }
@@ -438,8 +440,8 @@ void TTarvelDBGrid::RelocateFocusRow() {
     FRelocateFocus = false;
 }
 
-void TTarvelDBGrid::FillWindow(brindle::IFileDataSet* engine, const QString& State, std::int64_t h) {
-    const bool inserting = State == QLatin1String("Insert");
+void TTarvelDBGrid::FillWindow(brindle::IFileDataSet* engine, TEngineState State, std::int64_t h) {
+    const bool inserting = State == TEngineState::Insert;
     if (!SizeWindow(engine, State)) return;
     const int rows = RowCount();
     AnchorWindow(engine, rows);

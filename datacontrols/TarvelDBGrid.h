@@ -144,7 +144,7 @@ public:
     /// Empties the first data row's cells.
     void ClearFirstRow();
     /// Re-reads the shown rows around the current record (State as the data source read it).
-    void RefillRows(const QString& State);
+    void RefillRows(brindle::TEngineState State);
     /// Repaints the cells of row R (nothing for a row out of range).
     void RepaintRow(int R);
     /// The window row showing the current record, -1 when none does.
@@ -182,9 +182,9 @@ public:
 
 private:
     /// A refill's work: rows, anchor, fill, restore H, relocate the focus.
-    void FillWindow(brindle::IFileDataSet* Engine, const QString& State, std::int64_t H);
+    void FillWindow(brindle::IFileDataSet* Engine, brindle::TEngineState State, std::int64_t H);
     /// Sets the number of rows for the record count; false when the grid went away.
-    bool SizeWindow(brindle::IFileDataSet* Engine, const QString& State);
+    bool SizeWindow(brindle::IFileDataSet* Engine, brindle::TEngineState State);
     /// Puts the dataset on the record the window's first row shows.
     void AnchorWindow(brindle::IFileDataSet* Engine, int Rows);
     /// Fills rows First to Rows - 1, one record each; false when the grid went away.

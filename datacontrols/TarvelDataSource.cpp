@@ -10,6 +10,8 @@
 #include "datacontrols/TarvelDBNavigator.h"
 #include "filedata/TarvelVariant.h"
 
+using brindle::TEngineState;
+
 namespace {
 bool IsBlank(const QString& S) { return S.trimmed().isEmpty(); }
 }  // namespace
@@ -84,19 +86,19 @@ void TTarvelDataSource::RefreshEditsAndLabels() { RefreshBound(Refresh::EditsAnd
 void TTarvelDataSource::RefreshBound(Refresh Mode) {
     if (!FDataSet || !FDataSet->Engine()) return;
     brindle::IFileDataSet* engine = FDataSet->Engine();
-    const QString state = engine->GetState();
+    const TEngineState state = engine->State();
     // The user's typing is never overwritten while a record is being edited.
-    if (state == QLatin1String("Edit")) return;
-    const bool blankForInsert = Mode == Refresh::Full && state == QLatin1String("Insert");
+    if (state == TEngineState::Edit) return;
+    const bool blankForInsert = Mode == Refresh::Full && state == TEngineState::Insert;
     FEditsStale = true;
     RefreshEach(engine, state, Mode, blankForInsert);
     FEditsStale = false;
 }
 
-void TTarvelDataSource::RefreshEach(brindle::IFileDataSet* Engine, const QString& State, Refresh Mode,
+void TTarvelDataSource::RefreshEach(brindle::IFileDataSet* Engine, TEngineState State, Refresh Mode,
                                     bool BlankForInsert) {
     brindle::IFileDataSet* engine = Engine;
-    const QString& state = State;
+    const TEngineState state = State;
     const bool blankForInsert = BlankForInsert;
 
     // The count is taken once; handlers may shrink the list meanwhile.
@@ -151,8 +153,8 @@ void TTarvelDataSource::RefreshNavigators() {
         };
         const auto all = {Nav::nbFirst, Nav::nbPrior,  Nav::nbNext,  Nav::nbLast, Nav::nbAdd,
                           Nav::nbEdit,  Nav::nbDelete, Nav::nbQuery, Nav::nbSave, Nav::nbCancel};
-        if (engine->GetState() == QLatin1String("InActive")) set(all, false);
-        if (engine->GetState() == QLatin1String("Browse")) {
+        if (engine->State() == TEngineState::InActive) set(all, false);
+        if (engine->State() == TEngineState::Browse) {
             set(all, true);
             set({Nav::nbSave, Nav::nbCancel}, false);
             if (engine->GetDataReadOnly()) {
@@ -164,11 +166,11 @@ void TTarvelDataSource::RefreshNavigators() {
                 set({Nav::nbLast}, false);
             }
         }
-        if (engine->GetState() == QLatin1String("Insert")) {
+        if (engine->State() == TEngineState::Insert) {
             set(all, false);
             set({Nav::nbSave, Nav::nbCancel}, true);
         }
-        if (engine->GetState() == QLatin1String("Edit")) {
+        if (engine->State() == TEngineState::Edit) {
             set(all, false);
             set({Nav::nbSave, Nav::nbCancel}, true);
         }
@@ -181,14 +183,14 @@ void TTarvelDataSource::RefreshGridsForState() {
     brindle::IFileDataSet* engine = FDataSet->Engine();
     ForEachGrid([&](TTarvelDBGrid* grid) {
         QPointer<TTarvelDBGrid> guard(grid);
-        if (engine->GetState() == QLatin1String("Browse") && grid->getColumns()->Count() == 0) grid->BuildColumns();
+        if (engine->State() == TEngineState::Browse && grid->getColumns()->Count() == 0) grid->BuildColumns();
         if (!guard) return;
-        if (engine->GetState() == QLatin1String("Browse")) {
+        if (engine->State() == TEngineState::Browse) {
             grid->SetInsertRowShown(false);
             // The post or cancel ended the edit: no cell is left marked for the next one.
             grid->EndCellEdits();
         }
-        if (engine->GetState() == QLatin1String("Insert") && !grid->getIsReadOnly()) {
+        if (engine->State() == TEngineState::Insert && !grid->getIsReadOnly()) {
             grid->SetInsertRowShown(true);
             grid->AddRow();
             grid->ClearFirstRow();
@@ -197,7 +199,7 @@ void TTarvelDataSource::RefreshGridsForState() {
             if (!guard) return;
             grid->SetTopRecNo(-1);
         }
-        if (engine->GetState() == QLatin1String("Cancel")) {
+        if (engine->State() == TEngineState::Cancel) {
             grid->ReleaseEditors();
             grid->EndCellEdits();
             // Only an abandoned insert gives its row back; an abandoned edit
@@ -293,7 +295,7 @@ void TTarvelDataSource::GuardedMove(const std::function<void()>& Move) {
 void TTarvelDataSource::FollowCurrentRecord() {
     if (!FDataSet || !FDataSet->Engine() || !FDataSet->Engine()->IsActive()) return;
     // A new record's row keeps the focus while it is being inserted.
-    if (FDataSet->Engine()->GetState() == QLatin1String("Insert")) return;
+    if (FDataSet->Engine()->State() == TEngineState::Insert) return;
     QPointer<TTarvelDataSource> self(this);
     bool relayout = false;
     ForEachGrid([&](TTarvelDBGrid* grid) {
@@ -386,6 +388,6 @@ void TTarvelDataSource::WriteBackControls() {
     brindle::IFileDataSet* engine = FDataSet->Engine();
     // The count is taken once; a callback may change the list meanwhile.
     const size_t count = FControls.size();
-    if (engine->GetState() == QLatin1String("Insert")) WriteBackEach(engine, count, false);
-    if (engine->GetState() == QLatin1String("Edit")) WriteBackEach(engine, count, true);
+    if (engine->State() == TEngineState::Insert) WriteBackEach(engine, count, false);
+    if (engine->State() == TEngineState::Edit) WriteBackEach(engine, count, true);
 }

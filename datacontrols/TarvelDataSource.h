@@ -96,7 +96,7 @@ public:
 private:
     enum class Refresh { Full, EditsAndLabels };
     void RefreshBound(Refresh Mode);
-    void RefreshEach(brindle::IFileDataSet* Engine, const QString& State, Refresh Mode, bool BlankForInsert);
+    void RefreshEach(brindle::IFileDataSet* Engine, brindle::TEngineState State, Refresh Mode, bool BlankForInsert);
     /// Runs Fn for every bound grid, in registration order.
     void ForEachGrid(const std::function<void(TTarvelDBGrid*)>& Fn);
     /// Writes the first Count bound grids and edits into the record (Editing: an

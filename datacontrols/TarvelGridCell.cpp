@@ -12,6 +12,8 @@
 #include "filedata/TarvelVariant.h"
 #include "framework/Dialogs.h"
 
+using brindle::TEngineState;
+
 namespace tarvel {
 const char* const kAskToSaveText = "資料已經被修改!! 是否要儲存 ??";
 
@@ -22,9 +24,7 @@ QString ConcurrentChangeText() {
 }  // namespace tarvel
 
 namespace {
-bool IsState(brindle::IFileDataSet* Engine, const char* State) {
-    return Engine && Engine->GetState() == QLatin1String(State);
-}
+bool IsState(brindle::IFileDataSet* Engine, TEngineState State) { return Engine && Engine->State() == State; }
 
 // Lets paint and timer events run. Input waits until the engine call that
 // this runs inside has returned: the engine refuses state changes made from
@@ -153,7 +153,7 @@ bool TGridCell::PositionOnRecord(TTarvelDBGrid* Grid, bool Quiet) {
     if (n < 0) return true;
     // A record being edited or inserted is never left this way: the edit
     // would go on on another record.
-    if (!IsState(engine, "Browse") && n != engine->GetRecNo()) return false;
+    if (!IsState(engine, TEngineState::Browse) && n != engine->GetRecNo()) return false;
     if (Quiet) {
         engine->PutRecNo(n);
         return true;
@@ -258,7 +258,7 @@ void TGridCell::ActivateCell(bool Quiet) {
     if (!grid) return;
     // A new record is typed into its own row only: another row's editor would
     // show that row's record while the new one is being inserted.
-    if (IsState(grid->Engine(), "Insert") && grid->EditRow() >= 0 && FRow != grid->EditRow()) return;
+    if (IsState(grid->Engine(), TEngineState::Insert) && grid->EditRow() >= 0 && FRow != grid->EditRow()) return;
     QPointer<TTarvelDBGrid> gridGuard(grid);
     const int editRow = grid->EditRow();
     grid->SetEditRow(FRow);
@@ -300,7 +300,7 @@ void TGridCell::CommitEditor() {
     TTarvelDBGrid* grid = Grid();
     brindle::IFileDataSet* engine = grid ? grid->Engine() : nullptr;
     QPointer<TGridCell> self(this);
-    if (IsState(engine, "Browse")) engine->Edit();
+    if (IsState(engine, TEngineState::Browse)) engine->Edit();
     if (self) TakeEditorText();
 }
 
@@ -435,19 +435,21 @@ void TGridCell::EnterKey(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine) {
     const bool wrap = FColumn->getIndex() >= Grid->getColumns()->Count() - 1;
     const int nextCol = wrap ? 0 : FCol + 1;
     const int nextRow = wrap ? FRow + 1 : FRow;
-    if (IsState(Engine, "Browse")) {
+    if (IsState(Engine, TEngineState::Browse)) {
         EnterWhileBrowsing(Grid, wrap, nextCol, nextRow);
-    } else if (IsState(Engine, "Insert") || IsState(Engine, "Edit")) {
+    } else if (IsState(Engine, TEngineState::Insert) || IsState(Engine, TEngineState::Edit)) {
         // While a record is edited only its own row goes on (or posts): Enter in
         // a cell of another row would move the edit to that row's record.
-        const bool ownRow = Grid->RowShowsCurrentRecord(FRow) || (IsState(Engine, "Insert") && FRow == Grid->EditRow());
+        const bool ownRow =
+            Grid->RowShowsCurrentRecord(FRow) || (IsState(Engine, TEngineState::Insert) && FRow == Grid->EditRow());
         if (ownRow) EnterWhileEditing(Grid, Engine, wrap, nextCol, nextRow);
     }
 }
 
 bool TGridCell::IsKeyFieldOutsideInsert(brindle::IFileDataSet* Engine) const {
     const QString field = FColumn->getDataField().trimmed();
-    return !field.isEmpty() && Engine->IsActive() && !IsState(Engine, "Insert") && Engine->IsKeyField(field);
+    return !field.isEmpty() && Engine->IsActive() && !IsState(Engine, TEngineState::Insert) &&
+           Engine->IsKeyField(field);
 }
 
 bool TGridCell::StartEditFromBrowse(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key) {
@@ -464,7 +466,7 @@ bool TGridCell::StartEditFromBrowse(TTarvelDBGrid* Grid, brindle::IFileDataSet* 
     // Blanks and control characters start the edit but are not applied; the
     // key lands at the end of the editor this column uses.
     AppendToEditor(Grid, Key);
-    return IsState(Engine, "Edit");
+    return IsState(Engine, TEngineState::Edit);
 }
 
 bool TGridCell::StartCellEdit(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key) {
@@ -475,8 +477,8 @@ bool TGridCell::StartCellEdit(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine
         Key = QChar();
         return false;
     }
-    const bool browsing = IsState(Engine, "Browse");
-    const bool editing = IsState(Engine, "Insert") || IsState(Engine, "Edit");
+    const bool browsing = IsState(Engine, TEngineState::Browse);
+    const bool editing = IsState(Engine, TEngineState::Insert) || IsState(Engine, TEngineState::Edit);
     bool typedIntoCell = false;
     if ((browsing || editing) && Grid->EditorCell() != this) {
         // A key typed into a cell whose editor is not open (the cell itself has
@@ -484,7 +486,8 @@ bool TGridCell::StartCellEdit(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine
         // for a cell of another row than the current record's the dataset goes
         // to the row's record first, so the checks look at that; while a record
         // is edited, only its own row takes keys.
-        const bool ownRow = Grid->RowShowsCurrentRecord(FRow) || (IsState(Engine, "Insert") && FRow == Grid->EditRow());
+        const bool ownRow =
+            Grid->RowShowsCurrentRecord(FRow) || (IsState(Engine, TEngineState::Insert) && FRow == Grid->EditRow());
         if (editing && !ownRow) {
             Key = QChar();
             return false;
@@ -587,7 +590,7 @@ void TGridCell::ProcessPendingAll() {
     if (!engine) return;
     const std::int64_t n = engine->GetPendingCount();
     for (std::int64_t i = 0; i < n; ++i) engine->ProcessPending();
-    if (n <= 0 || !grid->getDataSource() || !IsState(engine, "Browse")) return;
+    if (n <= 0 || !grid->getDataSource() || !IsState(engine, TEngineState::Browse)) return;
     // Other users' writes may have moved where the dataset stands in its
     // records: the controls follow it. (The rows keep what they showed, so a
     // key typed into a row another user changed still tells so.)
@@ -615,7 +618,7 @@ void TGridCell::SaveOrCancel(brindle::IFileDataSet* Engine, const QPointer<TGrid
 void TGridCell::AskToSave() {
     TTarvelDBGrid* grid = Grid();
     brindle::IFileDataSet* engine = grid ? grid->Engine() : nullptr;
-    if (!IsState(engine, "Edit")) return;
+    if (!IsState(engine, TEngineState::Edit)) return;
     QPointer<TGridCell> focus = grid->FocusCell();
     // The text typed into the open editor belongs to the cell hosting it.
     grid->TakeOpenEditorText();
@@ -628,7 +631,7 @@ bool TGridCell::ScrollPastEdge(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engin
     // The dataset leaves the record being edited only once it is saved or
     // abandoned: the move would otherwise carry the edit to the next record.
     AskToSave();
-    if (!self || !gridGuard || !FColumn || IsState(Engine, "Edit")) return false;
+    if (!self || !gridGuard || !FColumn || IsState(Engine, TEngineState::Edit)) return false;
     if (Source && Source->getDataSet()) Source->SyncGridFocus(Grid, FCol, FRow);
     Grid->SetTopRecNo(-1);
     Grid->MarkEdgeScroll();
@@ -679,7 +682,7 @@ bool TGridCell::StepFocusRow(TTarvelDBGrid* Grid, TTarvelDataSource* Source, boo
     const int aimed = Up ? FRow - 1 : FRow + 1;
     const int row = KeepAimedRow(Grid, aimed, [this] { AskToSave(); });
     // A save that did not go through keeps the user on the edited row.
-    if (row < 0 || !self || !gridGuard || !FColumn || IsState(Grid->Engine(), "Edit")) return false;
+    if (row < 0 || !self || !gridGuard || !FColumn || IsState(Grid->Engine(), TEngineState::Edit)) return false;
     const int previous = Grid->FocusCell() ? Grid->FocusCell()->getRow() : -1;
     TGridCell* target = FColumn->CellAt(row);
     Grid->SetFocusCell(target);
@@ -712,7 +715,7 @@ void TGridCell::KeyDown(int& Key, TShiftState) {
     QPointer<TTarvelDBGrid> gridGuard(grid);
 
     if (Key == VK_UP || Key == VK_DOWN) {
-        if (IsState(engine, "Insert")) return;
+        if (IsState(engine, TEngineState::Insert)) return;
         const bool up = Key == VK_UP;
         Key = 0;  // handled here (see KeyPress)
         const bool atEdge = up ? FRow == 0 : FRow == FColumn->CellCount() - 1;
@@ -735,13 +738,15 @@ int TGridCell::ConfirmLeavingEditedRow(TTarvelDBGrid* Grid) {
     brindle::IFileDataSet* engine = Grid->Engine();
     const bool active = source && source->getDataSet() && source->getDataSet()->getActive() && engine;
     QPointer<TGridCell> focus = Grid->FocusCell();
-    if (!active || !(IsState(engine, "Edit") || IsState(engine, "Insert")) || !focus || focus == this) return FRow;
+    if (!active || !(IsState(engine, TEngineState::Edit) || IsState(engine, TEngineState::Insert)) || !focus ||
+        focus == this)
+        return FRow;
     Grid->TakeOpenEditorText();
     if (focus->FRow == FRow) return FRow;
     QPointer<TGridCell> self(this);
     const int row = KeepAimedRow(Grid, FRow, [&] { SaveOrCancel(engine, focus); });
     // A save that did not go through keeps the user on the edited row.
-    if (!IsState(engine, "Browse")) return -1;
+    if (!IsState(engine, TEngineState::Browse)) return -1;
     return self && FColumn ? row : -1;
 }
 
@@ -756,7 +761,7 @@ bool TGridCell::MoveToCellRecord(TTarvelDBGrid* Grid) {
         n = FRecNo;
     }
     QPointer<TGridCell> self(this);
-    if (n >= 0 && IsState(engine, "Browse")) {
+    if (n >= 0 && IsState(engine, TEngineState::Browse)) {
         source->GuardedMove([&] {
             engine->MoveTo(n);
             source->RefreshEditsAndLabels();
