@@ -10,6 +10,10 @@
 
 using brindle::TEngineState;
 
+namespace {
+bool IsBlank(const QString& S) { return S.trimmed().isEmpty(); }
+}  // namespace
+
 TTarvelDBEdit::TTarvelDBEdit(TComponent* AOwner) : TEdit(AOwner) { setText(QString()); }
 
 TTarvelDBEdit::~TTarvelDBEdit() {
@@ -120,4 +124,40 @@ void TTarvelDBEdit::FocusNextControl() {
             return;
         }
     }
+}
+
+// ---------------------------------------------------------------- data source broadcasts
+
+void TTarvelDBEdit::ShowRecord(const TRecordRefresh& Refresh) {
+    QPointer<TTarvelDBEdit> self(this);
+    if (Refresh.BlankForInsert || !Refresh.Engine->IsActive()) {
+        setText(QString());
+        return;
+    }
+    const QString field = getDataField();
+    if (IsBlank(field)) return;
+    const QString text = tarvel::VarToStr(Refresh.Engine->GetFieldValue(field));
+    OnBeforeGetData(this, text);
+    if (!self) return;
+    setText(text);
+    LimitToField();
+    OnAfterGetData(this, text);
+}
+
+void TTarvelDBEdit::WriteBack(brindle::IFileDataSet* Engine, bool Editing, TWriteBackPass Pass) {
+    if (Pass != TWriteBackPass::Values) return;
+    QPointer<TTarvelDBEdit> self(this);
+    const QString field = getDataField();
+    if (IsBlank(field)) return;
+    QString oldValue;
+    if (Editing) {
+        if (Engine->IsKeyField(field)) return;
+        oldValue = tarvel::VarToStr(Engine->GetFieldValue(field));
+    } else if (IsBlank(getText())) {
+        return;
+    }
+    QString value = getText();
+    OnBeforeSetData(this, oldValue, value);
+    Engine->SetFieldValue(field, value);
+    if (self) OnAfterSetData(this, value);
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "datacontrols/DataControl.h"
 #include "datacontrols/TarvelDataSource.h"
 #include "datacontrols/TarvelGridCell.h"
 #include "datacontrols/TarvelGridColumns.h"
@@ -25,7 +26,7 @@ using TGridPopUpMenuClickEvent = fw::Event<TObject*, QString>;
 
 /// The data grid (see above): a title row and a window of at most ten rows around
 /// the current record, edited in place.
-class TTarvelDBGrid : public TScrollBox {
+class TTarvelDBGrid : public TScrollBox, public IDataControl {
     Q_OBJECT
     // Align, Font, Color, TabStop and TabOrder come from the scroll box; the grid
     // is silver unless told otherwise.
@@ -180,7 +181,25 @@ public:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
+    ///@{
+    /// The grid's reactions to its data source's broadcasts (IDataControl): a full
+    /// record refresh refills the window; the window part of the state broadcast
+    /// builds the columns, shows or gives back a new record's row and ends cell
+    /// edits; moves re-anchor the window; the typed-cells pass of a write-back
+    /// writes the editing row's cells; following the record moves the focus row
+    /// to it. The grid is served as exactly this class.
+    const QMetaObject& DataControlClass() const override { return staticMetaObject; }
+    void ShowRecord(const TRecordRefresh& Refresh) override;
+    void ShowState(brindle::IFileDataSet* Engine, TStateRefresh Part) override;
+    void PrepareForMove(const TWindowMove& Move) override;
+    void WriteBack(brindle::IFileDataSet* Engine, bool Editing, TWriteBackPass Pass) override;
+    bool FollowRecord(TFollowRecord Why) override;
+    ///@}
+
 private:
+    /// Another grid's focus moved to (Col, Row): the focus follows, and a focus
+    /// row at the window's edge anchors the next refill there.
+    void SyncFocus(const TComponent* Origin, int Col, int Row);
     /// A refill's work: rows, anchor, fill, restore H, relocate the focus.
     void FillWindow(brindle::IFileDataSet* Engine, brindle::TEngineState State, std::int64_t H);
     /// Sets the number of rows for the record count; false when the grid went away.

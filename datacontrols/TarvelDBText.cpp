@@ -1,5 +1,7 @@
 #include "datacontrols/TarvelDBText.h"
 
+#include "filedata/TarvelVariant.h"
+
 TTarvelDBText::TTarvelDBText(TComponent* AOwner) : TLabel(AOwner) {}
 
 TTarvelDBText::~TTarvelDBText() {
@@ -17,4 +19,14 @@ void TTarvelDBText::Notification(TComponent* AComponent, TOperation Operation) {
     TLabel::Notification(AComponent, Operation);
     // The data source is going away: no need to unregister.
     if (Operation == TOperation::opRemove && AComponent && AComponent == FDataSource) FDataSource = nullptr;
+}
+
+void TTarvelDBText::ShowRecord(const TRecordRefresh& Refresh) {
+    if (Refresh.BlankForInsert) {
+        setCaption(QString());
+    } else if (!Refresh.Engine->IsActive()) {
+        setCaption(getName());
+    } else if (!getDataField().trimmed().isEmpty()) {
+        setCaption(tarvel::VarToStr(Refresh.Engine->GetFieldValue(getDataField())));
+    }
 }

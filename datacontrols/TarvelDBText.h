@@ -4,12 +4,13 @@
 
 #include <QString>
 
+#include "datacontrols/DataControl.h"
 #include "datacontrols/TarvelDataSource.h"
 #include "filedata/UTarvelDataSet.h"
 #include "framework/StdCtrls.h"
 
 /// A label bound to one field (DataField) of its data source's current record.
-class TTarvelDBText : public TLabel {
+class TTarvelDBText : public TLabel, public IDataControl {
     Q_OBJECT
     Q_PROPERTY(TTarvelDataSource* DataSource READ getDataSource WRITE setDataSource)
     Q_PROPERTY(QString DataField READ getDataField WRITE setDataField)
@@ -33,6 +34,12 @@ public:
     void setDataField(const TTarvelDbControlFieldStr& Value) { FDataField = Value; }
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    /// The label is served as exactly this class.
+    const QMetaObject& DataControlClass() const override { return staticMetaObject; }
+    /// Shows the bound field of the current record: empty while a new record is
+    /// inserted, its own name while the dataset is closed, unchanged without a field.
+    void ShowRecord(const TRecordRefresh& Refresh) override;
 
 private:
     TTarvelDataSource* FDataSource = nullptr;

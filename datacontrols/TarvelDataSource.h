@@ -5,8 +5,9 @@
 // source, which walks its controls in registration order. Nothing is cached:
 // every broadcast asks the engine afresh.
 //
-// Controls are recognised by exact class, never by derivation: a subclass of a
-// data-aware control is skipped by every broadcast.
+// The controls react for themselves through IDataControl (DataControl.h); the
+// data source knows no control class. A control is served by exact class, never
+// by derivation: a subclass of a data-aware control is skipped by every broadcast.
 
 #include <QString>
 #include <functional>
@@ -15,7 +16,8 @@
 #include "filedata/UTarvelDataSet.h"
 #include "framework/Component.h"
 
-class TTarvelDBGrid;
+class IDataControl;
+struct TWindowMove;
 
 /// The data source (see above): the hub between one dataset and the controls bound to it.
 class TTarvelDataSource : public TComponent, public IDataSetLink {
@@ -96,12 +98,14 @@ public:
 private:
     enum class Refresh { Full, EditsAndLabels };
     void RefreshBound(Refresh Mode);
-    void RefreshEach(brindle::IFileDataSet* Engine, brindle::TEngineState State, Refresh Mode, bool BlankForInsert);
-    /// Runs Fn for every bound grid, in registration order.
-    void ForEachGrid(const std::function<void(TTarvelDBGrid*)>& Fn);
-    /// Writes the first Count bound grids and edits into the record (Editing: an
-    /// edit of a stored record, else a new record).
-    void WriteBackEach(brindle::IFileDataSet* Engine, size_t Count, bool Editing);
+    /// Control as the data source serves it: null unless it implements
+    /// IDataControl and its exact class is the class that implements it.
+    static IDataControl* Served(TComponent* Control);
+    /// Runs Fn for every served control among the first Count entries, in
+    /// registration order, until the data source goes away.
+    void ForEachServed(size_t Count, const std::function<void(IDataControl*)>& Fn);
+    /// Passes Move to every served control.
+    void PrepareControls(const TWindowMove& Move);
 
     struct Entry {
         QString Name;
