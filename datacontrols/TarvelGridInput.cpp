@@ -34,7 +34,8 @@ void EnterWhileBrowsing(TGridCell* Cell, TTarvelDBGrid* Grid, bool Wrap, int Nex
 // Target's editor opened with a quiet move of the dataset, the controls
 // following; a failure leaves the dataset on the record they show.
 void MoveQuietlyTo(TTarvelDBGrid* Grid, TGridCell* Target);
-void EnterWhileEditing(TGridCell* Cell, TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, bool Wrap, int NextCol, int NextRow);
+void EnterWhileEditing(TGridCell* Cell, TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, bool Wrap, int NextCol,
+                       int NextRow);
 // Enter: to the next cell of the row; from the last column to the next row's
 // first cell, posting a record being edited.
 void EnterKey(TGridCell* Cell, TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine);
@@ -59,7 +60,8 @@ void SaveOrCancel(brindle::IFileDataSet* Engine, const QPointer<TGridCell>& Focu
 void AskToSave(TGridCell* Cell);
 // Up or down from the window's first or last row: the dataset moves one
 // record and the focus stays on the row. False when the move ended the key's work.
-bool ScrollPastEdge(TGridCell* Cell, TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, TTarvelDataSource* Source, bool Up);
+bool ScrollPastEdge(TGridCell* Cell, TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, TTarvelDataSource* Source,
+                    bool Up);
 // Runs Prompt (the save question: Yes posts, No cancels), which may lay the
 // window out anew; afterwards the window is put back where it stood and the
 // row showing the record Row showed before is returned (Row when none does).
@@ -133,7 +135,7 @@ void MoveQuietlyTo(TTarvelDBGrid* Grid, TGridCell* Target) {
 }
 
 void EnterWhileEditing(TGridCell* Cell, TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, bool Wrap, int NextCol,
-                                  int NextRow) {
+                       int NextRow) {
     QPointer<TGridCell> self(Cell);
     QPointer<TTarvelDBGrid> gridGuard(Grid);
     Cell->CommitEditor();
@@ -177,8 +179,8 @@ void EnterKey(TGridCell* Cell, TTarvelDBGrid* Grid, brindle::IFileDataSet* Engin
     } else if (IsState(Engine, TEngineState::Insert) || IsState(Engine, TEngineState::Edit)) {
         // While a record is edited only its own row goes on (or posts): Enter in
         // a cell of another row would move the edit to that row's record.
-        const bool ownRow =
-            P(Grid).RowShowsCurrentRecord(Cell->getRow()) || (IsState(Engine, TEngineState::Insert) && Cell->getRow() == Grid->EditRow());
+        const bool ownRow = P(Grid).RowShowsCurrentRecord(Cell->getRow()) ||
+                            (IsState(Engine, TEngineState::Insert) && Cell->getRow() == Grid->EditRow());
         if (ownRow) EnterWhileEditing(Cell, Grid, Engine, wrap, nextCol, nextRow);
     }
 }
@@ -223,8 +225,8 @@ bool StartCellEdit(TGridCell* Cell, TTarvelDBGrid* Grid, brindle::IFileDataSet* 
         // for a cell of another row than the current record's the dataset goes
         // to the row's record first, so the checks look at that; while a record
         // is edited, only its own row takes keys.
-        const bool ownRow =
-            P(Grid).RowShowsCurrentRecord(Cell->getRow()) || (IsState(Engine, TEngineState::Insert) && Cell->getRow() == Grid->EditRow());
+        const bool ownRow = P(Grid).RowShowsCurrentRecord(Cell->getRow()) ||
+                            (IsState(Engine, TEngineState::Insert) && Cell->getRow() == Grid->EditRow());
         if (editing && !ownRow) {
             Key = QChar();
             return false;
@@ -308,7 +310,8 @@ void ProcessPendingAll(TGridCell* Cell) {
     const bool editorHere = grid->EditorCell() == Cell;
     source->FollowCurrentRecord();
     // The refill closed the editor this cell had just opened.
-    if (self && editorHere && Cell->Grid() && P(Cell->Grid()).RowShowsCurrentRecord(Cell->getRow())) Cell->ActivateCell(true);
+    if (self && editorHere && Cell->Grid() && P(Cell->Grid()).RowShowsCurrentRecord(Cell->getRow()))
+        Cell->ActivateCell(true);
 }
 
 void SaveOrCancel(brindle::IFileDataSet* Engine, const QPointer<TGridCell>& Focus) {
@@ -334,7 +337,8 @@ void AskToSave(TGridCell* Cell) {
     SaveOrCancel(engine, focus);
 }
 
-bool ScrollPastEdge(TGridCell* Cell, TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, TTarvelDataSource* Source, bool Up) {
+bool ScrollPastEdge(TGridCell* Cell, TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, TTarvelDataSource* Source,
+                    bool Up) {
     QPointer<TGridCell> self(Cell);
     QPointer<TTarvelDBGrid> gridGuard(Grid);
     // The dataset leaves the record being edited only once it is saved or
@@ -518,7 +522,8 @@ void TTarvelDBGridPrivate::CellKeyDown(TGridCell* Cell, int& Key) {
         const bool up = Key == VK_UP;
         Key = 0;  // handled here (see KeyPress)
         const bool atEdge = up ? Cell->getRow() == 0 : Cell->getRow() == Cell->Column()->CellCount() - 1;
-        const bool moved = atEdge ? ScrollPastEdge(Cell, grid, engine, source, up) : StepFocusRow(Cell, grid, source, up);
+        const bool moved =
+            atEdge ? ScrollPastEdge(Cell, grid, engine, source, up) : StepFocusRow(Cell, grid, source, up);
         if (!moved || !gridGuard) return;
         SettleAfterMove(grid, self);
         return;

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include "filedata/TarvelVariant.h"
 #include "tests/datacontrols/DataControlsFixture.h"
 
 namespace {
@@ -239,6 +240,35 @@ TEST_F(DataControlsTest, DestroyedDataSourceAndDatasetAreForgotten) {
     QChar key = 'x';
     edit->KeyPress(key);  // typing only edits the control's own text
     EXPECT_EQ(Engine().GetState(), "Browse");
+}
+
+TEST_F(DataControlsTest, AHandlerThatFreesTheDataSourceEndsTheBroadcast) {
+    TTarvelDBEdit* first = AddEdit("EdFirst", "Name");
+    TTarvelDBEdit* second = AddEdit("EdSecond", "City");
+    auto freeSource = [&] {
+        delete source;
+        source = nullptr;
+    };
+    first->OnBeforeGetData.Code = [&](TObject*, QString) { freeSource(); };
+    second->setText("kept");
+    Engine().Next();  // the record-changed broadcast
+    EXPECT_EQ(first->getText(), "Bob");
+    EXPECT_EQ(second->getText(), "kept") << "no control is visited after the data source went";
+    EXPECT_EQ(first->getDataSource(), nullptr);
+
+    // The same in the write-back before a post, between the two passes.
+    first->OnBeforeGetData.Clear();
+    source = new TTarvelDataSource(form.get());
+    source->setDataSet(dataSet);
+    first->setDataSource(source);
+    second->setDataSource(source);
+    first->OnBeforeSetData.Code = [&](TObject*, QString, QString&) { freeSource(); };
+    Engine().Edit();
+    first->setText("Bea");
+    second->setText("Bern");
+    EXPECT_TRUE(Engine().Post());
+    EXPECT_EQ(tarvel::VarToStr(Engine().GetFieldValue("Name")), "Bea");
+    EXPECT_EQ(tarvel::VarToStr(Engine().GetFieldValue("City")), "Rome") << "the second edit was not written";
 }
 
 TEST_F(DataControlsTest, FormTeardownInAnyOrderIsClean) {
