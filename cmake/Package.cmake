@@ -2,7 +2,7 @@
 # configuration under the prefix; another project then writes
 # find_package(KestrovaTarvel) and links KestrovaTarvel::<library>.
 include(CMakePackageConfigHelpers)
-set(KV_PACKAGE_LIBRARIES recordstore framework flow filedata datacontrols classmodel editors)
+set(KV_PACKAGE_LIBRARIES recordstore framework render flow filedata datacontrols classmodel editors)
 set(KV_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/KestrovaTarvel)
 
 # A sanitizer build's libraries need the sanitizers' runtime in the program too.

@@ -4,7 +4,7 @@
 // assignment between variables; TEventOperation starts a flow, another event
 // operation or a class method; TOperationsGroup runs named operations in
 // order. No operation computes its result value: it is what was last written.
-// The painting is in render/OperationElementPaint.cpp.
+// The painting is in OperationElementPaint.cpp.
 
 #include <QPointer>
 #include <QString>

@@ -9,7 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/prefix" > "$work/install.log"
 for f in lib/cmake/KestrovaTarvel/KestrovaTarvelConfig.cmake include/KestrovaTarvel/framework/Forms.h \
-         include/KestrovaTarvel/recordstore/IFileDataSet.h lib/libflow.a; do
+         include/KestrovaTarvel/recordstore/IFileDataSet.h lib/libflow.a lib/librender.a; do
   [ -e "$work/prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 if [ -e "$work/prefix/include/KestrovaTarvel/recordstore/src" ]; then
