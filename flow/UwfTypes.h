@@ -7,7 +7,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "framework/Events.h"
+#include "framework/core/Events.h"
 
 /// The Kestrova flow suite: shared flow types, the flow engine's helpers, editing targets and registration.
 namespace uwf {

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "flow/UwfTypes.h"
-#include "framework/Canvas.h"
+#include "framework/graphics/Canvas.h"
 #include "render/LinkLines.h"
 
 namespace render {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "flow/UwfTypes.h"
-#include "framework/Canvas.h"
+#include "framework/graphics/Canvas.h"
 
 namespace render {
 
