@@ -9,9 +9,9 @@
 #include "filedata/UTarvelDataSet.h"
 #include "flow/PackagePanel.h"
 #include "flow/WorkFlow.h"
-#include "framework/Canvas.h"
-#include "framework/Exception.h"
-#include "framework/Filer.h"
+#include "framework/core/Exception.h"
+#include "framework/core/Filer.h"
+#include "framework/graphics/Canvas.h"
 
 namespace uwf {
 TVisualClass* CurrentVisualClass = nullptr;

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "filedata/TarvelVariant.h"
-#include "framework/Canvas.h"
+#include "framework/graphics/Canvas.h"
 
 using namespace tarvel::grid;
 

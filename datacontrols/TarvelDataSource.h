@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "filedata/UTarvelDataSet.h"
-#include "framework/Component.h"
+#include "framework/core/Component.h"
 
 class TTarvelDBGrid;
 

@@ -10,7 +10,7 @@
 #include "datacontrols/TarvelDBGrid.h"
 #include "datacontrols/TarvelGridColumns.h"
 #include "filedata/TarvelVariant.h"
-#include "framework/Dialogs.h"
+#include "framework/app/Dialogs.h"
 
 namespace tarvel {
 const char* const kAskToSaveText = "資料已經被修改!! 是否要儲存 ??";

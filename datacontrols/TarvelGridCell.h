@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "framework/ExtCtrls.h"
+#include "framework/stdctrls/ExtCtrls.h"
 
 class TColumnItem;
 class TTarvelDBGrid;

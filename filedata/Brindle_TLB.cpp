@@ -3,7 +3,7 @@
 #include <QScopedValueRollback>
 
 #include "filedata/TarvelVariant.h"
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
 
 namespace brindle {
 

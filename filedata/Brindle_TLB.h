@@ -20,9 +20,9 @@
 #include <functional>
 #include <memory>
 
-#include "framework/Classes.h"
-#include "framework/Events.h"
-#include "framework/Exception.h"
+#include "framework/core/Classes.h"
+#include "framework/core/Events.h"
+#include "framework/core/Exception.h"
 #include "recordstore/IFileDataSet.h"
 
 class TDbMethods;

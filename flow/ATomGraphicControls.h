@@ -3,7 +3,7 @@
 // with five anchor points for link lines, run-time dragging and a refresh of its
 // package panel whenever it moves or changes size.
 
-#include "framework/Controls.h"
+#include "framework/controls/Controls.h"
 
 class TPackagePanel;
 

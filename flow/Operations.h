@@ -13,8 +13,8 @@
 
 #include "flow/ATomGraphicControls.h"
 #include "flow/UwfTypes.h"
-#include "framework/Classes.h"
-#include "framework/Graphics.h"
+#include "framework/core/Classes.h"
+#include "framework/graphics/Graphics.h"
 
 class TVariable;
 class TWorkFlow;

@@ -8,8 +8,8 @@
 #include "flow/PreviewPassword.h"
 #include "flow/Variable.h"
 #include "flow/WorkFlow.h"
-#include "framework/ExtCtrls.h"
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
+#include "framework/stdctrls/ExtCtrls.h"
 
 TPackagePanel::TPackagePanel(TComponent* AOwner) : TCustomControl(AOwner) {
     FShowProcessPanelHeight = getHeight();

@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "flow/UwfTypes.h"
-#include "framework/Controls.h"
+#include "framework/controls/Controls.h"
 
 class TImage;
 class TVariable;

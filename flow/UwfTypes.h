@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 
-#include "framework/Events.h"
+#include "framework/core/Events.h"
 #include "render/FlowKinds.h"
 
 /// The Kestrova flow suite: shared flow types, the flow engine's helpers, editing targets and registration.

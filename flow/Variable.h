@@ -9,7 +9,7 @@
 
 #include "flow/ATomGraphicControls.h"
 #include "flow/UwfTypes.h"
-#include "framework/Classes.h"
+#include "framework/core/Classes.h"
 
 class TVariable;
 

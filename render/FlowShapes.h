@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "framework/Canvas.h"
+#include "framework/graphics/Canvas.h"
 #include "render/FlowKinds.h"
 
 /// Drawing of the Kestrova elements as free functions over a canvas.

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "framework/Canvas.h"
+#include "framework/graphics/Canvas.h"
 #include "render/FlowKinds.h"
 
 namespace render {

@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <functional>
 
-#include "framework/Canvas.h"
+#include "framework/graphics/Canvas.h"
 #include "render/FlowKinds.h"
 #include "render/LinkLines.h"
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-#include "framework/Canvas.h"
+#include "framework/graphics/Canvas.h"
 #include "render/FlowKinds.h"
 
 namespace render {

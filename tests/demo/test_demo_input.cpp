@@ -14,7 +14,7 @@
 #include "demo/Unit1.h"
 #include "flow/ATomGraphicControls.h"
 #include "flow/EditingTargets.h"
-#include "framework/Canvas.h"
+#include "framework/graphics/Canvas.h"
 
 namespace {
 

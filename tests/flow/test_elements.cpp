@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FlowFixture.h"
-#include "framework/ExtCtrls.h"
+#include "framework/stdctrls/ExtCtrls.h"
 
 using namespace flowtest;
 using namespace uwf;

@@ -11,10 +11,10 @@
 
 #include "FlowFixture.h"
 #include "flow/PreviewPassword.h"
-#include "framework/ExtCtrls.h"
-#include "framework/FormReader.h"
-#include "framework/FormWriter.h"
-#include "framework/StdCtrls.h"
+#include "framework/stdctrls/ExtCtrls.h"
+#include "framework/stdctrls/StdCtrls.h"
+#include "framework/stream/FormReader.h"
+#include "framework/stream/FormWriter.h"
 
 using namespace flowtest;
 using namespace uwf;
