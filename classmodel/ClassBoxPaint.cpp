@@ -8,7 +8,7 @@
 #include "flow/Operations.h"
 #include "flow/PackagePanel.h"
 #include "flow/WorkFlow.h"
-#include "framework/Canvas.h"
+#include "framework/graphics/Canvas.h"
 #include "render/LinkLines.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "classmodel/UVisualClass.h"
 #include "flow/FlowRegistration.h"
-#include "framework/ClassRegistry.h"
+#include "framework/core/ClassRegistry.h"
 
 namespace uwf {
 

@@ -15,9 +15,9 @@
 #include "flow/Operations.h"
 #include "flow/PackagePanel.h"
 #include "flow/UwfTypes.h"
-#include "framework/Classes.h"
-#include "framework/Controls.h"
-#include "framework/Graphics.h"
+#include "framework/controls/Controls.h"
+#include "framework/core/Classes.h"
+#include "framework/graphics/Graphics.h"
 
 class TVisualClass;
 class TVisualProperty;

@@ -9,9 +9,9 @@
 #include "filedata/UTarvelDataSet.h"
 #include "flow/PackagePanel.h"
 #include "flow/WorkFlow.h"
-#include "framework/Canvas.h"
-#include "framework/Exception.h"
-#include "framework/Filer.h"
+#include "framework/core/Exception.h"
+#include "framework/core/Filer.h"
+#include "framework/graphics/Canvas.h"
 
 namespace uwf {
 TVisualClass* CurrentVisualClass = nullptr;
@@ -473,7 +473,7 @@ void TVisualClass::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
     TCustomControl::MouseDown(Button, Shift, X, Y);
     if (IsDesigning() || Button != mbLeft || !FShowProperties || !FShowMethods) return;
     BringToFront();
-    uwf::DragRect = TRect(getLeft(), getTop(), getLeft() + getWidth(), getTop() + getHeight());
+    if (TPackagePanel* panel = PackagePanel()) panel->SetDragRect(BoundsRect());
     // Armed until the mouse moves past the system's drag distance: a click moves
     // nothing and a double click reaches the box.
     BeginDrag(false);
@@ -503,13 +503,17 @@ void TVisualClass::DragOver(TObject* Source, int X, int Y, TDragState State, boo
     TCustomControl::DragOver(Source, X, Y, State, Accept);
     Accept = AcceptsDragged(Source);
     if (!Accept) return;
+    // The drag rectangle is the package panel's: off a panel there is none.
+    TPackagePanel* panel = PackagePanel();
+    if (!panel) return;
     auto* source = qobject_cast<TControl*>(Source);
-    if (source && source->getTop() != uwf::DragRect.Top && source->getLeft() != uwf::DragRect.Left) {
+    const TRect& rect = panel->DragRect();
+    if (source && source->getTop() != rect.Top && source->getLeft() != rect.Left) {
         const int cx = X + getLeft(), cy = Y + getTop();
         const int hw = source->getWidth() / 2, hh = source->getHeight() / 2;
-        uwf::DragRect = TRect(cx - hw, cy - hh, cx + hw, cy + hh);
+        panel->SetDragRect(TRect(cx - hw, cy - hh, cx + hw, cy + hh));
     }
-    if (TPackagePanel* panel = PackagePanel()) uwf::DrawDragRect(panel);
+    panel->DrawDragRect();
 }
 
 void TVisualClass::DragDrop(TObject* Source, int X, int Y) {

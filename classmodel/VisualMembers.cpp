@@ -10,7 +10,7 @@
 #include "flow/Operations.h"
 #include "flow/Variable.h"
 #include "flow/WorkFlow.h"
-#include "framework/Filer.h"
+#include "framework/core/Filer.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "datacontrols/DataControl.h"
 #include "datacontrols/TarvelDataSource.h"
 #include "filedata/UTarvelDataSet.h"
-#include "framework/StdCtrls.h"
+#include "framework/stdctrls/StdCtrls.h"
 
 /// Sender, OldValue, NewValue (in/out: the handler may replace it).
 using TEditBeforeSetDataEvent = fw::Event<TObject*, QString, QString&>;

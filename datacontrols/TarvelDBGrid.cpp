@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "datacontrols/TarvelDBGrid_p.h"
-#include "framework/Canvas.h"
+#include "framework/graphics/Canvas.h"
 
 using namespace tarvel::grid;
 

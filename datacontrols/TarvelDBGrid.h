@@ -16,9 +16,9 @@
 #include "datacontrols/TarvelDataSource.h"
 #include "datacontrols/TarvelGridCell.h"
 #include "datacontrols/TarvelGridColumns.h"
-#include "framework/ExtCtrls.h"
-#include "framework/Menus.h"
-#include "framework/StdCtrls.h"
+#include "framework/stdctrls/ExtCtrls.h"
+#include "framework/stdctrls/Menus.h"
+#include "framework/stdctrls/StdCtrls.h"
 
 class TTarvelDBGridPrivate;
 

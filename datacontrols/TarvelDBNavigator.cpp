@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "framework/Dialogs.h"
+#include "framework/app/Dialogs.h"
 
 using brindle::TEngineState;
 

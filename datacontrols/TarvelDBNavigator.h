@@ -11,9 +11,9 @@
 
 #include "datacontrols/DataControl.h"
 #include "datacontrols/TarvelDataSource.h"
-#include "framework/Buttons.h"
-#include "framework/ExtCtrls.h"
-#include "framework/Graphics.h"
+#include "framework/graphics/Graphics.h"
+#include "framework/stdctrls/Buttons.h"
+#include "framework/stdctrls/ExtCtrls.h"
 
 /// Sender (the button pressed), BtnName (the button's token).
 using TNavBtnPressedEvent = fw::Event<TObject*, QString>;

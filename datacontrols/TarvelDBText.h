@@ -7,7 +7,7 @@
 #include "datacontrols/DataControl.h"
 #include "datacontrols/TarvelDataSource.h"
 #include "filedata/UTarvelDataSet.h"
-#include "framework/StdCtrls.h"
+#include "framework/stdctrls/StdCtrls.h"
 
 /// A label bound to one field (DataField) of its data source's current record.
 class TTarvelDBText : public TLabel, public IDataControl {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "filedata/UTarvelDataSet.h"
-#include "framework/Component.h"
+#include "framework/core/Component.h"
 
 class IDataControl;
 struct TWindowMove;

@@ -12,7 +12,7 @@
 #include "datacontrols/TarvelDBGrid_p.h"
 #include "datacontrols/TarvelGridColumns.h"
 #include "filedata/TarvelVariant.h"
-#include "framework/Dialogs.h"
+#include "framework/app/Dialogs.h"
 
 using brindle::TEngineState;
 

@@ -12,7 +12,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "framework/ExtCtrls.h"
+#include "framework/stdctrls/ExtCtrls.h"
 
 class TColumnItem;
 class TTarvelDBGrid;

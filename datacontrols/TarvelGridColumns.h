@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "filedata/UTarvelDataSet.h"
-#include "framework/Classes.h"
-#include "framework/Colors.h"
-#include "framework/Events.h"
-#include "framework/Graphics.h"
+#include "framework/core/Classes.h"
+#include "framework/core/Events.h"
+#include "framework/graphics/Colors.h"
+#include "framework/graphics/Graphics.h"
 
 class TGridCell;
 class TGridColumns;

@@ -10,7 +10,7 @@
 
 #include "datacontrols/TarvelDBGrid.h"
 #include "datacontrols/TarvelDBGrid_p.h"
-#include "framework/Dialogs.h"
+#include "framework/app/Dialogs.h"
 
 using brindle::TEngineState;
 using namespace tarvel::grid;

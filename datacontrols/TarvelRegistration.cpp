@@ -7,7 +7,7 @@
 #include "datacontrols/TarvelDataSource.h"
 #include "filedata/Brindle_TLB.h"
 #include "filedata/UTarvelDataSet.h"
-#include "framework/ClassRegistry.h"
+#include "framework/core/ClassRegistry.h"
 
 namespace tarvel {
 

@@ -18,7 +18,7 @@
 #include "classmodel/UVisualClass.h"
 #include "demo/Unit1.h"
 #include "editors/EditorsRegistration.h"
-#include "framework/FontWarmUp.h"
+#include "framework/app/FontWarmUp.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "classmodel/UVisualClass.h"
 #include "flow/PackagePanel.h"
 #include "flow/Variable.h"
-#include "framework/ExtCtrls.h"
-#include "framework/Forms.h"
-#include "framework/StdCtrls.h"
+#include "framework/app/Forms.h"
+#include "framework/stdctrls/ExtCtrls.h"
+#include "framework/stdctrls/StdCtrls.h"
 
 class TForm1 : public TForm {
     Q_OBJECT

@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QWidget>
 
-#include "framework/ExtCtrls.h"
-#include "framework/FormReader.h"
-#include "framework/StdCtrls.h"
+#include "framework/stdctrls/ExtCtrls.h"
+#include "framework/stdctrls/StdCtrls.h"
+#include "framework/stream/FormReader.h"
 
 // Registers the library's resources (editors.qrc). A static library's resources
 // reach a program only through this call, which must be made outside any

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
 
 class TComboBox;
 class TShape;

@@ -7,7 +7,7 @@
 #include "editors/UwfOBJEd.h"
 #include "editors/UwfVarEd.h"
 #include "flow/EditingTargets.h"
-#include "framework/Registration.h"
+#include "framework/app/Registration.h"
 
 namespace uwfed {
 

@@ -14,7 +14,7 @@
 
 #include "editors/EditorSupport.h"
 #include "filedata/WarpField.h"
-#include "framework/Dialogs.h"
+#include "framework/app/Dialogs.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "filedata/UTarvelDataSet.h"
-#include "framework/Buttons.h"
-#include "framework/ComCtrls.h"
-#include "framework/ExtCtrls.h"
-#include "framework/FileCtrl.h"
-#include "framework/Forms.h"
-#include "framework/StdCtrls.h"
+#include "framework/app/Forms.h"
+#include "framework/stdctrls/Buttons.h"
+#include "framework/stdctrls/ComCtrls.h"
+#include "framework/stdctrls/ExtCtrls.h"
+#include "framework/stdctrls/FileCtrl.h"
+#include "framework/stdctrls/StdCtrls.h"
 
 /// The fields editor: a modal dialog that browses for data and schema files, defines
 /// fields, saves them as a schema file, creates a data file from them, or hands a

@@ -8,7 +8,7 @@
 #include "flow/PackagePanel.h"
 #include "flow/Variable.h"
 #include "flow/WorkFlow.h"
-#include "framework/Dialogs.h"
+#include "framework/app/Dialogs.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "flow/Operations.h"
 #include "flow/Variable.h"
 #include "flow/WorkFlow.h"
-#include "framework/Dialogs.h"
+#include "framework/app/Dialogs.h"
 
 namespace {
 

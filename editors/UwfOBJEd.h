@@ -8,11 +8,11 @@
 #include <QPointer>
 
 #include "flow/WorkFlow.h"
-#include "framework/Buttons.h"
-#include "framework/ComCtrls.h"
-#include "framework/ExtCtrls.h"
-#include "framework/Forms.h"
-#include "framework/StdCtrls.h"
+#include "framework/app/Forms.h"
+#include "framework/stdctrls/Buttons.h"
+#include "framework/stdctrls/ComCtrls.h"
+#include "framework/stdctrls/ExtCtrls.h"
+#include "framework/stdctrls/StdCtrls.h"
 
 /// The flow object editor dialog (see above). Modal; created for one edit and
 /// destroyed afterwards, through uwf::OpenEditor.

@@ -3,7 +3,7 @@
 #include "editors/EditorSupport.h"
 #include "flow/EditingTargets.h"
 #include "flow/Variable.h"
-#include "framework/Dialogs.h"
+#include "framework/app/Dialogs.h"
 
 namespace {
 

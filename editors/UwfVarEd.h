@@ -7,10 +7,10 @@
 #include <QPointer>
 
 #include "flow/Variable.h"
-#include "framework/Buttons.h"
-#include "framework/ExtCtrls.h"
-#include "framework/Forms.h"
-#include "framework/StdCtrls.h"
+#include "framework/app/Forms.h"
+#include "framework/stdctrls/Buttons.h"
+#include "framework/stdctrls/ExtCtrls.h"
+#include "framework/stdctrls/StdCtrls.h"
 
 /// The variable editor dialog (see above). Modal; created for one edit and destroyed
 /// afterwards, through uwf::OpenEditor.

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "filedata/TarvelVariant.h"
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
 
 namespace brindle {
 

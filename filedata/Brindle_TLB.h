@@ -21,9 +21,9 @@
 #include <memory>
 #include <string>
 
-#include "framework/Classes.h"
-#include "framework/Events.h"
-#include "framework/Exception.h"
+#include "framework/core/Classes.h"
+#include "framework/core/Events.h"
+#include "framework/core/Exception.h"
 #include "recordstore/IFileDataSet.h"
 
 class TDbMethods;

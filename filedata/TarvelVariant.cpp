@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "framework/Exception.h"
+#include "framework/core/Exception.h"
 #include "recordstore/Error.h"
 
 namespace tarvel {

@@ -14,8 +14,8 @@
 
 #include "filedata/Brindle_TLB.h"
 #include "filedata/DataSetLink.h"
-#include "framework/Classes.h"
-#include "framework/Component.h"
+#include "framework/core/Classes.h"
+#include "framework/core/Component.h"
 
 class QFileSystemWatcher;
 class QTimer;

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "framework/Component.h"
+#include "framework/core/Component.h"
 
 class TTarvelDataSet;
 

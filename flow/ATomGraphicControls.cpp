@@ -2,32 +2,6 @@
 
 #include "flow/PackagePanel.h"
 
-namespace uwf {
-
-TRect DragRect;
-
-void DrawDragRect(TPackagePanel* Panel) {
-    if (!Panel) return;
-    TCanvas* canvas = Panel->Canvas();
-    TPen* pen = canvas->Pen();
-    const TPenMode oldMode = pen->getMode();
-    const TColor oldColor = pen->getColor();
-    pen->setStyle(psDot);
-    pen->setMode(pmXor);
-    pen->setColor(clWhite);
-    const TRect r = DragRect;
-    canvas->MoveTo(r.Left, r.Top);
-    canvas->LineTo(r.Right, r.Top);
-    canvas->LineTo(r.Right, r.Bottom);
-    canvas->LineTo(r.Left, r.Bottom);
-    canvas->LineTo(r.Left, r.Top);
-    pen->setColor(oldColor);
-    pen->setStyle(psSolid);
-    pen->setMode(oldMode);
-}
-
-}  // namespace uwf
-
 ATomGraphicControls::ATomGraphicControls(TComponent* AOwner) : TGraphicControl(AOwner) {
     // The elements drop their references to components that go; new ones are nothing to them.
     SetInsertNotifications(false);
@@ -75,7 +49,7 @@ void ATomGraphicControls::MouseDown(TMouseButton Button, TShiftState Shift, int 
     TGraphicControl::MouseDown(Button, Shift, X, Y);
     if (!IsRunTime() || Button != mbLeft) return;
     BringToFront();
-    uwf::DragRect = TRect(getLeft(), getTop(), getLeft() + getWidth(), getTop() + getHeight());
+    if (TPackagePanel* panel = PackagePanel()) panel->SetDragRect(BoundsRect());
     // The drag starts once the mouse has moved past the system's drag distance:
     // a plain click moves nothing.
     BeginDrag(false);
@@ -88,10 +62,8 @@ void ATomGraphicControls::DragOver(TObject* Source, int X, int Y, TDragState Sta
     const int hw = source ? source->getWidth() / 2 : 0;
     const int hh = source ? source->getHeight() / 2 : 0;
     const int cx = getLeft() + X, cy = getTop() + Y;
-    TPackagePanel* panel = PackagePanel();
-    if (panel) uwf::DrawDragRect(panel);
-    uwf::DragRect = TRect(cx - hw, cy - hh, cx + hw, cy + hh);
-    if (panel) uwf::DrawDragRect(panel);
+    // Off a package panel there is no rectangle to move: nothing is drawn.
+    if (TPackagePanel* panel = PackagePanel()) panel->MoveDragRect(TRect(cx - hw, cy - hh, cx + hw, cy + hh));
 }
 
 void ATomGraphicControls::DragDrop(TObject* Source, int X, int Y) {

@@ -3,7 +3,7 @@
 // with five anchor points for link lines, run-time dragging and a refresh of its
 // package panel whenever it moves or changes size.
 
-#include "framework/Controls.h"
+#include "framework/controls/Controls.h"
 
 class TPackagePanel;
 
@@ -54,7 +54,11 @@ public:
 
     /// Recomputes the anchor points and redraws the package panel it is on.
     void Resize() override;
+    /// At run time a left press brings the element to the front, sets its package
+    /// panel's drag rectangle to the element's bounds and arms a drag.
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    /// Accepts any source; on a package panel it moves the panel's drag rectangle
+    /// to the source's size centred on the mouse.
     void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
     /// Drops another element dragged onto this one, centred on the drop point.
     void DragDrop(TObject* Source, int X, int Y) override;
@@ -70,17 +74,3 @@ private:
     mutable bool FPanelKnown = false;
     bool FPanelGoing = false;
 };
-
-namespace uwf {
-
-/// The one rubber-band rectangle of run-time dragging, in the package panel's
-/// client coordinates. Every element, the panel and the class boxes share it.
-extern TRect DragRect;
-
-/// Draws DragRect on Panel's canvas with a dotted pen in XOR mode, so drawing the
-/// same rectangle twice leaves the surface as it was. The pen is white while it
-/// draws (XOR with black would change nothing); its colour, style and mode are
-/// put back afterwards.
-void DrawDragRect(TPackagePanel* Panel);
-
-}  // namespace uwf

@@ -6,9 +6,9 @@
 #include "flow/PackagePanel.h"
 #include "flow/Variable.h"
 #include "flow/WorkFlow.h"
-#include "framework/Classes.h"
-#include "framework/Dialogs.h"
-#include "framework/Forms.h"
+#include "framework/app/Dialogs.h"
+#include "framework/app/Forms.h"
+#include "framework/core/Classes.h"
 
 namespace uwf {
 namespace {

@@ -23,7 +23,7 @@
 #include "flow/Variable.h"
 #include "flow/VariantBoolean.h"
 #include "flow/WorkFlow.h"
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
 
 namespace uwf {
 

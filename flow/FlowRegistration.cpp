@@ -6,7 +6,7 @@
 #include "flow/PackagePanel.h"
 #include "flow/Variable.h"
 #include "flow/WorkFlow.h"
-#include "framework/ClassRegistry.h"
+#include "framework/core/ClassRegistry.h"
 
 namespace uwf {
 

@@ -5,8 +5,8 @@
 #include "flow/PackagePanel.h"
 #include "flow/Variable.h"
 #include "flow/WorkFlow.h"
-#include "framework/Dialogs.h"
-#include "framework/Exception.h"
+#include "framework/app/Dialogs.h"
+#include "framework/core/Exception.h"
 
 namespace {
 

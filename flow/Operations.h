@@ -4,7 +4,7 @@
 // assignment between variables; TEventOperation starts a flow, another event
 // operation or a class method; TOperationsGroup runs named operations in
 // order. No operation computes its result value: it is what was last written.
-// The painting is in render/OperationElementPaint.cpp.
+// The painting is in OperationElementPaint.cpp.
 
 #include <QPointer>
 #include <QString>
@@ -13,8 +13,8 @@
 
 #include "flow/ATomGraphicControls.h"
 #include "flow/UwfTypes.h"
-#include "framework/Classes.h"
-#include "framework/Graphics.h"
+#include "framework/core/Classes.h"
+#include "framework/graphics/Graphics.h"
 
 class TVariable;
 class TWorkFlow;

@@ -8,8 +8,8 @@
 #include "flow/PreviewPassword.h"
 #include "flow/Variable.h"
 #include "flow/WorkFlow.h"
-#include "framework/ExtCtrls.h"
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
+#include "framework/stdctrls/ExtCtrls.h"
 
 TPackagePanel::TPackagePanel(TComponent* AOwner) : TCustomControl(AOwner) {
     FShowProcessPanelHeight = getHeight();
@@ -282,16 +282,39 @@ void TPackagePanel::DragOver(TObject* Source, int X, int Y, TDragState State, bo
     auto* source = qobject_cast<TControl*>(Source);
     const int w = source ? source->getWidth() : 0;
     const int h = source ? source->getHeight() : 0;
-    uwf::DrawDragRect(this);
-    uwf::DragRect = TRect(X - w / 2, Y - h / 2, X + w / 2, Y + h / 2);
-    uwf::DrawDragRect(this);
+    MoveDragRect(TRect(X - w / 2, Y - h / 2, X + w / 2, Y + h / 2));
+}
+
+void TPackagePanel::DrawDragRect() {
+    TCanvas* canvas = Canvas();
+    TPen* pen = canvas->Pen();
+    const TPenMode oldMode = pen->getMode();
+    const TColor oldColor = pen->getColor();
+    pen->setStyle(psDot);
+    pen->setMode(pmXor);
+    pen->setColor(clWhite);
+    const TRect r = FDragRect;
+    canvas->MoveTo(r.Left, r.Top);
+    canvas->LineTo(r.Right, r.Top);
+    canvas->LineTo(r.Right, r.Bottom);
+    canvas->LineTo(r.Left, r.Bottom);
+    canvas->LineTo(r.Left, r.Top);
+    pen->setColor(oldColor);
+    pen->setStyle(psSolid);
+    pen->setMode(oldMode);
+}
+
+void TPackagePanel::MoveDragRect(const TRect& Value) {
+    DrawDragRect();
+    FDragRect = Value;
+    DrawDragRect();
 }
 
 void TPackagePanel::DragDrop(TObject* Source, int X, int Y) {
     TCustomControl::DragDrop(Source, X, Y);
     if (auto* source = qobject_cast<TControl*>(Source)) {
-        source->setTop(uwf::DragRect.Top);
-        source->setLeft(uwf::DragRect.Left);
+        source->setTop(FDragRect.Top);
+        source->setLeft(FDragRect.Left);
     }
     Invalidate();
     RefreshSnapshot();

@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "flow/UwfTypes.h"
-#include "framework/Controls.h"
+#include "framework/controls/Controls.h"
 
 class TImage;
 class TVariable;
@@ -155,6 +155,20 @@ public:
     /// Shows the panel editor with this panel as the edited one.
     void OpenPanelEditor();
 
+    /// The rubber-band rectangle of a run-time drag over the panel, in its client
+    /// coordinates: the rectangle of the latest drag step, never reset. The
+    /// elements on the panel and its class boxes set and draw it through the panel.
+    const TRect& DragRect() const { return FDragRect; }
+    /// Sets the rectangle without drawing it (a drag starts from the element's bounds).
+    void SetDragRect(const TRect& Value) { FDragRect = Value; }
+    /// Draws DragRect() on the panel's canvas with a dotted pen in XOR mode, so
+    /// drawing the same rectangle twice leaves the surface as it was. The pen is
+    /// white while it draws (XOR with black would change nothing); its colour,
+    /// style and mode are put back afterwards.
+    void DrawDragRect();
+    /// One drag step: erases the rectangle drawn last (draws it again), takes Value and draws it.
+    void MoveDragRect(const TRect& Value);
+
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Paint() override;
     /// Repaints the whole panel: its link lines follow the elements.
@@ -194,4 +208,5 @@ private:
     bool FFlowRunning = false;
     TImage* FSnapshotImage = nullptr;
     bool FSnapshotStale = false;
+    TRect FDragRect;
 };

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "framework/Exception.h"
+#include "framework/core/Exception.h"
 
 namespace uwf {
 namespace {

@@ -5,8 +5,8 @@
 #include "flow/EditingTargets.h"
 #include "flow/PackagePanel.h"
 #include "flow/VariantBoolean.h"
-#include "framework/Dialogs.h"
-#include "framework/Forms.h"
+#include "framework/app/Dialogs.h"
+#include "framework/app/Forms.h"
 
 namespace {
 const QString NewVariableName = QStringLiteral("NewVariable");

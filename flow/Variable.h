@@ -2,14 +2,14 @@
 // Variables: an element holding a text value, or an array of text values of
 // which one is current. The values are value items of an owned collection;
 // whatever the declared data type, every value is text. The painting is in
-// render/VariableElementPaint.cpp.
+// VariableElementPaint.cpp, with the drawing functions of render/.
 
 #include <QString>
 #include <memory>
 
 #include "flow/ATomGraphicControls.h"
 #include "flow/UwfTypes.h"
-#include "framework/Classes.h"
+#include "framework/core/Classes.h"
 
 class TVariable;
 

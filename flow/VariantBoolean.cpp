@@ -4,7 +4,7 @@
 #include <QMetaType>
 #include <QString>
 
-#include "framework/Exception.h"
+#include "framework/core/Exception.h"
 
 namespace uwf {
 namespace {

@@ -6,7 +6,7 @@
 #include "flow/Operations.h"
 #include "flow/PackagePanel.h"
 #include "flow/Variable.h"
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
 
 // ---- TWorkFlow -----------------------------------------------------------------
 

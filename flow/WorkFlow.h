@@ -4,7 +4,7 @@
 // does something: five outgoing links (Next, True, False, Except, Finally) with
 // the look of each link line, six operation slots, an operation group, a
 // condition variable, the settings that steer its run, and five events. Its run
-// is in FlowEngine.cpp; its painting in render/.
+// is in FlowEngine.cpp; its painting in FlowObjectPaint.cpp.
 
 #include <QString>
 #include <array>
@@ -13,8 +13,8 @@
 
 #include "flow/ATomGraphicControls.h"
 #include "flow/UwfTypes.h"
-#include "framework/Classes.h"
-#include "framework/Graphics.h"
+#include "framework/core/Classes.h"
+#include "framework/graphics/Graphics.h"
 
 class TOperationsGroup;
 class TVisualOperation;

@@ -26,11 +26,11 @@
 
 #include "classmodel/UVisualClass.h"
 #include "datacontrols/TarvelRegistration.h"
-#include "framework/Dialogs.h"
-#include "framework/FormReader.h"
-#include "framework/FormWriter.h"
-#include "framework/Forms.h"
-#include "framework/Registration.h"
+#include "framework/app/Dialogs.h"
+#include "framework/app/Forms.h"
+#include "framework/app/Registration.h"
+#include "framework/stream/FormReader.h"
+#include "framework/stream/FormWriter.h"
 #include "recordstore/IFileDataSet.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <QStringList>
 #include <vector>
 
-#include "flow/UwfTypes.h"
-#include "framework/Canvas.h"
+#include "framework/graphics/Canvas.h"
+#include "render/FlowKinds.h"
 
 /// Drawing of the Kestrova elements as free functions over a canvas.
 namespace render {

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "flow/UwfTypes.h"
-#include "framework/Canvas.h"
+#include "framework/graphics/Canvas.h"
+#include "render/FlowKinds.h"
 
 namespace render {
 

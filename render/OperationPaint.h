@@ -8,8 +8,8 @@
 #include <QVariant>
 #include <functional>
 
-#include "flow/UwfTypes.h"
-#include "framework/Canvas.h"
+#include "framework/graphics/Canvas.h"
+#include "render/FlowKinds.h"
 #include "render/LinkLines.h"
 
 namespace render {

@@ -6,8 +6,8 @@
 #include <QString>
 #include <vector>
 
-#include "flow/UwfTypes.h"
-#include "framework/Canvas.h"
+#include "framework/graphics/Canvas.h"
+#include "render/FlowKinds.h"
 
 namespace render {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-#include "framework/Canvas.h"
+#include "framework/graphics/Canvas.h"
 
 namespace render {
 

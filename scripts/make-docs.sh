@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make-docs.sh OUT: the API reference (`make docs`). Copies the public headers
 # as cmake/Package.cmake installs them (every *.h of the library folders, not
-# the record store's src/, tools/ or fuzz/) to OUT/include/KestrovaTarvel, runs
+# the private *_p.h, nor the record store's src/, tools/ or fuzz/) to
+# OUT/include/KestrovaTarvel, runs
 # Doxygen (docs/Doxyfile) over them into OUT/html, and fails when Doxygen warns
 # about any of them (an undocumented class or function, a broken comment).
 set -euo pipefail
@@ -11,7 +12,7 @@ command -v doxygen > /dev/null || { echo "make-docs: doxygen is missing; run scr
 rm -rf "$out"
 mkdir -p "$out/include/KestrovaTarvel"
 for folder in recordstore framework flow render filedata datacontrols classmodel editors; do
-  (cd "$folder" && find . \( -name src -o -name tools -o -name fuzz \) -prune -o -name '*.h' -print) |
+  (cd "$folder" && find . \( -name src -o -name tools -o -name fuzz \) -prune -o -name '*.h' ! -name '*_p.h' -print) |
     while read -r h; do
       mkdir -p "$out/include/KestrovaTarvel/$folder/$(dirname "$h")"
       cp "$folder/$h" "$out/include/KestrovaTarvel/$folder/$h"

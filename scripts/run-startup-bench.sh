@@ -2,7 +2,7 @@
 # First painted window: Project1, TarvelDemo and KestrovaStudio with
 # examples/approval.dfm against a bare Qt Widgets window (bench/startup), on a
 # private Xvfb server. Each program runs until its first window has been painted
-# (KV_EXIT_AFTER_FIRST_PAINT, framework/FirstPaint.h); the four run in turn, RUNS
+# (KV_EXIT_AFTER_FIRST_PAINT, framework/app/FirstPaint.h); the four run in turn, RUNS
 # times (10), after one run each to warm the caches; the medians are compared.
 # Prints the ratio lines with their limits and the libraries each program
 # loads, and fails when a ratio is over its limit.

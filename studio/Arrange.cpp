@@ -8,7 +8,7 @@
 #include <numeric>
 
 #include "flow/PackagePanel.h"
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
 #include "studio/Document.h"
 #include "studio/DocumentView.h"
 #include "studio/MainWindow.h"

@@ -8,12 +8,12 @@
 #include <QTimer>
 
 #include "flow/PackagePanel.h"
-#include "framework/ClassRegistry.h"
-#include "framework/Exception.h"
-#include "framework/FormParser.h"
-#include "framework/FormReader.h"
-#include "framework/FormWriter.h"
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
+#include "framework/core/ClassRegistry.h"
+#include "framework/core/Exception.h"
+#include "framework/stream/FormParser.h"
+#include "framework/stream/FormReader.h"
+#include "framework/stream/FormWriter.h"
 #include "studio/Document.h"
 #include "studio/MainWindow.h"
 #include "studio/Selection.h"

@@ -8,9 +8,9 @@
 #include <algorithm>
 
 #include "flow/PackagePanel.h"
-#include "framework/ClassRegistry.h"
-#include "framework/Exception.h"
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
+#include "framework/core/ClassRegistry.h"
+#include "framework/core/Exception.h"
 #include "studio/DocumentView.h"
 #include "studio/MainWindow.h"
 #include "studio/PropertyPane.h"

@@ -15,10 +15,10 @@
 #include "flow/Operations.h"
 #include "flow/PackagePanel.h"
 #include "flow/Variable.h"
-#include "framework/ClassRegistry.h"
-#include "framework/Dialogs.h"
-#include "framework/FormReader.h"
-#include "framework/FormWriter.h"
+#include "framework/app/Dialogs.h"
+#include "framework/core/ClassRegistry.h"
+#include "framework/stream/FormReader.h"
+#include "framework/stream/FormWriter.h"
 #include "studio/StudioForm.h"
 
 namespace studio {

@@ -14,7 +14,7 @@
 
 #include "classmodel/UVisualClass.h"
 #include "flow/PackagePanel.h"
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
 #include "studio/Document.h"
 #include "studio/EditGesture.h"
 #include "studio/MainWindow.h"

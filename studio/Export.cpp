@@ -11,9 +11,9 @@
 #include <QWidget>
 
 #include "flow/PackagePanel.h"
-#include "framework/Dialogs.h"
-#include "framework/Exception.h"
-#include "framework/Forms.h"
+#include "framework/app/Dialogs.h"
+#include "framework/app/Forms.h"
+#include "framework/core/Exception.h"
 #include "studio/MainWindow.h"
 
 namespace studio {

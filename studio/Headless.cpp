@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "framework/FormWriter.h"
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
+#include "framework/stream/FormWriter.h"
 #include "studio/Document.h"
 #include "studio/FlowRun.h"
 

@@ -12,7 +12,7 @@
 #include <QString>
 #include <QTextStream>
 
-#include "framework/Dialogs.h"
+#include "framework/app/Dialogs.h"
 
 namespace studio {
 

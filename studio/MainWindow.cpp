@@ -22,11 +22,11 @@
 #include <QVBoxLayout>
 
 #include "flow/PackagePanel.h"
-#include "framework/Dialogs.h"
-#include "framework/FormParser.h"
-#include "framework/FormReader.h"
-#include "framework/FormWriter.h"
-#include "framework/Forms.h"
+#include "framework/app/Dialogs.h"
+#include "framework/app/Forms.h"
+#include "framework/stream/FormParser.h"
+#include "framework/stream/FormReader.h"
+#include "framework/stream/FormWriter.h"
 #include "studio/Document.h"
 #include "studio/DocumentView.h"
 #include "studio/LocalsPane.h"

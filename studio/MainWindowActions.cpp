@@ -15,7 +15,7 @@
 #include <QUndoStack>
 #include <functional>
 
-#include "framework/Dialogs.h"
+#include "framework/app/Dialogs.h"
 #include "studio/ComponentPalette.h"
 #include "studio/Document.h"
 #include "studio/DocumentView.h"

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "flow/PackagePanel.h"
-#include "framework/Canvas.h"
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
+#include "framework/graphics/Canvas.h"
 #include "render/FlowShapes.h"
 
 namespace studio {

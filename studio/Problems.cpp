@@ -9,7 +9,7 @@
 #include "flow/PackagePanel.h"
 #include "flow/Variable.h"
 #include "flow/WorkFlow.h"
-#include "framework/FormParser.h"
+#include "framework/stream/FormParser.h"
 #include "studio/Document.h"
 #include "studio/PropertyPane.h"
 

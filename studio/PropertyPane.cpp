@@ -11,13 +11,13 @@
 #include <utility>
 
 #include "filedata/UTarvelDataSet.h"
-#include "framework/Classes.h"
-#include "framework/Colors.h"
-#include "framework/Component.h"
-#include "framework/Dialogs.h"
-#include "framework/Events.h"
-#include "framework/FormParser.h"
-#include "framework/Forms.h"
+#include "framework/app/Dialogs.h"
+#include "framework/app/Forms.h"
+#include "framework/core/Classes.h"
+#include "framework/core/Component.h"
+#include "framework/core/Events.h"
+#include "framework/graphics/Colors.h"
+#include "framework/stream/FormParser.h"
 
 namespace studio {
 

@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <QUndoStack>
 
-#include "framework/Dialogs.h"
-#include "framework/FormWriter.h"
-#include "framework/Forms.h"
+#include "framework/app/Dialogs.h"
+#include "framework/app/Forms.h"
+#include "framework/stream/FormWriter.h"
 #include "studio/Document.h"
 #include "studio/MainWindow.h"
 #include "studio/SnapshotUndo.h"

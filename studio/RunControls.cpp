@@ -7,8 +7,8 @@
 
 #include "flow/FlowEngine.h"
 #include "flow/PackagePanel.h"
-#include "framework/FormWriter.h"
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
+#include "framework/stream/FormWriter.h"
 #include "studio/Document.h"
 #include "studio/LocalsPane.h"
 #include "studio/MainWindow.h"

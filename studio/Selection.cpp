@@ -5,8 +5,8 @@
 #include <QScrollBar>
 
 #include "flow/PackagePanel.h"
-#include "framework/Controls.h"
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
+#include "framework/controls/Controls.h"
 #include "studio/MainWindow.h"
 #include "studio/PropertyPane.h"
 

@@ -7,8 +7,8 @@
 #include "datacontrols/TarvelRegistration.h"
 #include "flow/Variable.h"
 #include "flow/WorkFlow.h"
-#include "framework/ClassRegistry.h"
-#include "framework/Registration.h"
+#include "framework/app/Registration.h"
+#include "framework/core/ClassRegistry.h"
 
 TStudioForm::TStudioForm(TComponent* AOwner) : TForm(AOwner) {}
 

@@ -22,7 +22,7 @@
 
 #include <QStringList>
 
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
 
 class TStudioForm : public TForm {
     Q_OBJECT

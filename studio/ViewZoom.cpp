@@ -4,7 +4,7 @@
 #include <QScrollBar>
 #include <functional>
 
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
 
 #include "studio/DocumentView.h"
 #include "studio/MainWindow.h"

@@ -16,8 +16,8 @@
 #include <cstdio>
 
 #include "editors/EditorsRegistration.h"
-#include "framework/FontWarmUp.h"
-#include "framework/Forms.h"
+#include "framework/app/FontWarmUp.h"
+#include "framework/app/Forms.h"
 #include "studio/Document.h"
 #include "studio/Headless.h"
 #include "studio/MainWindow.h"

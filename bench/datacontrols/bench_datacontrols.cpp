@@ -44,8 +44,8 @@
 #include "datacontrols/TarvelDataSource.h"
 #include "datacontrols/TarvelRegistration.h"
 #include "filedata/UTarvelDataSet.h"
-#include "framework/Forms.h"
-#include "framework/Registration.h"
+#include "framework/app/Forms.h"
+#include "framework/app/Registration.h"
 #include "recordstore/IFileDataSet.h"
 
 namespace {

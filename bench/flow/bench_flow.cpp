@@ -11,7 +11,7 @@
 
 #include "bench/BenchRatio.h"
 #include "flow/UwfBasicOBJ.h"
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 
 #include "bench/BenchRatio.h"
 
-#include "framework/ClassRegistry.h"
-#include "framework/Component.h"
-#include "framework/Controls.h"
-#include "framework/FormReader.h"
-#include "framework/FormWriter.h"
+#include "framework/controls/Controls.h"
+#include "framework/core/ClassRegistry.h"
+#include "framework/core/Component.h"
+#include "framework/stream/FormReader.h"
+#include "framework/stream/FormWriter.h"
 
 class TBenchItem : public TControl {
     Q_OBJECT

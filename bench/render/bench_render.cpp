@@ -15,10 +15,10 @@
 
 #include "bench/BenchRatio.h"
 #include "flow/UwfBasicOBJ.h"
-#include "framework/Forms.h"
-#include "framework/Registration.h"
+#include "framework/app/Forms.h"
+#include "framework/app/Registration.h"
 
-#include "framework/Canvas.h"
+#include "framework/graphics/Canvas.h"
 #include "render/FlowShapes.h"
 #include "render/LinkLines.h"
 #include "render/PanelPaint.h"

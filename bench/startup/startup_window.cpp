@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "framework/FirstPaint.h"
+#include "framework/app/FirstPaint.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -17,7 +17,7 @@
 
 #include "bench/BenchRatio.h"
 #include "flow/PackagePanel.h"
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
 #include "studio/Document.h"
 #include "studio/MainWindow.h"
 #include "studio/StudioForm.h"

@@ -6,7 +6,7 @@
 
 #include "filedata/UTarvelDataSet.h"
 #include "filedata/WarpField.h"
-#include "framework/Exception.h"
+#include "framework/core/Exception.h"
 #include "recordstore/ServerTables.h"
 
 namespace tarveldemo {

@@ -29,9 +29,9 @@
 #include "demo/tarvel/TarvelMain.h"
 #include "editors/EditorsRegistration.h"
 #include "filedata/TarvelVariant.h"
-#include "framework/Dialogs.h"
-#include "framework/Exception.h"
-#include "framework/FontWarmUp.h"
+#include "framework/app/Dialogs.h"
+#include "framework/app/FontWarmUp.h"
+#include "framework/core/Exception.h"
 #include "recordstore/ServerTables.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "filedata/TarvelVariant.h"
-#include "framework/Canvas.h"
-#include "framework/Dialogs.h"
+#include "framework/app/Dialogs.h"
+#include "framework/graphics/Canvas.h"
 
 namespace {
 // The component of the form called Name, of class T; a missing or different one is a broken stored form.

@@ -9,8 +9,8 @@
 #include "datacontrols/TarvelDBText.h"
 #include "datacontrols/TarvelDataSource.h"
 #include "filedata/UTarvelDataSet.h"
-#include "framework/Forms.h"
-#include "framework/StdCtrls.h"
+#include "framework/app/Forms.h"
+#include "framework/stdctrls/StdCtrls.h"
 
 class TTarvelMainForm : public TForm {
     Q_OBJECT

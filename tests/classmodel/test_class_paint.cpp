@@ -3,7 +3,7 @@
 #include <QTimer>
 
 #include "ClassModelFixture.h"
-#include "framework/Canvas.h"
+#include "framework/graphics/Canvas.h"
 
 using classtest::Board;
 

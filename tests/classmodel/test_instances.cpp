@@ -8,7 +8,7 @@
 
 #include "ClassModelFixture.h"
 #include "filedata/UTarvelDataSet.h"
-#include "framework/FormReader.h"
+#include "framework/stream/FormReader.h"
 #include "recordstore/IFileDataSet.h"
 
 using classtest::Board;

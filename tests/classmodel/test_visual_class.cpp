@@ -2,9 +2,9 @@
 // labels, width fitting and the stored form.
 
 #include "ClassModelFixture.h"
-#include "framework/FormReader.h"
-#include "framework/FormWriter.h"
-#include "framework/StdCtrls.h"
+#include "framework/stdctrls/StdCtrls.h"
+#include "framework/stream/FormReader.h"
+#include "framework/stream/FormWriter.h"
 
 using classtest::Board;
 

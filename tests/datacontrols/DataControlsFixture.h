@@ -14,8 +14,8 @@
 #include "datacontrols/TarvelRegistration.h"
 #include "filedata/UTarvelDataSet.h"
 #include "filedata/WarpField.h"
-#include "framework/Forms.h"
-#include "framework/Registration.h"
+#include "framework/app/Forms.h"
+#include "framework/app/Registration.h"
 #include "tests/filedata/FileDataSupport.h"
 
 inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }

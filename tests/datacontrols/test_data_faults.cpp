@@ -7,8 +7,8 @@
 #include <QFile>
 #include <memory>
 
-#include "framework/Dialogs.h"
-#include "framework/FormReader.h"
+#include "framework/app/Dialogs.h"
+#include "framework/stream/FormReader.h"
 #include "tests/datacontrols/DataControlsFixture.h"
 
 namespace {

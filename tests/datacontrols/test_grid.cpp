@@ -9,9 +9,9 @@
 #include "datacontrols/TarvelDBNavigator.h"
 #include "datacontrols/TarvelGridCell.h"
 #include "filedata/TarvelVariant.h"
-#include "framework/Dialogs.h"
-#include "framework/FormReader.h"
-#include "framework/FormWriter.h"
+#include "framework/app/Dialogs.h"
+#include "framework/stream/FormReader.h"
+#include "framework/stream/FormWriter.h"
 #include "tests/datacontrols/GridFixture.h"
 
 namespace {

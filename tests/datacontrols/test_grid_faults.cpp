@@ -12,7 +12,7 @@
 #include <QLineEdit>
 
 #include "datacontrols/TarvelDBNavigator.h"
-#include "framework/Dialogs.h"
+#include "framework/app/Dialogs.h"
 #include "tests/datacontrols/GridFixture.h"
 
 namespace {

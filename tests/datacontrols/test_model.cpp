@@ -33,8 +33,8 @@
 #include <sstream>
 
 #include "datacontrols/TarvelDBNavigator.h"
-#include "framework/Dialogs.h"
-#include "framework/WidgetHost.h"
+#include "framework/app/Dialogs.h"
+#include "framework/controls/WidgetHost_p.h"
 #include "tests/datacontrols/GridFixture.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <array>
 
 #include "datacontrols/TarvelDBNavigator.h"
-#include "framework/ClassRegistry.h"
-#include "framework/Dialogs.h"
-#include "framework/FormReader.h"
-#include "framework/FormWriter.h"
+#include "framework/app/Dialogs.h"
+#include "framework/core/ClassRegistry.h"
+#include "framework/stream/FormReader.h"
+#include "framework/stream/FormWriter.h"
 #include "tests/datacontrols/DataControlsFixture.h"
 
 namespace {

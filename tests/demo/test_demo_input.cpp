@@ -14,7 +14,7 @@
 #include "demo/Unit1.h"
 #include "flow/ATomGraphicControls.h"
 #include "flow/EditingTargets.h"
-#include "framework/Canvas.h"
+#include "framework/graphics/Canvas.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ TEST(DemoInput, ADragStartsPastTheDragDistanceAndShowsItsDottedRectangle) {
     QTest::mouseMove(d.Window(), over);
     Idle(200);
     // A rectangle of the variable's size centred on the pointer, dotted on the panel as shown.
-    const TRect r = uwf::DragRect;
+    const TRect r = panel->DragRect();
     EXPECT_EQ(r, TRect(300 - bounds.Width() / 2, 370 - bounds.Height() / 2, 300 + bounds.Width() / 2,
                        370 + bounds.Height() / 2));
     const QImage shown = panel->RenderToImage();

@@ -9,8 +9,8 @@
 #include "demo/tarvel/SampleData.h"
 #include "demo/tarvel/TarvelMain.h"
 #include "filedata/TarvelVariant.h"
-#include "framework/Canvas.h"
-#include "framework/Dialogs.h"
+#include "framework/app/Dialogs.h"
+#include "framework/graphics/Canvas.h"
 
 namespace {
 

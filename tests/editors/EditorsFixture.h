@@ -17,11 +17,11 @@
 #include "editors/EditorSupport.h"
 #include "editors/EditorsRegistration.h"
 #include "flow/EditingTargets.h"
-#include "framework/Buttons.h"
-#include "framework/ComCtrls.h"
-#include "framework/Dialogs.h"
-#include "framework/ExtCtrls.h"
-#include "framework/StdCtrls.h"
+#include "framework/app/Dialogs.h"
+#include "framework/stdctrls/Buttons.h"
+#include "framework/stdctrls/ComCtrls.h"
+#include "framework/stdctrls/ExtCtrls.h"
+#include "framework/stdctrls/StdCtrls.h"
 #include "tests/support/PanelFixture.h"
 
 inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }

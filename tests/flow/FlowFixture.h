@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "flow/UwfBasicOBJ.h"
-#include "framework/Forms.h"
-#include "framework/Registration.h"
+#include "framework/app/Forms.h"
+#include "framework/app/Registration.h"
 #include "tests/support/PanelFixture.h"
 
 // Readable QString values in test failure messages.

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FlowFixture.h"
-#include "framework/ExtCtrls.h"
+#include "framework/stdctrls/ExtCtrls.h"
 
 using namespace flowtest;
 using namespace uwf;
@@ -39,15 +39,15 @@ TEST(Element, OnlyALeftPressAtRunTimeStartsADrag) {
         auto* e = b.Node("E", wfProcess, 30, 40);
         b.Node("Above", wfProcess, 10, 10);
         e->SetDesigning(c.designing);
-        DragRect = TRect();
+        b.Panel->SetDragRect(TRect());
         e->MouseDown(c.button, {}, 3, 3);
         EXPECT_EQ(fw::DragSource() == e, c.drags) << c.button << c.designing;
         if (c.drags) {
-            EXPECT_EQ(DragRect, TRect(30, 40, 130, 110));
+            EXPECT_EQ(b.Panel->DragRect(), TRect(30, 40, 130, 110));
             EXPECT_EQ(b.Panel->ControlList().back(), e);  // brought to the front
             fw::CancelDrag();
         } else {
-            EXPECT_EQ(DragRect, TRect());
+            EXPECT_EQ(b.Panel->DragRect(), TRect());
         }
     }
 }
@@ -67,11 +67,14 @@ TEST(Element, DraggingOverAnElementDrawsTheRubberBandOnlyOnAPanel) {
         TCanvas* canvas = b.Panel->Canvas();
         canvas->SetTraceEnabled(true);
         canvas->ClearTrace();
-        DragRect = TRect(0, 0, 10, 10);
+        b.Panel->SetDragRect(TRect(0, 0, 10, 10));
         bool accept = false;
         target->DragOver(&source, 10, 20, dsDragMove, accept);
         EXPECT_TRUE(accept);
-        EXPECT_EQ(DragRect, TRect(200 + 10 - 39, 100 + 20 - 16, 200 + 10 + 39, 100 + 20 + 16));
+        // The rectangle is the panel's: it follows the mouse over an element on the
+        // panel, and an element elsewhere leaves it alone.
+        EXPECT_EQ(b.Panel->DragRect(),
+                  onPanel ? TRect(200 + 10 - 39, 100 + 20 - 16, 200 + 10 + 39, 100 + 20 + 16) : TRect(0, 0, 10, 10));
         const auto& trace = canvas->Trace();
         if (!onPanel) {
             EXPECT_TRUE(trace.empty());
@@ -95,10 +98,10 @@ TEST(Element, DrawingTheDragRectTwiceLeavesTheSurfaceAsItWas) {
     Board b;
     b.Panel->PaintSurface();
     const QImage before = b.Panel->Surface().copy();
-    DragRect = TRect(20, 30, 120, 90);
-    DrawDragRect(b.Panel);
+    b.Panel->SetDragRect(TRect(20, 30, 120, 90));
+    b.Panel->DrawDragRect();
     EXPECT_NE(b.Panel->Surface(), before);
-    DrawDragRect(b.Panel);
+    b.Panel->DrawDragRect();
     EXPECT_EQ(b.Panel->Surface(), before);
 }
 

@@ -8,8 +8,8 @@
 
 #include "FlowFixture.h"
 #include "classmodel/UVisualClass.h"
-#include "framework/FormReader.h"
-#include "framework/StdCtrls.h"
+#include "framework/stdctrls/StdCtrls.h"
+#include "framework/stream/FormReader.h"
 
 using namespace flowtest;
 

@@ -11,10 +11,10 @@
 
 #include "FlowFixture.h"
 #include "flow/PreviewPassword.h"
-#include "framework/ExtCtrls.h"
-#include "framework/FormReader.h"
-#include "framework/FormWriter.h"
-#include "framework/StdCtrls.h"
+#include "framework/stdctrls/ExtCtrls.h"
+#include "framework/stdctrls/StdCtrls.h"
+#include "framework/stream/FormReader.h"
+#include "framework/stream/FormWriter.h"
 
 using namespace flowtest;
 using namespace uwf;
@@ -345,11 +345,11 @@ TEST(PackagePanel, DoubleClickTogglesAtRunTimeOnly) {
 TEST(PackagePanel, DraggingOverThePanelAndDroppingOnIt) {
     Board b;
     auto* source = b.Node("S", wfProcess, 0, 0);
-    DragRect = TRect(0, 0, 100, 70);
+    b.Panel->SetDragRect(TRect(0, 0, 100, 70));
     bool accept = false;
     b.Panel->DragOver(source, 300, 200, dsDragMove, accept);
     EXPECT_TRUE(accept);
-    EXPECT_EQ(DragRect, TRect(250, 165, 350, 235));
+    EXPECT_EQ(b.Panel->DragRect(), TRect(250, 165, 350, 235));
     b.Panel->DragDrop(source, 300, 200);
     EXPECT_EQ(source->getLeft(), 250);
     EXPECT_EQ(source->getTop(), 165);

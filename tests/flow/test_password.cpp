@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "flow/PreviewPassword.h"
-#include "framework/Exception.h"
+#include "framework/core/Exception.h"
 
 using namespace uwf;
 

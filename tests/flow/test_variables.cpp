@@ -7,9 +7,9 @@
 #include <QPointer>
 
 #include "FlowFixture.h"
-#include "framework/Dialogs.h"
-#include "framework/FormReader.h"
-#include "framework/FormWriter.h"
+#include "framework/app/Dialogs.h"
+#include "framework/stream/FormReader.h"
+#include "framework/stream/FormWriter.h"
 
 using namespace flowtest;
 using namespace uwf;

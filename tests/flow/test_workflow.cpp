@@ -7,8 +7,8 @@
 #include <QPointer>
 
 #include "FlowFixture.h"
-#include "framework/FormReader.h"
-#include "framework/FormWriter.h"
+#include "framework/stream/FormReader.h"
+#include "framework/stream/FormWriter.h"
 
 using namespace flowtest;
 using namespace uwf;

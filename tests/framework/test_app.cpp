@@ -15,9 +15,9 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "framework/Dialogs.h"
-#include "framework/Forms.h"
-#include "framework/StdCtrls.h"
+#include "framework/app/Dialogs.h"
+#include "framework/app/Forms.h"
+#include "framework/stdctrls/StdCtrls.h"
 
 namespace {
 
@@ -305,6 +305,25 @@ TEST(Application, ErrorsEscapingAControlEventReachTheHandlerNotQt) {
     EXPECT_EQ(clicks, 1);
     ASSERT_EQ(dialogs->Asks().size(), 1u);
     EXPECT_EQ(Describe(dialogs->Asks()[0]), QStringLiteral("ShowError|Error|Click failed"));
+}
+
+// A window's own events (here a press on the form) are delivered by the control
+// host; a throw of no standard type must not unwind through Qt either.
+TEST(Application, AnErrorOfNoKnownTypeEscapingAWindowEventIsReportedNotThrownThroughQt) {
+    fw::ScriptedDialogs dialogs;
+    TForm form;
+    int presses = 0;
+    form.OnMouseDown =
+        Handler<TObject*, TMouseButton, TShiftState, int, int>([&](TObject*, TMouseButton, TShiftState, int, int) {
+            ++presses;
+            throw 42;
+        });
+    form.Show();
+    QTest::mousePress(form.Handle(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(form.Handle(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(presses, 1);
+    ASSERT_EQ(dialogs->Asks().size(), 1u);
+    EXPECT_EQ(Describe(dialogs->Asks()[0]), QStringLiteral("ShowError|Error|Unknown error"));
 }
 
 TEST(Application, ProcessMessagesHandlesWhatIsPendingAndReleasedForms) {

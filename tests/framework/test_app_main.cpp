@@ -1,6 +1,6 @@
 // The application, dialog and standard control tests run on the shared entry,
 // with the application object initialised before the first test.
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
 #include "tests/support/QtTestMain.h"
 
 namespace {

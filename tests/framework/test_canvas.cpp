@@ -6,7 +6,7 @@
 #include <QMetaProperty>
 #include <QTemporaryDir>
 
-#include "framework/Canvas.h"
+#include "framework/graphics/Canvas.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <QTest>
 
-#include "framework/Controls.h"
-#include "framework/Forms.h"
-#include "framework/WidgetHost.h"
+#include "framework/app/Forms.h"
+#include "framework/controls/Controls.h"
+#include "framework/controls/WidgetHost_p.h"
 
 namespace {
 

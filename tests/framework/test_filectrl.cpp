@@ -9,10 +9,11 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 
-#include "framework/ClassRegistry.h"
-#include "framework/FileCtrl.h"
-#include "framework/FormReader.h"
-#include "framework/Registration.h"
+#include "framework/app/Forms.h"
+#include "framework/app/Registration.h"
+#include "framework/core/ClassRegistry.h"
+#include "framework/stdctrls/FileCtrl.h"
+#include "framework/stream/FormReader.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <stdexcept>
 
-#include "framework/ClassRegistry.h"
-#include "framework/Component.h"
-#include "framework/FormReader.h"
+#include "framework/core/ClassRegistry.h"
+#include "framework/core/Component.h"
+#include "framework/stream/FormReader.h"
 
 namespace {
 

@@ -18,13 +18,14 @@
 #include <QTest>
 #include <functional>
 
-#include "framework/Buttons.h"
-#include "framework/ComCtrls.h"
-#include "framework/ExtCtrls.h"
-#include "framework/FormReader.h"
-#include "framework/FormWriter.h"
-#include "framework/Menus.h"
-#include "framework/StdCtrls.h"
+#include "framework/app/Forms.h"
+#include "framework/stdctrls/Buttons.h"
+#include "framework/stdctrls/ComCtrls.h"
+#include "framework/stdctrls/ExtCtrls.h"
+#include "framework/stdctrls/Menus.h"
+#include "framework/stdctrls/StdCtrls.h"
+#include "framework/stream/FormReader.h"
+#include "framework/stream/FormWriter.h"
 
 // A form with handlers for stored forms to bind; it logs each call with its sender.
 class TTestForm : public TForm {

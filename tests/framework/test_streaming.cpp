@@ -9,17 +9,17 @@
 #include <limits>
 #include <memory>
 
-#include "framework/ClassRegistry.h"
-#include "framework/Classes.h"
-#include "framework/Colors.h"
-#include "framework/Component.h"
-#include "framework/Events.h"
-#include "framework/Filer.h"
-#include "framework/FormParser.h"
-#include "framework/FormReader.h"
-#include "framework/FormWriter.h"
-#include "framework/Forms.h"
-#include "framework/Registration.h"
+#include "framework/app/Forms.h"
+#include "framework/app/Registration.h"
+#include "framework/core/ClassRegistry.h"
+#include "framework/core/Classes.h"
+#include "framework/core/Component.h"
+#include "framework/core/Events.h"
+#include "framework/core/Filer.h"
+#include "framework/graphics/Colors.h"
+#include "framework/stream/FormParser.h"
+#include "framework/stream/FormReader.h"
+#include "framework/stream/FormWriter.h"
 
 namespace tst {
 Q_NAMESPACE

@@ -7,10 +7,10 @@
 #include <functional>
 #include <memory>
 
-#include "framework/ClassRegistry.h"
-#include "framework/Classes.h"
-#include "framework/Component.h"
-#include "framework/Controls.h"
+#include "framework/controls/Controls.h"
+#include "framework/core/ClassRegistry.h"
+#include "framework/core/Classes.h"
+#include "framework/core/Component.h"
 
 namespace {
 std::vector<QString>& Log() {

@@ -20,8 +20,8 @@ dpkg-deb --field "$deb" Depends | grep -q "libqt6widgets6" || fail "dpkg-shlibde
 
 dpkg -c "$deb" | awk '{print $6}' > "$work/contents"
 for f in usr/bin/KestrovaStudio usr/bin/Project1 usr/bin/TarvelDemo usr/bin/kestrova-demo \
-         usr/lib/libflow.a usr/lib/librecordstore.so usr/lib/librecordstore_pg.so usr/lib/cmake/KestrovaTarvel/KestrovaTarvelConfig.cmake \
-         usr/include/KestrovaTarvel/framework/Forms.h usr/include/KestrovaTarvel/recordstore/IFileDataSet.h \
+         usr/lib/libflow.a usr/lib/librender.a usr/lib/librecordstore.so usr/lib/librecordstore_pg.so usr/lib/cmake/KestrovaTarvel/KestrovaTarvelConfig.cmake \
+         usr/include/KestrovaTarvel/framework/app/Forms.h usr/include/KestrovaTarvel/recordstore/IFileDataSet.h \
          usr/share/kestrova-tarvel/examples/order_error.dfm usr/share/kestrova-tarvel/examples/apps/CMakeLists.txt \
          usr/share/applications/kestrova-studio.desktop usr/share/applications/kestrova-demo.desktop \
          usr/share/applications/tarvel-demo.desktop usr/share/mime/packages/kestrova-form.xml \

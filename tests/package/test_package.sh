@@ -8,12 +8,18 @@ build=$1 consumer=$2 apps=$3 cxx=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/prefix" > "$work/install.log"
-for f in lib/cmake/KestrovaTarvel/KestrovaTarvelConfig.cmake include/KestrovaTarvel/framework/Forms.h \
-         include/KestrovaTarvel/recordstore/IFileDataSet.h lib/libflow.a; do
+for f in lib/cmake/KestrovaTarvel/KestrovaTarvelConfig.cmake include/KestrovaTarvel/framework/app/Forms.h \
+         include/KestrovaTarvel/recordstore/IFileDataSet.h lib/libflow.a lib/librender.a; do
   [ -e "$work/prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 if [ -e "$work/prefix/include/KestrovaTarvel/recordstore/src" ]; then
   echo "the record store's private headers were installed"; exit 1
+fi
+# Private headers (*_p.h) stay behind, and no installed header needs one.
+private=$(cd "$work/prefix/include" && find . -name '*_p.h' | sort)
+[ -z "$private" ] || { echo "private headers were installed:"; echo "$private"; exit 1; }
+if grep -rn --include='*.h' -E '#[[:space:]]*include[[:space:]]*"[^"]*_p\.h"' "$work/prefix/include"; then
+  echo "an installed header includes a private one"; exit 1
 fi
 cmake -S "$consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_CXX_COMPILER="$cxx" \
   ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} > "$work/configure.log" \

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "framework/Canvas.h"
+#include "framework/graphics/Canvas.h"
 
 namespace rendertest {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/Exception.h"
+#include "framework/core/Exception.h"
 #include "render/OperationPaint.h"
 #include "render/PanelPaint.h"
 #include "render/VariablePaint.h"

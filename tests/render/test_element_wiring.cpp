@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "flow/UwfBasicOBJ.h"
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
 #include "render/FlowShapes.h"
 #include "tests/render/RenderTestSupport.h"
 #include "tests/support/PanelFixture.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "flow/UwfBasicOBJ.h"
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
 #include "tests/render/RenderTestSupport.h"
 #include "tests/support/PanelFixture.h"
 

@@ -10,7 +10,7 @@
 #include <ostream>
 
 #include "editors/EditorsRegistration.h"
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
 #include "studio/Document.h"
 #include "studio/StudioForm.h"
 

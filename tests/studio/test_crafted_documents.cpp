@@ -19,8 +19,8 @@
 #include <map>
 #include <memory>
 
-#include "framework/Dialogs.h"
-#include "framework/FormWriter.h"
+#include "framework/app/Dialogs.h"
+#include "framework/stream/FormWriter.h"
 #include "studio/Document.h"
 #include "studio/Headless.h"
 #include "studio/MainWindow.h"

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "flow/Variable.h"
-#include "framework/Dialogs.h"
+#include "framework/app/Dialogs.h"
 
 #include "studio/Document.h"
 #include "studio/FlowRun.h"

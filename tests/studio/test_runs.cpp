@@ -18,8 +18,8 @@
 #include <functional>
 
 #include "flow/Variable.h"
-#include "framework/Dialogs.h"
-#include "framework/FormWriter.h"
+#include "framework/app/Dialogs.h"
+#include "framework/stream/FormWriter.h"
 #include "studio/Document.h"
 #include "studio/LocalsPane.h"
 #include "studio/MainWindow.h"

@@ -24,7 +24,7 @@
 #include "flow/PackagePanel.h"
 #include "flow/PreviewPassword.h"
 #include "flow/Variable.h"
-#include "framework/FormWriter.h"
+#include "framework/stream/FormWriter.h"
 #include "studio/ComponentPalette.h"
 #include "studio/Document.h"
 #include "studio/MainWindow.h"

@@ -9,8 +9,8 @@
 
 #include "classmodel/UVisualClass.h"
 #include "flow/UwfBasicOBJ.h"
-#include "framework/Forms.h"
-#include "framework/Registration.h"
+#include "framework/app/Forms.h"
+#include "framework/app/Registration.h"
 
 namespace kvtest {
 

@@ -10,7 +10,7 @@
 #include <QWindow>
 #include <cstdio>
 
-#include "framework/Forms.h"
+#include "framework/app/Forms.h"
 
 namespace appcheck {
 

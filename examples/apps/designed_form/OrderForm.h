@@ -7,9 +7,9 @@
 
 #include "flow/Variable.h"
 #include "flow/WorkFlow.h"
-#include "framework/Events.h"
-#include "framework/Forms.h"
-#include "framework/StdCtrls.h"
+#include "framework/app/Forms.h"
+#include "framework/core/Events.h"
+#include "framework/stdctrls/StdCtrls.h"
 
 class TOrderForm : public TForm {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "FlowWindow.h"
 
-#include "framework/Exception.h"
+#include "framework/core/Exception.h"
 
 namespace {
 // The component called Name, of class T; a stored form without it is broken.

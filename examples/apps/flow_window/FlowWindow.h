@@ -6,9 +6,9 @@
 #include "flow/PackagePanel.h"
 #include "flow/Variable.h"
 #include "flow/WorkFlow.h"
-#include "framework/Events.h"
-#include "framework/Forms.h"
-#include "framework/StdCtrls.h"
+#include "framework/app/Forms.h"
+#include "framework/core/Events.h"
+#include "framework/stdctrls/StdCtrls.h"
 
 class TFlowWindow : public TForm {
     Q_OBJECT

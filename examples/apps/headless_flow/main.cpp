@@ -12,7 +12,7 @@
 #include "../flow_window/FlowWindow.h"
 #include "classmodel/UVisualClass.h"
 #include "flow/FlowEngine.h"
-#include "framework/Dialogs.h"
+#include "framework/app/Dialogs.h"
 
 namespace {
 // Messages and error boxes go to the standard error instead of a window; a

@@ -9,9 +9,9 @@
 #include "datacontrols/TarvelRegistration.h"
 #include "filedata/UTarvelDataSet.h"
 #include "flow/WorkFlow.h"
-#include "framework/FormReader.h"
-#include "framework/Forms.h"
-#include "framework/Registration.h"
+#include "framework/app/Forms.h"
+#include "framework/app/Registration.h"
+#include "framework/stream/FormReader.h"
 #include "recordstore/IFileDataSet.h"
 
 int main(int argc, char** argv) {

@@ -8,10 +8,10 @@
 #include <functional>
 
 #include "flow/UwfBasicOBJ.h"
-#include "framework/Canvas.h"
-#include "framework/Exception.h"
-#include "framework/Forms.h"
-#include "framework/Registration.h"
+#include "framework/app/Forms.h"
+#include "framework/app/Registration.h"
+#include "framework/core/Exception.h"
+#include "framework/graphics/Canvas.h"
 #include "render/FlowShapes.h"
 #include "render/LinkLines.h"
 #include "render/PanelPaint.h"
