@@ -1,18 +1,14 @@
 // One cell of the data grid: its painting and the in-place editor it hosts.
 #include "datacontrols/TarvelGridCell.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QLineEdit>
 #include <QPointer>
 #include <algorithm>
 
 #include "datacontrols/TarvelDBGrid.h"
 #include "datacontrols/TarvelDBGrid_p.h"
 #include "datacontrols/TarvelGridColumns.h"
-#include "filedata/TarvelVariant.h"
-#include "framework/app/Dialogs.h"
 
 using brindle::TEngineState;
 
