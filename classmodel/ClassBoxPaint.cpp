@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "classmodel/UVisualClass.h"
+#include "classmodel/VisualClass.h"
+#include "classmodel/VisualMembers.h"
 #include "flow/Operations.h"
 #include "flow/PackagePanel.h"
 #include "flow/WorkFlow.h"

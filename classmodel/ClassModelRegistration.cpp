@@ -1,6 +1,9 @@
 #include <mutex>
 
-#include "classmodel/UVisualClass.h"
+#include "classmodel/ClassInstance.h"
+#include "classmodel/ClassModelRegistration.h"
+#include "classmodel/VisualClass.h"
+#include "classmodel/VisualMembers.h"
 #include "flow/FlowRegistration.h"
 #include "framework/ClassRegistry.h"
 

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
-#include "classmodel/UVisualClass.h"
+#include "classmodel/ClassInstance.h"
+#include "classmodel/VisualClass.h"
+#include "classmodel/VisualMembers.h"
 #include "filedata/UTarvelDataSet.h"
 #include "filedata/WarpField.h"
 #include "flow/FlowEngine.h"
