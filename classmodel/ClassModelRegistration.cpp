@@ -1,3 +1,4 @@
+// Registers the class-model classes, and the flow classes they need, for stored forms.
 #include <mutex>
 
 #include "classmodel/ClassInstance.h"

@@ -1,5 +1,4 @@
-// Property and method rows of a class box: creation, writers, labels, removal,
-// reading a property's value and running a method.
+// A class box's rows: creation, writers, labels, removal, property values and method runs.
 
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// The demonstration's main form: its components, and the buttons that show class property values.
 #include "demo/Unit1.h"
 
 TForm1* Form1 = nullptr;

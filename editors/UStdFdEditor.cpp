@@ -1,3 +1,4 @@
+// The fields editor dialog: defining a data file's fields, loading and saving them, creating the file.
 #include "editors/UStdFdEditor.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// The package panel editor dialog: the panel's settings, its interface card and saving its picture.
 #include "editors/UwPanelEd.h"
 
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// The flow object editor dialog: each tab filled from the object and applied back to it.
 #include "editors/UwfOBJEd.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// The variable editor dialog: the variable's settings and stepping through its values.
 #include "editors/UwfVarEd.h"
 
 #include "editors/EditorSupport.h"

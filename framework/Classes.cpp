@@ -1,3 +1,4 @@
+// String lists and collections, and copying published properties between objects.
 #include "framework/Classes.h"
 
 #include <QFile>

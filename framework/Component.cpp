@@ -1,3 +1,4 @@
+// Components: owners, names, ownership, free notifications and destruction.
 #include "framework/Component.h"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// Stored form text: the tokenizer and the parser that builds the tree of
-// objects, properties and values.
+// The stored form parser: its tokens, and the tree of objects, properties and values.
 #include "framework/FormParser.h"
 
 #include <QStringList>

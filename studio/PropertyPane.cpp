@@ -1,3 +1,4 @@
+// The property inspector: a row per published property, each with an editor for its kind.
 #include "studio/PropertyPane.h"
 
 #include <QCheckBox>

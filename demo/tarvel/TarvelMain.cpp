@@ -1,3 +1,4 @@
+// The Tarvel demonstration's main form: its components, the fields editor button and the key columns.
 #include "demo/tarvel/TarvelMain.h"
 
 #include <algorithm>
