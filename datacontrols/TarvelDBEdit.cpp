@@ -1,3 +1,4 @@
+// The bound edit: its field's size limit, typing that starts an edit, and Enter moving on.
 #include "datacontrols/TarvelDBEdit.h"
 
 #include <QLineEdit>

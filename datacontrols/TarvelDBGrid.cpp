@@ -1,3 +1,4 @@
+// The data grid: its columns, and the window of rows around the current record it fills.
 #include "datacontrols/TarvelDBGrid.h"
 
 #include <QPointer>

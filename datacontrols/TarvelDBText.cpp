@@ -1,3 +1,4 @@
+// The bound label: joining and leaving its data source's controls.
 #include "datacontrols/TarvelDBText.h"
 
 TTarvelDBText::TTarvelDBText(TComponent* AOwner) : TLabel(AOwner) {}

@@ -1,3 +1,4 @@
+// The data source: its bound controls, refreshed and prepared as the dataset moves and posts.
 #include "datacontrols/TarvelDataSource.h"
 
 #include <QPointer>

@@ -1,3 +1,4 @@
+// The grid's cells: painting, the in-place editor and its keys.
 #include "datacontrols/TarvelGridCell.h"
 
 #include <QComboBox>

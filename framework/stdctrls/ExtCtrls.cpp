@@ -1,3 +1,4 @@
+// The panel, radio group, image, shape, bevel, splitter and scroll box.
 #include "framework/stdctrls/ExtCtrls.h"
 
 #include <QApplication>
