@@ -375,6 +375,35 @@ TEST_F(FieldsEditorTest, ACreatedDataFileHoldsOneRecordOfStars) {
     EXPECT_EQ(c.Records, (std::vector<QStringList>{{"*", "*", "*"}}));
 }
 
+// A file written from the dialog into the folder its browser shows is listed
+// there at once, ready to be chosen.
+TEST_F(FieldsEditorTest, AFileWrittenIntoTheBrowsedFolderIsListedAtOnce) {
+    struct Case {
+        const char* Name;
+        int Kind;  // RadioGroup2
+        TButton* TfFdEditor::*Button;
+        const char* File;
+    };
+    for (const Case& c : {Case{"data file", 0, &TfFdEditor::Button6, "cars.XDB"},
+                          Case{"schema file", 1, &TfFdEditor::Button7, "cars.SFD"}}) {
+        fw::ScriptedDialogs dialogs;
+        Define(
+            dialogs,
+            [&](TfFdEditor* d) {
+                d->DirectoryListBox1->setDirectory(dir.path());
+                Choose(d->RadioGroup2, c.Kind);
+                AddField(d, "Code", "6", true, true);
+                EXPECT_EQ(Items(d->FileListBox1), QStringList()) << c.Name;
+                Click(d->*c.Button);
+                EXPECT_EQ(Items(d->FileListBox1), QStringList({c.File})) << c.Name;
+                Pick(d->FileListBox1, 0);
+                EXPECT_EQ(d->FileListBox1->getFileName(), dir.filePath(c.File)) << c.Name;
+                Click(d->Button3);
+            },
+            [&](fw::ScriptedDialogService& s) { s.AnswerFile(dir.filePath("cars")); });
+    }
+}
+
 TEST_F(FieldsEditorTest, DefinitionsTheEngineRefusesShowItsErrorAndLeaveNoFile) {
     struct Case {
         const char* Name;
