@@ -3,6 +3,7 @@
 // controls, loading, saving schemas, creating data files, and handing a chosen
 // file back to the dataset.
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -205,6 +206,36 @@ TEST_F(FieldsEditorTest, TheStoredFormAsDesigned) {
                                                             d->Button4, d->Button5})
             EXPECT_TRUE(c->getEnabled()) << c->getName().toStdString();
     });
+}
+
+// Opening the dialog over a dataset's file, painting it and using its browser
+// sends nothing to Qt's message log.
+TEST_F(FieldsEditorTest, OpeningAndBrowsingLogsNoQtMessages) {
+    static QStringList* logged = nullptr;
+    QStringList messages;
+    logged = &messages;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType Type, const QMessageLogContext&, const QString& Text) {
+            if (Type != QtDebugMsg && logged) *logged << Text;
+        });
+    const QString data = dir.filePath("cars.XDB");
+    MakeDataFile(data, {{"Code", 6, true, true}, {"Name", 30}}, {});
+    ds.setAccessFile(data);
+    fw::ScriptedDialogs dialogs;
+    Define(dialogs, [&](TfFdEditor* d) {
+        QApplication::processEvents();
+        d->RenderToImage();
+        d->DirectoryListBox1->setDirectory(dir.path());
+        Choose(d->RadioGroup2, 1);
+        Choose(d->RadioGroup2, 0);
+        Pick(d->FileListBox1, 0);
+        Pick(d->fdList, 1);
+        QApplication::processEvents();
+        Click(d->Button3);
+    });
+    qInstallMessageHandler(previous);
+    logged = nullptr;
+    EXPECT_EQ(messages, QStringList());
 }
 
 TEST_F(FieldsEditorTest, KeyFlagChoosesNotNullAndSelectingAFieldShowsItsOwnOption) {
