@@ -296,6 +296,43 @@ void TTarvelDBGrid::EndCellEdits() {
     FEditRow = -1;
 }
 
+TGridRowsShown TTarvelDBGrid::ShownRows() const {
+    TGridRowsShown shown;
+    for (int r = 0; r < RowCount(); ++r) {
+        std::vector<TGridRowsShown::Cell> row;
+        for (TCollectionItem* item : FColumns->ItemList())
+            if (TGridCell* cell = static_cast<TColumnItem*>(item)->CellAt(r))
+                row.push_back({cell->CellText(), cell->RecNo(), cell->FilteredRecNo()});
+        shown.Rows.push_back(std::move(row));
+    }
+    if (FFocusCell) {
+        shown.FocusRow = FFocusCell->getRow();
+        shown.FocusCol = FFocusCell->Column() ? FFocusCell->Column()->getIndex() : 0;
+    }
+    return shown;
+}
+
+void TTarvelDBGrid::ShowRowsAgain(const TGridRowsShown& Rows) {
+    ReleaseEditors();
+    SetRowCount(static_cast<int>(Rows.Rows.size()));
+    for (int r = 0; r < RowCount(); ++r) {
+        const auto& row = Rows.Rows[static_cast<size_t>(r)];
+        for (size_t c = 0; c < row.size(); ++c) {
+            TGridCell* cell = CellAt(static_cast<int>(c), r);
+            if (!cell) continue;
+            cell->SetRecNo(row[c].RecNo);
+            cell->SetFilteredRecNo(row[c].FilteredRecNo);
+            cell->SetCellText(row[c].Text);
+        }
+    }
+    EndCellEdits();
+    SetInsertRowShown(false);
+    FFocusCell = CellAt(std::max(Rows.FocusCol, 0), Rows.FocusRow);
+    if (!FFocusCell && Rows.FocusRow >= 0) FFocusCell = CellAt(0, Rows.FocusRow);
+    FocusCurrentRow();
+    for (int r = 0; r < RowCount(); ++r) RepaintRow(r);
+}
+
 void TTarvelDBGrid::RepaintRow(int R) {
     if (R < 0 || R >= RowCount()) return;
     for (TCollectionItem* item : FColumns->ItemList())

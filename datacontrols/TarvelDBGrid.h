@@ -174,6 +174,12 @@ public:
     /// waits to be written.
     void EndCellEdits();
 
+    /// What the rows show and which cell has the focus.
+    TGridRowsShown ShownRows() const;
+    /// Shows Rows again with no editor open and no cell modified, the focus on
+    /// the current record's row when one shows it, else where it was.
+    void ShowRowsAgain(const TGridRowsShown& Rows);
+
     /// The popup menu items' click handler.
     void MenuItemClick(TObject* Sender);
 

@@ -94,6 +94,34 @@ void TTarvelDataSource::RefreshBound(Refresh Mode) {
     FEditsStale = false;
 }
 
+void TTarvelDataSource::KeepShown() {
+    FKept = {};
+    FKept.Valid = true;
+    for (const Entry& e : FControls) {
+        if (!e.Control) continue;
+        if (e.Control->IsExactly<TTarvelDBEdit>())
+            FKept.Texts.emplace_back(e.Control, static_cast<TTarvelDBEdit*>(e.Control)->getText());
+        else if (e.Control->IsExactly<TTarvelDBText>())
+            FKept.Texts.emplace_back(e.Control, static_cast<TTarvelDBText*>(e.Control)->getCaption());
+        else if (e.Control->IsExactly<TTarvelDBGrid>())
+            FKept.Grids.emplace_back(e.Control, static_cast<TTarvelDBGrid*>(e.Control)->ShownRows());
+    }
+}
+
+void TTarvelDataSource::ShowKeptAgain() {
+    const Kept kept = std::move(FKept);
+    FKept = {};
+    for (const auto& [control, text] : kept.Texts) {
+        if (!control) continue;
+        if (auto* edit = qobject_cast<TTarvelDBEdit*>(control.data()))
+            edit->setText(text);
+        else if (auto* label = qobject_cast<TTarvelDBText*>(control.data()))
+            label->setCaption(text);
+    }
+    for (const auto& [control, rows] : kept.Grids)
+        if (auto* grid = qobject_cast<TTarvelDBGrid*>(control.data())) grid->ShowRowsAgain(rows);
+}
+
 void TTarvelDataSource::RefreshEach(brindle::IFileDataSet* Engine, const QString& State, Refresh Mode,
                                     bool BlankForInsert) {
     brindle::IFileDataSet* engine = Engine;
@@ -180,6 +208,15 @@ void TTarvelDataSource::RefreshNavigators() {
 void TTarvelDataSource::RefreshGridsForState() {
     if (!FDataSet || !FDataSet->Engine()) return;
     brindle::IFileDataSet* engine = FDataSet->Engine();
+    // What the controls show as an edit or insert starts, for an abandoned one
+    // whose record cannot be read back.
+    const QString now = engine->GetState();
+    auto editing = [](const QString& State) {
+        return State == QLatin1String("Edit") || State == QLatin1String("Insert");
+    };
+    if (editing(now) && !editing(FLastState)) KeepShown();
+    if (now == QLatin1String("Browse")) FKept = {};
+    FLastState = now;
     ForEachGrid([&](TTarvelDBGrid* grid) {
         QPointer<TTarvelDBGrid> guard(grid);
         if (engine->GetState() == QLatin1String("Browse") && grid->getColumns()->Count() == 0) grid->BuildColumns();
@@ -207,6 +244,9 @@ void TTarvelDataSource::RefreshGridsForState() {
             grid->SetInsertRowShown(false);
         }
     });
+    // The abandoned edit's record shows as it was until it is read back, which
+    // may not be possible now (a lost server connection).
+    if (now == QLatin1String("Cancel") && FKept.Valid) ShowKeptAgain();
 }
 
 void TTarvelDataSource::ResetGridViews() {

@@ -8,7 +8,9 @@
 // Controls are recognised by exact class, never by derivation: a subclass of a
 // data-aware control is skipped by every broadcast.
 
+#include <QPointer>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -16,6 +18,19 @@
 #include "framework/core/Component.h"
 
 class TTarvelDBGrid;
+
+/// What a grid's rows show (each cell's text and record numbers) and which
+/// cell has the focus.
+struct TGridRowsShown {
+    struct Cell {
+        QString Text;
+        std::int64_t RecNo = -1;
+        std::int64_t FilteredRecNo = -1;
+    };
+    std::vector<std::vector<Cell>> Rows;  // row -> column
+    int FocusCol = -1;
+    int FocusRow = -1;
+};
 
 /// The data source (see above): the hub between one dataset and the controls bound to it.
 class TTarvelDataSource : public TComponent, public IDataSetLink {
@@ -108,7 +123,20 @@ private:
         TComponent* Control = nullptr;
     };
 
+    /// Keeps what the bound controls show when an edit or insert starts.
+    void KeepShown();
+    /// Shows what was kept again: an abandoned edit whose record cannot be read
+    /// back (a lost server connection) shows the record as it was, never the
+    /// abandoned text or a half-filled grid.
+    void ShowKeptAgain();
+
     TTarvelDataSet* FDataSet = nullptr;
     std::vector<Entry> FControls;
     bool FEditsStale = false;  // the last refresh of the edits failed part way
+    QString FLastState;        // the state the grids were last adapted to
+    struct Kept {
+        bool Valid = false;
+        std::vector<std::pair<QPointer<TComponent>, QString>> Texts;  // edits and labels
+        std::vector<std::pair<QPointer<TComponent>, TGridRowsShown>> Grids;
+    } FKept;
 };

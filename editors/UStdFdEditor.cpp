@@ -314,7 +314,10 @@ void TfFdEditor::Button7Click(TObject*) {
     if (fdList->getItems()->Count() == 0) return;
     WithTemporaryDataSet(DataSetWithFields(), [&](TTarvelDataSet* ds) {
         QString file;
-        if (ds->FieldCount() > 0 && fw::SaveDialog(kSchemaFilter, QStringLiteral("SFD"), file)) ds->SaveToFile(file);
+        if (ds->FieldCount() > 0 && fw::SaveDialog(kSchemaFilter, QStringLiteral("SFD"), file)) {
+            ds->SaveToFile(file);
+            FileListBox1->ReadFolder();
+        }
     });
 }
 
@@ -324,6 +327,8 @@ void TfFdEditor::Button6Click(TObject*) {
         QString file;
         if (ds->FieldCount() > 0 && fw::SaveDialog(kDataFilter, QStringLiteral("XDB"), file)) {
             CreateDataFile(ds, file);
+            // The browser lists the new file before the message is answered.
+            FileListBox1->ReadFolder();
             fw::ShowMessage(QStringLiteral("Creating '*.XDB' file is success!!"));
         }
     });
