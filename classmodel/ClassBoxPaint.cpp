@@ -1,10 +1,11 @@
-// Painting of class boxes and their member rows, and the lines a class box
-// draws on its package panel: the trigger lines of its methods and the link to
-// the class it inherits from.
+// Painting of class boxes, their member rows, and the lines they draw on the panel.
+// Those are the trigger lines of a box's methods and the link to the class it
+// inherits from.
 
 #include <algorithm>
 
-#include "classmodel/UVisualClass.h"
+#include "classmodel/VisualClass.h"
+#include "classmodel/VisualMembers.h"
 #include "flow/Operations.h"
 #include "flow/PackagePanel.h"
 #include "flow/WorkFlow.h"

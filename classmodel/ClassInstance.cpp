@@ -2,7 +2,8 @@
 
 #include <QFileInfo>
 
-#include "classmodel/UVisualClass.h"
+#include "classmodel/ClassInstance.h"
+#include "classmodel/VisualMembers.h"
 #include "filedata/UTarvelDataSet.h"
 #include "filedata/WarpField.h"
 

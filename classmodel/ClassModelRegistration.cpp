@@ -1,6 +1,10 @@
+// Registers the class-model classes, and the flow classes they need, for stored forms.
 #include <mutex>
 
-#include "classmodel/UVisualClass.h"
+#include "classmodel/ClassInstance.h"
+#include "classmodel/ClassModelRegistration.h"
+#include "classmodel/VisualClass.h"
+#include "classmodel/VisualMembers.h"
 #include "flow/FlowRegistration.h"
 #include "framework/core/ClassRegistry.h"
 

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "classmodel/UVisualClass.h"
+#include "classmodel/ClassInstance.h"
+#include "classmodel/VisualClass.h"
+#include "classmodel/VisualMembers.h"
 #include "datacontrols/TarvelDataSource.h"
 #include "filedata/UTarvelDataSet.h"
 #include "flow/PackagePanel.h"

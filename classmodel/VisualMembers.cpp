@@ -1,9 +1,10 @@
-// Property and method rows of a class box: creation, writers, labels, removal,
-// reading a property's value and running a method.
+// A class box's rows: creation, writers, labels, removal, property values and method runs.
 
 #include <algorithm>
 
-#include "classmodel/UVisualClass.h"
+#include "classmodel/ClassInstance.h"
+#include "classmodel/VisualClass.h"
+#include "classmodel/VisualMembers.h"
 #include "filedata/UTarvelDataSet.h"
 #include "filedata/WarpField.h"
 #include "flow/FlowEngine.h"

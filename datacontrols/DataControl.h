@@ -59,10 +59,11 @@ enum class TFollowRecord {
     AfterOutsideMove,
 };
 
-/// The two passes of a write-back before a post: the controls that show the
-/// record's values write first, the ones holding what the user typed into cells
-/// last, so the typed text wins whichever control registered first.
-enum class TWriteBackPass { Values, TypedCells };
+/// The two passes of a write-back before a post, and of showing again what the
+/// controls kept: the controls that show the record's values (edits, labels)
+/// act first, the ones holding rows of cells last, so in a write-back the text
+/// the user typed into cells wins whichever control registered first.
+enum class TControlPass { Values, Cells };
 
 /// What a data source asks of a bound control (see above). Every reaction but
 /// DataControlClass does nothing unless the control overrides it.
@@ -79,10 +80,16 @@ public:
     virtual void PrepareForMove(const TWindowMove& /*Move*/) {}
     /// Copies the control's text into the record about to be posted, in its pass
     /// (Editing: an edit of a stored record, else a new record).
-    virtual void WriteBack(brindle::IFileDataSet* /*Engine*/, bool /*Editing*/, TWriteBackPass /*Pass*/) {}
+    virtual void WriteBack(brindle::IFileDataSet* /*Engine*/, bool /*Editing*/, TControlPass /*Pass*/) {}
     /// Shows the current record after a move; false when the control has to lay
     /// itself out anew at the next refresh.
     virtual bool FollowRecord(TFollowRecord /*Why*/) { return true; }
+    /// Keeps what the control shows as an edit or insert starts (Keep), or
+    /// forgets it (not Keep).
+    virtual void KeepShown(bool /*Keep*/) {}
+    /// In its pass: shows what it kept again and forgets it (an abandoned edit
+    /// whose record cannot be read back shows the record as it was).
+    virtual void ShowKeptAgain(TControlPass /*Pass*/) {}
 
 protected:
     ~IDataControl() = default;

@@ -1,3 +1,4 @@
+// The bound edit: its field's size limit, typing that starts an edit, and Enter moving on.
 #include "datacontrols/TarvelDBEdit.h"
 
 #include <QLineEdit>
@@ -144,8 +145,8 @@ void TTarvelDBEdit::ShowRecord(const TRecordRefresh& Refresh) {
     OnAfterGetData(this, text);
 }
 
-void TTarvelDBEdit::WriteBack(brindle::IFileDataSet* Engine, bool Editing, TWriteBackPass Pass) {
-    if (Pass != TWriteBackPass::Values) return;
+void TTarvelDBEdit::WriteBack(brindle::IFileDataSet* Engine, bool Editing, TControlPass Pass) {
+    if (Pass != TControlPass::Values) return;
     QPointer<TTarvelDBEdit> self(this);
     const QString field = getDataField();
     if (IsBlank(field)) return;
@@ -160,4 +161,18 @@ void TTarvelDBEdit::WriteBack(brindle::IFileDataSet* Engine, bool Editing, TWrit
     OnBeforeSetData(this, oldValue, value);
     Engine->SetFieldValue(field, value);
     if (self) OnAfterSetData(this, value);
+}
+
+void TTarvelDBEdit::KeepShown(bool Keep) {
+    if (Keep)
+        FKept = getText();
+    else
+        FKept.reset();
+}
+
+void TTarvelDBEdit::ShowKeptAgain(TControlPass Pass) {
+    if (Pass != TControlPass::Values || !FKept) return;
+    const QString kept = *FKept;
+    FKept.reset();
+    setText(kept);
 }

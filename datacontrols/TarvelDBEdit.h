@@ -5,6 +5,7 @@
 // starts editing the record; Enter moves the focus on.
 
 #include <QString>
+#include <optional>
 
 #include "datacontrols/DataControl.h"
 #include "datacontrols/TarvelDataSource.h"
@@ -91,11 +92,16 @@ public:
     /// Writes the text with the set-data events around it in the values pass:
     /// while inserting only a non-blank text, while editing any text but never
     /// to a key field.
-    void WriteBack(brindle::IFileDataSet* Engine, bool Editing, TWriteBackPass Pass) override;
+    void WriteBack(brindle::IFileDataSet* Engine, bool Editing, TControlPass Pass) override;
+    /// Keeps the text shown as an edit or insert starts, or forgets it.
+    void KeepShown(bool Keep) override;
+    /// Shows the kept text again in the values pass, and forgets it.
+    void ShowKeptAgain(TControlPass Pass) override;
 
 private:
     void FocusNextControl();
 
     TTarvelDataSource* FDataSource = nullptr;
     TTarvelDbControlFieldStr FDataField;
+    std::optional<QString> FKept;  // the text shown as the edit began
 };

@@ -135,13 +135,16 @@ public:
     /// builds the columns, shows or gives back a new record's row and ends cell
     /// edits; moves re-anchor the window; the typed-cells pass of a write-back
     /// writes the editing row's cells; following the record moves the focus row
-    /// to it. The grid is served as exactly this class.
+    /// to it; the rows kept as an edit starts are shown again, in the cells'
+    /// pass, when it is abandoned. The grid is served as exactly this class.
     const QMetaObject& DataControlClass() const override { return staticMetaObject; }
     void ShowRecord(const TRecordRefresh& Refresh) override;
     void ShowState(brindle::IFileDataSet* Engine, TStateRefresh Part) override;
     void PrepareForMove(const TWindowMove& Move) override;
-    void WriteBack(brindle::IFileDataSet* Engine, bool Editing, TWriteBackPass Pass) override;
+    void WriteBack(brindle::IFileDataSet* Engine, bool Editing, TControlPass Pass) override;
     bool FollowRecord(TFollowRecord Why) override;
+    void KeepShown(bool Keep) override;
+    void ShowKeptAgain(TControlPass Pass) override;
     ///@}
 
 private:

@@ -219,6 +219,43 @@ bool TTarvelDBGridPrivate::RowDiffersFromRecord(int R) {
     return false;
 }
 
+TGridRowsShown TTarvelDBGridPrivate::ShownRows() const {
+    TGridRowsShown shown;
+    for (int r = 0; r < q.RowCount(); ++r) {
+        std::vector<TGridRowsShown::Cell> row;
+        for (TCollectionItem* item : q.FColumns->ItemList())
+            if (TGridCell* cell = static_cast<TColumnItem*>(item)->CellAt(r))
+                row.push_back({cell->CellText(), cell->RecNo(), cell->FilteredRecNo()});
+        shown.Rows.push_back(std::move(row));
+    }
+    if (FFocusCell) {
+        shown.FocusRow = FFocusCell->getRow();
+        shown.FocusCol = FFocusCell->Column() ? FFocusCell->Column()->getIndex() : 0;
+    }
+    return shown;
+}
+
+void TTarvelDBGridPrivate::ShowRowsAgain(const TGridRowsShown& Rows) {
+    ReleaseEditors();
+    SetRowCount(static_cast<int>(Rows.Rows.size()));
+    for (int r = 0; r < q.RowCount(); ++r) {
+        const auto& row = Rows.Rows[static_cast<size_t>(r)];
+        for (size_t c = 0; c < row.size(); ++c) {
+            TGridCell* cell = q.CellAt(static_cast<int>(c), r);
+            if (!cell) continue;
+            cell->SetRecNo(row[c].RecNo);
+            cell->SetFilteredRecNo(row[c].FilteredRecNo);
+            cell->SetCellText(row[c].Text);
+        }
+    }
+    EndCellEdits();
+    FInsertRowShown = false;
+    FFocusCell = q.CellAt(std::max(Rows.FocusCol, 0), Rows.FocusRow);
+    if (!FFocusCell && Rows.FocusRow >= 0) FFocusCell = q.CellAt(0, Rows.FocusRow);
+    FocusCurrentRow();
+    for (int r = 0; r < q.RowCount(); ++r) RepaintRow(r);
+}
+
 // ---------------------------------------------------------------- data source broadcasts
 
 void TTarvelDBGrid::ShowRecord(const TRecordRefresh& Refresh) {
@@ -291,10 +328,10 @@ bool TTarvelDBGrid::FollowRecord(TFollowRecord Why) {
     return false;
 }
 
-void TTarvelDBGrid::WriteBack(brindle::IFileDataSet* Engine, bool Editing, TWriteBackPass Pass) {
+void TTarvelDBGrid::WriteBack(brindle::IFileDataSet* Engine, bool Editing, TControlPass Pass) {
     // The cells of the editing row; while editing only the modified ones, never
     // a key field, also when blank; while inserting only non-blank ones.
-    if (Pass != TWriteBackPass::TypedCells || getIsReadOnly() || EditRow() < 0) return;
+    if (Pass != TControlPass::Cells || getIsReadOnly() || EditRow() < 0) return;
     const int row = EditRow();
     // Text still in the in-place editor belongs to its cell: the user may post
     // (or move) without leaving the cell first.
@@ -342,4 +379,18 @@ void TTarvelDBGridPrivate::SyncFocus(int Col, int Row) {
     }
     SetFocusCell(target);
     if (target) RepaintRow(Row);
+}
+
+void TTarvelDBGrid::KeepShown(bool Keep) {
+    if (Keep)
+        d->FKeptRows = d->ShownRows();
+    else
+        d->FKeptRows.reset();
+}
+
+void TTarvelDBGrid::ShowKeptAgain(TControlPass Pass) {
+    if (Pass != TControlPass::Cells || !d->FKeptRows) return;
+    const TGridRowsShown rows = std::move(*d->FKeptRows);
+    d->FKeptRows.reset();
+    d->ShowRowsAgain(rows);
 }

@@ -10,8 +10,23 @@
 #include <QPointer>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "datacontrols/TarvelDBGrid.h"
+
+/// What a grid's rows show (each cell's text and record numbers) and which
+/// cell has the focus.
+struct TGridRowsShown {
+    struct Cell {
+        QString Text;
+        std::int64_t RecNo = -1;
+        std::int64_t FilteredRecNo = -1;
+    };
+    std::vector<std::vector<Cell>> Rows;  // row -> column
+    int FocusCol = -1;
+    int FocusRow = -1;
+};
 
 /// The private part of one data grid (see above).
 class TTarvelDBGridPrivate {
@@ -38,6 +53,8 @@ public:
     bool FBuilding = false;
     /// A row was added for a new record (given back when the insert is abandoned).
     bool FInsertRowShown = false;
+    /// What the rows showed as an edit or insert started (KeepShown).
+    std::optional<TGridRowsShown> FKeptRows;
     ///@}
 
     ///@{
@@ -90,6 +107,12 @@ public:
     bool RowDiffersFromRecord(int R);
     /// The focus moves to the row of the current record; false when no row shows it.
     bool FocusCurrentRow();
+
+    /// What the rows show and which cell has the focus.
+    TGridRowsShown ShownRows() const;
+    /// Shows Rows again with no editor open and no cell modified, the focus on
+    /// the current record's row when one shows it, else where it was.
+    void ShowRowsAgain(const TGridRowsShown& Rows);
 
     /// Hides the three editors.
     void HideEditors();

@@ -1,3 +1,4 @@
+// The navigator: its ten buttons, which of them are enabled, and the engine call of each press.
 #include "datacontrols/TarvelDBNavigator.h"
 
 #include <QPointer>

@@ -1,3 +1,4 @@
+// The bound label: joining and leaving its data source's controls.
 #include "datacontrols/TarvelDBText.h"
 
 #include "filedata/TarvelVariant.h"
@@ -29,4 +30,18 @@ void TTarvelDBText::ShowRecord(const TRecordRefresh& Refresh) {
     } else if (!getDataField().trimmed().isEmpty()) {
         setCaption(tarvel::VarToStr(Refresh.Engine->GetFieldValue(getDataField())));
     }
+}
+
+void TTarvelDBText::KeepShown(bool Keep) {
+    if (Keep)
+        FKept = getCaption();
+    else
+        FKept.reset();
+}
+
+void TTarvelDBText::ShowKeptAgain(TControlPass Pass) {
+    if (Pass != TControlPass::Values || !FKept) return;
+    const QString kept = *FKept;
+    FKept.reset();
+    setCaption(kept);
 }

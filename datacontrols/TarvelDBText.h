@@ -3,6 +3,7 @@
 // record; the data source's broadcasts set its caption.
 
 #include <QString>
+#include <optional>
 
 #include "datacontrols/DataControl.h"
 #include "datacontrols/TarvelDataSource.h"
@@ -40,8 +41,13 @@ public:
     /// Shows the bound field of the current record: empty while a new record is
     /// inserted, its own name while the dataset is closed, unchanged without a field.
     void ShowRecord(const TRecordRefresh& Refresh) override;
+    /// Keeps the caption shown as an edit or insert starts, or forgets it.
+    void KeepShown(bool Keep) override;
+    /// Shows the kept caption again in the values pass, and forgets it.
+    void ShowKeptAgain(TControlPass Pass) override;
 
 private:
     TTarvelDataSource* FDataSource = nullptr;
     TTarvelDbControlFieldStr FDataField;
+    std::optional<QString> FKept;  // the caption shown as the edit began
 };

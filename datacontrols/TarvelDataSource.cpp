@@ -1,7 +1,9 @@
+// The data source: its bound controls, refreshed and prepared as the dataset moves and posts.
 #include "datacontrols/TarvelDataSource.h"
 
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 
 #include "datacontrols/DataControl.h"
 
@@ -113,7 +115,43 @@ void TTarvelDataSource::RefreshNavigators() {
 void TTarvelDataSource::RefreshGridsForState() {
     if (!FDataSet || !FDataSet->Engine()) return;
     brindle::IFileDataSet* engine = FDataSet->Engine();
+    // What the controls show as an edit or insert starts, for an abandoned one
+    // whose record cannot be read back.
+    const TEngineState now = engine->State();
+    auto editing = [](TEngineState State) { return State == TEngineState::Edit || State == TEngineState::Insert; };
+    if (editing(now) && !editing(FLastState)) KeepShown();
+    if (now == TEngineState::Browse) DropKept();
+    FLastState = now;
+    QPointer<TTarvelDataSource> self(this);
     ForEachServed(FControls.size(), [&](IDataControl* control) { control->ShowState(engine, TStateRefresh::Window); });
+    // The abandoned edit's record shows as it was until it is read back, which
+    // may not be possible now (a lost server connection).
+    if (self && now == TEngineState::Cancel && FKeptValid) ShowKeptAgain();
+}
+
+void TTarvelDataSource::KeepShown() {
+    DropKept();
+    FKeptValid = true;
+    for (const Entry& e : FControls)
+        if (IDataControl* control = e.Control ? Served(e.Control) : nullptr) {
+            control->KeepShown(true);
+            FKept.emplace_back(e.Control);
+        }
+}
+
+void TTarvelDataSource::DropKept() {
+    FKeptValid = false;
+    for (const QPointer<TComponent>& kept : std::exchange(FKept, {}))
+        if (IDataControl* control = kept ? Served(kept) : nullptr) control->KeepShown(false);
+}
+
+void TTarvelDataSource::ShowKeptAgain() {
+    // The list is taken first: a handler may free the data source meanwhile.
+    const std::vector<QPointer<TComponent>> kept = std::exchange(FKept, {});
+    FKeptValid = false;
+    for (TControlPass pass : {TControlPass::Values, TControlPass::Cells})
+        for (const QPointer<TComponent>& c : kept)
+            if (IDataControl* control = c ? Served(c) : nullptr) control->ShowKeptAgain(pass);
 }
 
 void TTarvelDataSource::PrepareControls(const TWindowMove& Move) {
@@ -187,7 +225,7 @@ void TTarvelDataSource::WriteBackControls() {
         // The record's values first, then the typed cells: a bound edit keeps the
         // text it showed when the edit began, so the cells the user typed into
         // come last and win, whichever control registered first.
-        for (TWriteBackPass pass : {TWriteBackPass::Values, TWriteBackPass::TypedCells})
+        for (TControlPass pass : {TControlPass::Values, TControlPass::Cells})
             if (self) ForEachServed(count, [&](IDataControl* control) { control->WriteBack(engine, Editing, pass); });
     };
     if (engine->State() == TEngineState::Insert) writeBack(false);

@@ -9,6 +9,7 @@
 // data source knows no control class. A control is served by exact class, never
 // by derivation: a subclass of a data-aware control is skipped by every broadcast.
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -112,7 +113,19 @@ private:
         TComponent* Control = nullptr;
     };
 
+    /// Has the bound controls keep what they show when an edit or insert starts.
+    void KeepShown();
+    /// Has the controls that kept what they showed forget it.
+    void DropKept();
+    /// Has them show it again: an abandoned edit whose record cannot be read
+    /// back (a lost server connection) shows the record as it was, never the
+    /// abandoned text or a half-filled grid.
+    void ShowKeptAgain();
+
     TTarvelDataSet* FDataSet = nullptr;
     std::vector<Entry> FControls;
-    bool FEditsStale = false;  // the last refresh of the edits failed part way
+    bool FEditsStale = false;                                           // the last refresh of the edits failed part way
+    brindle::TEngineState FLastState = brindle::TEngineState::Unknown;  // the state the grids were last adapted to
+    std::vector<QPointer<TComponent>> FKept;  // the controls that keep what they showed, in registration order
+    bool FKeptValid = false;                  // what they showed was kept and not shown again
 };

@@ -1,3 +1,4 @@
+// The grid's columns: their cells, widths and places, and the text their cells show.
 #include "datacontrols/TarvelGridColumns.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Registers the Tarvel data components and their event types for stored forms.
 #include "datacontrols/TarvelRegistration.h"
 
 #include "datacontrols/TarvelDBEdit.h"

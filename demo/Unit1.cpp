@@ -1,32 +1,21 @@
+// The demonstration's main form: its components, and the buttons that show class property values.
 #include "demo/Unit1.h"
 
 TForm1* Form1 = nullptr;
 
-namespace {
-// The component of the form called Name, of class T; a missing or different one is a broken stored form.
-template <class T>
-T* Find(TForm* Form, const char* Name) {
-    auto* c = qobject_cast<T*>(Form->FindComponent(QString::fromLatin1(Name)));
-    if (!c)
-        throw fw::Exception(
-            QStringLiteral("The stored form of %1 has no %2").arg(Form->getName(), QLatin1String(Name)));
-    return c;
-}
-}  // namespace
-
 TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     fw::InitInheritedComponent(this, QStringLiteral(":/forms/Unit1.dfm"));
-    PackagePanel1 = Find<TPackagePanel>(this, "PackagePanel1");
-    Variable1 = Find<TVariable>(this, "Variable1");
-    GroupBox1 = Find<TGroupBox>(this, "GroupBox1");
-    Edit1 = Find<TEdit>(this, "Edit1");
-    Button1 = Find<TButton>(this, "Button1");
-    Edit2 = Find<TEdit>(this, "Edit2");
-    Button2 = Find<TButton>(this, "Button2");
-    Edit3 = Find<TEdit>(this, "Edit3");
-    Button3 = Find<TButton>(this, "Button3");
-    VisualClass1 = Find<TVisualClass>(this, "VisualClass1");
-    VisualClass2 = Find<TVisualClass>(this, "VisualClass2");
+    PackagePanel1 = fw::FormComponent<TPackagePanel>(this, "PackagePanel1");
+    Variable1 = fw::FormComponent<TVariable>(this, "Variable1");
+    GroupBox1 = fw::FormComponent<TGroupBox>(this, "GroupBox1");
+    Edit1 = fw::FormComponent<TEdit>(this, "Edit1");
+    Button1 = fw::FormComponent<TButton>(this, "Button1");
+    Edit2 = fw::FormComponent<TEdit>(this, "Edit2");
+    Button2 = fw::FormComponent<TButton>(this, "Button2");
+    Edit3 = fw::FormComponent<TEdit>(this, "Edit3");
+    Button3 = fw::FormComponent<TButton>(this, "Button3");
+    VisualClass1 = fw::FormComponent<TVisualClass>(this, "VisualClass1");
+    VisualClass2 = fw::FormComponent<TVisualClass>(this, "VisualClass2");
 }
 
 // Each button shows one property value of the second class; the inherited ones

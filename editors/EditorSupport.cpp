@@ -1,3 +1,4 @@
+// What the editor dialogs share: their stored forms, number fallbacks, swatches and window flags.
 #include "editors/EditorSupport.h"
 
 #include <QFile>

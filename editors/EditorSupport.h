@@ -1,7 +1,7 @@
 #pragma once
 // What the editor dialogs share: reading a dialog's stored form (a resource of
-// the library), finding its
-// controls, the numeric fields' fallbacks, colour swatches and window options.
+// the library; fw::FormComponent finds its controls), the numeric fields'
+// fallbacks, colour swatches and window options.
 
 #include <QString>
 
@@ -17,17 +17,6 @@ namespace uwfed {
 QString DialogFormText(const char* Unit);
 /// Reads the stored form of unit Unit into Form and runs its OnCreate.
 void ReadDialogForm(TForm* Form, const char* Unit);
-
-/// The control of the dialog called Name, of class T; a missing or different one
-/// is a broken stored form and raises fw::Exception.
-template <class T>
-T* Control(TForm* Form, const char* Name) {
-    auto* c = qobject_cast<T*>(Form->FindComponent(QString::fromLatin1(Name)));
-    if (!c)
-        throw fw::Exception(
-            QStringLiteral("The stored form of %1 has no %2").arg(Form->getName(), QLatin1String(Name)));
-    return c;
-}
 
 /// The text as a decimal integer (surrounding blanks allowed), or Default when
 /// it is not one.

@@ -1,3 +1,4 @@
+// Installs the editor dialogs that the elements and the datasets open.
 #include "editors/EditorsRegistration.h"
 
 #include <memory>

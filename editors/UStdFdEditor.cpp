@@ -1,3 +1,4 @@
+// The fields editor dialog: defining a data file's fields, loading and saving them, creating the file.
 #include "editors/UStdFdEditor.h"
 
 #include <QDir>
@@ -97,43 +98,43 @@ void RemoveDataFile(const QString& Path) {
 }  // namespace
 
 TfFdEditor::TfFdEditor(TComponent* AOwner) : TForm(AOwner) {
-    using uwfed::Control;
+    using fw::FormComponent;
     uwfed::ReadDialogForm(this, "UStdFdEditor");
-    GroupBox1 = Control<TGroupBox>(this, "GroupBox1");
-    DriveComboBox1 = Control<TDriveComboBox>(this, "DriveComboBox1");
-    DirectoryListBox1 = Control<TDirectoryListBox>(this, "DirectoryListBox1");
-    GroupBox2 = Control<TGroupBox>(this, "GroupBox2");
-    RadioGroup2 = Control<TRadioGroup>(this, "RadioGroup2");
-    FileListBox1 = Control<TFileListBox>(this, "FileListBox1");
-    Button8 = Control<TButton>(this, "Button8");
-    Splitter1 = Control<TSplitter>(this, "Splitter1");
-    Panel1 = Control<TPanel>(this, "Panel1");
-    GroupBox3 = Control<TGroupBox>(this, "GroupBox3");
-    Panel2 = Control<TPanel>(this, "Panel2");
-    SpeedButton1 = Control<TSpeedButton>(this, "SpeedButton1");
-    SpeedButton2 = Control<TSpeedButton>(this, "SpeedButton2");
-    fdList = Control<TListBox>(this, "fdList");
-    Button1 = Control<TButton>(this, "Button1");
-    Button4 = Control<TButton>(this, "Button4");
-    Button5 = Control<TButton>(this, "Button5");
-    Button7 = Control<TButton>(this, "Button7");
-    Button6 = Control<TButton>(this, "Button6");
-    Label1 = Control<TLabel>(this, "Label1");
-    Bevel1 = Control<TBevel>(this, "Bevel1");
-    Label2 = Control<TLabel>(this, "Label2");
-    Edit1 = Control<TEdit>(this, "Edit1");
-    Label4 = Control<TLabel>(this, "Label4");
-    Label3 = Control<TLabel>(this, "Label3");
-    ComboBox1 = Control<TComboBox>(this, "ComboBox1");
-    Label5 = Control<TLabel>(this, "Label5");
-    Edit2 = Control<TEdit>(this, "Edit2");
-    UpDown1 = Control<TUpDown>(this, "UpDown1");
-    Label6 = Control<TLabel>(this, "Label6");
-    CheckBox1 = Control<TCheckBox>(this, "CheckBox1");
-    RadioGroup1 = Control<TRadioGroup>(this, "RadioGroup1");
-    Button9 = Control<TButton>(this, "Button9");
-    Button2 = Control<TButton>(this, "Button2");
-    Button3 = Control<TButton>(this, "Button3");
+    GroupBox1 = FormComponent<TGroupBox>(this, "GroupBox1");
+    DriveComboBox1 = FormComponent<TDriveComboBox>(this, "DriveComboBox1");
+    DirectoryListBox1 = FormComponent<TDirectoryListBox>(this, "DirectoryListBox1");
+    GroupBox2 = FormComponent<TGroupBox>(this, "GroupBox2");
+    RadioGroup2 = FormComponent<TRadioGroup>(this, "RadioGroup2");
+    FileListBox1 = FormComponent<TFileListBox>(this, "FileListBox1");
+    Button8 = FormComponent<TButton>(this, "Button8");
+    Splitter1 = FormComponent<TSplitter>(this, "Splitter1");
+    Panel1 = FormComponent<TPanel>(this, "Panel1");
+    GroupBox3 = FormComponent<TGroupBox>(this, "GroupBox3");
+    Panel2 = FormComponent<TPanel>(this, "Panel2");
+    SpeedButton1 = FormComponent<TSpeedButton>(this, "SpeedButton1");
+    SpeedButton2 = FormComponent<TSpeedButton>(this, "SpeedButton2");
+    fdList = FormComponent<TListBox>(this, "fdList");
+    Button1 = FormComponent<TButton>(this, "Button1");
+    Button4 = FormComponent<TButton>(this, "Button4");
+    Button5 = FormComponent<TButton>(this, "Button5");
+    Button7 = FormComponent<TButton>(this, "Button7");
+    Button6 = FormComponent<TButton>(this, "Button6");
+    Label1 = FormComponent<TLabel>(this, "Label1");
+    Bevel1 = FormComponent<TBevel>(this, "Bevel1");
+    Label2 = FormComponent<TLabel>(this, "Label2");
+    Edit1 = FormComponent<TEdit>(this, "Edit1");
+    Label4 = FormComponent<TLabel>(this, "Label4");
+    Label3 = FormComponent<TLabel>(this, "Label3");
+    ComboBox1 = FormComponent<TComboBox>(this, "ComboBox1");
+    Label5 = FormComponent<TLabel>(this, "Label5");
+    Edit2 = FormComponent<TEdit>(this, "Edit2");
+    UpDown1 = FormComponent<TUpDown>(this, "UpDown1");
+    Label6 = FormComponent<TLabel>(this, "Label6");
+    CheckBox1 = FormComponent<TCheckBox>(this, "CheckBox1");
+    RadioGroup1 = FormComponent<TRadioGroup>(this, "RadioGroup1");
+    Button9 = FormComponent<TButton>(this, "Button9");
+    Button2 = FormComponent<TButton>(this, "Button2");
+    Button3 = FormComponent<TButton>(this, "Button3");
     SpeedButton1->getGlyph()->SetImage(ArrowGlyph(true));
     SpeedButton2->getGlyph()->SetImage(ArrowGlyph(false));
     uwfed::RemoveBorderIcons(this);
@@ -313,7 +314,10 @@ void TfFdEditor::Button7Click(TObject*) {
     if (fdList->getItems()->Count() == 0) return;
     WithTemporaryDataSet(DataSetWithFields(), [&](TTarvelDataSet* ds) {
         QString file;
-        if (ds->FieldCount() > 0 && fw::SaveDialog(kSchemaFilter, QStringLiteral("SFD"), file)) ds->SaveToFile(file);
+        if (ds->FieldCount() > 0 && fw::SaveDialog(kSchemaFilter, QStringLiteral("SFD"), file)) {
+            ds->SaveToFile(file);
+            FileListBox1->ReadFolder();
+        }
     });
 }
 
@@ -323,6 +327,8 @@ void TfFdEditor::Button6Click(TObject*) {
         QString file;
         if (ds->FieldCount() > 0 && fw::SaveDialog(kDataFilter, QStringLiteral("XDB"), file)) {
             CreateDataFile(ds, file);
+            // The browser lists the new file before the message is answered.
+            FileListBox1->ReadFolder();
             fw::ShowMessage(QStringLiteral("Creating '*.XDB' file is success!!"));
         }
     });

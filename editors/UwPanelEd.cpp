@@ -1,3 +1,4 @@
+// The package panel editor dialog: the panel's settings, its interface card and saving its picture.
 #include "editors/UwPanelEd.h"
 
 #include <QFileInfo>
@@ -51,39 +52,39 @@ void SaveAsBitmap(const QImage& Image, const QString& FileName) {
 }  // namespace
 
 TwfPanelEditForm::TwfPanelEditForm(TPackagePanel* Edited, TComponent* AOwner) : TForm(AOwner), FEdited(Edited) {
-    using uwfed::Control;
+    using fw::FormComponent;
     uwfed::ReadDialogForm(this, "UwPanelEd");
-    PageControl1 = Control<TPageControl>(this, "PageControl1");
-    TabSheet1 = Control<TTabSheet>(this, "TabSheet1");
-    EdName = Control<TEdit>(this, "EdName");
-    EdWidth = Control<TEdit>(this, "EdWidth");
-    EdHeight = Control<TEdit>(this, "EdHeight");
-    EdTitle = Control<TEdit>(this, "EdTitle");
-    TitleColor = Control<TShape>(this, "TitleColor");
-    spbtnSetTitleColor = Control<TSpeedButton>(this, "spbtnSetTitleColor");
-    chkDebugFlow = Control<TCheckBox>(this, "chkDebugFlow");
-    chkTraceFlow = Control<TCheckBox>(this, "chkTraceFlow");
-    ChkShowFlow = Control<TCheckBox>(this, "ChkShowFlow");
-    ChkShowFlowText = Control<TCheckBox>(this, "ChkShowFlowText");
-    GrpbWorkFlowDesc = Control<TGroupBox>(this, "GrpbWorkFlowDesc");
-    EdDescNext = Control<TEdit>(this, "EdDescNext");
-    EdDescTrue = Control<TEdit>(this, "EdDescTrue");
-    EdDescFalse = Control<TEdit>(this, "EdDescFalse");
-    EdDescExcept = Control<TEdit>(this, "EdDescExcept");
-    EdDescFinally = Control<TEdit>(this, "EdDescFinally");
-    RdGrpAchieveStyle = Control<TRadioGroup>(this, "RdGrpAchieveStyle");
-    AchieveStylePanel = Control<TPanel>(this, "AchieveStylePanel");
-    CombStdErrorCodeVariable = Control<TComboBox>(this, "CombStdErrorCodeVariable");
-    CombStdErrorMsgVariable = Control<TComboBox>(this, "CombStdErrorMsgVariable");
-    CombStdStartWorkFlowOBJ = Control<TComboBox>(this, "CombStdStartWorkFlowOBJ");
-    CombStdErrorProcess = Control<TComboBox>(this, "CombStdErrorProcess");
-    BibtnApplyBasicProperty = Control<TButton>(this, "BibtnApplyBasicProperty");
-    TabSheet2 = Control<TTabSheet>(this, "TabSheet2");
-    ScrollBox1 = Control<TScrollBox>(this, "ScrollBox1");
-    Image1 = Control<TImage>(this, "Image1");
-    BtnSavePic = Control<TButton>(this, "BtnSavePic");
-    Panel1 = Control<TPanel>(this, "Panel1");
-    BitBtn1 = Control<TBitBtn>(this, "BitBtn1");
+    PageControl1 = FormComponent<TPageControl>(this, "PageControl1");
+    TabSheet1 = FormComponent<TTabSheet>(this, "TabSheet1");
+    EdName = FormComponent<TEdit>(this, "EdName");
+    EdWidth = FormComponent<TEdit>(this, "EdWidth");
+    EdHeight = FormComponent<TEdit>(this, "EdHeight");
+    EdTitle = FormComponent<TEdit>(this, "EdTitle");
+    TitleColor = FormComponent<TShape>(this, "TitleColor");
+    spbtnSetTitleColor = FormComponent<TSpeedButton>(this, "spbtnSetTitleColor");
+    chkDebugFlow = FormComponent<TCheckBox>(this, "chkDebugFlow");
+    chkTraceFlow = FormComponent<TCheckBox>(this, "chkTraceFlow");
+    ChkShowFlow = FormComponent<TCheckBox>(this, "ChkShowFlow");
+    ChkShowFlowText = FormComponent<TCheckBox>(this, "ChkShowFlowText");
+    GrpbWorkFlowDesc = FormComponent<TGroupBox>(this, "GrpbWorkFlowDesc");
+    EdDescNext = FormComponent<TEdit>(this, "EdDescNext");
+    EdDescTrue = FormComponent<TEdit>(this, "EdDescTrue");
+    EdDescFalse = FormComponent<TEdit>(this, "EdDescFalse");
+    EdDescExcept = FormComponent<TEdit>(this, "EdDescExcept");
+    EdDescFinally = FormComponent<TEdit>(this, "EdDescFinally");
+    RdGrpAchieveStyle = FormComponent<TRadioGroup>(this, "RdGrpAchieveStyle");
+    AchieveStylePanel = FormComponent<TPanel>(this, "AchieveStylePanel");
+    CombStdErrorCodeVariable = FormComponent<TComboBox>(this, "CombStdErrorCodeVariable");
+    CombStdErrorMsgVariable = FormComponent<TComboBox>(this, "CombStdErrorMsgVariable");
+    CombStdStartWorkFlowOBJ = FormComponent<TComboBox>(this, "CombStdStartWorkFlowOBJ");
+    CombStdErrorProcess = FormComponent<TComboBox>(this, "CombStdErrorProcess");
+    BibtnApplyBasicProperty = FormComponent<TButton>(this, "BibtnApplyBasicProperty");
+    TabSheet2 = FormComponent<TTabSheet>(this, "TabSheet2");
+    ScrollBox1 = FormComponent<TScrollBox>(this, "ScrollBox1");
+    Image1 = FormComponent<TImage>(this, "Image1");
+    BtnSavePic = FormComponent<TButton>(this, "BtnSavePic");
+    Panel1 = FormComponent<TPanel>(this, "Panel1");
+    BitBtn1 = FormComponent<TBitBtn>(this, "BitBtn1");
     uwfed::RemoveBorderIcons(this);
     uwfed::KeepOnTop(this);
 }

@@ -1,3 +1,4 @@
+// The flow object editor dialog: each tab filled from the object and applied back to it.
 #include "editors/UwfOBJEd.h"
 
 #include <utility>
@@ -43,75 +44,75 @@ const LineWriters LineWritersOf[TWorkFlowOBJ::LinkKindCount] = {
 }  // namespace
 
 TWorkFlowOBJEdForm::TWorkFlowOBJEdForm(TWorkFlowOBJ* Edited, TComponent* AOwner) : TForm(AOwner), FEdited(Edited) {
-    using uwfed::Control;
+    using fw::FormComponent;
     uwfed::ReadDialogForm(this, "UwfOBJEd");
-    PageControl1 = Control<TPageControl>(this, "PageControl1");
-    Panel1 = Control<TPanel>(this, "Panel1");
-    BitBtn3 = Control<TBitBtn>(this, "BitBtn3");
+    PageControl1 = FormComponent<TPageControl>(this, "PageControl1");
+    Panel1 = FormComponent<TPanel>(this, "Panel1");
+    BitBtn3 = FormComponent<TBitBtn>(this, "BitBtn3");
 
-    TabSheet1 = Control<TTabSheet>(this, "TabSheet1");
-    EdName = Control<TEdit>(this, "EdName");
-    CombFlowType = Control<TComboBox>(this, "CombFlowType");
-    EdWidth = Control<TEdit>(this, "EdWidth");
-    EdHeight = Control<TEdit>(this, "EdHeight");
-    FlowColor = Control<TShape>(this, "FlowColor");
-    spbSetColor = Control<TSpeedButton>(this, "spbSetColor");
-    FlowFocusColor = Control<TShape>(this, "FlowFocusColor");
-    SpbSetFColor = Control<TSpeedButton>(this, "SpbSetFColor");
-    Chk_DrawPic = Control<TCheckBox>(this, "Chk_DrawPic");
-    FlowPicture = Control<TImage>(this, "FlowPicture");
-    BtLoadPic = Control<TButton>(this, "BtLoadPic");
-    BtClearPic = Control<TButton>(this, "BtClearPic");
-    PageControl2 = Control<TPageControl>(this, "PageControl2");
-    TabSheet3 = Control<TTabSheet>(this, "TabSheet3");
-    MemoDescrip = Control<TMemo>(this, "MemoDescrip");
-    TabSheet4 = Control<TTabSheet>(this, "TabSheet4");
-    MemoPDL = Control<TMemo>(this, "MemoPDL");
-    BtLoadFile = Control<TButton>(this, "BtLoadFile");
-    BtnApplyBasicProperty = Control<TButton>(this, "BtnApplyBasicProperty");
+    TabSheet1 = FormComponent<TTabSheet>(this, "TabSheet1");
+    EdName = FormComponent<TEdit>(this, "EdName");
+    CombFlowType = FormComponent<TComboBox>(this, "CombFlowType");
+    EdWidth = FormComponent<TEdit>(this, "EdWidth");
+    EdHeight = FormComponent<TEdit>(this, "EdHeight");
+    FlowColor = FormComponent<TShape>(this, "FlowColor");
+    spbSetColor = FormComponent<TSpeedButton>(this, "spbSetColor");
+    FlowFocusColor = FormComponent<TShape>(this, "FlowFocusColor");
+    SpbSetFColor = FormComponent<TSpeedButton>(this, "SpbSetFColor");
+    Chk_DrawPic = FormComponent<TCheckBox>(this, "Chk_DrawPic");
+    FlowPicture = FormComponent<TImage>(this, "FlowPicture");
+    BtLoadPic = FormComponent<TButton>(this, "BtLoadPic");
+    BtClearPic = FormComponent<TButton>(this, "BtClearPic");
+    PageControl2 = FormComponent<TPageControl>(this, "PageControl2");
+    TabSheet3 = FormComponent<TTabSheet>(this, "TabSheet3");
+    MemoDescrip = FormComponent<TMemo>(this, "MemoDescrip");
+    TabSheet4 = FormComponent<TTabSheet>(this, "TabSheet4");
+    MemoPDL = FormComponent<TMemo>(this, "MemoPDL");
+    BtLoadFile = FormComponent<TButton>(this, "BtLoadFile");
+    BtnApplyBasicProperty = FormComponent<TButton>(this, "BtnApplyBasicProperty");
 
-    TabSheet2 = Control<TTabSheet>(this, "TabSheet2");
-    EdDelayMSec = Control<TEdit>(this, "EdDelayMSec");
-    ChkGoToExceptFlow = Control<TCheckBox>(this, "ChkGoToExceptFlow");
-    chkWfEnable = Control<TCheckBox>(this, "chkWfEnable");
-    ChkPause = Control<TCheckBox>(this, "ChkPause");
-    ChkRunEvent = Control<TCheckBox>(this, "ChkRunEvent");
-    ChkStopFlowIfExcept = Control<TCheckBox>(this, "ChkStopFlowIfExcept");
-    CombNextFlow = Control<TComboBox>(this, "CombNextFlow");
-    BtnClrNextFlow = Control<TButton>(this, "BtnClrNextFlow");
-    CombExceptFlow = Control<TComboBox>(this, "CombExceptFlow");
-    BtnClrExceptFlow = Control<TButton>(this, "BtnClrExceptFlow");
-    CombFinallyFlow = Control<TComboBox>(this, "CombFinallyFlow");
-    BtnClrFinallyFlow = Control<TButton>(this, "BtnClrFinallyFlow");
-    GroupTDecision = Control<TGroupBox>(this, "GroupTDecision");
-    RdGConditionState = Control<TRadioGroup>(this, "RdGConditionState");
-    CombConditionOperation = Control<TComboBox>(this, "CombConditionOperation");
-    CombConditionVariable = Control<TComboBox>(this, "CombConditionVariable");
-    CombTrueFlow = Control<TComboBox>(this, "CombTrueFlow");
-    BtnClrTrueFlow = Control<TButton>(this, "BtnClrTrueFlow");
-    CombFalseFlow = Control<TComboBox>(this, "CombFalseFlow");
-    BtnClrFalseFlow = Control<TButton>(this, "BtnClrFalseFlow");
-    BtnApplyBehaviorProperty = Control<TButton>(this, "BtnApplyBehaviorProperty");
+    TabSheet2 = FormComponent<TTabSheet>(this, "TabSheet2");
+    EdDelayMSec = FormComponent<TEdit>(this, "EdDelayMSec");
+    ChkGoToExceptFlow = FormComponent<TCheckBox>(this, "ChkGoToExceptFlow");
+    chkWfEnable = FormComponent<TCheckBox>(this, "chkWfEnable");
+    ChkPause = FormComponent<TCheckBox>(this, "ChkPause");
+    ChkRunEvent = FormComponent<TCheckBox>(this, "ChkRunEvent");
+    ChkStopFlowIfExcept = FormComponent<TCheckBox>(this, "ChkStopFlowIfExcept");
+    CombNextFlow = FormComponent<TComboBox>(this, "CombNextFlow");
+    BtnClrNextFlow = FormComponent<TButton>(this, "BtnClrNextFlow");
+    CombExceptFlow = FormComponent<TComboBox>(this, "CombExceptFlow");
+    BtnClrExceptFlow = FormComponent<TButton>(this, "BtnClrExceptFlow");
+    CombFinallyFlow = FormComponent<TComboBox>(this, "CombFinallyFlow");
+    BtnClrFinallyFlow = FormComponent<TButton>(this, "BtnClrFinallyFlow");
+    GroupTDecision = FormComponent<TGroupBox>(this, "GroupTDecision");
+    RdGConditionState = FormComponent<TRadioGroup>(this, "RdGConditionState");
+    CombConditionOperation = FormComponent<TComboBox>(this, "CombConditionOperation");
+    CombConditionVariable = FormComponent<TComboBox>(this, "CombConditionVariable");
+    CombTrueFlow = FormComponent<TComboBox>(this, "CombTrueFlow");
+    BtnClrTrueFlow = FormComponent<TButton>(this, "BtnClrTrueFlow");
+    CombFalseFlow = FormComponent<TComboBox>(this, "CombFalseFlow");
+    BtnClrFalseFlow = FormComponent<TButton>(this, "BtnClrFalseFlow");
+    BtnApplyBehaviorProperty = FormComponent<TButton>(this, "BtnApplyBehaviorProperty");
 
-    TabSheet5 = Control<TTabSheet>(this, "TabSheet5");
-    RdGLinkLineType = Control<TRadioGroup>(this, "RdGLinkLineType");
-    Panel2 = Control<TPanel>(this, "Panel2");
-    LineColor = Control<TShape>(this, "LineColor");
-    SpeedButton1 = Control<TSpeedButton>(this, "SpeedButton1");
-    EdLineWidth = Control<TEdit>(this, "EdLineWidth");
-    EdOffsetX = Control<TEdit>(this, "EdOffsetX");
-    EdOffsetY = Control<TEdit>(this, "EdOffsetY");
-    CombOblique = Control<TComboBox>(this, "CombOblique");
-    BtnApplyLinkLineProperty = Control<TButton>(this, "BtnApplyLinkLineProperty");
+    TabSheet5 = FormComponent<TTabSheet>(this, "TabSheet5");
+    RdGLinkLineType = FormComponent<TRadioGroup>(this, "RdGLinkLineType");
+    Panel2 = FormComponent<TPanel>(this, "Panel2");
+    LineColor = FormComponent<TShape>(this, "LineColor");
+    SpeedButton1 = FormComponent<TSpeedButton>(this, "SpeedButton1");
+    EdLineWidth = FormComponent<TEdit>(this, "EdLineWidth");
+    EdOffsetX = FormComponent<TEdit>(this, "EdOffsetX");
+    EdOffsetY = FormComponent<TEdit>(this, "EdOffsetY");
+    CombOblique = FormComponent<TComboBox>(this, "CombOblique");
+    BtnApplyLinkLineProperty = FormComponent<TButton>(this, "BtnApplyLinkLineProperty");
 
-    TabSheet6 = Control<TTabSheet>(this, "TabSheet6");
-    CombOperationBeforeRunFocus = Control<TComboBox>(this, "CombOperationBeforeRunFocus");
-    RdGOperationRunFocus = Control<TRadioGroup>(this, "RdGOperationRunFocus");
-    CombOperationRunFocus = Control<TComboBox>(this, "CombOperationRunFocus");
-    CombOperationAfterRunFocus = Control<TComboBox>(this, "CombOperationAfterRunFocus");
-    CombOperationExcept = Control<TComboBox>(this, "CombOperationExcept");
-    CombOperationFinally = Control<TComboBox>(this, "CombOperationFinally");
-    BtnApplyUseOperationProperty = Control<TButton>(this, "BtnApplyUseOperationProperty");
+    TabSheet6 = FormComponent<TTabSheet>(this, "TabSheet6");
+    CombOperationBeforeRunFocus = FormComponent<TComboBox>(this, "CombOperationBeforeRunFocus");
+    RdGOperationRunFocus = FormComponent<TRadioGroup>(this, "RdGOperationRunFocus");
+    CombOperationRunFocus = FormComponent<TComboBox>(this, "CombOperationRunFocus");
+    CombOperationAfterRunFocus = FormComponent<TComboBox>(this, "CombOperationAfterRunFocus");
+    CombOperationExcept = FormComponent<TComboBox>(this, "CombOperationExcept");
+    CombOperationFinally = FormComponent<TComboBox>(this, "CombOperationFinally");
+    BtnApplyUseOperationProperty = FormComponent<TButton>(this, "BtnApplyUseOperationProperty");
 }
 
 void TWorkFlowOBJEdForm::FormShow(TObject*) {

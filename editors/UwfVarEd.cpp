@@ -1,3 +1,4 @@
+// The variable editor dialog: the variable's settings and stepping through its values.
 #include "editors/UwfVarEd.h"
 
 #include "editors/EditorSupport.h"
@@ -17,25 +18,25 @@ QString ItemDesc(TVariable* Variable, int Index) {
 }  // namespace
 
 TwfVarEdForm::TwfVarEdForm(TVariable* Edited, TComponent* AOwner) : TForm(AOwner), FEdited(Edited) {
-    using uwfed::Control;
+    using fw::FormComponent;
     uwfed::ReadDialogForm(this, "UwfVarEd");
-    EdName = Control<TEdit>(this, "EdName");
-    EdDescrip = Control<TEdit>(this, "EdDescrip");
-    EdWidth = Control<TEdit>(this, "EdWidth");
-    EdHeight = Control<TEdit>(this, "EdHeight");
-    FlowColor = Control<TShape>(this, "FlowColor");
-    spbSetColor = Control<TSpeedButton>(this, "spbSetColor");
-    RdScopGroup = Control<TRadioGroup>(this, "RdScopGroup");
-    RdAccessGroup = Control<TRadioGroup>(this, "RdAccessGroup");
-    CombFlowType = Control<TComboBox>(this, "CombFlowType");
-    EdArrayCount = Control<TEdit>(this, "EdArrayCount");
-    EdValueIndex = Control<TEdit>(this, "EdValueIndex");
-    SpeedButton1 = Control<TSpeedButton>(this, "SpeedButton1");
-    SpeedButton2 = Control<TSpeedButton>(this, "SpeedButton2");
-    EdValue = Control<TEdit>(this, "EdValue");
-    EdIndexDesc = Control<TEdit>(this, "EdIndexDesc");
-    Button1 = Control<TButton>(this, "Button1");
-    BitBtn1 = Control<TBitBtn>(this, "BitBtn1");
+    EdName = FormComponent<TEdit>(this, "EdName");
+    EdDescrip = FormComponent<TEdit>(this, "EdDescrip");
+    EdWidth = FormComponent<TEdit>(this, "EdWidth");
+    EdHeight = FormComponent<TEdit>(this, "EdHeight");
+    FlowColor = FormComponent<TShape>(this, "FlowColor");
+    spbSetColor = FormComponent<TSpeedButton>(this, "spbSetColor");
+    RdScopGroup = FormComponent<TRadioGroup>(this, "RdScopGroup");
+    RdAccessGroup = FormComponent<TRadioGroup>(this, "RdAccessGroup");
+    CombFlowType = FormComponent<TComboBox>(this, "CombFlowType");
+    EdArrayCount = FormComponent<TEdit>(this, "EdArrayCount");
+    EdValueIndex = FormComponent<TEdit>(this, "EdValueIndex");
+    SpeedButton1 = FormComponent<TSpeedButton>(this, "SpeedButton1");
+    SpeedButton2 = FormComponent<TSpeedButton>(this, "SpeedButton2");
+    EdValue = FormComponent<TEdit>(this, "EdValue");
+    EdIndexDesc = FormComponent<TEdit>(this, "EdIndexDesc");
+    Button1 = FormComponent<TButton>(this, "Button1");
+    BitBtn1 = FormComponent<TBitBtn>(this, "BitBtn1");
     uwfed::RemoveBorderIcons(this);
     uwfed::KeepOnTop(this);
 }

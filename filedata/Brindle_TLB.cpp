@@ -1,3 +1,4 @@
+// The engine interface in the framework's types: its calls, its creator and the data procedures.
 #include "filedata/Brindle_TLB.h"
 
 #include <QScopedValueRollback>

@@ -1,3 +1,4 @@
+// Values between the record store and the framework: engine values to variants and back.
 #include "filedata/TarvelVariant.h"
 
 #include <cstdint>

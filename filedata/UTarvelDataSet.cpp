@@ -1,3 +1,4 @@
+// The dataset: its engine, fields and filter lines, the data file gate, and other users' changes.
 #include "filedata/UTarvelDataSet.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// A field accessor's reads and writes, through its dataset's engine.
 #include "filedata/WarpField.h"
 
 #include "filedata/TarvelVariant.h"

@@ -1,3 +1,4 @@
+// The element base: its anchor points, run-time dragging, and its panel's refresh when it moves.
 #include "flow/ATomGraphicControls.h"
 
 #include "flow/PackagePanel.h"

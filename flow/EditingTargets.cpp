@@ -1,3 +1,4 @@
+// The elements' editor dialogs, and the name lists the dialogs fill their drop-downs from.
 #include "flow/EditingTargets.h"
 
 #include <array>

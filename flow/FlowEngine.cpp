@@ -1,5 +1,4 @@
-// The flow engine: RunFlow, ContinueFlow, EvaluateCondition and ShowFocus of a
-// flow object.
+// The flow engine: a flow object's RunFlow, ContinueFlow, EvaluateCondition and ShowFocus.
 //
 // A run goes from node to node in a loop (RunFlow): each node's own part is
 // RunStep, which returns the node to continue with. Sub-flows (Except, Finally,

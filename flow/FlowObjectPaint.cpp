@@ -1,5 +1,5 @@
-// Painting of the flow nodes: a flow object draws its link lines on the package
-// panel, then its symbol (render/FlowShapes, render/LinkLines).
+// Painting of the flow nodes: their link lines on the panel, then their symbol.
+// The drawing itself is render/FlowShapes and render/LinkLines.
 
 #include <QMetaObject>
 #include <QSize>

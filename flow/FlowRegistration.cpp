@@ -1,3 +1,4 @@
+// Registers the flow-side component classes and event types for stored forms.
 #include "flow/FlowRegistration.h"
 
 #include <mutex>

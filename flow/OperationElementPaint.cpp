@@ -1,5 +1,5 @@
-// Painting of the operations (render/OperationPaint): the plain operation, the
-// assignment, the operations group and the event operation.
+// Painting of the four operation kinds with render/OperationPaint.
+// They are the plain operation, the assignment, the group and the event operation.
 
 #include <QMetaObject>
 #include <QSize>

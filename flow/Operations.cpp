@@ -1,3 +1,4 @@
+// The operations: assignments, event operations and operation groups, and what each runs.
 #include "flow/Operations.h"
 
 #include <QMetaObject>

@@ -1,3 +1,4 @@
+// The package panel: its elements, drops onto it, its editor, its snapshot and its link labels.
 #include "flow/PackagePanel.h"
 
 #include <QPainter>

@@ -1,5 +1,5 @@
-// Painting of the package panel: its board and title bar (render/PanelPaint),
-// then the snapshot of the drawing is marked stale.
+// Painting of the package panel's board and title bar (render/PanelPaint).
+// After a paint, the snapshot of the drawing is marked stale.
 
 #include "flow/PackagePanel.h"
 #include "render/PanelPaint.h"

@@ -1,3 +1,4 @@
+// The panel's preview password: its hash, its check, and the older reversible scrambling.
 #include "flow/PreviewPassword.h"
 
 #include <sodium.h>

@@ -1,3 +1,4 @@
+// Registers the event types of the flow suite's callbacks.
 #include "flow/UwfTypes.h"
 
 namespace uwf {

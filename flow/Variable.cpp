@@ -1,3 +1,4 @@
+// Variables: their value items, stepping through an array's values, and their editor.
 #include "flow/Variable.h"
 
 #include <QPointer>

@@ -1,5 +1,5 @@
-// Painting of a variable (render/VariablePaint): the paint also hands back the
-// index caption and the value of the current item, which the variable keeps.
+// Painting of a variable with render/VariablePaint.
+// The paint also hands back the index caption and the current item's value, which the variable keeps.
 
 #include "flow/Variable.h"
 #include "render/VariablePaint.h"

@@ -1,3 +1,4 @@
+// Boolean conversion of variants and texts by the framework's variant rules.
 #include "flow/VariantBoolean.h"
 
 #include <QLocale>

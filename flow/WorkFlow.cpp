@@ -1,3 +1,4 @@
+// Flow nodes: the node as a picture, and the flow object with its links and operation slots.
 #include "flow/WorkFlow.h"
 
 #include <QPointer>

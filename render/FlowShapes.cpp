@@ -1,3 +1,4 @@
+// Flowchart symbols: each style's outline and fill, and the paint of one node.
 #include "render/FlowShapes.h"
 
 #include <array>

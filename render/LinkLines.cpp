@@ -1,3 +1,4 @@
+// Link lines: routing, arrow heads, labels, and which links of a flow object show.
 #include "render/LinkLines.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Operations drawn as captioned boxes, one look per kind.
 #include "render/OperationPaint.h"
 
 #include <QLocale>

@@ -1,3 +1,4 @@
+// The package panel's board (plain or an interface card) and its title bar.
 #include "render/PanelPaint.h"
 
 using namespace uwf;

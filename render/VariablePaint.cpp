@@ -1,3 +1,4 @@
+// A variable drawn as a rounded box with its title, value and array index.
 #include "render/VariablePaint.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Aligning, spreading and nudging the selected elements, and the snap grid.
 #include "studio/Arrange.h"
 
 #include <QPaintEvent>

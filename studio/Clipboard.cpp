@@ -1,3 +1,4 @@
+// Cut, copy, duplicate and paste of elements as stored-form text.
 #include "studio/Clipboard.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// The palette's other components: listing them, adding them, inspecting the non-visual ones.
 #include "studio/ComponentPalette.h"
 
 #include <QIcon>

@@ -1,3 +1,4 @@
+// Studio documents: reading and writing them, adding elements, the link rules and element lists.
 #include "studio/Document.h"
 
 #include <QCoreApplication>

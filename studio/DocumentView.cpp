@@ -1,3 +1,4 @@
+// The document's view: its scrolling holder, the selection frames and the mouse on the document.
 #include "studio/DocumentView.h"
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// The editing mouse gestures: selecting, moving, band selection and the selection's handles.
 #include "studio/EditGesture.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// Exporting a window of the document as a PNG, SVG or PDF file.
 #include "studio/Export.h"
 
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// A run of a document's flow, and the output lines it writes.
 #include "studio/FlowRun.h"
 
 #include "flow/FlowEngine.h"

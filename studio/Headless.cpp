@@ -1,3 +1,4 @@
+// The headless run from the command line, which answers every question itself.
 #include "studio/Headless.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// The Locals pane: the variables, where a run is and its nesting, and values edited while paused.
 #include "studio/LocalsPane.h"
 
 #include <QHeaderView>

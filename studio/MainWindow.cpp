@@ -1,3 +1,4 @@
+// The studio's main window: its panes, the document, edits as undo steps, links and runs.
 #include "studio/MainWindow.h"
 
 #include <memory>

@@ -190,9 +190,19 @@ protected:
 
 private:
     friend class RunControls;
+    // The menus, tool bars and keys, in the order they appear.
     void BuildActions();
     void BuildPalette();
+    void BuildFileMenu();
+    // The Edit menu; returns the link mode action, which the edit bar shows too.
+    QAction* BuildEditMenu();
     void BuildEditingActions(QMenu* Edit);
+    void BuildNudgeActions();
+    void BuildViewMenu();
+    void BuildArrangeMenu();
+    void BuildEditBar(QAction* LinkMode);
+    void BuildRunMenu();
+    void BuildHelpMenu();
     void StartRecovery();
     void ShowDocument(TForm* Form, const QString& FileName);
     // Replaces the document by the one in Text (undo and redo); the selection follows by name.

@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QUndoStack>
 #include <functional>
+#include <utility>
 
 #include "framework/app/Dialogs.h"
 #include "studio/ComponentPalette.h"
@@ -36,32 +37,48 @@ QString MainWindow::RunKeysText() {
 namespace {
 constexpr int MaxRecent = 8;
 const char* const RecentKey = "recentFiles";
+
+// An action of Window called Name (Action() finds it by that name), with its key
+// when there is one, running Slot when triggered.
+template <class Slot>
+QAction* MakeAction(QWidget* Window, const QString& Name, const QString& Text, const QKeySequence& Key, Slot&& Run) {
+    auto* a = new QAction(Text, Window);
+    a->setObjectName(Name);
+    if (!Key.isEmpty()) a->setShortcut(Key);
+    QObject::connect(a, &QAction::triggered, Window, std::forward<Slot>(Run));
+    return a;
+}
 }  // namespace
 
 void MainWindow::BuildActions() {
-    auto make = [this](const QString& Name, const QString& Text, const QKeySequence& Key, auto Slot) {
-        auto* a = new QAction(Text, this);
-        a->setObjectName(Name);
-        if (!Key.isEmpty()) a->setShortcut(Key);
-        connect(a, &QAction::triggered, this, Slot);
-        return a;
-    };
+    BuildFileMenu();
+    QAction* linkMode = BuildEditMenu();
+    BuildEditBar(linkMode);
+    BuildRunMenu();
+    BuildHelpMenu();
+    RebuildRecentMenu();
+}
+
+void MainWindow::BuildFileMenu() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
-    file->addAction(make(QStringLiteral("New"), tr("&New"), QKeySequence::New, [this] {
+    file->addAction(MakeAction(this, QStringLiteral("New"), tr("&New"), QKeySequence::New, [this] {
         if (MaybeSave()) NewDocument();
     }));
-    file->addAction(make(QStringLiteral("Open"), tr("&Open..."), QKeySequence::Open, [this] { Open(); }));
+    file->addAction(MakeAction(this, QStringLiteral("Open"), tr("&Open..."), QKeySequence::Open, [this] { Open(); }));
     FRecentMenu = file->addMenu(tr("Open &Recent"));
-    file->addAction(make(QStringLiteral("Save"), tr("&Save"), QKeySequence::Save, [this] { Save(); }));
-    file->addAction(make(QStringLiteral("SaveAs"), tr("Save &As..."), QKeySequence::SaveAs, [this] { SaveAs(); }));
-    file->addSeparator();
-    file->addAction(make(QStringLiteral("ExportDocument"), tr("&Export document..."),
-                         QKeySequence(Qt::CTRL | Qt::Key_E), [this] { Export(false); }));
+    file->addAction(MakeAction(this, QStringLiteral("Save"), tr("&Save"), QKeySequence::Save, [this] { Save(); }));
     file->addAction(
-        make(QStringLiteral("ExportPanel"), tr("Export &panel..."), QKeySequence(), [this] { Export(true); }));
+        MakeAction(this, QStringLiteral("SaveAs"), tr("Save &As..."), QKeySequence::SaveAs, [this] { SaveAs(); }));
     file->addSeparator();
-    file->addAction(make(QStringLiteral("Quit"), tr("&Quit"), QKeySequence::Quit, [this] { close(); }));
+    file->addAction(MakeAction(this, QStringLiteral("ExportDocument"), tr("&Export document..."),
+                               QKeySequence(Qt::CTRL | Qt::Key_E), [this] { Export(false); }));
+    file->addAction(MakeAction(this, QStringLiteral("ExportPanel"), tr("Export &panel..."), QKeySequence(),
+                               [this] { Export(true); }));
+    file->addSeparator();
+    file->addAction(MakeAction(this, QStringLiteral("Quit"), tr("&Quit"), QKeySequence::Quit, [this] { close(); }));
+}
 
+QAction* MainWindow::BuildEditMenu() {
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     QAction* undo = FUndo->Stack()->createUndoAction(this, tr("&Undo"));
     undo->setObjectName(QStringLiteral("Undo"));
@@ -76,22 +93,28 @@ void MainWindow::BuildActions() {
     edit->addAction(undo);
     edit->addAction(redo);
     edit->addSeparator();
-    edit->addAction(make(QStringLiteral("Delete"), tr("&Delete"), QKeySequence::Delete, [this] { DeleteSelected(); }));
-    QAction* linkMode = make(QStringLiteral("LinkMode"), tr("&Link"), QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
-        Status(Action(QStringLiteral("LinkMode"))->isChecked() ? tr("Drag from one flow object to another to link them")
-                                                               : tr("Ready"));
-    });
+    edit->addAction(
+        MakeAction(this, QStringLiteral("Delete"), tr("&Delete"), QKeySequence::Delete, [this] { DeleteSelected(); }));
+    QAction* linkMode =
+        MakeAction(this, QStringLiteral("LinkMode"), tr("&Link"), QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
+            Status(Action(QStringLiteral("LinkMode"))->isChecked()
+                       ? tr("Drag from one flow object to another to link them")
+                       : tr("Ready"));
+        });
     linkMode->setCheckable(true);
     edit->addAction(linkMode);
     BuildEditingActions(edit);
+    return linkMode;
+}
 
+void MainWindow::BuildEditBar(QAction* LinkMode) {
     QToolBar* editBar = addToolBar(tr("Edit"));
     editBar->setObjectName(QStringLiteral("EditBar"));
     // The tool bar's buttons keep their texts, so the buttons after them stay in place.
     QAction* undoButton =
-        make(QStringLiteral("UndoButton"), tr("Undo"), QKeySequence(), [this] { FUndo->Stack()->undo(); });
+        MakeAction(this, QStringLiteral("UndoButton"), tr("Undo"), QKeySequence(), [this] { FUndo->Stack()->undo(); });
     QAction* redoButton =
-        make(QStringLiteral("RedoButton"), tr("Redo"), QKeySequence(), [this] { FUndo->Stack()->redo(); });
+        MakeAction(this, QStringLiteral("RedoButton"), tr("Redo"), QKeySequence(), [this] { FUndo->Stack()->redo(); });
     connect(FUndo->Stack(), &QUndoStack::canUndoChanged, undoButton, &QAction::setEnabled);
     connect(FUndo->Stack(), &QUndoStack::canRedoChanged, redoButton, &QAction::setEnabled);
     undoButton->setEnabled(false);
@@ -100,7 +123,7 @@ void MainWindow::BuildActions() {
     editBar->addAction(redoButton);
     editBar->addAction(Action(QStringLiteral("Delete")));
     editBar->addSeparator();
-    editBar->addAction(linkMode);
+    editBar->addAction(LinkMode);
     FLinkKindBox = new QComboBox;
     FLinkKindBox->setObjectName(QStringLiteral("LinkKind"));
     for (int k = 0; k < TWorkFlowOBJ::LinkKindCount; ++k)
@@ -108,7 +131,9 @@ void MainWindow::BuildActions() {
     connect(FLinkKindBox, &QComboBox::activated, this,
             [this](int K) { SetLinkKind(static_cast<TWorkFlowOBJ::LinkKind>(K)); });
     editBar->addWidget(FLinkKindBox);
+}
 
+void MainWindow::BuildRunMenu() {
     QMenu* run = menuBar()->addMenu(tr("&Run"));
     QToolBar* runBar = addToolBar(tr("Run"));
     runBar->setObjectName(QStringLiteral("RunBar"));
@@ -127,28 +152,32 @@ void MainWindow::BuildActions() {
         {"Stop", "Stop", QKeySequence(Qt::SHIFT | Qt::Key_F5), [this] { StopRun(); }},
     };
     for (const auto& r : runs) {
-        QAction* a = make(QString::fromLatin1(r.Name), tr(r.Text), r.Key, r.Slot);
+        QAction* a = MakeAction(this, QString::fromLatin1(r.Name), tr(r.Text), r.Key, r.Slot);
         // The run keys work wherever the keyboard is in the window, docks included.
         a->setShortcutContext(Qt::WindowShortcut);
         run->addAction(a);
         runBar->addAction(a);
     }
     run->addSeparator();
-    run->addAction(
-        make(QStringLiteral("RunFromHere"), tr("Run from &here"), QKeySequence(), [this] { RunFromSelected(); }));
-    run->addAction(make(QStringLiteral("ToggleBreakpoint"), tr("Toggle &breakpoint"),
-                        QKeySequence(Qt::CTRL | Qt::Key_B), [this] { ToggleBreakpoint(); }));
-    QAction* keep = make(QStringLiteral("KeepValues"), tr("&Keep values after a run"), QKeySequence(), [] {});
+    run->addAction(MakeAction(this, QStringLiteral("RunFromHere"), tr("Run from &here"), QKeySequence(),
+                              [this] { RunFromSelected(); }));
+    run->addAction(MakeAction(this, QStringLiteral("ToggleBreakpoint"), tr("Toggle &breakpoint"),
+                              QKeySequence(Qt::CTRL | Qt::Key_B), [this] { ToggleBreakpoint(); }));
+    QAction* keep =
+        MakeAction(this, QStringLiteral("KeepValues"), tr("&Keep values after a run"), QKeySequence(), [] {});
     keep->setCheckable(true);
     keep->setToolTip(tr("Keep what a run leaves in the document, as an edit that can be undone"));
     run->addAction(keep);
     run->addSeparator();
-    run->addAction(
-        make(QStringLiteral("ClearOutput"), tr("Clear output"), QKeySequence(), [this] { FOutput->clear(); }));
+    run->addAction(MakeAction(this, QStringLiteral("ClearOutput"), tr("Clear output"), QKeySequence(),
+                              [this] { FOutput->clear(); }));
+}
 
+void MainWindow::BuildHelpMenu() {
     QMenu* help = menuBar()->addMenu(tr("&Help"));
-    help->addAction(make(QStringLiteral("RunKeys"), tr("&Run keys"), QKeySequence(),
-                         [] { fw::MessageDlg(RunKeysText(), mtInformation, TMsgDlgButtons(mbOK), tr("Run keys")); }));
+    help->addAction(MakeAction(this, QStringLiteral("RunKeys"), tr("&Run keys"), QKeySequence(), [] {
+        fw::MessageDlg(RunKeysText(), mtInformation, TMsgDlgButtons(mbOK), tr("Run keys"));
+    }));
     FExamplesMenu = help->addMenu(tr("&Examples"));
     FExamplesMenu->setObjectName(QStringLiteral("ExamplesMenu"));
     const QDir dir(ExamplesDir());
@@ -166,26 +195,24 @@ void MainWindow::BuildActions() {
                 OpenFile(copy);
         });
     }
-    RebuildRecentMenu();
 }
 
 void MainWindow::BuildEditingActions(QMenu* Edit) {
-    auto make = [this](const QString& Name, const QString& Text, const QKeySequence& Key, auto Slot) {
-        auto* a = new QAction(Text, this);
-        a->setObjectName(Name);
-        if (!Key.isEmpty()) a->setShortcut(Key);
-        connect(a, &QAction::triggered, this, Slot);
-        return a;
-    };
     Edit->addSeparator();
-    Edit->addAction(make(QStringLiteral("Cut"), tr("Cu&t"), QKeySequence::Cut, [this] { CutSelection(); }));
-    Edit->addAction(make(QStringLiteral("Copy"), tr("&Copy"), QKeySequence::Copy, [this] { CopySelection(); }));
-    Edit->addAction(make(QStringLiteral("Paste"), tr("&Paste"), QKeySequence::Paste, [this] { Paste(); }));
-    Edit->addAction(make(QStringLiteral("Duplicate"), tr("D&uplicate"), QKeySequence(Qt::CTRL | Qt::Key_D),
-                         [this] { DuplicateSelection(); }));
+    Edit->addAction(MakeAction(this, QStringLiteral("Cut"), tr("Cu&t"), QKeySequence::Cut, [this] { CutSelection(); }));
     Edit->addAction(
-        make(QStringLiteral("SelectAll"), tr("Select &All"), QKeySequence::SelectAll, [this] { SelectAll(); }));
+        MakeAction(this, QStringLiteral("Copy"), tr("&Copy"), QKeySequence::Copy, [this] { CopySelection(); }));
+    Edit->addAction(MakeAction(this, QStringLiteral("Paste"), tr("&Paste"), QKeySequence::Paste, [this] { Paste(); }));
+    Edit->addAction(MakeAction(this, QStringLiteral("Duplicate"), tr("D&uplicate"), QKeySequence(Qt::CTRL | Qt::Key_D),
+                               [this] { DuplicateSelection(); }));
+    Edit->addAction(MakeAction(this, QStringLiteral("SelectAll"), tr("Select &All"), QKeySequence::SelectAll,
+                               [this] { SelectAll(); }));
+    BuildNudgeActions();
+    BuildViewMenu();
+    BuildArrangeMenu();
+}
 
+void MainWindow::BuildNudgeActions() {
     // The arrows move the selection when the document has the focus (elsewhere
     // they keep their own work: lists, the inspector's editors).
     const struct {
@@ -201,26 +228,30 @@ void MainWindow::BuildEditingActions(QMenu* Edit) {
     for (const auto& n : nudges) {
         for (const bool far : {false, true}) {
             const int step = far ? 10 : 1;
-            QAction* a = make(QString::fromLatin1(n.Name) + (far ? QStringLiteral("Far") : QString()), QString(),
-                              QKeySequence(far ? (Qt::SHIFT | n.Key) : n.Key),
-                              [this, dx = n.Dx * step, dy = n.Dy * step] { MoveSelection(dx, dy); });
+            QAction* a = MakeAction(this, QString::fromLatin1(n.Name) + (far ? QStringLiteral("Far") : QString()),
+                                    QString(), QKeySequence(far ? (Qt::SHIFT | n.Key) : n.Key),
+                                    [this, dx = n.Dx * step, dy = n.Dy * step] { MoveSelection(dx, dy); });
             a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             FView->addAction(a);
         }
     }
+}
 
+void MainWindow::BuildViewMenu() {
     QMenu* view = menuBar()->addMenu(tr("&View"));
-    QAction* zoomIn =
-        make(QStringLiteral("ZoomIn"), tr("Zoom &in"), QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { StepZoom(1); });
+    QAction* zoomIn = MakeAction(this, QStringLiteral("ZoomIn"), tr("Zoom &in"), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+                                 [this] { StepZoom(1); });
     zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence::ZoomIn});
     view->addAction(zoomIn);
-    view->addAction(make(QStringLiteral("ZoomOut"), tr("Zoom &out"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
-                         [this] { StepZoom(-1); }));
-    view->addAction(make(QStringLiteral("ZoomFit"), tr("&Fit the document"), QKeySequence(Qt::CTRL | Qt::Key_0),
-                         [this] { ZoomToFit(); }));
-    view->addAction(make(QStringLiteral("ZoomActual"), tr("&Actual size"), QKeySequence(Qt::CTRL | Qt::Key_1),
-                         [this] { SetZoom(1.0); }));
+    view->addAction(MakeAction(this, QStringLiteral("ZoomOut"), tr("Zoom &out"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                               [this] { StepZoom(-1); }));
+    view->addAction(MakeAction(this, QStringLiteral("ZoomFit"), tr("&Fit the document"),
+                               QKeySequence(Qt::CTRL | Qt::Key_0), [this] { ZoomToFit(); }));
+    view->addAction(MakeAction(this, QStringLiteral("ZoomActual"), tr("&Actual size"),
+                               QKeySequence(Qt::CTRL | Qt::Key_1), [this] { SetZoom(1.0); }));
+}
 
+void MainWindow::BuildArrangeMenu() {
     QMenu* arrange = menuBar()->addMenu(tr("&Arrange"));
     const struct {
         const char* Name;
@@ -235,22 +266,22 @@ void MainWindow::BuildEditingActions(QMenu* Edit) {
         {"AlignMiddles", "Align &middles", AlignEdge::VerticalCentre},
     };
     for (const auto& a : aligns)
-        arrange->addAction(
-            make(QString::fromLatin1(a.Name), tr(a.Text), QKeySequence(), [this, e = a.Edge] { AlignSelection(e); }));
+        arrange->addAction(MakeAction(this, QString::fromLatin1(a.Name), tr(a.Text), QKeySequence(),
+                                      [this, e = a.Edge] { AlignSelection(e); }));
     arrange->addSeparator();
-    arrange->addAction(make(QStringLiteral("DistributeAcross"), tr("Spread &across"), QKeySequence(),
-                            [this] { DistributeSelection(Qt::Horizontal); }));
-    arrange->addAction(make(QStringLiteral("DistributeDown"), tr("Spread &down"), QKeySequence(),
-                            [this] { DistributeSelection(Qt::Vertical); }));
+    arrange->addAction(MakeAction(this, QStringLiteral("DistributeAcross"), tr("Spread &across"), QKeySequence(),
+                                  [this] { DistributeSelection(Qt::Horizontal); }));
+    arrange->addAction(MakeAction(this, QStringLiteral("DistributeDown"), tr("Spread &down"), QKeySequence(),
+                                  [this] { DistributeSelection(Qt::Vertical); }));
     arrange->addSeparator();
-    QAction* snap =
-        make(QStringLiteral("SnapToGrid"), tr("&Snap to grid"), QKeySequence(Qt::CTRL | Qt::Key_G), [this](bool On) {
-            const int size = QSettings().value(QStringLiteral("snapGridSize"), 8).toInt();
-            SetSnapGrid(On ? size : 0);
-        });
+    QAction* snap = MakeAction(this, QStringLiteral("SnapToGrid"), tr("&Snap to grid"),
+                               QKeySequence(Qt::CTRL | Qt::Key_G), [this](bool On) {
+                                   const int size = QSettings().value(QStringLiteral("snapGridSize"), 8).toInt();
+                                   SetSnapGrid(On ? size : 0);
+                               });
     snap->setCheckable(true);
     arrange->addAction(snap);
-    arrange->addAction(make(QStringLiteral("GridSize"), tr("&Grid size..."), QKeySequence(), [this] {
+    arrange->addAction(MakeAction(this, QStringLiteral("GridSize"), tr("&Grid size..."), QKeySequence(), [this] {
         bool ok = false;
         const int now = QSettings().value(QStringLiteral("snapGridSize"), 8).toInt();
         const int size =

@@ -1,3 +1,4 @@
+// Editing a class box's property or method row in place.
 #include "studio/MemberEdit.h"
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// The output pane: lines shown in batches, the oldest dropped past its limit.
 #include "studio/OutputPane.h"
 
 #include <QTextBlock>

@@ -1,3 +1,4 @@
+// The palette's icons, drawn by the elements' own painting.
 #include "studio/PaletteIcons.h"
 
 #include <QApplication>

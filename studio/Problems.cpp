@@ -1,3 +1,4 @@
+// Finding the problems of a document's design without running it.
 #include "studio/Problems.h"
 
 #include <QMetaProperty>

@@ -1,3 +1,4 @@
+// The Problems pane: checking the document again, and selecting a problem's component.
 #include "studio/ProblemsPane.h"
 
 namespace studio {

@@ -1,3 +1,4 @@
+// The property inspector: a row per published property, each with an editor for its kind.
 #include "studio/PropertyPane.h"
 
 #include <QCheckBox>
@@ -266,88 +267,100 @@ bool Inspector::IsPasswordProperty(const TComponent* Component, const QString& P
 
 QWidget* Inspector::PropertyEditor(TComponent* Component, TComponent* Root, const QString& Name,
                                    const QMetaProperty& Prop) {
-    if (IsPasswordProperty(Component, Name)) {
-        // Typed unseen; what is kept (a hash) is not shown. Blanks clear it.
-        auto* edit = new QLineEdit;
-        edit->setEchoMode(QLineEdit::Password);
-        edit->setPlaceholderText(Prop.read(Component).toString().isEmpty() ? tr("(none)") : tr("(set)"));
-        connect(edit, &QLineEdit::editingFinished, this, [this, Name, edit] {
-            if (edit->text().isEmpty()) return;
-            QString quoted = edit->text();
-            quoted.replace(u'\'', QStringLiteral("''"));
-            const QString text = u'\'' + quoted + u'\'';
-            edit->clear();
-            Apply(Name, text);
-        });
-        return edit;
-    }
+    if (IsPasswordProperty(Component, Name)) return PasswordEditor(Component, Name, Prop);
     const QString text = ValueText(Component, Prop);
     switch (fw::stream::KindOf(Prop)) {
-    case PropertyKind::Bool: {
-        auto* box = new QCheckBox;
-        box->setChecked(text == QLatin1String("True"));
-        connect(box, &QCheckBox::toggled, this,
-                [this, Name](bool On) { Apply(Name, On ? QStringLiteral("True") : QStringLiteral("False")); });
-        return box;
-    }
-    case PropertyKind::Enum: {
-        auto* combo = new QComboBox;
-        const QMetaEnum e = Prop.enumerator();
-        for (int k = 0; k < e.keyCount(); ++k) combo->addItem(QString::fromLatin1(e.key(k)));
-        combo->setCurrentText(text);
-        connect(combo, &QComboBox::activated, this, [this, Name, combo](int) { Apply(Name, combo->currentText()); });
-        return combo;
-    }
-    case PropertyKind::Color: {
-        auto* button = new QPushButton(text);
-        const TColor current = static_cast<TColor>(Prop.read(Component).toInt());
-        button->setStyleSheet(
-            QStringLiteral("text-align: left; border-left: 14px solid %1").arg(fw::ToQColor(current).name()));
-        connect(button, &QPushButton::clicked, this, [this, Name, current] {
-            TColor color = current;
-            if (fw::ColorDialog(color)) Apply(Name, QString::number(color));
-        });
-        return button;
-    }
+    case PropertyKind::Bool: return BoolEditor(Name, text);
+    case PropertyKind::Enum: return EnumEditor(Name, Prop, text);
+    case PropertyKind::Color: return ColorEditor(Component, Name, Prop, text);
     case PropertyKind::Reference:
-    case PropertyKind::Event: {
-        auto* combo = new ChoicesCombo;
+    case PropertyKind::Event: return ChoicesEditor(Component, Root, Name, Prop, text);
+    default: return TextEditor(Component, Name, Prop, text);
+    }
+}
+
+QWidget* Inspector::PasswordEditor(const TComponent* Component, const QString& Name, const QMetaProperty& Prop) {
+    // Typed unseen; what is kept (a hash) is not shown. Blanks clear it.
+    auto* edit = new QLineEdit;
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setPlaceholderText(Prop.read(Component).toString().isEmpty() ? tr("(none)") : tr("(set)"));
+    connect(edit, &QLineEdit::editingFinished, this, [this, Name, edit] {
+        if (edit->text().isEmpty()) return;
+        const QString text = StoredText(edit->text());
+        edit->clear();
+        Apply(Name, text);
+    });
+    return edit;
+}
+
+QWidget* Inspector::BoolEditor(const QString& Name, const QString& Text) {
+    auto* box = new QCheckBox;
+    box->setChecked(Text == QLatin1String("True"));
+    connect(box, &QCheckBox::toggled, this,
+            [this, Name](bool On) { Apply(Name, On ? QStringLiteral("True") : QStringLiteral("False")); });
+    return box;
+}
+
+QWidget* Inspector::EnumEditor(const QString& Name, const QMetaProperty& Prop, const QString& Text) {
+    auto* combo = new QComboBox;
+    const QMetaEnum e = Prop.enumerator();
+    for (int k = 0; k < e.keyCount(); ++k) combo->addItem(QString::fromLatin1(e.key(k)));
+    combo->setCurrentText(Text);
+    connect(combo, &QComboBox::activated, this, [this, Name, combo](int) { Apply(Name, combo->currentText()); });
+    return combo;
+}
+
+QWidget* Inspector::ColorEditor(const TComponent* Component, const QString& Name, const QMetaProperty& Prop,
+                                const QString& Text) {
+    auto* button = new QPushButton(Text);
+    const TColor current = static_cast<TColor>(Prop.read(Component).toInt());
+    button->setStyleSheet(
+        QStringLiteral("text-align: left; border-left: 14px solid %1").arg(fw::ToQColor(current).name()));
+    connect(button, &QPushButton::clicked, this, [this, Name, current] {
+        TColor color = current;
+        if (fw::ColorDialog(color)) Apply(Name, QString::number(color));
+    });
+    return button;
+}
+
+QWidget* Inspector::ChoicesEditor(TComponent* Component, TComponent* Root, const QString& Name,
+                                  const QMetaProperty& Prop, const QString& Text) {
+    auto* combo = new ChoicesCombo;
+    combo->addItem(QString());
+    const bool reference = fw::stream::KindOf(Prop) == PropertyKind::Reference;
+    if (reference && Root && Root->ComponentList().size() > ListedAtOnce)
+        combo->Fill = [c = QPointer<TComponent>(Component), r = QPointer<TComponent>(Root), Prop](QComboBox* C) {
+            if (c && r) AddReferenceChoices(C, c, r, Prop);
+        };
+    else if (reference)
+        AddReferenceChoices(combo, Component, Root, Prop);
+    else
+        AddHandlerChoices(combo, Root, Prop);
+    if (combo->findText(Text) < 0) combo->addItem(Text);
+    combo->setCurrentText(Text);
+    connect(combo, &QComboBox::activated, this, [this, Name, combo](int) { Apply(Name, combo->currentText()); });
+    return combo;
+}
+
+QWidget* Inspector::TextEditor(const TComponent* Component, const QString& Name, const QMetaProperty& Prop,
+                               const QString& Text) {
+    if (const QStringList fields = BoundFields(Component); Name == QLatin1String("DataField") && !fields.isEmpty()) {
+        auto* combo = new QComboBox;
+        combo->setEditable(true);
         combo->addItem(QString());
-        if (fw::stream::KindOf(Prop) == PropertyKind::Reference && Root && Root->ComponentList().size() > ListedAtOnce)
-            combo->Fill = [c = QPointer<TComponent>(Component), r = QPointer<TComponent>(Root), Prop](QComboBox* C) {
-                if (c && r) AddReferenceChoices(C, c, r, Prop);
-            };
-        else if (fw::stream::KindOf(Prop) == PropertyKind::Reference)
-            AddReferenceChoices(combo, Component, Root, Prop);
-        else
-            AddHandlerChoices(combo, Root, Prop);
-        if (combo->findText(text) < 0) combo->addItem(text);
-        combo->setCurrentText(text);
-        connect(combo, &QComboBox::activated, this, [this, Name, combo](int) { Apply(Name, combo->currentText()); });
+        combo->addItems(fields);
+        const QString plain = Prop.read(Component).toString();
+        if (combo->findText(plain) < 0) combo->addItem(plain);
+        combo->setCurrentText(plain);
+        connect(combo, &QComboBox::activated, this,
+                [this, Name, combo](int) { Apply(Name, StoredText(combo->currentText())); });
         return combo;
     }
-    default: {
-        // A bound control's field: the fields of its data source's dataset to pick from.
-        if (const QStringList fields = BoundFields(Component);
-            Name == QLatin1String("DataField") && !fields.isEmpty()) {
-            auto* combo = new QComboBox;
-            combo->setEditable(true);
-            combo->addItem(QString());
-            combo->addItems(fields);
-            const QString plain = Prop.read(Component).toString();
-            if (combo->findText(plain) < 0) combo->addItem(plain);
-            combo->setCurrentText(plain);
-            connect(combo, &QComboBox::activated, this,
-                    [this, Name, combo](int) { Apply(Name, StoredText(combo->currentText())); });
-            return combo;
-        }
-        auto* edit = new QLineEdit(text);
-        connect(edit, &QLineEdit::editingFinished, this, [this, Name, edit, text] {
-            if (edit->text() != text) Apply(Name, edit->text());
-        });
-        return edit;
-    }
-    }
+    auto* edit = new QLineEdit(Text);
+    connect(edit, &QLineEdit::editingFinished, this, [this, Name, edit, Text] {
+        if (edit->text() != Text) Apply(Name, edit->text());
+    });
+    return edit;
 }
 
 }  // namespace studio

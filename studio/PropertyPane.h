@@ -51,6 +51,18 @@ private:
     // The editor of the name row, and of one property's row, by the property's kind.
     QWidget* NameEditor(TComponent* Component);
     QWidget* PropertyEditor(TComponent* Component, TComponent* Root, const QString& Name, const QMetaProperty& Prop);
+    // The editors of the kinds; each applies what the user picks or types to Name.
+    QWidget* PasswordEditor(const TComponent* Component, const QString& Name, const QMetaProperty& Prop);
+    QWidget* BoolEditor(const QString& Name, const QString& Text);
+    QWidget* EnumEditor(const QString& Name, const QMetaProperty& Prop, const QString& Text);
+    QWidget* ColorEditor(const TComponent* Component, const QString& Name, const QMetaProperty& Prop,
+                         const QString& Text);
+    // A pick of the root's components (a reference) or of its handlers (an event).
+    QWidget* ChoicesEditor(TComponent* Component, TComponent* Root, const QString& Name, const QMetaProperty& Prop,
+                           const QString& Text);
+    // A line of stored-form text; for a bound control's DataField, its dataset's fields to pick from.
+    QWidget* TextEditor(const TComponent* Component, const QString& Name, const QMetaProperty& Prop,
+                        const QString& Text);
 
     Applier FApply;
     QPointer<TComponent> FComponent;

@@ -1,3 +1,4 @@
+// Recovery of unsaved work: session slots, autosaves, and offering a crashed session's work.
 #include "studio/Recovery.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// The run controls and their session: run, pause, step, continue, stop and breakpoints.
 #include "studio/RunControls.h"
 
 #include <QAbstractEventDispatcher>

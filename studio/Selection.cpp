@@ -1,3 +1,4 @@
+// The selected elements: choosing them, their frames, and properties set on all of them.
 #include "studio/Selection.h"
 
 #include <QFrame>

@@ -1,3 +1,4 @@
+// Undo and redo of document edits by snapshots of the stored form.
 #include "studio/SnapshotUndo.h"
 
 #include <QUndoCommand>

@@ -1,3 +1,4 @@
+// The root form of a studio document: the handlers its runs call, and its registration.
 #include "studio/StudioForm.h"
 
 #include <QRegularExpression>

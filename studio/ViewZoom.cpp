@@ -1,5 +1,4 @@
-// The main window's view: where it is scrolled to, kept when the document is
-// replaced (undo, redo, paste), and its zoom.
+// The main window's view: its zoom, and its scroll position kept across undo, redo and paste.
 
 #include <QScrollBar>
 #include <functional>

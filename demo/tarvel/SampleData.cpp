@@ -1,3 +1,4 @@
+// The demonstration's sample customer file, created on the first run.
 #include "demo/tarvel/SampleData.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
-// The Tarvel demonstration program: a customer file (CUSTOMER.XDB, created with
-// 25 sample customers in the current folder on the first run) browsed and edited
-// through a navigator, a grid with in-place editing, bound edits and a bound label;
-// "Define fields…" opens the fields editor on its dataset.
+// The Tarvel demonstration program: a customer file browsed and edited in one window.
+// The file (CUSTOMER.XDB) is created with 25 sample customers in the current folder
+// on the first run; a navigator, a grid with in-place editing, bound edits and a
+// bound label show it, and "Define fields…" opens the fields editor on its dataset.
 //
 //   TarvelDemo                     runs the window until it is closed
 //   TarvelDemo --screenshot FILE   shows the window, saves it as a PNG once it

@@ -1,3 +1,4 @@
+// The Tarvel demonstration's main form: its components, the fields editor button and the key columns.
 #include "demo/tarvel/TarvelMain.h"
 
 #include <algorithm>
@@ -6,28 +7,16 @@
 #include "framework/app/Dialogs.h"
 #include "framework/graphics/Canvas.h"
 
-namespace {
-// The component of the form called Name, of class T; a missing or different one is a broken stored form.
-template <class T>
-T* Find(TForm* Form, const char* Name) {
-    auto* c = qobject_cast<T*>(Form->FindComponent(QString::fromLatin1(Name)));
-    if (!c)
-        throw fw::Exception(
-            QStringLiteral("The stored form of %1 has no %2").arg(Form->getName(), QLatin1String(Name)));
-    return c;
-}
-}  // namespace
-
 TTarvelMainForm::TTarvelMainForm(TComponent* Owner) : TForm(Owner) {
     fw::InitInheritedComponent(this, QStringLiteral(":/forms/TarvelMain.dfm"));
-    DataSet1 = Find<TTarvelDataSet>(this, "DataSet1");
-    DataSource1 = Find<TTarvelDataSource>(this, "DataSource1");
-    Navigator1 = Find<TTarvelDBNavigator>(this, "Navigator1");
-    LbCustNo = Find<TTarvelDBText>(this, "LbCustNo");
-    EdName = Find<TTarvelDBEdit>(this, "EdName");
-    EdCity = Find<TTarvelDBEdit>(this, "EdCity");
-    Grid1 = Find<TTarvelDBGrid>(this, "Grid1");
-    BtnDefineFields = Find<TButton>(this, "BtnDefineFields");
+    DataSet1 = fw::FormComponent<TTarvelDataSet>(this, "DataSet1");
+    DataSource1 = fw::FormComponent<TTarvelDataSource>(this, "DataSource1");
+    Navigator1 = fw::FormComponent<TTarvelDBNavigator>(this, "Navigator1");
+    LbCustNo = fw::FormComponent<TTarvelDBText>(this, "LbCustNo");
+    EdName = fw::FormComponent<TTarvelDBEdit>(this, "EdName");
+    EdCity = fw::FormComponent<TTarvelDBEdit>(this, "EdCity");
+    Grid1 = fw::FormComponent<TTarvelDBGrid>(this, "Grid1");
+    BtnDefineFields = fw::FormComponent<TButton>(this, "BtnDefineFields");
     FitKeyColumns();
 }
 

@@ -41,9 +41,9 @@ object fFdEditor: TfFdEditor
       Align = alBottom
       TabOrder = 2
       object RadioGroup2: TRadioGroup
-        Left = 4
+        Left = 2
         Top = 6
-        Width = 173
+        Width = 177
         Height = 40
         Caption = 'File Type'
         Columns = 2

@@ -1,3 +1,4 @@
+// The dialog service: message and input boxes, file, colour and picture dialogs, modal forms.
 #include "framework/app/Dialogs.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// Forms, modal runs, and the application object with its message loop.
 #include "framework/app/Forms.h"
 
 #include <QApplication>

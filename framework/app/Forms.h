@@ -6,6 +6,7 @@
 //
 //   TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
 //       fw::InitInheritedComponent(this, QStringLiteral(":/forms/Unit1.dfm"));
+//       Button1 = fw::FormComponent<TButton>(this, "Button1");
 //   }
 //
 // The application object runs the message loop until the main form (the first
@@ -337,6 +338,19 @@ std::uint32_t GetTickCount();
 /// OnCreate when Instance is a form. Raises fw::Exception when the text cannot be
 /// read and fw::EReadError when it is malformed.
 void InitInheritedComponent(TComponent* Instance, const QString& Path);
+
+/// The component of Form called Name (letter case aside, as names compare), of
+/// class T, for a form class's constructor to bind its members after reading its
+/// stored form. A missing one, or one of another class, is a broken stored form
+/// and raises fw::Exception naming the form and Name.
+template <class T>
+T* FormComponent(TComponent* Form, const char* Name) {
+    auto* c = qobject_cast<T*>(Form->FindComponent(QString::fromLatin1(Name)));
+    if (!c)
+        throw fw::Exception(
+            QStringLiteral("The stored form of %1 has no %2").arg(Form->getName(), QLatin1String(Name)));
+    return c;
+}
 
 /// The form a control is shown on, or null.
 TForm* GetParentForm(TControl* Control);

@@ -1,3 +1,4 @@
+// Registers the framework's component classes and event types for stored forms.
 #include "framework/app/Registration.h"
 
 #include <mutex>

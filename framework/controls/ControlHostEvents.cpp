@@ -1,7 +1,6 @@
-// The widget-side entry points of TWinControl: input, focus, tool tips and
-// geometry changes that its host widget hands over. Mouse events go to the
-// graphic child under the mouse (or the one holding the mouse); a windowed
-// control keeps its mouse events.
+// What a windowed control's host widget hands over: input, focus, tool tips, geometry.
+// Mouse events go to the graphic child under the mouse (or the one holding the
+// mouse); a windowed control keeps its mouse events.
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>

@@ -1,5 +1,6 @@
-// Painting of windowed controls: the client-sized surface, the control's own
-// look, the graphic children drawn on it, and showing it in the host widget.
+// Painting of windowed controls and of the graphic children drawn on them.
+// The client-sized surface takes the control's own look, then its graphic
+// children, and is shown in the host widget.
 #include <QAbstractScrollArea>
 #include <QGuiApplication>
 #include <QPaintEvent>

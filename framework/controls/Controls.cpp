@@ -1,3 +1,4 @@
+// Controls: parents, bounds, visibility, mouse and keys, and the unhandled-error handler.
 #include "framework/controls/Controls.h"
 
 #include <QApplication>

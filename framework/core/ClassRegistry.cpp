@@ -1,3 +1,4 @@
+// The component classes by name, through which stored forms create components.
 #include "framework/core/ClassRegistry.h"
 
 #include <QHash>

@@ -1,3 +1,4 @@
+// String lists and collections, and copying published properties between objects.
 #include "framework/core/Classes.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// Components: owners, names, ownership, free notifications and destruction.
 #include "framework/core/Component.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Event types and handlers: registering them, and finding a form's handler by name.
 #include "framework/core/Events.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The canvas: pixel-exact lines, shapes, text and images by the framework's pixel rules.
 #include "framework/graphics/Canvas.h"
 
 #include <sys/mman.h>

@@ -1,3 +1,4 @@
+// Colours: their names, the system colours, and conversion to and from Qt's.
 #include "framework/graphics/Colors.h"
 
 #include <array>

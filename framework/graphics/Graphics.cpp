@@ -1,3 +1,4 @@
+// Fonts, pens, brushes, pictures and bitmaps, and loading and saving images.
 #include "framework/graphics/Graphics.h"
 
 #include <QBuffer>

@@ -1,3 +1,4 @@
+// The bitmap button and the speed button: glyphs, kinds, groups and staying down.
 #include "framework/stdctrls/Buttons.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// The page control with its tab sheets, and the up-down buttons.
 #include "framework/stdctrls/ComCtrls.h"
 
 #include <QEvent>

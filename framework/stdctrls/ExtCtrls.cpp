@@ -1,3 +1,4 @@
+// The panel, radio group, image, shape, bevel, splitter and scroll box.
 #include "framework/stdctrls/ExtCtrls.h"
 
 #include <QApplication>
@@ -178,15 +179,33 @@ void TRadioGroup::ArrangeButtons() {
     if (FButtons.empty()) return;
     const int count = static_cast<int>(FButtons.size());
     const int perColumn = (count + FColumns - 1) / FColumns;
-    const int buttonWidth = (getWidth() - 10) / FColumns;
+    const int columns = (count + perColumn - 1) / perColumn;
+    const int inner = getWidth() - 10;
+    // Columns share the width evenly; when that would cut a text that the
+    // width can hold, each column gets what its widest text needs and the
+    // rest is shared out.
+    std::vector<int> need(static_cast<size_t>(columns), 0);
+    for (int i = 0; i < count; ++i)
+        if (const auto& b = FButtons[static_cast<size_t>(i)])
+            need[static_cast<size_t>(i / perColumn)] =
+                std::max(need[static_cast<size_t>(i / perColumn)], b->sizeHint().width());
+    const int even = inner / FColumns;
+    int needed = 0;
+    for (int n : need) needed += n;
+    const bool fitted = std::any_of(need.begin(), need.end(), [&](int n) { return n > even; }) && needed <= inner;
+    std::vector<int> left(static_cast<size_t>(columns) + 1, 8);
+    for (int c = 0; c < columns; ++c)
+        left[static_cast<size_t>(c) + 1] =
+            left[static_cast<size_t>(c)] + (fitted ? need[static_cast<size_t>(c)] + (inner - needed) / columns : even);
     const int textHeight = QFontMetrics(getFont()->ToQFont()).height();
     const int space = getHeight() - textHeight - 5;
     const int buttonHeight = space / perColumn;
     const int topMargin = textHeight + 1 + (space % perColumn) / 2;
     for (int i = 0; i < count; ++i) {
         if (!FButtons[static_cast<size_t>(i)]) continue;
-        FButtons[static_cast<size_t>(i)]->setGeometry(
-            (i / perColumn) * buttonWidth + 8, (i % perColumn) * buttonHeight + topMargin, buttonWidth, buttonHeight);
+        const auto c = static_cast<size_t>(i / perColumn);
+        FButtons[static_cast<size_t>(i)]->setGeometry(left[c], (i % perColumn) * buttonHeight + topMargin,
+                                                      fitted ? left[c + 1] - left[c] : even, buttonHeight);
     }
 }
 

@@ -1,3 +1,4 @@
+// The drive box, folder list and file list, and how each follows the one before.
 #include "framework/stdctrls/FileCtrl.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// Popup menus and their items, shown as a QMenu on a control's right click.
 #include "framework/stdctrls/Menus.h"
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// The group box, edit, memo, label, button and check box over their Qt widgets.
 #include "framework/stdctrls/StdCtrls.h"
 
 #include <QCheckBox>

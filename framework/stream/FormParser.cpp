@@ -1,5 +1,4 @@
-// Stored form text: the tokenizer and the parser that builds the tree of
-// objects, properties and values.
+// The stored form parser: its tokens, and the tree of objects, properties and values.
 #include "framework/stream/FormParser.h"
 
 #include <QStringList>
@@ -396,6 +395,8 @@ private:
         return p;
     }
 
+    // A value: a number, an identifier or a string (joined across '+'), or one
+    // level deeper a set, a list, a collection or binary data.
     Value ParseValue(int Depth) {
         const Token& t = FLex.Peek();
         Value v;
@@ -425,65 +426,70 @@ private:
         case Tok::End: Fail(QStringLiteral("Expected a value but found end of text"), t.Pos);
         }
         CheckDepth(Depth + 1, t.Pos);
-        const char16_t sym = t.Text[0].unicode();
-        if (sym == u'[') {
-            FLex.Take();
-            v.Kind = ValueKind::Set;
-            if (!PeekSymbol(u']')) {
-                for (;;) {
-                    Token e = ExpectPlainIdent(QStringLiteral("a set member"));
-                    Value m;
-                    m.Kind = ValueKind::Ident;
-                    m.Pos = e.Pos;
-                    m.Text = std::move(e.Text);
-                    v.Elements.push_back(std::move(m));
-                    if (!PeekSymbol(u',')) break;
-                    FLex.Take();
-                }
-            }
-            ExpectSymbol(u']');
-            return v;
-        }
-        if (sym == u'(') {
-            FLex.Take();
-            v.Kind = ValueKind::List;
-            while (!PeekSymbol(u')')) {
-                if (FLex.Peek().Type == Tok::Symbol || FLex.Peek().Type == Tok::End)
-                    Fail(QStringLiteral("Expected a list member or ')' but found %1").arg(Describe(FLex.Peek())),
-                         FLex.Peek().Pos);
-                v.Elements.push_back(ParseValue(Depth + 1));
-            }
-            FLex.Take();
-            return v;
-        }
-        if (sym == u'<') {
-            FLex.Take();
-            v.Kind = ValueKind::Collection;
-            while (!PeekSymbol(u'>')) {
-                if (!PeekKeyword("item"))
-                    Fail(QStringLiteral("Expected 'item' or '>' but found %1").arg(Describe(FLex.Peek())),
-                         FLex.Peek().Pos);
-                Item item;
-                item.Pos = FLex.Take().Pos;
-                while (!PeekKeyword("end")) {
-                    if (FLex.Peek().Type != Tok::Ident)
-                        Fail(
-                            QStringLiteral("Expected a property name or 'end' but found %1").arg(Describe(FLex.Peek())),
-                            FLex.Peek().Pos);
-                    item.Properties.push_back(ParseProperty(Depth + 1));
-                }
-                FLex.Take();
-                v.Items.push_back(std::move(item));
-            }
-            FLex.Take();
-            return v;
-        }
-        if (sym == u'{') {
+        switch (t.Text[0].unicode()) {
+        case u'[': ParseSet(v); return v;
+        case u'(': ParseList(v, Depth); return v;
+        case u'<': ParseCollection(v, Depth); return v;
+        case u'{':
             v.Kind = ValueKind::Binary;
             v.Bytes = FLex.TakeBinary(t.Pos);
             return v;
+        default: break;
         }
         Fail(QStringLiteral("Expected a value but found %1").arg(Describe(t)), t.Pos);
+    }
+
+    // [a, b, c] at the next token: identifiers only.
+    void ParseSet(Value& V) {
+        FLex.Take();
+        V.Kind = ValueKind::Set;
+        if (!PeekSymbol(u']')) {
+            for (;;) {
+                Token e = ExpectPlainIdent(QStringLiteral("a set member"));
+                Value m;
+                m.Kind = ValueKind::Ident;
+                m.Pos = e.Pos;
+                m.Text = std::move(e.Text);
+                V.Elements.push_back(std::move(m));
+                if (!PeekSymbol(u',')) break;
+                FLex.Take();
+            }
+        }
+        ExpectSymbol(u']');
+    }
+
+    // (v1 v2 ...) at the next token: values without separators, no bare symbols.
+    void ParseList(Value& V, int Depth) {
+        FLex.Take();
+        V.Kind = ValueKind::List;
+        while (!PeekSymbol(u')')) {
+            if (FLex.Peek().Type == Tok::Symbol || FLex.Peek().Type == Tok::End)
+                Fail(QStringLiteral("Expected a list member or ')' but found %1").arg(Describe(FLex.Peek())),
+                     FLex.Peek().Pos);
+            V.Elements.push_back(ParseValue(Depth + 1));
+        }
+        FLex.Take();
+    }
+
+    // <item ... end item ... end> at the next token: each item a run of properties.
+    void ParseCollection(Value& V, int Depth) {
+        FLex.Take();
+        V.Kind = ValueKind::Collection;
+        while (!PeekSymbol(u'>')) {
+            if (!PeekKeyword("item"))
+                Fail(QStringLiteral("Expected 'item' or '>' but found %1").arg(Describe(FLex.Peek())), FLex.Peek().Pos);
+            Item item;
+            item.Pos = FLex.Take().Pos;
+            while (!PeekKeyword("end")) {
+                if (FLex.Peek().Type != Tok::Ident)
+                    Fail(QStringLiteral("Expected a property name or 'end' but found %1").arg(Describe(FLex.Peek())),
+                         FLex.Peek().Pos);
+                item.Properties.push_back(ParseProperty(Depth + 1));
+            }
+            FLex.Take();
+            V.Items.push_back(std::move(item));
+        }
+        FLex.Take();
     }
 
     Lexer FLex;

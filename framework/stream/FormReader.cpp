@@ -1,3 +1,4 @@
+// Reading stored forms: creating the components, setting properties, resolving references.
 #include "framework/stream/FormReader.h"
 
 #include <QHash>

@@ -1,5 +1,4 @@
-// Property values of stored forms: how a published property is stored (its
-// kind) and the conversion of a parsed value to the property's value.
+// Stored property values: each published property's kind, and parsed values converted to it.
 #include <QMetaEnum>
 #include <QStringList>
 #include <cstring>

@@ -1,3 +1,4 @@
+// Writing stored forms: the component blocks and the text of each property value.
 #include "framework/stream/FormWriter.h"
 
 #include <QHash>

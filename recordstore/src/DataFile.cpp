@@ -1,3 +1,4 @@
+// The data file layout: probing, creating and checking a file, and the key encoding.
 #include "DataFile.h"
 
 #include <fcntl.h>

@@ -1,5 +1,5 @@
-// What both backends of the engine do alike: settings, fields, the record
-// buffer, the state machine, callbacks and triggers, filter lines and moves.
+// The engine's core, alike for both backends: settings, fields, states and moves.
+// It also holds the record buffer, the callbacks and triggers, and the filter lines.
 
 #include "DataSetCore.h"
 

@@ -1,5 +1,5 @@
-// The engine callers get: it picks the backend by the access file's name (a
-// table on a server, or a data file) when it opens, and hands every call to it.
+// The engine callers get: it picks a backend when it opens and hands every call to it.
+// The backend follows the access file's name (a table on a server, or a data file).
 // What the caller set while closed passes to a newly picked backend. The server
 // backend is a plugin library, opened when a name first asks for a server.
 

@@ -1,5 +1,5 @@
-// The engine over one data file: opening and saving it, and the store the
-// shared core asks for, handed to the file's pieces.
+// The engine over one data file: opening and saving it, and the store the core asks for.
+// The store's work is handed to the file's pieces.
 
 #include "FileDataSet.h"
 

@@ -1,3 +1,4 @@
+// Filter lines: tokenizing and parsing one condition, and matching a pattern.
 #include "recordstore/FilterLine.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// The libpq wrappers: the connection, its statements, results and notifications.
 #include "PgConnection.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// Field definitions and schema file text: parsing, checking and writing.
 #include "recordstore/SchemaFile.h"
 
 #include <charconv>

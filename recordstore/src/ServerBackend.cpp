@@ -1,3 +1,4 @@
+// Opening the server backend's plugin library the first time a name asks for a server.
 #include "ServerBackend.h"
 
 #include <dlfcn.h>

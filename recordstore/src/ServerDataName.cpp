@@ -1,5 +1,4 @@
-// Server data names: which access file names pick a table on a server, and
-// how one splits into the connection and the table.
+// Server data names: which names pick a server's table, split into connection and table.
 
 #include <algorithm>
 #include <memory>

@@ -1,6 +1,6 @@
-// Server data names as libpq reads them: whether one holds a password or lowers
-// the connection's protection, and how one is shown without its secret. Part of
-// the server backend, which links libpq.
+// Server data names as libpq reads them: their secrets and the protection they ask for.
+// Whether one holds a password or lowers the connection's protection, and how one
+// is shown without its secret. It belongs to the server backend, which links libpq.
 
 #include <libpq-fe.h>
 

@@ -1,3 +1,4 @@
+// The SQLite wrappers: the database, its statements and transactions.
 #include "Sqlite.h"
 
 namespace rs::sql {

@@ -1,3 +1,4 @@
+// UTF-8 checks, code point counts, quoting and letter-case comparison.
 #include "Text.h"
 
 namespace rs::text {

@@ -1,3 +1,4 @@
+// Field values: reading one as an integer, a double, a Boolean or text.
 #include "recordstore/Value.h"
 
 #include <charconv>

@@ -1,5 +1,5 @@
-// xdbtool: prints the fields and records of a data file (*.XDB) or the fields
-// of a schema file (*.SFD). It never creates or changes a file.
+// xdbtool: prints a data file's fields and records, or a schema file's fields.
+// Data files are *.XDB, schema files *.SFD. It never creates or changes a file.
 //
 //   xdbtool [--fields] [--desc] [--filter LINE]... FILE
 //

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -495,12 +496,11 @@ std::string Board::CheckControls() {
 }
 
 std::string Board::Run(const Step& S) {
-    // While the server refuses connections the user moves with the navigator
-    // (with other steps the model still finds controls left on another record
-    // than the dataset; KV_MODEL_OUTAGES=1 lets every step run then).
+    // While the server refuses connections every step runs as at other times;
+    // KV_MODEL_OUTAGES=0 leaves the user only the navigator's moves then.
     const bool navigating = S.What == Act::Button && (S.A <= Nav::nbLast || S.A == Nav::nbQuery);
-    if (FOutage && !qEnvironmentVariableIsSet("KV_MODEL_OUTAGES") && !navigating && S.What != Act::Back &&
-        S.What != Act::Lose)
+    if (FOutage && qEnvironmentVariable("KV_MODEL_OUTAGES") == QLatin1String("0") && !navigating &&
+        S.What != Act::Back && S.What != Act::Lose)
         return {};
     fw::ScriptedDialogs dialogs;
     if (S.What == Act::Button && S.A == Nav::nbQuery) {
@@ -759,7 +759,9 @@ std::string Board::Run(const Step& S) {
 
     // The edit ends: by a post (the values the user sees are stored) or a cancel.
     const bool wasEditing = before == QLatin1String("Edit") || before == QLatin1String("Insert");
-    if (wasEditing && after == QLatin1String("Browse") && !FOutage) {
+    // An edit abandoned while the server is away ends too: what it held is
+    // not stored by a later edit.
+    if (wasEditing && after == QLatin1String("Browse") && (!FOutage || intendsCancel)) {
         if (intendsPost) {
             Rec values;
             QString key;
@@ -791,7 +793,10 @@ std::string Board::Run(const Step& S) {
     if (intendsDelete && !errorShown && !FOutage) FModel.erase(beforeKey);
     if (!errorShown && !FOutage) FTroubled = false;
 
-    if (std::string stored = CheckStored(); !stored.empty()) o << stored << "; ";
+    // While the server refuses this form's connections nothing it does can
+    // reach the table: the first step after the outage compares it again.
+    if (!FOutage)
+        if (std::string stored = CheckStored(); !stored.empty()) o << stored << "; ";
     o << CheckControls();
     if (aimed && !aimed->isEmpty() && !errorShown && !FOutage && after == QLatin1String("Browse") &&
         label->getCaption() != *aimed && before != QLatin1String("Insert") && !rowDiffers && !othersPending)
@@ -962,6 +967,75 @@ TEST(DataFormOnAServer, TypingCancelledInAnOutageIsNotStoredLater) {
     board.nav->Button(Nav::nbFirst)->Click();
     EXPECT_EQ(tarvel::VarToStr(engine.GetFieldValue("City")), "Oslo") << "the cancelled text is not stored";
     EXPECT_EQ(tarvel::VarToStr(engine.GetFieldValue("Name")), "Ann1q");
+}
+
+// An edit or a new record abandoned while the server is away: the record
+// cannot be read back then, so the controls show it as it was before the edit
+// began (never the abandoned text, never a half-filled window), also once the
+// server is back.
+TEST(DataFormOnAServer, AnEditAbandonedInAnOutageShowsTheRecordAsItWas) {
+    dctest::EnsureApp();
+    ASSERT_FALSE(SocketDir().isEmpty()) << "RS_PG_SOCKET_DIR is not set: run the tests with ctest";
+    struct Case {
+        const char* Name;
+        std::function<void(Board&)> Start;
+        bool InTheOutage = false;  // the edit starts once the server is away
+    };
+    auto add = [](Board& b) { b.nav->Button(Nav::nbAdd)->Click(); };
+    const Case cases[] = {
+        {"typing into an edit",
+         [](Board& b) {
+             QChar key = 'z';
+             b.edName->KeyPress(key);
+             if (!key.isNull()) b.edName->setText(b.edName->getText() + key);
+         }},
+        {"typing into a cell",
+         [](Board& b) {
+             TGridCell* cell = b.grid->CellAt(1, 0);
+             cell->MouseDown(mbLeft, TShiftState(), 5, 5);
+             QChar key = 'z';
+             cell->KeyPress(key);
+             if (!key.isNull()) b.grid->InplaceEdit()->setText(b.grid->InplaceEdit()->getText() + key);
+         }},
+        {"a new record", add},
+        {"a new record added in the outage", add, true},
+    };
+    int run = 9010;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Board board(true, QString(), ++run);
+        brindle::IFileDataSet& engine = *board.dataSet->Engine();
+        engine.First();
+        if (c.InTheOutage) board.SetOutage(true);
+        try {
+            c.Start(board);
+        } catch (const std::exception&) {
+            // The window of records cannot be read meanwhile.
+        }
+        ASSERT_NE(engine.GetState(), "Browse") << "the edit started";
+        board.SetOutage(true);
+        try {
+            board.nav->Button(Nav::nbCancel)->Click();
+        } catch (const std::exception&) {
+            // The record cannot be read back meanwhile.
+        }
+        ASSERT_EQ(engine.GetState(), "Browse");
+        for (bool back : {false, true}) {
+            if (back) board.SetOutage(false);
+            SCOPED_TRACE(back ? "the server is back" : "the server is away");
+            EXPECT_EQ(engine.GetRecNo(), 1);
+            EXPECT_EQ(board.label->getCaption(), "001");
+            EXPECT_EQ(board.edName->getText(), "Ann1");
+            EXPECT_EQ(board.edCity->getText(), "Oslo");
+            ASSERT_NE(board.grid->FocusCell(), nullptr) << "the grid highlights the record";
+            const int row = board.grid->FocusCell()->getRow();
+            EXPECT_EQ(board.grid->RowRecNo(row), 1);
+            EXPECT_EQ(board.grid->CellAt(1, row)->CellText(), "Ann1");
+            EXPECT_FALSE(board.grid->CellAt(1, row)->getIsModify());
+            EXPECT_EQ(board.grid->RowCount(), TTarvelDBGrid::kWindowRows);
+            for (int r = 0; r < board.grid->RowCount(); ++r) EXPECT_EQ(board.grid->RowRecNo(r), r + 1) << "row " << r;
+        }
+    }
 }
 
 // A post that fails while the server is away keeps the text typed into the

@@ -1,11 +1,12 @@
 // The dialogs' layout: every control lies inside its parent's client area, no
-// two windowed controls of one parent overlap and no label runs into one. With
-// KV_EDITOR_SHOTS naming a folder, each tab of each dialog is also saved there as
-// a PNG to look at.
+// two windowed controls of one parent overlap, no label runs into one and no
+// radio group cuts an item's text. With KV_EDITOR_SHOTS naming a folder, each
+// tab of each dialog is also saved there as a PNG to look at.
 
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QRadioButton>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -51,6 +52,14 @@ QStringList LayoutFaults(TWinControl* Parent) {
                           .arg(client.width())
                           .arg(client.height());
         if (qobject_cast<TLabel*>(c)) labels.push_back(c);
+        // A radio group's items show their whole texts in the group's font.
+        if (auto* group = qobject_cast<TRadioGroup*>(c); group && group->HandleAllocated())
+            for (const QRadioButton* b : group->Handle()->findChildren<QRadioButton*>())
+                if (b->width() < b->sizeHint().width() || b->geometry().right() >= group->getWidth())
+                    faults << QStringLiteral("%1 cuts \"%2\" (%3 of %4 wide)")
+                                  .arg(Describe(c), b->text())
+                                  .arg(b->width())
+                                  .arg(b->sizeHint().width());
         if (auto* w = qobject_cast<TWinControl*>(c)) {
             for (TWinControl* other : windowed) {
                 const QRect o(other->getLeft(), other->getTop(), other->getWidth(), other->getHeight());

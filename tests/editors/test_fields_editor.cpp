@@ -3,6 +3,7 @@
 // controls, loading, saving schemas, creating data files, and handing a chosen
 // file back to the dataset.
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -207,6 +208,36 @@ TEST_F(FieldsEditorTest, TheStoredFormAsDesigned) {
     });
 }
 
+// Opening the dialog over a dataset's file, painting it and using its browser
+// sends nothing to Qt's message log.
+TEST_F(FieldsEditorTest, OpeningAndBrowsingLogsNoQtMessages) {
+    static QStringList* logged = nullptr;
+    QStringList messages;
+    logged = &messages;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType Type, const QMessageLogContext&, const QString& Text) {
+            if (Type != QtDebugMsg && logged) *logged << Text;
+        });
+    const QString data = dir.filePath("cars.XDB");
+    MakeDataFile(data, {{"Code", 6, true, true}, {"Name", 30}}, {});
+    ds.setAccessFile(data);
+    fw::ScriptedDialogs dialogs;
+    Define(dialogs, [&](TfFdEditor* d) {
+        QApplication::processEvents();
+        d->RenderToImage();
+        d->DirectoryListBox1->setDirectory(dir.path());
+        Choose(d->RadioGroup2, 1);
+        Choose(d->RadioGroup2, 0);
+        Pick(d->FileListBox1, 0);
+        Pick(d->fdList, 1);
+        QApplication::processEvents();
+        Click(d->Button3);
+    });
+    qInstallMessageHandler(previous);
+    logged = nullptr;
+    EXPECT_EQ(messages, QStringList());
+}
+
 TEST_F(FieldsEditorTest, KeyFlagChoosesNotNullAndSelectingAFieldShowsItsOwnOption) {
     fw::ScriptedDialogs dialogs;
     Define(dialogs, [](TfFdEditor* d) {
@@ -373,6 +404,35 @@ TEST_F(FieldsEditorTest, ACreatedDataFileHoldsOneRecordOfStars) {
     EXPECT_EQ(c.Fields,
               (std::vector<Field>{{"Code", 6, true, false}, {"車種", 20, false, true}, {"Price", 9, false, true}}));
     EXPECT_EQ(c.Records, (std::vector<QStringList>{{"*", "*", "*"}}));
+}
+
+// A file written from the dialog into the folder its browser shows is listed
+// there at once, ready to be chosen.
+TEST_F(FieldsEditorTest, AFileWrittenIntoTheBrowsedFolderIsListedAtOnce) {
+    struct Case {
+        const char* Name;
+        int Kind;  // RadioGroup2
+        TButton* TfFdEditor::*Button;
+        const char* File;
+    };
+    for (const Case& c : {Case{"data file", 0, &TfFdEditor::Button6, "cars.XDB"},
+                          Case{"schema file", 1, &TfFdEditor::Button7, "cars.SFD"}}) {
+        fw::ScriptedDialogs dialogs;
+        Define(
+            dialogs,
+            [&](TfFdEditor* d) {
+                d->DirectoryListBox1->setDirectory(dir.path());
+                Choose(d->RadioGroup2, c.Kind);
+                AddField(d, "Code", "6", true, true);
+                EXPECT_EQ(Items(d->FileListBox1), QStringList()) << c.Name;
+                Click(d->*c.Button);
+                EXPECT_EQ(Items(d->FileListBox1), QStringList({c.File})) << c.Name;
+                Pick(d->FileListBox1, 0);
+                EXPECT_EQ(d->FileListBox1->getFileName(), dir.filePath(c.File)) << c.Name;
+                Click(d->Button3);
+            },
+            [&](fw::ScriptedDialogService& s) { s.AnswerFile(dir.filePath("cars")); });
+    }
 }
 
 TEST_F(FieldsEditorTest, DefinitionsTheEngineRefusesShowItsErrorAndLeaveNoFile) {

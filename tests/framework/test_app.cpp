@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 #include "framework/app/Dialogs.h"
 #include "framework/app/Forms.h"
@@ -494,4 +495,23 @@ TEST(StoredForms, UnreadableAndMalformedFormsAreRefusedClearly) {
         EXPECT_EQ(e.Line(), 2);
     }
     EXPECT_EQ(form.ComponentCount(), 0);
+}
+
+TEST(StoredForms, AFormClassFindsItsComponentsByNameAndClass) {
+    TForm dlg(nullptr, kDialogForm);
+    EXPECT_EQ(fw::FormComponent<TButton>(&dlg, "okbutton"), dlg.FindComponent(QStringLiteral("OkButton")))
+        << "names compare without letter case";
+    EXPECT_NE(fw::FormComponent<TEdit>(&dlg, "NameEdit"), nullptr);
+    const std::pair<const char*, std::function<void()>> broken[] = {
+        {"OkButton", [&] { fw::FormComponent<TEdit>(&dlg, "OkButton"); }},  // another class
+        {"HelpButton", [&] { fw::FormComponent<TButton>(&dlg, "HelpButton"); }},
+    };
+    for (const auto& [name, find] : broken) {
+        try {
+            find();
+            ADD_FAILURE() << name << " was returned";
+        } catch (const fw::Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("The stored form of Dlg has no %1").arg(QLatin1String(name)));
+        }
+    }
 }
