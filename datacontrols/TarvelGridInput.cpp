@@ -27,7 +27,7 @@ TTarvelDBGridPrivate& P(TTarvelDBGrid* Grid) { return TTarvelDBGridPrivate::Of(*
 
 // After a quiet move of the dataset: every bound control shows the record.
 void FollowQuietMove(TTarvelDBGrid* Grid);
-// Row wrap callback, then the focus on Row of this column, scrolled to the
+// Row wrap callback, then the focus on Row of Cell's column, scrolled to the
 // first column; false when the cell went away in the callback.
 bool WrapFocusToRow(TGridCell* Cell, TTarvelDBGrid* Grid, int Row);
 void EnterWhileBrowsing(TGridCell* Cell, TTarvelDBGrid* Grid, bool Wrap, int NextCol, int NextRow);
@@ -47,7 +47,7 @@ bool StartEditFromBrowse(TGridCell* Cell, TTarvelDBGrid* Grid, brindle::IFileDat
 // change. True when the record is being inserted or edited afterwards (the
 // edit started here when browsing); Key is swallowed when it was acted on.
 bool StartCellEdit(TGridCell* Cell, TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key);
-// A typed character at the end of the editor of this cell's style; swallowed.
+// A typed character at the end of the editor of Cell's style; swallowed.
 void AppendToEditor(TGridCell* Cell, TTarvelDBGrid* Grid, QChar& Key);
 // Tells about the other user's change and shows the latest data, key swallowed.
 void ShowLatestAfterConcurrentChange(TGridCell* Cell, TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, QChar& Key);
@@ -78,7 +78,7 @@ void SettleAfterMove(TTarvelDBGrid* Grid, const QPointer<TGridCell>& Self);
 int ConfirmLeavingEditedRow(TGridCell* Cell, TTarvelDBGrid* Grid);
 // Moves the dataset to the clicked record; false when the cell went away.
 bool MoveToCellRecord(TGridCell* Cell, TTarvelDBGrid* Grid);
-// The rest of a click: this cell takes the focus and the dataset its record.
+// The rest of a click: Cell takes the focus and the dataset its record.
 void FocusByClick(TGridCell* Cell, TTarvelDBGrid* Grid, int Previous);
 
 void FollowQuietMove(TTarvelDBGrid* Grid) {
@@ -203,7 +203,7 @@ bool StartEditFromBrowse(TGridCell* Cell, TTarvelDBGrid* Grid, brindle::IFileDat
     Engine->Edit();
     if (!self) return false;
     // Blanks and control characters start the edit but are not applied; the
-    // key lands at the end of the editor this column uses.
+    // key lands at the end of the editor Cell's column uses.
     AppendToEditor(Cell, Grid, Key);
     return IsState(Engine, TEngineState::Edit);
 }
@@ -309,7 +309,7 @@ void ProcessPendingAll(TGridCell* Cell) {
     QPointer<TGridCell> self(Cell);
     const bool editorHere = grid->EditorCell() == Cell;
     source->FollowCurrentRecord();
-    // The refill closed the editor this cell had just opened.
+    // The refill closed the editor Cell had just opened.
     if (self && editorHere && Cell->Grid() && P(Cell->Grid()).RowShowsCurrentRecord(Cell->getRow()))
         Cell->ActivateCell(true);
 }
