@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -235,7 +236,10 @@ public:
         for (const QString& c : kCities) city->getPickList()->Add(c);
         city->CellComboBoxSelected.Code = [this](TColumnItem*, TGridCell*) { ++FChoices; };
         // Errors that escape the controls' event handlers, as the application shows them.
-        fw::SetUnhandledExceptionHandler([this](const std::exception&) { ++FErrors; });
+        fw::SetUnhandledExceptionHandler([this](const std::exception& e) {
+            ++FErrors;
+            FLastError = e.what();
+        });
         form->Show();
         form->Handle()->activateWindow();
         QApplication::setActiveWindow(form->Handle());
@@ -381,6 +385,7 @@ private:
     bool FTroubled = false;  // a connection was cut since the last step that reached the server
     int FChoices = 0;
     int FErrors = 0;
+    std::string FLastError;
     std::set<QString> FOtherSaved;  // records another user saved
 
     // The model: what the file holds, and the edit the user has under way.
@@ -671,13 +676,18 @@ std::string Board::Run(const Step& S) {
         TGridCell* cell = FocusedEditorCell();
         if (!cell || cell->Column()->getEditStyle() != CES_PickList) break;
         auto* combo = qobject_cast<QComboBox*>(grid->PickListBox()->Handle());
-        if (!combo || combo->count() == 0) break;
+        if (!combo || !combo->lineEdit() || combo->count() == 0) break;
         typedCell = cell;
         if (before == QLatin1String("Browse") && shownDiffers(cell->getRow())) rowDiffers = keyOfRow(cell->getRow());
-        // What the list's popup does with the user's choice.
-        const int item = S.A % combo->count();
-        combo->setCurrentIndex(item);
-        emit combo->activated(item);
+        // As a user chooses with the keyboard: F4 typed into the box's line edit
+        // opens the list, which then takes the keys: Home, Down to the item, Return.
+        SendKey(combo->lineEdit(), Qt::Key_F4, QString());
+        QWidget* list = combo->view();
+        if (!list->isVisible()) return "F4 in the pick list did not open its list";
+        SendKey(list, Qt::Key_Home, QString());
+        for (int i = S.A % combo->count(); i > 0; --i) SendKey(list, Qt::Key_Down, QString());
+        SendKey(list, Qt::Key_Return, QStringLiteral("\r"));
+        if (list->isVisible()) return "Return in the pick list's open list did not close it";
         break;
     }
     case Act::OtherSave: {
@@ -749,7 +759,11 @@ std::string Board::Run(const Step& S) {
         const bool took = after == QLatin1String("Edit") || after == QLatin1String("Insert");
         const int told = FChoices - choicesBefore;
         if (told != (took ? 1 : 0)) o << "a choice from the pick list was reported " << told << " times; ";
+    } else if (FChoices != choicesBefore) {
+        o << "a choice from the pick list was reported without one; ";
     }
+    // Over a data file nothing the user does ends in an error box.
+    if (!FServer && FErrors != errorsBefore) o << "an error reached the user: " << FLastError << "; ";
     // Text typed into a grid cell of the edited record.
     // A key typed into a cell that had no editor opened the editor there.
     if (S.What == Act::Type && !typedCell && !typedKey.isEmpty()) typedCell = FocusedEditorCell();
