@@ -835,7 +835,6 @@ std::string Board::Run(const Step& S) {
             o << "the edit ended though the step neither posted nor cancelled it; ";
         }
         FPending = {};
-        aimed.reset();
     } else if (wasEditing && intendsPost && !errorShown && !FOutage && !FTroubled) {
         o << "a post did nothing and told nothing; ";
     }
