@@ -29,8 +29,13 @@ bool IsState(brindle::IFileDataSet* Engine, const char* State) {
 
 // Lets paint and timer events run. Input waits until the engine call that
 // this runs inside has returned: the engine refuses state changes made from
-// inside its callbacks.
-void ProcessPendingMessages() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+// inside its callbacks. Other users' saves wait too: taken in now, they would
+// lay the rows out anew under the cell whose key or click is being handled.
+void ProcessPendingMessages(TTarvelDBGrid* Grid) {
+    TTarvelDataSource* source = Grid ? Grid->getDataSource() : nullptr;
+    TTarvelDataSet::ChangeHold hold(source ? source->getDataSet() : nullptr);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 }  // namespace
 
 TGridCell::TGridCell(TComponent* AOwner) : TPanel(AOwner) {
@@ -283,7 +288,7 @@ void TGridCell::ActivateCell(bool Quiet) {
     }
     grid->HideEditors();
     const int maxLength = EditorMaxLength(grid);
-    ProcessPendingMessages();
+    ProcessPendingMessages(grid);
     if (!self || !FColumn) return;
     grid = Grid();
     if (!grid || !grid->InplaceEdit()) return;
@@ -703,7 +708,7 @@ void TGridCell::SettleAfterMove(TTarvelDBGrid* Grid, const QPointer<TGridCell>& 
 void TGridCell::KeyDown(int& Key, TShiftState) {
     if (FIsTitleCell || !FColumn) return;
     QPointer<TGridCell> self(this);
-    ProcessPendingMessages();
+    ProcessPendingMessages(Grid());
     if (!self || !FColumn) return;
     TTarvelDBGrid* grid = Grid();
     if (!grid) return;
