@@ -26,8 +26,13 @@ bool IsState(brindle::IFileDataSet* Engine, TEngineState State) { return Engine 
 
 // Lets paint and timer events run. Input waits until the engine call that
 // this runs inside has returned: the engine refuses state changes made from
-// inside its callbacks.
-void ProcessPendingMessages() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+// inside its callbacks. Other users' saves wait too: taken in now, they would
+// lay the rows out anew under the cell whose key or click is being handled.
+void ProcessPendingMessages(TTarvelDBGrid* Grid) {
+    TTarvelDataSource* source = Grid ? Grid->getDataSource() : nullptr;
+    TTarvelDataSet::ChangeHold hold(source ? source->getDataSet() : nullptr);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 }  // namespace
 
 TGridCell::TGridCell(TComponent* AOwner) : TPanel(AOwner) {
@@ -280,7 +285,7 @@ void TGridCell::ActivateCell(bool Quiet) {
     }
     TTarvelDBGridPrivate::Of(*grid).HideEditors();
     const int maxLength = EditorMaxLength(grid);
-    ProcessPendingMessages();
+    ProcessPendingMessages(grid);
     if (!self || !FColumn) return;
     grid = Grid();
     if (!grid || !grid->InplaceEdit()) return;

@@ -20,8 +20,13 @@ bool IsState(brindle::IFileDataSet* Engine, TEngineState State) { return Engine 
 
 // Lets paint and timer events run. Input waits until the engine call that
 // this runs inside has returned: the engine refuses state changes made from
-// inside its callbacks.
-void ProcessPendingMessages() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+// inside its callbacks. Other users' saves wait too: taken in now, they would
+// lay the rows out anew under the cell whose key or click is being handled.
+void ProcessPendingMessages(TTarvelDBGrid* Grid) {
+    TTarvelDataSource* source = Grid ? Grid->getDataSource() : nullptr;
+    TTarvelDataSet::ChangeHold hold(source ? source->getDataSet() : nullptr);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 TTarvelDBGridPrivate& P(TTarvelDBGrid* Grid) { return TTarvelDBGridPrivate::Of(*Grid); }
 
@@ -508,7 +513,7 @@ void TTarvelDBGridPrivate::CellKeyPress(TGridCell* Cell, QChar& Key) {
 void TTarvelDBGridPrivate::CellKeyDown(TGridCell* Cell, int& Key) {
     if (Cell->getIsTitleCell() || !Cell->Column()) return;
     QPointer<TGridCell> self(Cell);
-    ProcessPendingMessages();
+    ProcessPendingMessages(Cell->Grid());
     if (!self || !Cell->Column()) return;
     TTarvelDBGrid* grid = Cell->Grid();
     if (!grid) return;

@@ -324,7 +324,28 @@ void TTarvelDataSet::WatchChanges() {
     QObject::connect(FChangeNotifier.get(), &QSocketNotifier::activated, this, [this] { ChangeNoticeArrived(); });
 }
 
+TTarvelDataSet::ChangeHold::ChangeHold(TTarvelDataSet* DataSet) : FDataSet(DataSet) {
+    if (FDataSet) ++FDataSet->FChangeHolds;
+}
+
+TTarvelDataSet::ChangeHold::~ChangeHold() {
+    if (!FDataSet || --FDataSet->FChangeHolds > 0 || !FDataSet->FChangesWaiting) return;
+    FDataSet->FChangesWaiting = false;
+    // From the event loop, once the input being handled is done with.
+    QTimer::singleShot(0, FDataSet.data(), [ds = FDataSet] {
+        if (!ds) return;
+        if (ds->FChangeNotifier)
+            ds->ChangeNoticeArrived();
+        else
+            ds->FileChangeArrived();
+    });
+}
+
 void TTarvelDataSet::ChangeNoticeArrived() {
+    if (FChangeHolds > 0) {
+        FChangesWaiting = true;
+        return;
+    }
     try {
         // Reads what arrived (the socket stays readable until it is read).
         const bool news = rs::WaitForChanges(FEngine->Native(), 0);
@@ -378,6 +399,10 @@ void TTarvelDataSet::FileChangeArrived() {
 }
 
 void TTarvelDataSet::CheckFileChanges() {
+    if (FChangeHolds > 0) {
+        FChangesWaiting = true;
+        return;
+    }
     try {
         if (!FEngine || !FEngine->IsActive() ||
             brindle::StateFromText(FEngine->Native().GetState()) != brindle::TEngineState::Browse)

@@ -5,6 +5,7 @@
 // definitions, and passes the engine's callbacks on to the one data source
 // bound to it.
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -185,6 +186,21 @@ public:
     /// Set and cleared by the data source itself.
     void SetDataSource(IDataSetLink* Value) { FDataSource = Value; }
 
+    /// Other users' saves wait while a hold is on: the controls let pending
+    /// messages run in the middle of handling a key or click, and the rows laid
+    /// out anew then would move under the cell being handled. What arrived
+    /// meanwhile is taken in from the event loop once the last hold ends.
+    class ChangeHold {
+    public:
+        explicit ChangeHold(TTarvelDataSet* DataSet);
+        ~ChangeHold();
+        ChangeHold(const ChangeHold&) = delete;
+        ChangeHold& operator=(const ChangeHold&) = delete;
+
+    private:
+        QPointer<TTarvelDataSet> FDataSet;
+    };
+
     /// True while an activation read from a stored form waits for the form.
     bool ActivationPending() const { return FPendingActivation; }
 
@@ -248,4 +264,6 @@ private:
     /// a notification is followed by a few checks shortly after it, then none.
     std::unique_ptr<QTimer> FFileCheck;
     int FFileChecksLeft = 0;
+    int FChangeHolds = 0;          // ChangeHold scopes open
+    bool FChangesWaiting = false;  // a notice arrived while held
 };

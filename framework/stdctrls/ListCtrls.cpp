@@ -63,6 +63,9 @@ private:
 
 TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), FItems(std::make_unique<TStringList>()) {
     FItems->setOnChange(fw::NotifyOf([this](TObject*) { ItemsChanged(); }));
+    // The box's click is a choice from its list (HostItemChosen); a click with
+    // the mouse on the box itself chooses nothing.
+    SetControlStyle(ControlStyle() & ~TControlStyle(csClickEvents));
     setTabStop(true);
     SetBounds(0, 0, 145, 21);
 }

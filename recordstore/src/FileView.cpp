@@ -519,7 +519,8 @@ bool FileView::CatchUp(std::int64_t now, bool& changed) {
     snapshot_.Forget();
     for (const Touched& t : touched) keyCache_.erase(t.rowid);
     bool currentGone = pos_ < 0;
-    if (!RemoveTouched(touched, index, currentGone) || !PlaceTouched(touched, currentGone)) return false;
+    const std::int64_t current = pos_ >= 0 ? ids_[static_cast<std::size_t>(pos_)] : -1;
+    if (!RemoveTouched(touched, index, currentGone) || !PlaceTouched(touched, currentGone, current)) return false;
     const auto size = static_cast<std::int64_t>(ids_.size());
     pos_ = size == 0 ? -1 : std::min(std::max<std::int64_t>(pos_, 0), size - 1);
     snapshot_.ForgetCurrent();
@@ -610,7 +611,7 @@ bool FileView::RemoveTouched(const std::vector<Touched>& touched, const TouchedI
 
 // Puts the touched records that still exist and pass the filter into their
 // new places; false when the list turns out stale.
-bool FileView::PlaceTouched(const std::vector<Touched>& touched, bool currentGone) {
+bool FileView::PlaceTouched(const std::vector<Touched>& touched, bool currentGone, std::int64_t current) {
     for (const Touched& t : touched) {
         std::string key;
         if (!file_.ReadKey(t.rowid, key) || !MatchesFilter(t.rowid) || BeyondLoaded(key, t.rowid)) continue;
@@ -618,7 +619,13 @@ bool FileView::PlaceTouched(const std::vector<Touched>& touched, bool currentGon
         if (!at) return false;
         ids_.insert(*at, t.rowid);
         const auto a = static_cast<std::int64_t>(*at);
-        if (pos_ >= 0 && (a < pos_ || (a == pos_ && !currentGone))) ++pos_;
+        if (t.rowid == current) {
+            // The current record, written by another user, stays current in its new place.
+            pos_ = a;
+            currentGone = false;
+        } else if (pos_ >= 0 && (a < pos_ || (a == pos_ && !currentGone))) {
+            ++pos_;
+        }
     }
     return true;
 }

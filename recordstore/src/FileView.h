@@ -161,7 +161,7 @@ private:
     bool ReadTouched(std::int64_t now, std::vector<Touched>& touched, TouchedIndex& index);
     void ReadInserted(std::vector<Touched>& touched, TouchedIndex& index);
     bool RemoveTouched(const std::vector<Touched>& touched, const TouchedIndex& index, bool& currentGone);
-    bool PlaceTouched(const std::vector<Touched>& touched, bool currentGone);
+    bool PlaceTouched(const std::vector<Touched>& touched, bool currentGone, std::int64_t current);
     bool Before(const std::string& a, const std::string& b) const {
         const int cmp = a.compare(b);
         return def_.descending ? cmp > 0 : cmp < 0;

@@ -335,6 +335,65 @@ TEST_F(GridFaultTest, AHostsSearchMovesTheHighlightedRow) {
     ExpectControlsOnCurrent("after the search");
 }
 
+// Another user's save that the file view takes in while a click or key is
+// being handled (the cells let pending messages run in the middle of it): the
+// rows must not be laid out anew under the cell being handled, or the focus,
+// the editor and the dataset go different ways.
+TEST_F(GridFaultTest, AnotherUsersSaveTakenInDuringAClickOrKeyKeepsTheHighlightOnTheRecord) {
+    struct Case {
+        const char* What;
+        std::function<void()> Act;
+        const char* Lands;  // the record the input aims at
+    };
+    const Case cases[] = {
+        {"a click on a cell of another row", [this] { Click(1, 5); }, "010"},
+        {"Up inside the window", [this] { Key(1, 3, VK_UP); }, "007"},
+        {"Enter within a row", [this] { Type(1, 3, QChar(13)); }, "008"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        OpenForm(14);
+        // A window of 005..014 with 008 highlighted: a window chosen anew for
+        // it would start higher up.
+        nav->Button(Nav::nbLast)->Click();
+        Click(1, 3);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(ShownIds(), Ids(5, 14));
+        ASSERT_EQ(Current(), "008");
+        {
+            auto other = brindle::CoFileDataSet::Create();
+            other->PutAccessFile(file);
+            other->Open();
+            other->First();
+            other->Edit();
+            other->SetFieldValue("Phone", "555-0000");
+            ASSERT_TRUE(other->Post());
+        }
+        // The file's notice arrives; the check it schedules is due by the time
+        // the user's input is handled.
+        QCoreApplication::processEvents();
+        QTest::qSleep(80);
+        ASSERT_GT(Engine().GetPendingCount(), 0);
+        c.Act();
+        EXPECT_EQ(Current(), QString::fromLatin1(c.Lands));
+        auto expectOnCurrent = [&](const char* When) {
+            ExpectControlsOnCurrent(When);
+            if (TGridCell* editor = grid->EditorCell()) {
+                EXPECT_EQ(Text(0, editor->getRow()), Current()) << When << ": the editor's row";
+            }
+        };
+        expectOnCurrent("right after the input");
+        // The save is taken in from the event loop, and everything stays on the record.
+        for (int i = 0; i < 100 && Engine().GetPendingCount() > 0; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qSleep(10);
+        }
+        EXPECT_EQ(Engine().GetPendingCount(), 0);
+        expectOnCurrent("once the save was taken in");
+        form.reset();
+    }
+}
+
 TEST_F(GridFaultTest, AKeyOrClickNeverCarriesAnEditToAnotherRecord) {
     OpenForm(25);
     fw::ScriptedDialogs dialogs;

@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -131,6 +132,14 @@ std::vector<Step> MakeSteps(unsigned Seed, int Count, bool Server) {
     return steps;
 }
 
+// The platform without a screen that the tests run on cannot raise the pick
+// list's popup or grab the keyboard for it, and says so each time.
+QtMessageHandler gLoudHandler = nullptr;
+void QuietAboutPopups(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
+    if (Message.startsWith(QLatin1String("This plugin does not support"))) return;
+    if (gLoudHandler) gLoudHandler(Type, Context, Message);
+}
+
 // ---------------------------------------------------------------- the server
 
 QString SocketDir() { return qEnvironmentVariable("RS_PG_SOCKET_DIR"); }
@@ -236,7 +245,10 @@ public:
         for (const QString& c : kCities) city->getPickList()->Add(c);
         city->CellComboBoxSelected.Code = [this](TColumnItem*, TGridCell*) { ++FChoices; };
         // Errors that escape the controls' event handlers, as the application shows them.
-        fw::SetUnhandledExceptionHandler([this](const std::exception&) { ++FErrors; });
+        fw::SetUnhandledExceptionHandler([this](const std::exception& e) {
+            ++FErrors;
+            FLastError = e.what();
+        });
         form->Show();
         form->Handle()->activateWindow();
         QApplication::setActiveWindow(form->Handle());
@@ -382,6 +394,7 @@ private:
     bool FTroubled = false;  // a connection was cut since the last step that reached the server
     int FChoices = 0;
     int FErrors = 0;
+    std::string FLastError;
     std::set<QString> FOtherSaved;  // records another user saved
 
     // The model: what the file holds, and the edit the user has under way.
@@ -525,7 +538,8 @@ std::string Board::Run(const Step& S) {
     std::optional<QString> rowDiffers;  // typing into a row that shows other values than stored
     bool intendsPost = false, intendsCancel = false, intendsDelete = false;
     TGridCell* typedCell = nullptr;
-    QString typedKey;  // the record of the grid row typed into
+    std::optional<QString> arrowChoice;  // the pick-list item an arrow key chooses
+    QString typedKey;                    // the record of the grid row typed into
 
     const QStringList keys = Keys();
     const int at = keys.indexOf(beforeKey);
@@ -614,6 +628,18 @@ std::string Board::Run(const Step& S) {
                     aimed = keys.value(up ? std::max(0, from - 1) : std::min<int>(keys.size() - 1, from + 1));
             }
         }
+        // While a new record is inserted the cells leave the arrows to their
+        // editor: the pick list chooses the item above or below the one shown
+        // (the first for Down when it shows none).
+        if (TGridCell* c = FocusedEditorCell();
+            c && before == QLatin1String("Insert") && c->Column()->getEditStyle() == CES_PickList) {
+            const int shown = kCities.indexOf(grid->PickListBox()->getText());
+            const int next = up ? shown - 1 : shown + 1;
+            if (next >= 0 && next < kCities.size()) {
+                arrowChoice = kCities[next];
+                typedCell = c;
+            }
+        }
         SendKey(w, up ? Qt::Key_Up : Qt::Key_Down, QString());
         break;
     }
@@ -650,8 +676,7 @@ std::string Board::Run(const Step& S) {
     }
     case Act::Button: {
         const auto b = static_cast<Nav::TNavButton>(S.A);
-        // New records are left to the grid tests: the model follows edits of stored ones.
-        if (b == Nav::nbAdd || !nav->Button(b)->getEnabled()) break;
+        if (!nav->Button(b)->getEnabled()) break;
         // Enough records stay for the window to scroll.
         if (b == Nav::nbDelete && FModel.size() <= 11) break;
         if (before == QLatin1String("Browse") && at >= 0) {
@@ -671,13 +696,25 @@ std::string Board::Run(const Step& S) {
         TGridCell* cell = FocusedEditorCell();
         if (!cell || cell->Column()->getEditStyle() != CES_PickList) break;
         auto* combo = qobject_cast<QComboBox*>(grid->PickListBox()->Handle());
-        if (!combo || combo->count() == 0) break;
+        if (!combo || !combo->lineEdit() || combo->count() == 0) break;
         typedCell = cell;
         if (before == QLatin1String("Browse") && shownDiffers(cell->getRow())) rowDiffers = keyOfRow(cell->getRow());
-        // What the list's popup does with the user's choice.
-        const int item = S.A % combo->count();
-        combo->setCurrentIndex(item);
-        emit combo->activated(item);
+        // As a user chooses with the keyboard: F4 typed into the box's line edit
+        // opens the list, which then takes the keys: Home, Down to the item, Return.
+        gLoudHandler = qInstallMessageHandler(QuietAboutPopups);
+        SendKey(combo->lineEdit(), Qt::Key_F4, QString());
+        QWidget* list = combo->view();
+        const bool opened = list->isVisible();
+        if (opened) {
+            SendKey(list, Qt::Key_Home, QString());
+            for (int i = S.A % combo->count(); i > 0; --i) SendKey(list, Qt::Key_Down, QString());
+            SendKey(list, Qt::Key_Return, QStringLiteral("\r"));
+        }
+        qInstallMessageHandler(gLoudHandler);
+        if (!opened) return "F4 in the pick list did not open its list";
+        if (list->isVisible()) return "Return in the pick list's open list did not close it";
+        // The window system gives the form the keyboard again once the list closed.
+        if (!QApplication::focusWidget()) QApplication::setActiveWindow(form->Handle());
         break;
     }
     case Act::OtherSave: {
@@ -749,13 +786,27 @@ std::string Board::Run(const Step& S) {
         const bool took = after == QLatin1String("Edit") || after == QLatin1String("Insert");
         const int told = FChoices - choicesBefore;
         if (told != (took ? 1 : 0)) o << "a choice from the pick list was reported " << told << " times; ";
+    } else if (arrowChoice) {
+        if (FChoices - choicesBefore != 1)
+            o << "a choice from the pick list by an arrow key was reported " << FChoices - choicesBefore << " times; ";
+        if (EditorTextOf(typedCell) != *arrowChoice)
+            o << "the pick list shows '" << EditorTextOf(typedCell).toStdString() << "' after an arrow key, not '"
+              << arrowChoice->toStdString() << "'; ";
+    } else if (FChoices != choicesBefore) {
+        o << "a choice from the pick list was reported without one; ";
     }
+    // Over a data file no error box appears, but for a new record whose key is
+    // blank or taken: its post is refused and the user told why.
+    const QString newKey = FPending.Grid.count("ID") ? FPending.Grid.at("ID") : QString();
+    const bool refusable = FPending.Insert && intendsPost && (newKey.trimmed().isEmpty() || FModel.count(newKey));
+    if (!FServer && FErrors != errorsBefore && !refusable) o << "an error reached the user: " << FLastError << "; ";
     // Text typed into a grid cell of the edited record.
     // A key typed into a cell that had no editor opened the editor there.
     if (S.What == Act::Type && !typedCell && !typedKey.isEmpty()) typedCell = FocusedEditorCell();
     if ((S.What == Act::Type || S.What == Act::Pick) && typedCell && FPending.Active &&
         (after == QLatin1String("Edit") || after == QLatin1String("Insert")) && typedCell->Column())
         FPending.Grid[typedCell->Column()->getDataField()] = EditorTextOf(typedCell);
+    if (arrowChoice && FPending.Active) FPending.Grid[typedCell->Column()->getDataField()] = *arrowChoice;
 
     // The edit ends: by a post (the values the user sees are stored) or a cancel.
     const bool wasEditing = before == QLatin1String("Edit") || before == QLatin1String("Insert");
@@ -786,7 +837,6 @@ std::string Board::Run(const Step& S) {
             o << "the edit ended though the step neither posted nor cancelled it; ";
         }
         FPending = {};
-        aimed.reset();
     } else if (wasEditing && intendsPost && !errorShown && !FOutage && !FTroubled) {
         o << "a post did nothing and told nothing; ";
     }
@@ -817,6 +867,8 @@ Outcome RunSteps(bool Server, const QString& Dir, const std::vector<Step>& Steps
     for (size_t i = 0; i < Steps.size(); ++i) {
         std::string m;
         try {
+            if (qEnvironmentVariableIsSet("KV_MODEL_TRACE"))
+                std::fprintf(stderr, "running %s\n", Describe(Steps[i]).c_str());
             m = board.Run(Steps[i]);
         } catch (const std::exception& e) {
             m = std::string("an error escaped: ") + e.what();

@@ -391,8 +391,8 @@ TEST(UserInput, ChoosingAComboItemClicksAndChanges) {
 
 // An editable box: a choice from its list is told once and keeps its index,
 // a shown text that is an item is the widget's current item (so that losing
-// the focus chooses nothing), and keys sent to its line edit reach the box's
-// key handling.
+// the focus chooses nothing), a click on the box is no choice, and keys sent
+// to its line edit reach the box's key handling.
 TEST(UserInput, AnEditableComboTellsAChoiceOnceAndKeepsItsIndex) {
     auto f = ReadTestForm(R"(  object Combo: TComboBox
     Items.Strings = (
@@ -419,6 +419,11 @@ TEST(UserInput, AnEditableComboTellsAChoiceOnceAndKeepsItsIndex) {
     combo->setText(QStringLiteral("c"));
     EXPECT_EQ(w->currentIndex(), 2);
     QMetaObject::invokeMethod(w->lineEdit(), "editingFinished");
+    EXPECT_TRUE(f->Calls.isEmpty()) << f->Calls.join(", ").toStdString();
+
+    // A click on the box itself chooses nothing, so it is no click of the box.
+    f->Calls.clear();
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_TRUE(f->Calls.isEmpty()) << f->Calls.join(", ").toStdString();
 
     // Keys typed into the line edit itself.

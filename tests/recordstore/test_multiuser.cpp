@@ -456,3 +456,37 @@ TEST_P(Backends, APostBeyondWhatAViewReadShowsTheRecordOnce) {
         ds->Delete();
     }
 }
+
+// Another user's saves of the current record and of its neighbours, taken in
+// by ProcessPending or by a delete: the view stays on the current record, and
+// a delete removes that one.
+TEST_P(Backends, OthersSavesOfTheCurrentRecordKeepTheViewOnIt) {
+    const std::vector<std::vector<int>> cases = {{6}, {5, 6}, {6, 5}, {6, 7}, {4, 5, 6, 7}};
+    for (const std::vector<int>& edited : cases) {
+        for (const bool deleting : {false, true}) {
+            SCOPED_TRACE(::testing::PrintToString(edited) + (deleting ? " then a delete" : " then ProcessPending"));
+            TempDir dir;
+            const std::string name = rstest::DataName(GetParam(), dir, "around");
+            auto a = OpenPeople(name, "ann");
+            for (const char* code : {"A", "B", "C", "D", "E", "F", "G"})
+                AddPerson(*a, code, std::string("name ") + code);
+            auto b = OpenPeople(name, "bob");
+            a->MoveTo(6);  // F
+            for (int recNo : edited) {
+                b->MoveTo(recNo);
+                b->Edit();
+                b->SetFieldValue("Name", "by bob");
+                ASSERT_TRUE(b->Post());
+            }
+            if (deleting) {
+                a->Delete();
+                EXPECT_EQ(ViewCodes(*a), (std::vector<std::string>{"A", "B", "C", "D", "E", "G"}));
+            } else {
+                a->ProcessPending();
+                EXPECT_EQ(a->GetRecNo(), 6);
+                EXPECT_EQ(a->GetFieldValue("Code").AsString(), "F");
+                EXPECT_EQ(a->GetFieldValue("Name").AsString(), "by bob");
+            }
+        }
+    }
+}
