@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include "datacontrols/TarvelDBGrid.h"
+
 #include "filedata/TarvelVariant.h"
 #include "tests/datacontrols/DataControlsFixture.h"
 
@@ -16,6 +18,18 @@ class TMyDBEdit : public TTarvelDBEdit {
     Q_OBJECT
 public:
     using TTarvelDBEdit::TTarvelDBEdit;
+};
+
+// A label and a grid of classes derived from the data-aware ones: ignored too.
+class TMyDBText : public TTarvelDBText {
+    Q_OBJECT
+public:
+    using TTarvelDBText::TTarvelDBText;
+};
+class TMyDBGrid : public TTarvelDBGrid {
+    Q_OBJECT
+public:
+    using TTarvelDBGrid::TTarvelDBGrid;
 };
 
 TEST_F(DataControlsTest, ControlsShowTheCurrentRecordAndFollowMoves) {
@@ -81,6 +95,38 @@ TEST_F(DataControlsTest, BroadcastsInEveryState) {
     // Closed: edits empty, labels show their own name, blank-field ones too.
     dataSet->setActive(false);
     EXPECT_EQ(shown(), (QStringList{"", "LbCity", "", "LbBlank", "untouched"}));
+}
+
+TEST_F(DataControlsTest, DerivedLabelsAndGridsAreSkippedByEveryBroadcast) {
+    dataSet->setAccessUser("Tester");  // a grid builds its columns for a named user only
+    auto* label = new TMyDBText(form.get());
+    label->setDataSource(source);
+    label->setDataField("Name");
+    label->setCaption("untouched");
+    auto addGrid = [&](TTarvelDBGrid* Grid) {
+        Grid->SetParent(form.get());
+        Grid->setDataSource(source);  // builds the columns and registers, as every grid does
+        EXPECT_EQ(Grid->getColumns()->Count(), 3);
+        return Grid;
+    };
+    TTarvelDBGrid* plain = addGrid(new TTarvelDBGrid(form.get()));
+    TTarvelDBGrid* derived = addGrid(new TMyDBGrid(form.get()));
+    auto shown = [](TTarvelDBGrid* Grid) {
+        QStringList names;
+        for (int r = 0; r < Grid->RowCount(); ++r) names << Grid->CellAt(1, r)->CellText();
+        return names;
+    };
+
+    Engine().Next();
+    EXPECT_EQ(shown(plain), (QStringList{"Ann", "Bob", "Cy"}));
+    EXPECT_EQ(shown(derived), QStringList(10, QString())) << "the derived grid is never refilled";
+    Engine().Append();
+    EXPECT_EQ(plain->RowCount(), 4) << "a new record's row";
+    EXPECT_EQ(derived->RowCount(), 10);
+    Engine().Cancel();
+    dataSet->setActive(false);
+    EXPECT_EQ(label->getCaption(), "untouched");
+    EXPECT_EQ(derived->RowCount(), 10);
 }
 
 TEST_F(DataControlsTest, GetEventsFireAroundTheShownValueOnly) {
