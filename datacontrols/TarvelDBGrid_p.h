@@ -138,6 +138,10 @@ public:
     static void CellClicked(TGridCell* Cell);
     static void CellPicked(TGridCell* Cell);
     ///@}
+    /// Puts the dataset on Cell's record as the cell opens its editor (quietly,
+    /// or with the bound edits and labels following, and the focus on its row);
+    /// false when refused (another record is being edited) or the cell went away.
+    static bool PositionOnRecord(TTarvelDBGrid* Grid, TGridCell* Cell, bool Quiet);
 
 private:
     /// A refill's work: rows, anchor, fill, restore H, relocate the focus.

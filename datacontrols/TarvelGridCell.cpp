@@ -149,39 +149,6 @@ QString TGridCell::EditorText() const {
     return grid->InplaceEdit() ? grid->InplaceEdit()->getText() : FCellText;
 }
 
-bool TGridCell::PositionOnRecord(TTarvelDBGrid* Grid, bool Quiet) {
-    brindle::IFileDataSet* engine = Grid->Engine();
-    if (!engine || !engine->IsActive()) return true;
-    const std::int64_t n = FRecNo >= 0 ? FRecNo : FFilteredRecNo;
-    if (n < 0) return true;
-    // A record being edited or inserted is never left this way: the edit
-    // would go on on another record.
-    if (!IsState(engine, TEngineState::Browse) && n != engine->GetRecNo()) return false;
-    if (Quiet) {
-        engine->PutRecNo(n);
-        return true;
-    }
-    QPointer<TGridCell> self(this);
-    TTarvelDataSource* source = Grid->getDataSource();
-    // The edits and labels follow within the move: when they cannot (a lost
-    // server connection), the dataset goes back to the record they show.
-    source->GuardedMove([&] {
-        engine->MoveTo(n);
-        source->RefreshEditsAndLabels();
-    });
-    if (!self) return false;
-    // The highlighted row is the record the dataset is on, also when the key
-    // that moved it came from a cell of another row.
-    if (FColumn && (!Grid->FocusCell() || Grid->FocusCell()->getRow() != FRow)) {
-        const int previous = Grid->FocusCell() ? Grid->FocusCell()->getRow() : -1;
-        TTarvelDBGridPrivate::Of(*Grid).SetFocusCell(this);
-        TTarvelDBGridPrivate::Of(*Grid).RepaintRow(previous);
-        TTarvelDBGridPrivate::Of(*Grid).RepaintRow(FRow);
-    }
-    source->RefreshEditsAndLabels();
-    return !self.isNull();
-}
-
 int TGridCell::EditorMaxLength(TTarvelDBGrid* Grid) const {
     brindle::IFileDataSet* engine = Grid->Engine();
     if (!engine || FColumn->getDataField().trimmed().isEmpty()) return 0;
@@ -265,7 +232,7 @@ void TGridCell::ActivateCell(bool Quiet) {
     QPointer<TTarvelDBGrid> gridGuard(grid);
     const int editRow = grid->EditRow();
     TTarvelDBGridPrivate::Of(*grid).SetEditRow(FRow);
-    if (!PositionOnRecord(grid, Quiet)) {
+    if (!TTarvelDBGridPrivate::PositionOnRecord(grid, this, Quiet)) {
         // Refused (another record is being edited): the edited row keeps the
         // text typed into it, which the post writes from that row.
         if (self && gridGuard) TTarvelDBGridPrivate::Of(*grid).SetEditRow(editRow);

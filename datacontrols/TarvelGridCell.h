@@ -8,7 +8,6 @@
 // between records, starts editing, posts at the end of a row and asks whether to
 // save when the focus leaves a row being edited.
 
-#include <QPointer>
 #include <QString>
 #include <cstdint>
 
@@ -16,9 +15,6 @@
 
 class TColumnItem;
 class TTarvelDBGrid;
-namespace brindle {
-class IFileDataSet;
-}
 
 /// One cell of a data grid (see above): a title cell or a data cell showing one field of one record.
 class TGridCell : public TPanel {
@@ -103,8 +99,6 @@ private:
         int MaxLength = 0;
         bool TakeFocus = false;  // only while the grid's parent is showing
     };
-    /// Puts the dataset on this cell's record; false when the cell went away meanwhile.
-    bool PositionOnRecord(TTarvelDBGrid* Grid, bool Quiet);
     /// The field's size for a bound column, 0 (no limit) otherwise.
     int EditorMaxLength(TTarvelDBGrid* Grid) const;
     EditorHooks MakeEditorHooks(TTarvelDBGrid* Grid, int MaxLength);

@@ -482,6 +482,39 @@ void FocusByClick(TGridCell* Cell, TTarvelDBGrid* Grid, int Previous) {
 
 // ---------------------------------------------------------------- the cells' entry
 
+bool TTarvelDBGridPrivate::PositionOnRecord(TTarvelDBGrid* Grid, TGridCell* Cell, bool Quiet) {
+    brindle::IFileDataSet* engine = Grid->Engine();
+    if (!engine || !engine->IsActive()) return true;
+    const std::int64_t n = Cell->RecNo() >= 0 ? Cell->RecNo() : Cell->FilteredRecNo();
+    if (n < 0) return true;
+    // A record being edited or inserted is never left this way: the edit
+    // would go on on another record.
+    if (!IsState(engine, TEngineState::Browse) && n != engine->GetRecNo()) return false;
+    if (Quiet) {
+        engine->PutRecNo(n);
+        return true;
+    }
+    QPointer<TGridCell> self(Cell);
+    TTarvelDataSource* source = Grid->getDataSource();
+    // The edits and labels follow within the move: when they cannot (a lost
+    // server connection), the dataset goes back to the record they show.
+    source->GuardedMove([&] {
+        engine->MoveTo(n);
+        source->RefreshEditsAndLabels();
+    });
+    if (!self) return false;
+    // The highlighted row is the record the dataset is on, also when the key
+    // that moved it came from a cell of another row.
+    if (Cell->Column() && (!Grid->FocusCell() || Grid->FocusCell()->getRow() != Cell->getRow())) {
+        const int previous = Grid->FocusCell() ? Grid->FocusCell()->getRow() : -1;
+        P(Grid).SetFocusCell(Cell);
+        P(Grid).RepaintRow(previous);
+        P(Grid).RepaintRow(Cell->getRow());
+    }
+    source->RefreshEditsAndLabels();
+    return !self.isNull();
+}
+
 void TTarvelDBGridPrivate::CellKeyPress(TGridCell* Cell, QChar& Key) {
     if (Cell->getIsTitleCell() || !Cell->Column()) return;
     TTarvelDBGrid* grid = Cell->Grid();
