@@ -86,24 +86,30 @@ struct Identity {
 // about a quarter slower when its -wal was looked at before each write.
 std::optional<Identity> IdentityOf(const std::string& path) {
     struct statx sx {};
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO, &sx) == 0 && (sx.stx_mask & STATX_INO))
+    const int rc = ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO, &sx);
+    if (rc == 0 && (sx.stx_mask & STATX_INO))
         return Identity{makedev(sx.stx_dev_major, sx.stx_dev_minor), static_cast<ino_t>(sx.stx_ino), true};
-    if (errno != ENOSYS && errno != EPERM) return std::nullopt;
-    struct stat st {};  // where statx is not there (an old kernel, some sandboxes)
+    if (rc != 0 && errno != ENOSYS && errno != EPERM) return std::nullopt;
+    // Where statx is not there (an old kernel, some sandboxes) or gives no inode.
+    struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
     return Identity{st.st_dev, st.st_ino, true};
 }
 
-// The folder's identity and modification time (a folder named through a link is the folder linked to).
+// The folder's identity, modification and change times (a folder named
+// through a link is the folder linked to). Every name made, removed or renamed
+// in it sets both; the change time cannot be set back, as the modification
+// time can (a copy that keeps times).
 struct FolderState {
     Identity id;
-    struct timespec time {};
+    struct timespec modified {
+    }, changed{};
 };
 
 std::optional<FolderState> FolderStateOf(const std::string& folder) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) return std::nullopt;
-    return FolderState{{st.st_dev, st.st_ino, true}, st.st_mtim};
+    return FolderState{{st.st_dev, st.st_ino, true}, st.st_mtim, st.st_ctim};
 }
 
 std::string FolderOf(const std::string& path) {
@@ -137,7 +143,7 @@ std::uintmax_t SizeOr0(const std::string& path) {
 struct FileConnection::Identities {
     Identity file, wal, shm;
     // The folder as it was at a full check, when it had been still for long
-    // enough then: while it stays the same, no name in it was removed, renamed
+    // enough then (by its change time): while it stays the same, no name in it was removed, renamed
     // or made since, and the three need not be looked up again.
     FolderState folder;
     bool folderStill = false;
@@ -158,9 +164,13 @@ std::int64_t Nanoseconds(const struct timespec& t) {
     return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 bool SameFolder(const FolderState& a, const FolderState& b) {
-    return a.id.dev == b.id.dev && a.id.ino == b.id.ino && a.time.tv_sec == b.time.tv_sec &&
-           a.time.tv_nsec == b.time.tv_nsec;
+    return a.id.dev == b.id.dev && a.id.ino == b.id.ino && SameTime(a.modified, b.modified) &&
+           SameTime(a.changed, b.changed);
 }
 
 // The step of a file system's stamps as far as a stamp shows it: the largest
@@ -174,7 +184,7 @@ std::int64_t StampStep(const struct timespec& t) {
 }
 
 // Whether any change to the folder after `before` (read before the folder was
-// looked at) must carry a time other than `time`. With kernel stamps a change
+// looked at) must carry a change time other than `time`. With kernel stamps a change
 // after `before` is stamped at `before` or later, cut down to the stamps' step:
 // so once `before` is a step past the folder's time, which happens within a
 // clock tick (a few milliseconds) of the folder's last change.
@@ -313,7 +323,7 @@ void FileConnection::CheckStillAtItsName() {
     // All three are there as they were. A folder still for long enough since
     // then lets the next writes skip the look-ups until it changes.
     ids.folderStill = folder && ids.file.known && ids.wal.known && ids.shm.known &&
-                      StillSince(folder->time, before, ids.kernelStamps);
+                      StillSince(folder->changed, before, ids.kernelStamps);
     if (folder) ids.folder = *folder;
 }
 

@@ -278,17 +278,24 @@ TEST(FileFaults, AFileRemovedOrReplacedWhileOpenRefusesTheSave) {
          }},
         {"another file renamed over it",
          [](const std::string& f, const std::string& other) { std::filesystem::rename(other, f); }},
+        {"another file renamed over it, the folder's time put back as it was",
+         [](const std::string& f, const std::string& other) {
+             const auto folder = std::filesystem::path(f).parent_path();
+             const auto time = std::filesystem::last_write_time(folder);
+             std::filesystem::rename(other, f);
+             std::filesystem::last_write_time(folder, time);
+         }},
     };
     // In a folder just made; in one still for a few clock ticks since the last
-    // save, the fault coming right after the next; and in one still for a
-    // while. In the last two the folder's unchanged time lets writes skip
-    // looking up the three names.
-    enum class Folder { Fresh, StillForTicks, StillForLong };
-    for (const Folder settled : {Folder::Fresh, Folder::StillForTicks, Folder::StillForLong})
+    // save, the fault coming right after the next, where the folder's unchanged
+    // times let writes skip looking up the three names; and in one whose
+    // modification time was set back.
+    enum class Folder { Fresh, StillForTicks, TimeSetBack };
+    for (const Folder settled : {Folder::Fresh, Folder::StillForTicks, Folder::TimeSetBack})
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (settled == Folder::Fresh           ? ""
                                                 : settled == Folder::StillForTicks ? ", the folder still for ticks"
-                                                                                   : ", the folder still for long"));
+                                                                                   : ", the folder's time set back"));
             TempDir dir;
             const std::string file = dir.File("open.XDB"), other = dir.File("other.XDB");
             { OpenPeople(other); }
@@ -302,7 +309,7 @@ TEST(FileFaults, AFileRemovedOrReplacedWhileOpenRefusesTheSave) {
                     std::filesystem::last_write_time(
                         folder, std::filesystem::last_write_time(folder) - std::chrono::seconds(10));
                 AddPerson(*ds, "B0", "Bea");  // checked in full, the folder still since
-                AddPerson(*ds, "B1", "Bob");  // the folder's time alone
+                AddPerson(*ds, "B1", "Bob");  // the folder's times alone
             }
             c.fault(file, other);
             ds->Append();
