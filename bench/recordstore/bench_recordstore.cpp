@@ -250,7 +250,10 @@ BENCHMARK(BM_AppendPostRelaxed_RawSqlite)
 
 // The same two, one after the other in every iteration: the time a disk flush
 // takes drifts on a shared machine, and pairs see the same drift. The counters
-// give the mean time of each in microseconds and their ratio.
+// give the mean time of each in microseconds and their ratio. Both files are on
+// one file system, whose journal a flush of either writes: in the synced pair
+// each side's flush also carries what the other left pending, so the separate
+// pair above stays the measure of what one side's writes cost the disk.
 double pairedRatio[2] = {0, 0};  // engine / raw SQLite, synced and relaxed
 
 void AppendPostPaired(benchmark::State& state, bool relaxed) {
