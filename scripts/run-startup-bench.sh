@@ -5,7 +5,9 @@
 # (KV_EXIT_AFTER_FIRST_PAINT, framework/app/FirstPaint.h); the four run in turn, RUNS
 # times (10), after one run each to warm the caches; the medians are compared.
 # Prints the ratio lines with their limits and the libraries each program
-# loads, and fails when a ratio is over its limit.
+# loads, and fails when a ratio is over its limit. The programs run on a private
+# X server with a private session bus (when dbus-daemon is there), as in a
+# desktop session.
 #   scripts/run-startup-bench.sh [build/release]
 set -euo pipefail
 dir=$(cd "${1:-build/release}" && pwd)
@@ -14,11 +16,19 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=../tests/window_check.sh
 source "$root/tests/window_check.sh"
 work=$(mktemp -d /tmp/kv-startup-XXXXXX)
-trap 'window_check_cleanup; rm -rf "$work"' EXIT
+bus_pid=""
+trap 'window_check_cleanup; [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null; rm -rf "$work"' EXIT
 start_xvfb 1280x1024
 unset QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR=$work/runtime  # a private one, as a session has
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# And a private session bus, as a desktop session has: without one, a program
+# whose widgets tell the accessibility bridge of a change (any text set in an
+# edit) first looks for a program to start a bus with, along the whole PATH.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-daemon > /dev/null; then
+  bus_pid=$(dbus-daemon --session --address="unix:path=$work/bus" --fork --print-pid=1)
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+fi
 export KV_EXIT_AFTER_FIRST_PAINT=1
 cd "$work"  # TarvelDemo creates its customer file in the current folder
 

@@ -2,6 +2,7 @@
 #include "studio/ComponentPalette.h"
 
 #include <QIcon>
+#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -118,8 +119,12 @@ TComponent* MainWindow::AddComponentFromPalette(int Entry, TWinControl* Parent, 
 
 TComponent* MainWindow::InspectedComponent() const { return FInspector->Inspected(); }
 
-QIcon ComponentIcon(const PaletteEntry& Entry) {
-    QImage image(80, 56, QImage::Format_ARGB32);
+namespace {
+
+constexpr QSize kComponentIconSize(80, 56);
+
+QPixmap ComponentPixmap(const PaletteEntry& Entry) {
+    QImage image(kComponentIconSize, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -135,8 +140,44 @@ QIcon ComponentIcon(const PaletteEntry& Entry) {
     p.setFont(f);
     p.drawText(QRect(0, 12, 80, 32), Qt::AlignCenter, Entry.Caption.left(visual ? 10 : 4));
     p.end();
-    return QIcon(QPixmap::fromImage(image));
+    return QPixmap::fromImage(image);
 }
+
+// Draws the picture the first time the icon is shown: the component entries
+// come after the flow elements, out of sight in a palette of the studio's
+// first size, and their text cost the start-up a font of its own. Shown, it
+// is the icon of that one picture.
+class ComponentIconEngine : public QIconEngine {
+public:
+    explicit ComponentIconEngine(const PaletteEntry& Entry) : FEntry(Entry) {}
+
+    void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode Mode, QIcon::State State) override {
+        Drawn().paint(Painter, Rect, Qt::AlignCenter, Mode, State);
+    }
+    QPixmap pixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override {
+        return Drawn().pixmap(Size, Mode, State);
+    }
+    // As for an icon of one picture of that size: scaled down to fit, never up.
+    QSize actualSize(const QSize& Size, QIcon::Mode, QIcon::State) override {
+        QSize size = kComponentIconSize;
+        if (size.width() > Size.width() || size.height() > Size.height()) size.scale(Size, Qt::KeepAspectRatio);
+        return size;
+    }
+    QIconEngine* clone() const override { return new ComponentIconEngine(*this); }
+
+private:
+    const QIcon& Drawn() {
+        if (FIcon.isNull()) FIcon = QIcon(ComponentPixmap(FEntry));
+        return FIcon;
+    }
+
+    PaletteEntry FEntry;
+    QIcon FIcon;
+};
+
+}  // namespace
+
+QIcon ComponentIcon(const PaletteEntry& Entry) { return QIcon(new ComponentIconEngine(Entry)); }
 
 void MainWindow::InspectComponent(TComponent* Component) {
     SetSelection({});

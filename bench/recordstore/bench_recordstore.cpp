@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -246,6 +247,66 @@ BENCHMARK(BM_AppendPostRelaxed_RawSqlite)
     ->MinTime(1.0)
     ->Repetitions(kRuns)
     ->DisplayAggregatesOnly(true);
+
+// The same two, one after the other in every iteration: the time a disk flush
+// takes drifts on a shared machine, and pairs see the same drift. The counters
+// give the mean time of each in microseconds and their ratio. Both files are on
+// one file system, whose journal a flush of either writes: in the synced pair
+// each side's flush also carries what the other left pending, so the separate
+// pair above stays the measure of what one side's writes cost the disk.
+double pairedRatio[2] = {0, 0};  // engine / raw SQLite, synced and relaxed
+
+void AppendPostPaired(benchmark::State& state, bool relaxed) {
+    auto ds = NewEngine(FreshFile(relaxed ? "paired_engine_relaxed.XDB" : "paired_engine.XDB"), relaxed);
+    sqlite3* db = OpenRaw(FreshFile(relaxed ? "paired_raw_relaxed.db" : "paired_raw.db"), relaxed);
+    CreateRawTable(db);
+    sqlite3_stmt *ins, *begin, *commit;
+    sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?1, ?2, ?3, ?4, ?5)", -1, &ins, nullptr);
+    sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
+    sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration engine{}, raw{};
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        const Row r = MakeRow(i++);
+        const auto t0 = Clock::now();
+        ds->Append();
+        ds->SetFieldValue("Code", r.code);
+        ds->SetFieldValue("Name", r.name);
+        ds->SetFieldValue("City", r.city);
+        ds->SetFieldValue("Qty", r.qty);
+        ds->SetFieldValue("Note", r.note);
+        ds->Post();
+        const auto t1 = Clock::now();
+        sqlite3_step(begin);
+        sqlite3_reset(begin);
+        const std::string* cols[] = {&r.code, &r.name, &r.city, &r.qty, &r.note};
+        for (int c = 0; c < 5; ++c)
+            sqlite3_bind_text(ins, c + 1, cols[c]->data(), static_cast<int>(cols[c]->size()), SQLITE_TRANSIENT);
+        Check(sqlite3_step(ins), db, "insert");
+        sqlite3_reset(ins);
+        Check(sqlite3_step(commit), db, "commit");
+        sqlite3_reset(commit);
+        const auto t2 = Clock::now();
+        engine += t1 - t0;
+        raw += t2 - t1;
+    }
+    sqlite3_finalize(ins);
+    sqlite3_finalize(begin);
+    sqlite3_finalize(commit);
+    sqlite3_close(db);
+    const double n = static_cast<double>(state.iterations());
+    const double e = std::chrono::duration<double, std::micro>(engine).count() / n;
+    const double rw = std::chrono::duration<double, std::micro>(raw).count() / n;
+    state.counters["engine_us"] = e;
+    state.counters["raw_us"] = rw;
+    state.counters["ratio"] = e / rw;
+    pairedRatio[relaxed ? 1 : 0] = e / rw;
+}
+void BM_AppendPost_Paired(benchmark::State& state) { AppendPostPaired(state, false); }
+void BM_AppendPostRelaxed_Paired(benchmark::State& state) { AppendPostPaired(state, true); }
+BENCHMARK(BM_AppendPost_Paired)->Unit(benchmark::kMicrosecond)->Iterations(4000);
+BENCHMARK(BM_AppendPostRelaxed_Paired)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 // ---- step to the next of 100,000 records in key order, read one field -------
 
@@ -714,6 +775,13 @@ public:
         };
         ratio("BM_AppendPost_Engine", "BM_AppendPost_RawSqlite", 1.5);
         ratio("BM_AppendPostRelaxed_Engine", "BM_AppendPostRelaxed_RawSqlite", 1.5);
+        const char* const turns = "one save of each in turn, every iteration";
+        if (pairedRatio[0] > 0 &&
+            !benchratio::PrintValue("BM_AppendPost_Paired engine / raw SQLite", pairedRatio[0], 1.5, turns))
+            exceeded = true;
+        if (pairedRatio[1] > 0 &&
+            !benchratio::PrintValue("BM_AppendPostRelaxed_Paired engine / raw SQLite", pairedRatio[1], 1.5, turns))
+            exceeded = true;
         ratio("BM_NextRead_Engine", "BM_NextRead_RawSqlite", 2);
         ratio("BM_MoveTo_Engine/1000000", "BM_MoveTo_Engine/10000", 2);
         ratio("BM_MoveToOnly_Engine/1000000", "BM_MoveToOnly_Engine/10000", 0);

@@ -2,13 +2,18 @@
 
 #include "FileConnection.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 
@@ -75,10 +80,36 @@ struct Identity {
     bool known = false;
 };
 
+// A name's identity, its times not asked for: a file system with fine-grained
+// stamps (Linux since 6.13) stamps each write after a look at a file's times
+// with a fresh fine-grained time, which made each synced save of the open file
+// about a quarter slower when its -wal was looked at before each write.
 std::optional<Identity> IdentityOf(const std::string& path) {
+    struct statx sx {};
+    const int rc = ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO, &sx);
+    if (rc == 0 && (sx.stx_mask & STATX_INO))
+        return Identity{makedev(sx.stx_dev_major, sx.stx_dev_minor), static_cast<ino_t>(sx.stx_ino), true};
+    if (rc != 0 && errno != ENOSYS && errno != EPERM) return std::nullopt;
+    // Where statx is not there (an old kernel, some sandboxes) or gives no inode.
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
     return Identity{st.st_dev, st.st_ino, true};
+}
+
+// The folder's identity, modification and change times (a folder named
+// through a link is the folder linked to). Every name made, removed or renamed
+// in it sets both; the change time cannot be set back, as the modification
+// time can (a copy that keeps times).
+struct FolderState {
+    Identity id;
+    struct timespec modified {
+    }, changed{};
+};
+
+std::optional<FolderState> FolderStateOf(const std::string& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return std::nullopt;
+    return FolderState{{st.st_dev, st.st_ino, true}, st.st_mtim, st.st_ctim};
 }
 
 std::string FolderOf(const std::string& path) {
@@ -111,22 +142,69 @@ std::uintmax_t SizeOr0(const std::string& path) {
 
 struct FileConnection::Identities {
     Identity file, wal, shm;
-    // The folder's modification time at a full check, when the folder had been
-    // still for a while then: while it stays the same, no name in the folder was
-    // removed, renamed or made since, and the three need not be looked up again.
-    struct timespec folderTime {};
+    // The folder as it was at a full check, when it had been still for long
+    // enough then (by its change time): while it stays the same, no name in it was removed, renamed
+    // or made since, and the three need not be looked up again.
+    FolderState folder;
     bool folderStill = false;
+    // The folder is on a local file system that stamps its changes from the
+    // kernel's clock (ext4, XFS, Btrfs, tmpfs, F2FS): a change after a moment
+    // carries a time at or past the coarse clock's reading at that moment.
+    bool kernelStamps = false;
 };
 
 namespace {
 
-// How long a folder must have been unchanged before its modification time
-// stands for its names: file systems stamp times from a coarse clock, so a
-// change just after a check may carry the same time as one just before it.
-constexpr long kStillSeconds = 2;
+// Elsewhere (a network file system stamps with its server's clock), how long a
+// folder must have been unchanged before its modification time stands for its
+// names.
+constexpr std::int64_t kStillNanoseconds = 2'000'000'000;
+
+std::int64_t Nanoseconds(const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 bool SameTime(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool SameFolder(const FolderState& a, const FolderState& b) {
+    return a.id.dev == b.id.dev && a.id.ino == b.id.ino && SameTime(a.modified, b.modified) &&
+           SameTime(a.changed, b.changed);
+}
+
+// The step of a file system's stamps as far as a stamp shows it: the largest
+// power of ten its nanoseconds are a multiple of; a whole second stands for the
+// coarsest (two seconds, as FAT keeps them).
+std::int64_t StampStep(const struct timespec& t) {
+    if (t.tv_nsec == 0) return 2'000'000'000;
+    std::int64_t step = 1;
+    while (step < 1'000'000'000 && t.tv_nsec % (step * 10) == 0) step *= 10;
+    return step;
+}
+
+// Whether any change to the folder after `before` (read before the folder was
+// looked at) must carry a change time other than `time`. With kernel stamps a change
+// after `before` is stamped at `before` or later, cut down to the stamps' step:
+// so once `before` is a step past the folder's time, which happens within a
+// clock tick (a few milliseconds) of the folder's last change.
+bool StillSince(const struct timespec& time, const struct timespec& before, bool kernelStamps) {
+    const std::int64_t gap = Nanoseconds(before) - Nanoseconds(time);
+    return kernelStamps ? gap >= StampStep(time) : gap > kStillNanoseconds;
+}
+
+bool StampsFromTheKernelClock(const std::string& folder) {
+    struct statfs fs {};
+    if (::statfs(folder.c_str(), &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x58465342:  // XFS
+    case 0x9123683E:  // Btrfs
+    case 0x01021994:  // tmpfs
+    case 0xF2F52010:  // F2FS
+        return true;
+    default: return false;
+    }
 }
 
 }  // namespace
@@ -186,6 +264,7 @@ std::vector<FieldDef> FileConnection::Open(const std::string& path, bool readOnl
     if (!readOnly_) {
         // What each write checks: the file at the name is still the one open.
         identities_ = std::make_unique<Identities>();
+        identities_->kernelStamps = StampsFromTheKernelClock(folder_);
         if (auto id = IdentityOf(path)) identities_->file = *id;
         if (auto id = IdentityOf(path + "-wal")) identities_->wal = *id;
         if (auto id = IdentityOf(path + "-shm")) identities_->shm = *id;
@@ -224,9 +303,11 @@ void FileConnection::OpenForReading(const std::string& path) {
 
 void FileConnection::CheckStillAtItsName() {
     if (!identities_) return;
-    struct stat folder {};
-    const bool folderRead = ::stat(folder_.c_str(), &folder) == 0;
-    if (folderRead && identities_->folderStill && SameTime(folder.st_mtim, identities_->folderTime)) return;
+    Identities& ids = *identities_;
+    struct timespec before {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &before);
+    const std::optional<FolderState> folder = FolderStateOf(folder_);
+    if (folder && ids.folderStill && SameFolder(*folder, ids.folder)) return;
     auto same = [](Identity& recorded, const std::string& name) {
         const std::optional<Identity> now = IdentityOf(name);
         if (!recorded.known) {
@@ -235,18 +316,15 @@ void FileConnection::CheckStillAtItsName() {
         }
         return now && now->dev == recorded.dev && now->ino == recorded.ino;
     };
-    if (!same(identities_->file, path_) || !same(identities_->wal, path_ + "-wal") ||
-        !same(identities_->shm, path_ + "-shm"))
+    if (!same(ids.file, path_) || !same(ids.wal, path_ + "-wal") || !same(ids.shm, path_ + "-shm"))
         throw Error("the data file " + text::Quote(path_) +
                     " (or its -wal or -shm) was removed or replaced while it was open; nothing was saved. "
                     "Close the data and open it again");
-    // All three are there as they were. A folder unchanged for a while since
+    // All three are there as they were. A folder still for long enough since
     // then lets the next writes skip the look-ups until it changes.
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    identities_->folderTime = folder.st_mtim;
-    identities_->folderStill = folderRead && identities_->file.known && identities_->wal.known &&
-                               identities_->shm.known && now.tv_sec - folder.st_mtim.tv_sec > kStillSeconds;
+    ids.folderStill = folder && ids.file.known && ids.wal.known && ids.shm.known &&
+                      StillSince(folder->changed, before, ids.kernelStamps);
+    if (folder) ids.folder = *folder;
 }
 
 void FileConnection::Configure(bool relaxedDurability) {

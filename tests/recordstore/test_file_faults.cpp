@@ -10,12 +10,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <string>
+#include <thread>
 
 #include "TestSupport.h"
 #include "tests/support/ErrorOf.h"
@@ -275,23 +278,38 @@ TEST(FileFaults, AFileRemovedOrReplacedWhileOpenRefusesTheSave) {
          }},
         {"another file renamed over it",
          [](const std::string& f, const std::string& other) { std::filesystem::rename(other, f); }},
+        {"another file renamed over it, the folder's time put back as it was",
+         [](const std::string& f, const std::string& other) {
+             const auto folder = std::filesystem::path(f).parent_path();
+             const auto time = std::filesystem::last_write_time(folder);
+             std::filesystem::rename(other, f);
+             std::filesystem::last_write_time(folder, time);
+         }},
     };
-    // In a folder just made, and in one that had been still for a while (whose
-    // unchanged time lets writes skip looking up the three names).
-    for (const bool settled : {false, true})
+    // In a folder just made; in one still for a few clock ticks since the last
+    // save, the fault coming right after the next, where the folder's unchanged
+    // times let writes skip looking up the three names; and in one whose
+    // modification time was set back.
+    enum class Folder { Fresh, StillForTicks, TimeSetBack };
+    for (const Folder settled : {Folder::Fresh, Folder::StillForTicks, Folder::TimeSetBack})
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (settled ? ", in a settled folder" : ""));
+            SCOPED_TRACE(std::string(c.name) + (settled == Folder::Fresh           ? ""
+                                                : settled == Folder::StillForTicks ? ", the folder still for ticks"
+                                                                                   : ", the folder's time set back"));
             TempDir dir;
             const std::string file = dir.File("open.XDB"), other = dir.File("other.XDB");
             { OpenPeople(other); }
             auto ds = OpenPeople(file);
             AddPerson(*ds, "A", "Ann");
-            if (settled) {
+            if (settled != Folder::Fresh) {
                 const auto folder = std::filesystem::path(file).parent_path();
-                std::filesystem::last_write_time(folder,
-                                                 std::filesystem::last_write_time(folder) - std::chrono::seconds(10));
+                if (settled == Folder::StillForTicks)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                else
+                    std::filesystem::last_write_time(
+                        folder, std::filesystem::last_write_time(folder) - std::chrono::seconds(10));
                 AddPerson(*ds, "B0", "Bea");  // checked in full, the folder still since
-                AddPerson(*ds, "B1", "Bob");  // the folder's time alone
+                AddPerson(*ds, "B1", "Bob");  // the folder's times alone
             }
             c.fault(file, other);
             ds->Append();

@@ -87,6 +87,20 @@ TEST_F(StudioWindow, PaletteOffersEveryElementWithItsOwnIcon) {
     // The symbols differ: start, decision and document are not drawn alike.
     EXPECT_NE(images[uwf::wfStart], images[uwf::wfDecision]);
     EXPECT_NE(images[uwf::wfDecision], images[uwf::wfDocument]);
+    // A component's picture, drawn when first asked for, at its size and smaller.
+    const auto& components = studio::ComponentEntries();
+    for (size_t i = 0; i < components.size(); ++i) {
+        SCOPED_TRACE(components[i].Caption.toStdString());
+        const QIcon icon = Window->Palette()->item(static_cast<int>(entries.size() + i))->icon();
+        EXPECT_EQ(icon.actualSize(QSize(200, 200)), QSize(80, 56));
+        EXPECT_EQ(icon.actualSize(QSize(40, 40)), QSize(40, 28));
+        const QImage image = icon.pixmap(QSize(80, 56)).toImage();
+        ASSERT_EQ(image.size(), QSize(80, 56));
+        bool drawn = false;
+        for (int y = 0; y < image.height() && !drawn; ++y)
+            for (int x = 0; x < image.width() && !drawn; ++x) drawn = qAlpha(image.pixel(x, y)) != 0;
+        EXPECT_TRUE(drawn);
+    }
 }
 
 TEST_F(StudioWindow, ClickingThePaletteAddsElementsWithUniqueNames) {
