@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -1139,3 +1140,51 @@ TEST(DataFormOnAServer, EnterThatWrapsARowInAnOutageStaysOnTheRecordShown) {
 }
 
 }  // namespace
+
+// The change notices follow the connection: once this form's own save has made
+// the connection again after an outage, another user's save comes to the screen
+// without a step of this form.
+TEST(DataFormOnAServer, AnotherUsersSaveArrivesLiveAfterTheConnectionWasMadeAgain) {
+    dctest::EnsureApp();
+    ASSERT_FALSE(SocketDir().isEmpty()) << "RS_PG_SOCKET_DIR is not set: run the tests with ctest";
+    Board board(true, QString(), 9003);
+    brindle::IFileDataSet& engine = *board.dataSet->Engine();
+    engine.First();
+    auto pump = [](int Ms, const std::function<bool()>& Done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+        QTimer wake;  // lets the loop look at the clock
+        wake.start(20);
+        while (!Done() && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return Done();
+    };
+    board.SetOutage(true);
+    pump(300, [] { return false; });  // the event loop sees the socket closed
+    board.SetOutage(false);
+    board.nav->Button(Nav::nbNext)->Click();
+    ASSERT_EQ(board.label->getCaption(), "002");
+    // A save of this form's own makes the connection again.
+    board.nav->Button(Nav::nbEdit)->Click();
+    board.nav->Button(Nav::nbSave)->Click();
+    ASSERT_EQ(engine.GetState(), "Browse");
+
+    board.other->First();
+    board.other->Next();
+    board.other->Next();
+    ASSERT_EQ(tarvel::VarToStr(board.other->GetFieldValue("ID")), "003");
+    board.other->Edit();
+    board.other->SetFieldValue("Name", "Live");
+    ASSERT_TRUE(board.other->Post());
+    const auto shown = [&] {
+        for (int r = 0; r < board.grid->RowCount(); ++r)
+            if (board.grid->RowRecNo(r) == 3)
+                for (TCollectionItem* item : board.grid->getColumns()->ItemList()) {
+                    auto* column = static_cast<TColumnItem*>(item);
+                    if (column->getDataField() == QLatin1String("Name") && column->CellAt(r))
+                        return column->CellAt(r)->CellText() == QLatin1String("Live");
+                }
+        return false;
+    };
+    EXPECT_TRUE(pump(5000, shown)) << "the grid shows the other user's save without a step of this form";
+    EXPECT_EQ(board.label->getCaption(), "002");
+}
