@@ -409,17 +409,25 @@ private:
         std::string key;
     };
     static constexpr int kAnchors = 8;
+    // A record written after the writes being taken in that stands in the view
+    // where its key puts it all the same: this engine's own edit that kept its key.
+    struct InPlace {
+        std::int64_t rowid = 0, version = 0;
+    };
     std::vector<Anchor> ReadAnchors(const std::string& key);
     std::string TouchedSql() const;
     int AnchorsAt(const pg::Result& r, int i, std::vector<Anchor>& anchors) const;
     // Where a record with this key and id belongs in the view. A keyed view
     // holds no keys but its blocks' fences: the record goes last when its key
     // follows the last record's, else before its first anchor that stayed
-    // as the view knows it (a version up to `upTo`, not among `unplaced`).
-    // nullopt when no anchor tells (the caller reads the view again).
+    // as the view knows it (a version up to `upTo`, or `inPlace`; not among
+    // `unplaced`). A newer one is passed over: it takes its place again when
+    // its write is taken in. nullopt when no anchor tells (the caller reads
+    // the view again).
     std::optional<std::size_t> InsertPosition(const std::string& key, std::int64_t rowid,
                                               const std::vector<Anchor>* anchors, bool anchorsToEnd, std::int64_t upTo,
-                                              const std::unordered_set<std::int64_t>* unplaced = nullptr) {
+                                              const std::unordered_set<std::int64_t>* unplaced = nullptr,
+                                              std::optional<InPlace> inPlace = std::nullopt) {
         const bool descending = view_.descending;
         if (!view_.Keyed())
             return ids_.partition_point([&](std::int64_t id) { return descending ? id > rowid : id < rowid; });
@@ -431,7 +439,8 @@ private:
             anchorsToEnd = read.size() < static_cast<std::size_t>(kAnchors);
         }
         for (const Anchor& a : *anchors) {
-            if (a.version > upTo || (unplaced && unplaced->count(a.rowid))) continue;
+            const bool stays = inPlace && a.rowid == inPlace->rowid && a.version == inPlace->version;
+            if ((a.version > upTo && !stays) || (unplaced && unplaced->count(a.rowid))) continue;
             if (Outside(a.key, a.rowid)) return ids_.size();  // beyond the head: the head's last
             if (const auto at = PositionOf(a.rowid, &a.key)) return at;
         }
@@ -492,8 +501,9 @@ private:
     bool ReadNotices();
     // Brings the view up to change number `target` from the notices: false
     // when some of them did not arrive in time or do not name their record
-    // (the caller reads the view again).
-    bool CatchUp(std::int64_t target);
+    // (the caller reads the view again). `inPlace` names a newer write whose
+    // record keeps its place.
+    bool CatchUp(std::int64_t target, std::optional<InPlace> inPlace = std::nullopt);
     bool NoticesComplete(std::int64_t target) const;
     bool AwaitNotices(std::int64_t target);
     // The view position of record `rowid` whose key in the view is `key`.
@@ -891,8 +901,13 @@ bool PgDataSet::WritePending(bool inserting, const std::string& key) {
     const bool othersWrote = version - 1 != viewChangeCount_;
     bool caughtUp = !othersWrote;
     if (othersWrote) {
+        // The record of an edit that kept its key stands where that key puts
+        // it: others' records placed now go beside it. One whose key changed,
+        // or a new one, takes its place afterwards (FollowOwnWrite).
+        std::optional<InPlace> own;
+        if (!inserting && oldKey == key) own = InPlace{rowid, version};
         try {
-            caughtUp = CatchUp(version - 1);
+            caughtUp = CatchUp(version - 1, own);
         } catch (const Error&) {
             caughtUp = false;
         }
@@ -1121,7 +1136,7 @@ bool PgDataSet::AwaitNotices(std::int64_t target) {
     return true;
 }
 
-bool PgDataSet::CatchUp(std::int64_t target) {
+bool PgDataSet::CatchUp(std::int64_t target, std::optional<InPlace> inPlace) {
     if (target <= viewChangeCount_) return true;
     if (!conn_ || !AwaitNotices(target)) return false;
     const auto first = notices_.upper_bound(viewChangeCount_);
@@ -1172,7 +1187,7 @@ bool PgDataSet::CatchUp(std::int64_t target) {
         unplaced.erase(rowid);
         if (Outside(key, rowid)) continue;  // comes with the rest of the view
         const std::optional<std::size_t> at = InsertPosition(
-            key, rowid, &anchors, anchors.size() < static_cast<std::size_t>(kAnchors), target, &unplaced);
+            key, rowid, &anchors, anchors.size() < static_cast<std::size_t>(kAnchors), target, &unplaced, inPlace);
         if (!at) return false;
         insert(*at, rowid, key);
     }

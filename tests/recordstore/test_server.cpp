@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -574,6 +575,44 @@ TEST(ServerNotices, AViewTakesInTheRecordsTheNoticesName) {
         now.push_back("D");
         EXPECT_EQ(ViewCodes(*viewer), now);
         EXPECT_EQ(viewer->GetFieldValue("Code").AsString(), "C");
+    }
+}
+
+// An edit posted while another user's save has not been taken in yet: the
+// view takes that save in first, then follows the edit. The record the other
+// user saved takes its place beside the edited one (which the server already
+// holds in its new version), and the edited record stays current at its own
+// number, so a step back lands on the record before it.
+TEST(ServerNotices, AnEditPostedBeforeAnotherUsersSaveIsTakenInKeepsTheOrder) {
+    struct Case {
+        bool descending;
+        const char *other, *own, *before;  // `before`: the record before `own` in view order
+    };
+    for (const Case c : {Case{false, "C", "D", "C"}, Case{false, "D", "C", "B"}, Case{true, "E", "D", "E"},
+                         Case{true, "C", "D", "E"}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "descending " << c.descending << ", other " << c.other << ", own " << c.own);
+        const std::string uri = ServerUri(UniqueTableName("postbeside"));
+        auto viewer = rstest::OpenPeopleView(uri, c.descending, false, "viewer");
+        for (const char* code : {"A", "B", "C", "D", "E", "F"}) AddPerson(*viewer, code, "n");
+        const std::vector<std::string> order = ViewCodes(*viewer);
+        auto writer = OpenPeople(uri, "writer");
+        ASSERT_TRUE(writer->Locate({"Code"}, {rs::Value(c.other)}));
+        writer->Edit();
+        writer->SetFieldValue("Name", "other");
+        ASSERT_TRUE(writer->Post());
+
+        ASSERT_TRUE(viewer->Locate({"Code"}, {rs::Value(c.own)}));
+        viewer->Edit();
+        viewer->SetFieldValue("Name", "own");
+        ASSERT_TRUE(viewer->Post());
+        EXPECT_EQ(viewer->GetFieldValue("Code").AsString(), c.own);
+        const auto ownAt = std::find(order.begin(), order.end(), c.own) - order.begin();
+        EXPECT_EQ(viewer->GetRecNo(), ownAt + 1);
+        EXPECT_EQ(ViewCodes(*viewer), order);
+        viewer->Prior();
+        EXPECT_EQ(viewer->GetFieldValue("Code").AsString(), c.before);
+        EXPECT_EQ(viewer->GetPendingCount(), 0);
     }
 }
 
