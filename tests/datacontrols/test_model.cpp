@@ -517,7 +517,13 @@ std::string Board::Run(const Step& S) {
         S.What != Act::Back && S.What != Act::Lose)
         return {};
     fw::ScriptedDialogs dialogs;
-    if (S.What == Act::Button && S.A == Nav::nbQuery) {
+    // A blank or Enter typed while a navigator button has the focus presses it.
+    int keyPressed = -1;
+    if (S.What == Act::Enter || (S.What == Act::Type && S.Ch == ' '))
+        for (int b = 0; b < Nav::ButtonCount; ++b)
+            if (QWidget* w = KeyTarget(); w && nav->Button(static_cast<Nav::TNavButton>(b))->Handle() == w)
+                keyPressed = b;
+    if ((S.What == Act::Button && S.A == Nav::nbQuery) || keyPressed == Nav::nbQuery) {
         const QStringList keys = Keys();
         if (S.Yes && !keys.isEmpty())
             dialogs->AnswerText(keys[S.B % keys.size()]);
@@ -568,13 +574,9 @@ std::string Board::Run(const Step& S) {
         if (auto* line = qobject_cast<QLineEdit*>(w); line && line->text().size() >= 14) break;
         typedCell = FocusedEditorCell();
         if (TGridCell* c = FocusedCell()) typedKey = keyOfRow(c->getRow());
-        // A blank on a navigator button that has the focus presses it.
-        for (int b = 0; S.Ch == ' ' && b < Nav::ButtonCount; ++b)
-            if (nav->Button(static_cast<Nav::TNavButton>(b))->Handle() == w) {
-                if (b == Nav::nbSave) intendsPost = true;
-                if (b == Nav::nbCancel) intendsCancel = true;
-                if (b == Nav::nbDelete && S.Yes && before == QLatin1String("Browse")) intendsDelete = true;
-            }
+        if (keyPressed == Nav::nbSave) intendsPost = true;
+        if (keyPressed == Nav::nbCancel) intendsCancel = true;
+        if (keyPressed == Nav::nbDelete && S.Yes && before == QLatin1String("Browse")) intendsDelete = true;
         if (TGridCell* c = FocusedCell(); c && before == QLatin1String("Browse") && shownDiffers(c->getRow()))
             rowDiffers = keyOfRow(c->getRow());
         Qt::Key code = Qt::Key_Space;
@@ -586,13 +588,9 @@ std::string Board::Run(const Step& S) {
     case Act::Enter: {
         QWidget* w = KeyTarget();
         if (!w) break;
-        // Enter on a navigator button that has the focus presses it.
-        for (int b = 0; b < Nav::ButtonCount; ++b)
-            if (nav->Button(static_cast<Nav::TNavButton>(b))->Handle() == w) {
-                if (b == Nav::nbSave) intendsPost = true;
-                if (b == Nav::nbCancel) intendsCancel = true;
-                if (b == Nav::nbDelete && S.Yes && before == QLatin1String("Browse")) intendsDelete = true;
-            }
+        if (keyPressed == Nav::nbSave) intendsPost = true;
+        if (keyPressed == Nav::nbCancel) intendsCancel = true;
+        if (keyPressed == Nav::nbDelete && S.Yes && before == QLatin1String("Browse")) intendsDelete = true;
         TGridCell* cell = FocusedCell();
         if (cell && cell->Column()->getIndex() == 3) {
             // Only the edited record's own row posts.
