@@ -49,7 +49,9 @@ void TWinControl::DoEnter() { OnEnter(this); }
 void TWinControl::DoExit() { OnExit(this); }
 
 bool TWinControl::HostKeyPress(QKeyEvent* Event, QString& Text) {
-    bool swallowed = false;
+    // A key whose handler raised was taken by the application: the widget does
+    // not act on it as well (a list would choose an item, an edit take the letter).
+    bool swallowed = true;
     CallGuarded([&] {
         QPointer<TWinControl> self(this);
         TWinControl* top = TopLevelControl();
@@ -59,20 +61,18 @@ bool TWinControl::HostKeyPress(QKeyEvent* Event, QString& Text) {
         if (key != 0) {
             if (preview) top->KeyDown(key, shift);
             if (key != 0 && self) KeyDown(key, shift);
-            if (key == 0 || !self) {
-                swallowed = true;
-                return;
-            }
+            if (key == 0 || !self) return;
         }
-        if (Text.isEmpty()) return;
+        if (Text.isEmpty()) {
+            swallowed = false;
+            return;
+        }
         QChar ch = Text.at(0);
         if (preview) top->KeyPress(ch);
         if (!ch.isNull() && self) KeyPress(ch);
-        if (ch.isNull() || !self) {
-            swallowed = true;
-            return;
-        }
+        if (ch.isNull() || !self) return;
         if (ch != Text.at(0)) Text = QString(ch);
+        swallowed = false;
     });
     return swallowed;
 }

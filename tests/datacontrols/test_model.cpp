@@ -284,6 +284,8 @@ public:
     }
     // Errors the controls handed to the application's error handler.
     int Errors() const { return FErrors; }
+    // Choices the pick list reported to its column.
+    int Choices() const { return FChoices; }
     // The server table's name.
     const std::string& Table() const { return FTable; }
 
@@ -517,7 +519,13 @@ std::string Board::Run(const Step& S) {
         S.What != Act::Back && S.What != Act::Lose)
         return {};
     fw::ScriptedDialogs dialogs;
-    if (S.What == Act::Button && S.A == Nav::nbQuery) {
+    // A blank or Enter typed while a navigator button has the focus presses it.
+    int keyPressed = -1;
+    if (S.What == Act::Enter || (S.What == Act::Type && S.Ch == ' '))
+        for (int b = 0; b < Nav::ButtonCount; ++b)
+            if (QWidget* w = KeyTarget(); w && nav->Button(static_cast<Nav::TNavButton>(b))->Handle() == w)
+                keyPressed = b;
+    if ((S.What == Act::Button && S.A == Nav::nbQuery) || keyPressed == Nav::nbQuery) {
         const QStringList keys = Keys();
         if (S.Yes && !keys.isEmpty())
             dialogs->AnswerText(keys[S.B % keys.size()]);
@@ -568,13 +576,9 @@ std::string Board::Run(const Step& S) {
         if (auto* line = qobject_cast<QLineEdit*>(w); line && line->text().size() >= 14) break;
         typedCell = FocusedEditorCell();
         if (TGridCell* c = FocusedCell()) typedKey = keyOfRow(c->getRow());
-        // A blank on a navigator button that has the focus presses it.
-        for (int b = 0; S.Ch == ' ' && b < Nav::ButtonCount; ++b)
-            if (nav->Button(static_cast<Nav::TNavButton>(b))->Handle() == w) {
-                if (b == Nav::nbSave) intendsPost = true;
-                if (b == Nav::nbCancel) intendsCancel = true;
-                if (b == Nav::nbDelete && S.Yes && before == QLatin1String("Browse")) intendsDelete = true;
-            }
+        if (keyPressed == Nav::nbSave) intendsPost = true;
+        if (keyPressed == Nav::nbCancel) intendsCancel = true;
+        if (keyPressed == Nav::nbDelete && S.Yes && before == QLatin1String("Browse")) intendsDelete = true;
         if (TGridCell* c = FocusedCell(); c && before == QLatin1String("Browse") && shownDiffers(c->getRow()))
             rowDiffers = keyOfRow(c->getRow());
         Qt::Key code = Qt::Key_Space;
@@ -586,13 +590,9 @@ std::string Board::Run(const Step& S) {
     case Act::Enter: {
         QWidget* w = KeyTarget();
         if (!w) break;
-        // Enter on a navigator button that has the focus presses it.
-        for (int b = 0; b < Nav::ButtonCount; ++b)
-            if (nav->Button(static_cast<Nav::TNavButton>(b))->Handle() == w) {
-                if (b == Nav::nbSave) intendsPost = true;
-                if (b == Nav::nbCancel) intendsCancel = true;
-                if (b == Nav::nbDelete && S.Yes && before == QLatin1String("Browse")) intendsDelete = true;
-            }
+        if (keyPressed == Nav::nbSave) intendsPost = true;
+        if (keyPressed == Nav::nbCancel) intendsCancel = true;
+        if (keyPressed == Nav::nbDelete && S.Yes && before == QLatin1String("Browse")) intendsDelete = true;
         TGridCell* cell = FocusedCell();
         if (cell && cell->Column()->getIndex() == 3) {
             // Only the edited record's own row posts.
@@ -1112,6 +1112,45 @@ TEST(DataFormOnAServer, APostRetriedAfterAnOutageStoresTheTypedCells) {
     board.nav->Button(Nav::nbSave)->Click();
     EXPECT_EQ(engine.GetState(), "Browse");
     EXPECT_EQ(AdminSql("SELECT f2 FROM \"" + board.Table() + "\" WHERE f1 = '001'"), "Ann1w");
+}
+
+// An arrow key whose save fails while the server is away belongs to the grid:
+// the pick list does not take it as a choice of its own, so it keeps the text
+// typed into it, and that text is what the save stores once the server is back.
+TEST(DataFormOnAServer, AnArrowWhoseSaveFailsInAnOutageLeavesThePickListAsTyped) {
+    dctest::EnsureApp();
+    ASSERT_FALSE(SocketDir().isEmpty()) << "RS_PG_SOCKET_DIR is not set: run the tests with ctest";
+    Board board(true, QString(), 9005);
+    brindle::IFileDataSet& engine = *board.dataSet->Engine();
+    engine.First();
+    TGridCell* cell = board.grid->CellAt(2, 0);
+    ASSERT_NE(cell, nullptr);
+    cell->MouseDown(mbLeft, TShiftState(), 5, 5);
+    auto* box = qobject_cast<QComboBox*>(board.grid->PickListBox()->Handle());
+    ASSERT_TRUE(box && box->lineEdit());
+    auto send = [&](Qt::Key Key, const QString& Text) {
+        // As the window system gives it: to the box's own line edit.
+        QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
+        QApplication::sendEvent(box->lineEdit(), &press);
+    };
+    fw::ScriptedDialogs dialogs;
+    dialogs->Answer(mrYes);
+    send(Qt::Key_Z, QStringLiteral("z"));
+    ASSERT_EQ(engine.GetState(), "Edit");
+    ASSERT_EQ(board.grid->PickListBox()->getText(), "Osloz");
+
+    board.SetOutage(true);
+    const int errors = board.Errors();
+    send(Qt::Key_Down, QString());
+    EXPECT_EQ(board.Errors(), errors + 1) << "the user is told the save failed";
+    EXPECT_EQ(engine.GetState(), "Edit");
+    EXPECT_EQ(board.grid->PickListBox()->getText(), "Osloz");
+    EXPECT_EQ(board.Choices(), 0) << "the arrow chose nothing from the list";
+
+    board.SetOutage(false);
+    board.nav->Button(Nav::nbSave)->Click();
+    EXPECT_EQ(engine.GetState(), "Browse");
+    EXPECT_EQ(AdminSql("SELECT f3 FROM \"" + board.Table() + "\" WHERE f1 = '001'"), "Osloz");
 }
 
 // Enter at the end of a row while the server is away: the row the focus

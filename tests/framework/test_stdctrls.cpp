@@ -358,6 +358,32 @@ TEST(UserInput, EditTypingSetsTextAndRunsOnChangeForEachChange) {
     EXPECT_EQ(f->Calls.size(), 3);
 }
 
+// A key whose handler raises is reported once and taken: the widget does not
+// act on it as well.
+TEST(UserInput, AKeyWhoseHandlerRaisesIsNotActedOnByTheWidget) {
+    auto f = ReadTestForm(R"(  object Edit: TEdit
+  end
+  object Combo: TComboBox
+    Items.Strings = (
+      'a'
+      'b')
+    Style = csDropDownList
+  end
+)");
+    int errors = 0;
+    fw::SetUnhandledExceptionHandler([&](const std::exception&) { ++errors; });
+    auto* edit = Get<TEdit>(f.get(), "Edit");
+    auto* combo = Get<TComboBox>(f.get(), "Combo");
+    edit->OnKeyPress.Code = [](TObject*, QChar&) { throw fw::Exception(QStringLiteral("refused")); };
+    combo->OnKeyDown.Code = [](TObject*, int&, TShiftState) { throw fw::Exception(QStringLiteral("refused")); };
+    QTest::keyClick(WidgetOf<QLineEdit>(f.get(), "Edit"), Qt::Key_X);
+    QTest::keyClick(WidgetOf<QComboBox>(f.get(), "Combo"), Qt::Key_Down);
+    fw::SetUnhandledExceptionHandler([](const std::exception& e) { fw::Application()->HandleException(e); });
+    EXPECT_EQ(errors, 2);
+    EXPECT_EQ(edit->getText(), QString()) << "the edit took the letter";
+    EXPECT_EQ(combo->getItemIndex(), -1) << "the list chose an item";
+}
+
 TEST(UserInput, CheckBoxClickTogglesAndClicksOnce) {
     auto f = ReadTestForm(R"(  object Check: TCheckBox
     OnClick = Clicked
