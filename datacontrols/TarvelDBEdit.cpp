@@ -9,6 +9,12 @@
 
 #include "filedata/TarvelVariant.h"
 
+using brindle::TEngineState;
+
+namespace {
+bool IsBlank(const QString& S) { return S.trimmed().isEmpty(); }
+}  // namespace
+
 TTarvelDBEdit::TTarvelDBEdit(TComponent* AOwner) : TEdit(AOwner) { setText(QString()); }
 
 TTarvelDBEdit::~TTarvelDBEdit() {
@@ -80,7 +86,7 @@ void TTarvelDBEdit::KeyPress(QChar& Key) {
         }
     }
     try {
-        if (engine->IsActive() && engine->GetState() == QLatin1String("Browse") && !engine->IsKeyField(FDataField)) {
+        if (engine->IsActive() && engine->State() == TEngineState::Browse && !engine->IsKeyField(FDataField)) {
             // The edits show the record as stored before the edit starts: one
             // that could not be read back (an edit cancelled while the server
             // was away) would otherwise store the abandoned text with this edit.
@@ -119,4 +125,54 @@ void TTarvelDBEdit::FocusNextControl() {
             return;
         }
     }
+}
+
+// ---------------------------------------------------------------- data source broadcasts
+
+void TTarvelDBEdit::ShowRecord(const TRecordRefresh& Refresh) {
+    QPointer<TTarvelDBEdit> self(this);
+    if (Refresh.BlankForInsert || !Refresh.Engine->IsActive()) {
+        setText(QString());
+        return;
+    }
+    const QString field = getDataField();
+    if (IsBlank(field)) return;
+    const QString text = tarvel::VarToStr(Refresh.Engine->GetFieldValue(field));
+    OnBeforeGetData(this, text);
+    if (!self) return;
+    setText(text);
+    LimitToField();
+    OnAfterGetData(this, text);
+}
+
+void TTarvelDBEdit::WriteBack(brindle::IFileDataSet* Engine, bool Editing, TControlPass Pass) {
+    if (Pass != TControlPass::Values) return;
+    QPointer<TTarvelDBEdit> self(this);
+    const QString field = getDataField();
+    if (IsBlank(field)) return;
+    QString oldValue;
+    if (Editing) {
+        if (Engine->IsKeyField(field)) return;
+        oldValue = tarvel::VarToStr(Engine->GetFieldValue(field));
+    } else if (IsBlank(getText())) {
+        return;
+    }
+    QString value = getText();
+    OnBeforeSetData(this, oldValue, value);
+    Engine->SetFieldValue(field, value);
+    if (self) OnAfterSetData(this, value);
+}
+
+void TTarvelDBEdit::KeepShown(bool Keep) {
+    if (Keep)
+        FKept = getText();
+    else
+        FKept.reset();
+}
+
+void TTarvelDBEdit::ShowKeptAgain(TControlPass Pass) {
+    if (Pass != TControlPass::Values || !FKept) return;
+    const QString kept = *FKept;
+    FKept.reset();
+    setText(kept);
 }

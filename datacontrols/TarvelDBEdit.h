@@ -5,7 +5,9 @@
 // starts editing the record; Enter moves the focus on.
 
 #include <QString>
+#include <optional>
 
+#include "datacontrols/DataControl.h"
 #include "datacontrols/TarvelDataSource.h"
 #include "filedata/UTarvelDataSet.h"
 #include "framework/stdctrls/StdCtrls.h"
@@ -21,7 +23,7 @@ using TEditAfterGetDataEvent = fw::Event<TObject*, QString>;
 
 /// A single-line edit bound to one field (DataField) of its data source's current
 /// record (see above).
-class TTarvelDBEdit : public TEdit {
+class TTarvelDBEdit : public TEdit, public IDataControl {
     Q_OBJECT
     Q_PROPERTY(TTarvelDataSource* DataSource READ getDataSource WRITE setDataSource)
     Q_PROPERTY(QString DataField READ getDataField WRITE setDataField)
@@ -81,9 +83,25 @@ public:
     /// Keeps the edit's input within the bound field's size (and MaxLength, when smaller).
     void LimitToField();
 
+    /// The edit is served as exactly this class.
+    const QMetaObject& DataControlClass() const override { return staticMetaObject; }
+    /// Shows the bound field of the current record between the get-data events:
+    /// empty while a new record is inserted or the dataset is closed, unchanged
+    /// without a field.
+    void ShowRecord(const TRecordRefresh& Refresh) override;
+    /// Writes the text with the set-data events around it in the values pass:
+    /// while inserting only a non-blank text, while editing any text but never
+    /// to a key field.
+    void WriteBack(brindle::IFileDataSet* Engine, bool Editing, TControlPass Pass) override;
+    /// Keeps the text shown as an edit or insert starts, or forgets it.
+    void KeepShown(bool Keep) override;
+    /// Shows the kept text again in the values pass, and forgets it.
+    void ShowKeptAgain(TControlPass Pass) override;
+
 private:
     void FocusNextControl();
 
     TTarvelDataSource* FDataSource = nullptr;
     TTarvelDbControlFieldStr FDataField;
+    std::optional<QString> FKept;  // the text shown as the edit began
 };

@@ -1,10 +1,10 @@
-// The data grid: its columns, and the window of rows around the current record it fills.
+// The data grid: its properties, in-place editors, columns and rows.
 #include "datacontrols/TarvelDBGrid.h"
 
 #include <QPointer>
 #include <algorithm>
 
-#include "filedata/TarvelVariant.h"
+#include "datacontrols/TarvelDBGrid_p.h"
 #include "framework/graphics/Canvas.h"
 
 using namespace tarvel::grid;
@@ -13,31 +13,37 @@ namespace {
 bool IsBlank(const QString& S) { return S.trimmed().isEmpty(); }
 }  // namespace
 
-TTarvelDBGrid::TTarvelDBGrid(TComponent* AOwner)
-    : TScrollBox(AOwner),
-      FColumns(std::make_unique<TGridColumns>(this)),
+TTarvelDBGridPrivate::TTarvelDBGridPrivate(TTarvelDBGrid& Grid)
+    : q(Grid),
       FEdit(std::make_unique<TEdit>(nullptr)),
       FPickList(std::make_unique<TComboBox>(nullptr)),
-      FEllipsis(std::make_unique<TButton>(nullptr)) {
+      FEllipsis(std::make_unique<TButton>(nullptr)) {}
+
+TTarvelDBGridPrivate::~TTarvelDBGridPrivate() = default;
+
+TTarvelDBGrid::TTarvelDBGrid(TComponent* AOwner)
+    : TScrollBox(AOwner),
+      d(std::make_unique<TTarvelDBGridPrivate>(*this)),
+      FColumns(std::make_unique<TGridColumns>(this)) {
     SetBounds(getLeft(), getTop(), 460, 310);
     setColor(clSilver);
-    FEdit->setVisible(false);
-    FPickList->setVisible(false);
-    FEllipsis->setVisible(false);
-    FEllipsis->setCaption(QStringLiteral("..."));
-    FEllipsis->getFont()->setName(QStringLiteral("MS Sans Serif"));
-    FEllipsis->getFont()->setStyle(TFontStyles());
-    FEllipsis->getFont()->setSize(4);
+    d->FEdit->setVisible(false);
+    d->FPickList->setVisible(false);
+    d->FEllipsis->setVisible(false);
+    d->FEllipsis->setCaption(QStringLiteral("..."));
+    d->FEllipsis->getFont()->setName(QStringLiteral("MS Sans Serif"));
+    d->FEllipsis->getFont()->setStyle(TFontStyles());
+    d->FEllipsis->getFont()->setSize(4);
 }
 
 TTarvelDBGrid::~TTarvelDBGrid() {
-    FFocusCell = nullptr;
+    d->FFocusCell = nullptr;
     if (FDataSource) FDataSource->UnregisterControl(this);
     FDataSource = nullptr;
     // The editors first (one may sit in a cell), then the columns with their cells.
-    FEdit.reset();
-    FPickList.reset();
-    FEllipsis.reset();
+    d->FEdit.reset();
+    d->FPickList.reset();
+    d->FEllipsis.reset();
     FColumns.reset();
 }
 
@@ -46,11 +52,15 @@ brindle::IFileDataSet* TTarvelDBGrid::Engine() const {
     return FDataSource->getDataSet()->Engine();
 }
 
+TEdit* TTarvelDBGrid::InplaceEdit() const { return d->FEdit.get(); }
+
+TComboBox* TTarvelDBGrid::PickListBox() const { return d->FPickList.get(); }
+
 // ---------------------------------------------------------------- properties
 
 void TTarvelDBGrid::setDataSource(TTarvelDataSource* Value) {
     if (!IsLoading() && !IsReading() && FDataSource && Value != FDataSource) {
-        FBuilding = false;
+        d->FBuilding = false;
         FDataSource->UnregisterControl(this);
         if (IsDesigning()) FColumns->Clear();
     }
@@ -58,7 +68,7 @@ void TTarvelDBGrid::setDataSource(TTarvelDataSource* Value) {
     FDataSource = Value;
     if (FDataSource) {
         FreeNotification(FDataSource);
-        BuildColumns();
+        d->BuildColumns();
     }
 }
 
@@ -68,7 +78,7 @@ void TTarvelDBGrid::setColumns(TGridColumns* Value) {
 
 void TTarvelDBGrid::setUseIntervalColor(bool Value) {
     FUseIntervalColor = Value;
-    for (int r = 0; r < RowCount(); ++r) RepaintRow(r);
+    for (int r = 0; r < RowCount(); ++r) d->RepaintRow(r);
     Invalidate();
 }
 
@@ -80,9 +90,9 @@ void TTarvelDBGrid::setPopUpMenu(TPopupMenu* Value) {
     TMenuItem* root = Value->Items();
     for (int i = 0; i < root->Count(); ++i)
         root->Items(i)->OnClick = TNotifyEvent::Bind(this, &TTarvelDBGrid::MenuItemClick);
-    if (FEdit) FEdit->setPopupMenu(Value);
-    if (FPickList) FPickList->setPopupMenu(Value);
-    if (FEllipsis) FEllipsis->setPopupMenu(Value);
+    if (d->FEdit) d->FEdit->setPopupMenu(Value);
+    if (d->FPickList) d->FPickList->setPopupMenu(Value);
+    if (d->FEllipsis) d->FEllipsis->setPopupMenu(Value);
 }
 
 void TTarvelDBGrid::MenuItemClick(TObject* Sender) {
@@ -107,12 +117,13 @@ void TTarvelDBGrid::Notification(TComponent* AComponent, TOperation Operation) {
     if (AComponent == FDataSource) FDataSource = nullptr;
     if (AComponent == FPopUpMenu) {
         FPopUpMenu = nullptr;
-        if (FEdit) FEdit->setPopupMenu(nullptr);
-        if (FPickList) FPickList->setPopupMenu(nullptr);
-        if (FEllipsis) FEllipsis->setPopupMenu(nullptr);
+        if (d->FEdit) d->FEdit->setPopupMenu(nullptr);
+        if (d->FPickList) d->FPickList->setPopupMenu(nullptr);
+        if (d->FEllipsis) d->FEllipsis->setPopupMenu(nullptr);
     }
-    for (TWinControl* editor : {static_cast<TWinControl*>(FEdit.get()), static_cast<TWinControl*>(FPickList.get()),
-                                static_cast<TWinControl*>(FEllipsis.get())}) {
+    for (TWinControl* editor :
+         {static_cast<TWinControl*>(d->FEdit.get()), static_cast<TWinControl*>(d->FPickList.get()),
+          static_cast<TWinControl*>(d->FEllipsis.get())}) {
         if (editor && editor->Parent() && static_cast<TComponent*>(editor->Parent()) == AComponent) {
             editor->setVisible(false);
             editor->SetParent(nullptr);
@@ -122,13 +133,13 @@ void TTarvelDBGrid::Notification(TComponent* AComponent, TOperation Operation) {
 
 // ---------------------------------------------------------------- editors
 
-void TTarvelDBGrid::HideEditors() {
+void TTarvelDBGridPrivate::HideEditors() {
     if (FEllipsis && FEllipsis->getVisible()) FEllipsis->setVisible(false);
     if (FEdit && FEdit->getVisible()) FEdit->setVisible(false);
     if (FPickList && FPickList->getVisible()) FPickList->setVisible(false);
 }
 
-void TTarvelDBGrid::DetachEditors() {
+void TTarvelDBGridPrivate::DetachEditors() {
     for (TWinControl* editor : {static_cast<TWinControl*>(FEdit.get()), static_cast<TWinControl*>(FPickList.get()),
                                 static_cast<TWinControl*>(FEllipsis.get())}) {
         if (!editor || !editor->Parent()) continue;
@@ -137,7 +148,7 @@ void TTarvelDBGrid::DetachEditors() {
     }
 }
 
-void TTarvelDBGrid::ReleaseEditors() {
+void TTarvelDBGridPrivate::ReleaseEditors() {
     if (FEdit) {
         FEdit->setVisible(false);
         FEdit->SetParent(nullptr);
@@ -159,21 +170,42 @@ void TTarvelDBGrid::ReleaseEditors() {
     }
 }
 
+TGridCell* TTarvelDBGrid::EditorCell() const {
+    for (TWinControl* editor :
+         {static_cast<TWinControl*>(d->FEdit.get()), static_cast<TWinControl*>(d->FPickList.get())}) {
+        if (!editor || !editor->getVisible()) continue;
+        if (auto* cell = dynamic_cast<TGridCell*>(editor->Parent()); cell && cell->Grid() == this) return cell;
+    }
+    return nullptr;
+}
+
+void TTarvelDBGridPrivate::TakeOpenEditorText() {
+    if (TGridCell* cell = q.EditorCell(); cell && cell->getIsModify()) cell->TakeEditorText();
+}
+
+void TTarvelDBGridPrivate::EndCellEdits() {
+    for (TCollectionItem* item : q.FColumns->ItemList()) {
+        auto* column = static_cast<TColumnItem*>(item);
+        for (int r = 0; r < column->CellCount(); ++r) column->CellAt(r)->setIsModify(false);
+    }
+    FEditRow = -1;
+}
+
 // ---------------------------------------------------------------- columns and rows
 
-void TTarvelDBGrid::BuildColumns() {
-    if (FBuilding || !FDataSource) return;
+void TTarvelDBGridPrivate::BuildColumns() {
+    if (FBuilding || !q.FDataSource) return;
     FBuilding = true;
     struct Release {
         bool& Flag;
         ~Release() { Flag = false; }
     } release{FBuilding};
-    QPointer<TTarvelDBGrid> self(this);
+    QPointer<TTarvelDBGrid> self(&q);
     FEdgeTop = false;
     FEdgeBottom = false;
-    FDataSource->RegisterControl(this);
+    q.FDataSource->RegisterControl(&q);
 
-    TTarvelDataSet* dataSet = FDataSource->getDataSet();
+    TTarvelDataSet* dataSet = q.FDataSource->getDataSet();
     if (!dataSet || !dataSet->Engine()) return;
     if (dataSet->getAccessUser().isEmpty()) return;
     if (dataSet->getAccessFile().isEmpty() && dataSet->getSchemaFileName().isEmpty()) return;
@@ -194,14 +226,14 @@ void TTarvelDBGrid::BuildColumns() {
     }
     if (!engine->IsActive()) return;
 
-    if (FColumns->Count() == 0) {
+    if (q.FColumns->Count() == 0) {
         TCanvas measure;
         const int fields = engine->GetFieldCount();
         for (int i = 0; i < fields; ++i) {
             const QString name = engine->GetFieldName(i);
-            TColumnItem* column = FColumns->Add();
+            TColumnItem* column = q.FColumns->Add();
             if (engine->IsKeyField(name)) {
-                column->setColumnColor(FKeyFieldColor);
+                column->setColumnColor(q.FKeyFieldColor);
                 column->setUseColumnColor(true);
             }
             if (IsBlank(column->getTitle())) column->setTitle(name);
@@ -217,8 +249,8 @@ void TTarvelDBGrid::BuildColumns() {
         }
     }
     if (wasOpen) {
-        SetRowCount(kWindowRows);
-        FDataSource->RefreshControls();
+        SetRowCount(TTarvelDBGrid::kWindowRows);
+        q.FDataSource->RefreshControls();
     } else if (openedHere) {
         dataSet->setActive(false);
     }
@@ -226,27 +258,27 @@ void TTarvelDBGrid::BuildColumns() {
 
 int TTarvelDBGrid::RowCount() const { return FColumns->Count() == 0 ? 0 : FColumns->Items(0)->CellCount(); }
 
-void TTarvelDBGrid::SetRowCount(int N) {
-    if (N == RowCount()) return;
-    while (RowCount() > N) RemoveLastRow();
-    while (RowCount() < N) AddRow();
-    for (TCollectionItem* item : FColumns->ItemList()) {
+void TTarvelDBGridPrivate::SetRowCount(int N) {
+    if (N == q.RowCount()) return;
+    while (q.RowCount() > N) RemoveLastRow();
+    while (q.RowCount() < N) AddRow();
+    for (TCollectionItem* item : q.FColumns->ItemList()) {
         auto* column = static_cast<TColumnItem*>(item);
         for (int r = 0; r < N && r < column->CellCount(); ++r) column->CellAt(r)->ClearCell();
     }
 }
 
-void TTarvelDBGrid::AddRow() {
-    for (TCollectionItem* item : FColumns->ItemList()) static_cast<TColumnItem*>(item)->AddCell();
+void TTarvelDBGridPrivate::AddRow() {
+    for (TCollectionItem* item : q.FColumns->ItemList()) static_cast<TColumnItem*>(item)->AddCell();
 }
 
-void TTarvelDBGrid::RemoveLastRow() {
-    if (RowCount() == 0) return;
-    for (TCollectionItem* item : FColumns->ItemList()) static_cast<TColumnItem*>(item)->RemoveLastCell();
+void TTarvelDBGridPrivate::RemoveLastRow() {
+    if (q.RowCount() == 0) return;
+    for (TCollectionItem* item : q.FColumns->ItemList()) static_cast<TColumnItem*>(item)->RemoveLastCell();
 }
 
-void TTarvelDBGrid::ClearFirstRow() {
-    for (TCollectionItem* item : FColumns->ItemList())
+void TTarvelDBGridPrivate::ClearFirstRow() {
+    for (TCollectionItem* item : q.FColumns->ItemList())
         if (TGridCell* cell = static_cast<TColumnItem*>(item)->CellAt(0)) cell->ClearCell();
 }
 
@@ -258,84 +290,9 @@ std::int64_t TTarvelDBGrid::RowRecNo(int R) const {
     return cell->RecNo() >= 0 ? cell->RecNo() : cell->FilteredRecNo();
 }
 
-bool TTarvelDBGrid::RowShowsCurrentRecord(int R) {
-    brindle::IFileDataSet* engine = Engine();
-    const std::int64_t recNo = RowRecNo(R);
-    return engine && recNo >= 0 && engine->IsActive() && engine->GetRecNo() == recNo;
-}
-
-bool TTarvelDBGrid::FocusCurrentRow() {
-    const int d = LocateCurrentRow();
-    if (d < 0) return false;
-    const int p = FFocusCell ? FFocusCell->getRow() : -1;
-    if (p == d) return true;
-    const int col = FFocusCell && FFocusCell->Column() ? FFocusCell->Column()->getIndex() : 0;
-    FFocusCell = CellAt(col, d) ? CellAt(col, d) : CellAt(0, d);
-    RepaintRow(p);
-    RepaintRow(d);
-    return true;
-}
-
-TGridCell* TTarvelDBGrid::EditorCell() const {
-    for (TWinControl* editor : {static_cast<TWinControl*>(FEdit.get()), static_cast<TWinControl*>(FPickList.get())}) {
-        if (!editor || !editor->getVisible()) continue;
-        if (auto* cell = dynamic_cast<TGridCell*>(editor->Parent()); cell && cell->Grid() == this) return cell;
-    }
-    return nullptr;
-}
-
-void TTarvelDBGrid::TakeOpenEditorText() {
-    if (TGridCell* cell = EditorCell(); cell && cell->getIsModify()) cell->TakeEditorText();
-}
-
-void TTarvelDBGrid::EndCellEdits() {
-    for (TCollectionItem* item : FColumns->ItemList()) {
-        auto* column = static_cast<TColumnItem*>(item);
-        for (int r = 0; r < column->CellCount(); ++r) column->CellAt(r)->setIsModify(false);
-    }
-    FEditRow = -1;
-}
-
-TGridRowsShown TTarvelDBGrid::ShownRows() const {
-    TGridRowsShown shown;
-    for (int r = 0; r < RowCount(); ++r) {
-        std::vector<TGridRowsShown::Cell> row;
-        for (TCollectionItem* item : FColumns->ItemList())
-            if (TGridCell* cell = static_cast<TColumnItem*>(item)->CellAt(r))
-                row.push_back({cell->CellText(), cell->RecNo(), cell->FilteredRecNo()});
-        shown.Rows.push_back(std::move(row));
-    }
-    if (FFocusCell) {
-        shown.FocusRow = FFocusCell->getRow();
-        shown.FocusCol = FFocusCell->Column() ? FFocusCell->Column()->getIndex() : 0;
-    }
-    return shown;
-}
-
-void TTarvelDBGrid::ShowRowsAgain(const TGridRowsShown& Rows) {
-    ReleaseEditors();
-    SetRowCount(static_cast<int>(Rows.Rows.size()));
-    for (int r = 0; r < RowCount(); ++r) {
-        const auto& row = Rows.Rows[static_cast<size_t>(r)];
-        for (size_t c = 0; c < row.size(); ++c) {
-            TGridCell* cell = CellAt(static_cast<int>(c), r);
-            if (!cell) continue;
-            cell->SetRecNo(row[c].RecNo);
-            cell->SetFilteredRecNo(row[c].FilteredRecNo);
-            cell->SetCellText(row[c].Text);
-        }
-    }
-    EndCellEdits();
-    SetInsertRowShown(false);
-    FFocusCell = CellAt(std::max(Rows.FocusCol, 0), Rows.FocusRow);
-    if (!FFocusCell && Rows.FocusRow >= 0) FFocusCell = CellAt(0, Rows.FocusRow);
-    FocusCurrentRow();
-    for (int r = 0; r < RowCount(); ++r) RepaintRow(r);
-}
-
-void TTarvelDBGrid::RepaintRow(int R) {
-    if (R < 0 || R >= RowCount()) return;
-    for (TCollectionItem* item : FColumns->ItemList())
+void TTarvelDBGridPrivate::RepaintRow(int R) {
+    if (R < 0 || R >= q.RowCount()) return;
+    for (TCollectionItem* item : q.FColumns->ItemList())
         if (TGridCell* cell = static_cast<TColumnItem*>(item)->CellAt(R)) cell->Invalidate();
 }
 
@@ -344,181 +301,4 @@ void TTarvelDBGrid::ScrollToFirstColumn() {
     if (!first) return;
     ScrollInView(first);
     while (first->getLeft() < kLeftMargin && HorzPosition() > 0) SetScrollPosition(HorzPosition() - 1, VertPosition());
-}
-
-void TTarvelDBGrid::MarkForRelocation(bool ResetTop) {
-    FEdgeScroll = false;
-    FRelocateFocus = true;
-    if (ResetTop) {
-        brindle::IFileDataSet* engine = Engine();
-        if (engine && engine->GetState() != QLatin1String("Edit")) FTopRecNo = -1;
-    }
-}
-
-void TTarvelDBGrid::MarkEdgeScroll() {
-    FEdgeScroll = true;
-    FRelocateFocus = false;
-}
-
-void TTarvelDBGrid::RefillRows(const QString& State) {
-    const bool inserting = State == QLatin1String("Insert");
-    if (!inserting) HideEditors();
-    if (FColumns->Count() == 0 || (FIsReadOnly && inserting)) return;
-    brindle::IFileDataSet* engine = Engine();
-    if (!engine || !engine->IsActive()) {
-        SetRowCount(0);
-        return;
-    }
-    const std::int64_t h = engine->GetRecNo();
-    try {
-        FillWindow(engine, State, h);
-    } catch (...) {
-        // An engine error stops the fill; the rows filled keep their values, and
-        // the dataset is back on its current record (and its pending new one).
-        try {
-            if (engine->GetRecordCount() >= h) engine->MoveTo(h);
-            if (inserting) engine->ResumeInsert();
-        } catch (...) {}
-        throw;
-    }
-}
-
-bool TTarvelDBGrid::SizeWindow(brindle::IFileDataSet* engine, const QString& State) {
-    const std::int64_t n = engine->GetRecordCount();
-    if (n == 0) {
-        if (State == QLatin1String("Browse")) SetRowCount(0);
-    } else if (n >= kWindowRows) {
-        SetRowCount(kWindowRows);
-        if (State == QLatin1String("Insert"))
-            if (TGridCell* first = CellAt(0, 0)) {
-                QPointer<TTarvelDBGrid> self(this);
-                first->ActivateCell(false);
-                if (!self) return false;
-            }
-    } else if (State == QLatin1String("Browse") && RowCount() != n) {
-        if (FFocusCell && FFocusCell->getRow() >= n) FFocusCell = CellAt(0, 0);
-        SetRowCount(static_cast<int>(n));
-    }
-    return true;
-}
-
-void TTarvelDBGrid::AnchorWindow(brindle::IFileDataSet* engine, int rows) {
-    if (FTopRecNo >= 1) {
-        engine->MoveTo(FTopRecNo);
-    } else if (FEdgeScroll) {
-        if (FEdgeBottom) {
-            for (int i = 0; i < rows - 1; ++i) engine->StepPrior();
-            FTopRecNo = engine->GetRecNo();
-            FEdgeBottom = false;
-        }
-        if (FEdgeTop) {
-            FTopRecNo = engine->GetRecNo();
-            FEdgeTop = false;
-        }
-        FEdgeScroll = false;
-    } else if (!FRelocateFocus || FTopRecNo == -1) {
-        for (int i = 0; i < rows - 1; ++i) engine->StepPrior();
-        FTopRecNo = engine->GetRecNo();
-    }
-}
-
-void TTarvelDBGrid::ClearRowsFrom(int First, int Rows) {
-    for (int r = First; r < Rows; ++r)
-        for (TCollectionItem* item : FColumns->ItemList())
-            if (TGridCell* cell = static_cast<TColumnItem*>(item)->CellAt(r)) cell->ClearCell();
-}
-
-bool TTarvelDBGrid::FillRow(brindle::IFileDataSet* engine, int R, std::int64_t RecNo) {
-    QPointer<TTarvelDBGrid> self(this);
-    const bool filtered = engine->GetFiltered();
-    for (TCollectionItem* item : FColumns->ItemList()) {
-        auto* column = static_cast<TColumnItem*>(item);
-        TGridCell* cell = column->CellAt(R);
-        if (!cell) continue;
-        if (filtered) {
-            cell->SetRecNo(-1);
-            cell->SetFilteredRecNo(RecNo);
-        } else {
-            cell->SetFilteredRecNo(-1);
-            cell->SetRecNo(RecNo);
-        }
-        const QString field = column->getDataField().trimmed();
-        if (!field.isEmpty()) cell->SetCellText(tarvel::VarToStr(engine->GetFieldValue(field)));
-        if (!self) return false;
-    }
-    return true;
-}
-
-bool TTarvelDBGrid::FillRows(brindle::IFileDataSet* engine, int First, int rows) {
-    // The window never shows a record twice: a fill that steps past the last
-    // record clears the rows left.
-    std::int64_t previous = -1;
-    for (int r = First; r < rows; ++r) {
-        const std::int64_t recNo = engine->GetRecNo();
-        if (recNo < 1 || recNo == previous) {
-            ClearRowsFrom(r, rows);
-            break;
-        }
-        previous = recNo;
-        if (!FillRow(engine, r, recNo)) return false;
-        engine->StepNext();
-    }
-    return true;
-}
-
-void TTarvelDBGrid::RelocateFocusRow() {
-    const int d = LocateCurrentRow();
-    if (!FRelocateFocus || d < 0) return;
-    const int p = FFocusCell ? FFocusCell->getRow() : -1;
-    FFocusCell = CellAt(0, d);
-    if (p >= 0) RepaintRow(p);
-    RepaintRow(d);
-    FRelocateFocus = false;
-}
-
-void TTarvelDBGrid::FillWindow(brindle::IFileDataSet* engine, const QString& State, std::int64_t h) {
-    const bool inserting = State == QLatin1String("Insert");
-    if (!SizeWindow(engine, State)) return;
-    const int rows = RowCount();
-    AnchorWindow(engine, rows);
-
-    int first = 0;
-    if (inserting) {
-        ScrollToFirstColumn();
-        engine->MoveTo(FTopRecNo);
-        first = 1;
-    }
-    if (!FillRows(engine, first, rows)) return;
-
-    if (engine->GetRecordCount() >= h) engine->MoveTo(h);
-    RelocateFocusRow();
-    // The current record's row is highlighted from the first fill on.
-    if (!FFocusCell && !inserting) FocusCurrentRow();
-    if (inserting) engine->ResumeInsert();
-}
-
-int TTarvelDBGrid::LocateCurrentRow() {
-    brindle::IFileDataSet* engine = Engine();
-    if (!engine) return -1;
-    const std::int64_t current = engine->GetRecNo();
-    for (int r = 0; r < RowCount(); ++r) {
-        TGridCell* cell = CellAt(0, r);
-        const std::int64_t recNo = cell->RecNo() == -1 ? cell->FilteredRecNo() : cell->RecNo();
-        if (recNo == current) return r;
-    }
-    return -1;
-}
-
-bool TTarvelDBGrid::RowDiffersFromRecord(int R) {
-    if (R < 0 || R > kWindowRows - 1) return false;
-    brindle::IFileDataSet* engine = Engine();
-    if (!engine || !engine->IsActive()) return false;
-    for (TCollectionItem* item : FColumns->ItemList()) {
-        auto* column = static_cast<TColumnItem*>(item);
-        if (column->getDataField().isEmpty()) continue;
-        TGridCell* cell = column->CellAt(R);
-        const QString text = cell ? cell->CellText() : QString();
-        if (tarvel::VarToStr(engine->GetFieldValue(column->getDataField())) != text) return true;
-    }
-    return false;
 }

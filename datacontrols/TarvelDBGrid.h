@@ -8,11 +8,11 @@
 // same whatever the file holds. Cells are edited in place; key fields are
 // coloured; a popup menu reports the chosen item to the host.
 
-#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <memory>
 
+#include "datacontrols/DataControl.h"
 #include "datacontrols/TarvelDataSource.h"
 #include "datacontrols/TarvelGridCell.h"
 #include "datacontrols/TarvelGridColumns.h"
@@ -20,12 +20,14 @@
 #include "framework/stdctrls/Menus.h"
 #include "framework/stdctrls/StdCtrls.h"
 
+class TTarvelDBGridPrivate;
+
 /// Sender (the menu item clicked), MenuCaption (its caption).
 using TGridPopUpMenuClickEvent = fw::Event<TObject*, QString>;
 
 /// The data grid (see above): a title row and a window of at most ten rows around
 /// the current record, edited in place.
-class TTarvelDBGrid : public TScrollBox {
+class TTarvelDBGrid : public TScrollBox, public IDataControl {
     Q_OBJECT
     // Align, Font, Color, TabStop and TabOrder come from the scroll box; the grid
     // is silver unless told otherwise.
@@ -86,99 +88,40 @@ public:
     /// Enter left the last column while inserting or editing, just before the post.
     TNotifyEvent OnRowPost;
 
-    /// Window state the data source and the cells use.
-    TGridCell* FocusCell() const { return FFocusCell; }
     ///@{
-    /// Window state kept for the data source and the cells (the focused cell, the row
-    /// being edited, the record shown in the top row, the edge and relocation flags);
-    /// applications read it at most.
-    void SetFocusCell(TGridCell* Cell) { FFocusCell = Cell; }
-    int EditRow() const { return FEditRow; }
-    void SetEditRow(int Value) { FEditRow = Value; }
-    std::int64_t TopRecNo() const { return FTopRecNo; }
-    void SetTopRecNo(std::int64_t Value) { FTopRecNo = Value; }
-    bool EdgeScroll() const { return FEdgeScroll; }
-    bool EdgeTop() const { return FEdgeTop; }
-    bool EdgeBottom() const { return FEdgeBottom; }
-    void SetEdges(bool Top, bool Bottom) {
-        FEdgeTop = Top;
-        FEdgeBottom = Bottom;
-    }
-    bool RelocateFocus() const { return FRelocateFocus; }
-    /// The next refill moves the focus to the current record's row (unless an
-    /// edge move anchors the window).
-    void RequestFocusRelocation() {
-        if (!FEdgeScroll) FRelocateFocus = true;
-    }
-    /// Whether a row was added for a new record (given back when the insert is abandoned).
-    bool InsertRowShown() const { return FInsertRowShown; }
-    void SetInsertRowShown(bool Value) { FInsertRowShown = Value; }
+    /// The window state as applications may read it: the focused cell, the row
+    /// being edited (-1 for none), the record shown in the top row (-1: the next
+    /// refill chooses it), the edge and relocation marks of the next refill.
+    TGridCell* FocusCell() const;
+    int EditRow() const;
+    std::int64_t TopRecNo() const;
+    /// The next refill shows Value in the top row (-1: it chooses the window).
+    void SetTopRecNo(std::int64_t Value);
+    bool EdgeScroll() const;
+    bool EdgeTop() const;
+    bool RelocateFocus() const;
     ///@}
 
-    /// The in-place editors (owned by the grid, hosted by one cell at a time).
-    TEdit* InplaceEdit() const { return FEdit.get(); }
+    /// The in-place edit (owned by the grid, hosted by one cell at a time).
+    TEdit* InplaceEdit() const;
     /// The pick-list box the cells of a pick-list column open.
-    TComboBox* PickListBox() const { return FPickList.get(); }
-    /// The ellipsis button the cells of an ellipsis column show.
-    TButton* EllipsisButton() const { return FEllipsis.get(); }
-    /// Hides the three editors.
-    void HideEditors();
-    /// Takes the three editors off their parent cell, so they outlive it.
-    void DetachEditors();
-    /// Hides the editors, takes them off their cell and drops their hooks.
-    void ReleaseEditors();
+    TComboBox* PickListBox() const;
 
     /// The engine of the data source's dataset, or null.
     brindle::IFileDataSet* Engine() const;
 
-    /// Creates the columns from the dataset's fields when the grid has none.
-    void BuildColumns();
     /// The number of data rows shown.
     int RowCount() const;
-    /// Adds or removes data rows until there are N (each column gets a cell per row).
-    void SetRowCount(int N);
-    /// Adds one data row at the bottom.
-    void AddRow();
-    /// Removes the bottom data row.
-    void RemoveLastRow();
-    /// Empties the first data row's cells.
-    void ClearFirstRow();
-    /// Re-reads the shown rows around the current record (State as the data source read it).
-    void RefillRows(const QString& State);
-    /// Repaints the cells of row R (nothing for a row out of range).
-    void RepaintRow(int R);
     /// The window row showing the current record, -1 when none does.
     int LocateCurrentRow();
-    /// Whether a shown text of row R differs from the current record's stored value.
-    bool RowDiffersFromRecord(int R);
     /// Scrolls the grid back to its first column.
     void ScrollToFirstColumn();
-    /// The next refill puts the focus on the current record's row again (and, with
-    /// ResetTop and the dataset not in "Edit", chooses a new top record).
-    void MarkForRelocation(bool ResetTop);
-    /// The next refill moves the window by one row at its edge instead.
-    void MarkEdgeScroll();
     /// The data cell of column Col at Row, or null.
     TGridCell* CellAt(int Col, int Row) const;
     /// The record number row R shows (filtered or not), -1 when none.
     std::int64_t RowRecNo(int R) const;
-    /// Whether row R shows the dataset's current record.
-    bool RowShowsCurrentRecord(int R);
-    /// The focus moves to the row of the current record; false when no row shows it.
-    bool FocusCurrentRow();
     /// The cell hosting the in-place editor, null when the editors are closed.
     TGridCell* EditorCell() const;
-    /// A modified cell that hosts the in-place editor takes its text.
-    void TakeOpenEditorText();
-    /// The edit is over (posted or abandoned): no cell stays modified and no row
-    /// waits to be written.
-    void EndCellEdits();
-
-    /// What the rows show and which cell has the focus.
-    TGridRowsShown ShownRows() const;
-    /// Shows Rows again with no editor open and no cell modified, the focus on
-    /// the current record's row when one shows it, else where it was.
-    void ShowRowsAgain(const TGridRowsShown& Rows);
 
     /// The popup menu items' click handler.
     void MenuItemClick(TObject* Sender);
@@ -186,20 +129,28 @@ public:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
+    ///@{
+    /// The grid's reactions to its data source's broadcasts (IDataControl): a full
+    /// record refresh refills the window; the window part of the state broadcast
+    /// builds the columns, shows or gives back a new record's row and ends cell
+    /// edits; moves re-anchor the window; the typed-cells pass of a write-back
+    /// writes the editing row's cells; following the record moves the focus row
+    /// to it; the rows kept as an edit starts are shown again, in the cells'
+    /// pass, when it is abandoned. The grid is served as exactly this class.
+    const QMetaObject& DataControlClass() const override { return staticMetaObject; }
+    void ShowRecord(const TRecordRefresh& Refresh) override;
+    void ShowState(brindle::IFileDataSet* Engine, TStateRefresh Part) override;
+    void PrepareForMove(const TWindowMove& Move) override;
+    void WriteBack(brindle::IFileDataSet* Engine, bool Editing, TControlPass Pass) override;
+    bool FollowRecord(TFollowRecord Why) override;
+    void KeepShown(bool Keep) override;
+    void ShowKeptAgain(TControlPass Pass) override;
+    ///@}
+
 private:
-    /// A refill's work: rows, anchor, fill, restore H, relocate the focus.
-    void FillWindow(brindle::IFileDataSet* Engine, const QString& State, std::int64_t H);
-    /// Sets the number of rows for the record count; false when the grid went away.
-    bool SizeWindow(brindle::IFileDataSet* Engine, const QString& State);
-    /// Puts the dataset on the record the window's first row shows.
-    void AnchorWindow(brindle::IFileDataSet* Engine, int Rows);
-    /// Fills rows First to Rows - 1, one record each; false when the grid went away.
-    bool FillRows(brindle::IFileDataSet* Engine, int First, int Rows);
-    bool FillRow(brindle::IFileDataSet* Engine, int R, std::int64_t RecNo);
-    /// Rows First to Rows - 1 show no record.
-    void ClearRowsFrom(int First, int Rows);
-    /// Puts the focus on the row showing the current record, when asked to.
-    void RelocateFocusRow();
+    friend class TTarvelDBGridPrivate;
+    // The window state, the rows and the editors (TarvelDBGrid_p.h).
+    std::unique_ptr<TTarvelDBGridPrivate> d;
 
     TTarvelDataSource* FDataSource = nullptr;
     std::unique_ptr<TGridColumns> FColumns;
@@ -208,18 +159,4 @@ private:
     TColor FRecordFocusColor = kRecordFocusColor;
     TColor FKeyFieldColor = kKeyFieldColor;
     TPopupMenu* FPopUpMenu = nullptr;
-
-    QPointer<TGridCell> FFocusCell;
-    int FEditRow = -1;
-    std::int64_t FTopRecNo = 0;
-    bool FEdgeScroll = false;
-    bool FEdgeTop = false;
-    bool FEdgeBottom = false;
-    bool FRelocateFocus = false;
-    bool FBuilding = false;
-    bool FInsertRowShown = false;
-
-    std::unique_ptr<TEdit> FEdit;
-    std::unique_ptr<TComboBox> FPickList;
-    std::unique_ptr<TButton> FEllipsis;
 };

@@ -5,6 +5,8 @@
 
 #include "framework/app/Dialogs.h"
 
+using brindle::TEngineState;
+
 namespace {
 
 struct ButtonInfo {
@@ -192,4 +194,37 @@ void TTarvelDBNavigator::PressButton(TNavButton Which) {
         if (self && source) source->FollowCurrentRecord();
         break;
     }
+}
+
+void TTarvelDBNavigator::ShowState(brindle::IFileDataSet* Engine, TStateRefresh Part) {
+    if (Part != TStateRefresh::Buttons) return;
+    // The state is read afresh for each test; a state none of them names
+    // (such as "Cancel") leaves the buttons as they are.
+    std::array<bool, ButtonCount> on = ButtonsEnabled();
+    auto set = [&on](std::initializer_list<TNavButton> Buttons, bool Value) {
+        for (TNavButton b : Buttons) on[static_cast<size_t>(b)] = Value;
+    };
+    const auto all = {nbFirst, nbPrior, nbNext, nbLast, nbAdd, nbEdit, nbDelete, nbQuery, nbSave, nbCancel};
+    if (Engine->State() == TEngineState::InActive) set(all, false);
+    if (Engine->State() == TEngineState::Browse) {
+        set(all, true);
+        set({nbSave, nbCancel}, false);
+        if (Engine->GetDataReadOnly()) {
+            // A read-only dataset keeps navigation and Query.
+            set({nbAdd, nbEdit, nbDelete}, false);
+        } else if (Engine->IsFirstRecord()) {
+            set({nbFirst}, false);
+        } else if (Engine->IsLastRecord()) {
+            set({nbLast}, false);
+        }
+    }
+    if (Engine->State() == TEngineState::Insert) {
+        set(all, false);
+        set({nbSave, nbCancel}, true);
+    }
+    if (Engine->State() == TEngineState::Edit) {
+        set(all, false);
+        set({nbSave, nbCancel}, true);
+    }
+    SetButtonsEnabled(on);
 }

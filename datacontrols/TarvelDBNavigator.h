@@ -3,11 +3,13 @@
 // records of its data source's dataset and start, post or abandon an insert or
 // an edit. Each button calls one engine operation between a before-event and an
 // after-event that name the button by a fixed token. The data source sets the
-// buttons' enabled flags from the dataset's state (TTarvelDataSource::RefreshNavigators).
+// buttons' enabled flags from the dataset's state (TTarvelDataSource::RefreshNavigators
+// passes the state on; ShowState applies the rules).
 
 #include <QString>
 #include <array>
 
+#include "datacontrols/DataControl.h"
 #include "datacontrols/TarvelDataSource.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/stdctrls/Buttons.h"
@@ -31,7 +33,7 @@ public:
 
 /// The data navigator: ten buttons (First, Prior, Next, Last, Insert, Edit, Delete,
 /// Query, Post, Cancel) bound to a data source (see above).
-class TTarvelDBNavigator : public TPanel {
+class TTarvelDBNavigator : public TPanel, public IDataControl {
     Q_OBJECT
     Q_PROPERTY(bool ConfirmDelete READ getConfirmDelete WRITE setConfirmDelete)
     Q_CLASSINFO("default:ConfirmDelete", "True")
@@ -174,6 +176,14 @@ public:
     std::array<bool, ButtonCount> ButtonsEnabled() const;
     /// What a click on the button does (also when the button is disabled).
     void PressButton(TNavButton Which);
+
+    /// The navigator is served as exactly this class.
+    const QMetaObject& DataControlClass() const override { return staticMetaObject; }
+    /// The buttons' part of the state broadcast sets the ten buttons from the
+    /// dataset's state: all off while closed, only Post and Cancel while inserting
+    /// or editing, navigation and Query (and the editing buttons unless read-only)
+    /// while browsing, with First off on the first record and Last off on the last.
+    void ShowState(brindle::IFileDataSet* Engine, TStateRefresh Part) override;
 
     /// Whatever the new size, the height goes back to 31.
     void Resize() override;

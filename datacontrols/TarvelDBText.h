@@ -3,13 +3,15 @@
 // record; the data source's broadcasts set its caption.
 
 #include <QString>
+#include <optional>
 
+#include "datacontrols/DataControl.h"
 #include "datacontrols/TarvelDataSource.h"
 #include "filedata/UTarvelDataSet.h"
 #include "framework/stdctrls/StdCtrls.h"
 
 /// A label bound to one field (DataField) of its data source's current record.
-class TTarvelDBText : public TLabel {
+class TTarvelDBText : public TLabel, public IDataControl {
     Q_OBJECT
     Q_PROPERTY(TTarvelDataSource* DataSource READ getDataSource WRITE setDataSource)
     Q_PROPERTY(QString DataField READ getDataField WRITE setDataField)
@@ -34,7 +36,18 @@ public:
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
+    /// The label is served as exactly this class.
+    const QMetaObject& DataControlClass() const override { return staticMetaObject; }
+    /// Shows the bound field of the current record: empty while a new record is
+    /// inserted, its own name while the dataset is closed, unchanged without a field.
+    void ShowRecord(const TRecordRefresh& Refresh) override;
+    /// Keeps the caption shown as an edit or insert starts, or forgets it.
+    void KeepShown(bool Keep) override;
+    /// Shows the kept caption again in the values pass, and forgets it.
+    void ShowKeptAgain(TControlPass Pass) override;
+
 private:
     TTarvelDataSource* FDataSource = nullptr;
     TTarvelDbControlFieldStr FDataField;
+    std::optional<QString> FKept;  // the caption shown as the edit began
 };

@@ -3,17 +3,11 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 
-#include "datacontrols/TarvelDBEdit.h"
-#include "datacontrols/TarvelDBGrid.h"
-#include "datacontrols/TarvelDBText.h"
+#include "datacontrols/DataControl.h"
 
-#include "datacontrols/TarvelDBNavigator.h"
-#include "filedata/TarvelVariant.h"
-
-namespace {
-bool IsBlank(const QString& S) { return S.trimmed().isEmpty(); }
-}  // namespace
+using brindle::TEngineState;
 
 TTarvelDataSource::TTarvelDataSource(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -78,6 +72,19 @@ QString TTarvelDataSource::ControlName(int Index) const {
 
 // ---------------------------------------------------------------- broadcasts
 
+IDataControl* TTarvelDataSource::Served(TComponent* Control) {
+    auto* control = dynamic_cast<IDataControl*>(Control);
+    return control && &control->DataControlClass() == Control->metaObject() ? control : nullptr;
+}
+
+void TTarvelDataSource::ForEachServed(size_t Count, const std::function<void(IDataControl*)>& Fn) {
+    // A handler may shrink the list, or free the data source, meanwhile.
+    QPointer<TTarvelDataSource> self(this);
+    for (size_t i = 0; self && i < Count && i < FControls.size(); ++i)
+        if (TComponent* control = FControls[i].Control)
+            if (IDataControl* served = Served(control)) Fn(served);
+}
+
 void TTarvelDataSource::RefreshControls() { RefreshBound(Refresh::Full); }
 
 void TTarvelDataSource::RefreshEditsAndLabels() { RefreshBound(Refresh::EditsAndLabels); }
@@ -85,124 +92,24 @@ void TTarvelDataSource::RefreshEditsAndLabels() { RefreshBound(Refresh::EditsAnd
 void TTarvelDataSource::RefreshBound(Refresh Mode) {
     if (!FDataSet || !FDataSet->Engine()) return;
     brindle::IFileDataSet* engine = FDataSet->Engine();
-    const QString state = engine->GetState();
+    TRecordRefresh refresh;
+    refresh.Engine = engine;
+    refresh.State = engine->State();
     // The user's typing is never overwritten while a record is being edited.
-    if (state == QLatin1String("Edit")) return;
-    const bool blankForInsert = Mode == Refresh::Full && state == QLatin1String("Insert");
+    if (refresh.State == TEngineState::Edit) return;
+    refresh.Full = Mode == Refresh::Full;
+    refresh.BlankForInsert = refresh.Full && refresh.State == TEngineState::Insert;
+    QPointer<TTarvelDataSource> self(this);
     FEditsStale = true;
-    RefreshEach(engine, state, Mode, blankForInsert);
-    FEditsStale = false;
-}
-
-void TTarvelDataSource::KeepShown() {
-    FKept = {};
-    FKept.Valid = true;
-    for (const Entry& e : FControls) {
-        if (!e.Control) continue;
-        if (e.Control->IsExactly<TTarvelDBEdit>())
-            FKept.Texts.emplace_back(e.Control, static_cast<TTarvelDBEdit*>(e.Control)->getText());
-        else if (e.Control->IsExactly<TTarvelDBText>())
-            FKept.Texts.emplace_back(e.Control, static_cast<TTarvelDBText*>(e.Control)->getCaption());
-        else if (e.Control->IsExactly<TTarvelDBGrid>())
-            FKept.Grids.emplace_back(e.Control, static_cast<TTarvelDBGrid*>(e.Control)->ShownRows());
-    }
-}
-
-void TTarvelDataSource::ShowKeptAgain() {
-    const Kept kept = std::move(FKept);
-    FKept = {};
-    for (const auto& [control, text] : kept.Texts) {
-        if (!control) continue;
-        if (auto* edit = qobject_cast<TTarvelDBEdit*>(control.data()))
-            edit->setText(text);
-        else if (auto* label = qobject_cast<TTarvelDBText*>(control.data()))
-            label->setCaption(text);
-    }
-    for (const auto& [control, rows] : kept.Grids)
-        if (auto* grid = qobject_cast<TTarvelDBGrid*>(control.data())) grid->ShowRowsAgain(rows);
-}
-
-void TTarvelDataSource::RefreshEach(brindle::IFileDataSet* Engine, const QString& State, Refresh Mode,
-                                    bool BlankForInsert) {
-    brindle::IFileDataSet* engine = Engine;
-    const QString& state = State;
-    const bool blankForInsert = BlankForInsert;
-
     // The count is taken once; handlers may shrink the list meanwhile.
-    const size_t count = FControls.size();
-    for (size_t i = 0; i < count && i < FControls.size(); ++i) {
-        TComponent* control = FControls[i].Control;
-        if (!control) continue;
-        if (control->IsExactly<TTarvelDBEdit>()) {
-            QPointer<TTarvelDBEdit> edit = static_cast<TTarvelDBEdit*>(control);
-            if (blankForInsert || !engine->IsActive()) {
-                edit->setText(QString());
-                continue;
-            }
-            const QString field = edit->getDataField();
-            if (IsBlank(field)) continue;
-            const QString text = tarvel::VarToStr(engine->GetFieldValue(field));
-            edit->OnBeforeGetData(edit.data(), text);
-            if (!edit) continue;
-            edit->setText(text);
-            edit->LimitToField();
-            edit->OnAfterGetData(edit.data(), text);
-        } else if (control->IsExactly<TTarvelDBText>()) {
-            auto* label = static_cast<TTarvelDBText*>(control);
-            if (blankForInsert) {
-                label->setCaption(QString());
-            } else if (!engine->IsActive()) {
-                label->setCaption(label->getName());
-            } else if (!IsBlank(label->getDataField())) {
-                label->setCaption(tarvel::VarToStr(engine->GetFieldValue(label->getDataField())));
-            }
-        } else if (Mode == Refresh::Full && control->IsExactly<TTarvelDBGrid>()) {
-            static_cast<TTarvelDBGrid*>(control)->RefillRows(state);
-        }
-        // Navigators and anything else: not refreshed here.
-    }
+    ForEachServed(FControls.size(), [&](IDataControl* control) { control->ShowRecord(refresh); });
+    if (self) FEditsStale = false;
 }
 
 void TTarvelDataSource::RefreshNavigators() {
     if (!FDataSet || !FDataSet->Engine()) return;
     brindle::IFileDataSet* engine = FDataSet->Engine();
-    using Nav = TTarvelDBNavigator;
-    const size_t count = FControls.size();
-    for (size_t i = 0; i < count && i < FControls.size(); ++i) {
-        TComponent* control = FControls[i].Control;
-        if (!control || !control->IsExactly<Nav>()) continue;
-        auto* navigator = static_cast<Nav*>(control);
-        // The state is read afresh for each test; a state none of them names
-        // (such as "Cancel") leaves the buttons as they are.
-        std::array<bool, Nav::ButtonCount> on = navigator->ButtonsEnabled();
-        auto set = [&on](std::initializer_list<Nav::TNavButton> Buttons, bool Value) {
-            for (Nav::TNavButton b : Buttons) on[static_cast<size_t>(b)] = Value;
-        };
-        const auto all = {Nav::nbFirst, Nav::nbPrior,  Nav::nbNext,  Nav::nbLast, Nav::nbAdd,
-                          Nav::nbEdit,  Nav::nbDelete, Nav::nbQuery, Nav::nbSave, Nav::nbCancel};
-        if (engine->GetState() == QLatin1String("InActive")) set(all, false);
-        if (engine->GetState() == QLatin1String("Browse")) {
-            set(all, true);
-            set({Nav::nbSave, Nav::nbCancel}, false);
-            if (engine->GetDataReadOnly()) {
-                // A read-only dataset keeps navigation and Query.
-                set({Nav::nbAdd, Nav::nbEdit, Nav::nbDelete}, false);
-            } else if (engine->IsFirstRecord()) {
-                set({Nav::nbFirst}, false);
-            } else if (engine->IsLastRecord()) {
-                set({Nav::nbLast}, false);
-            }
-        }
-        if (engine->GetState() == QLatin1String("Insert")) {
-            set(all, false);
-            set({Nav::nbSave, Nav::nbCancel}, true);
-        }
-        if (engine->GetState() == QLatin1String("Edit")) {
-            set(all, false);
-            set({Nav::nbSave, Nav::nbCancel}, true);
-        }
-        navigator->SetButtonsEnabled(on);
-    }
+    ForEachServed(FControls.size(), [&](IDataControl* control) { control->ShowState(engine, TStateRefresh::Buttons); });
 }
 
 void TTarvelDataSource::RefreshGridsForState() {
@@ -210,102 +117,65 @@ void TTarvelDataSource::RefreshGridsForState() {
     brindle::IFileDataSet* engine = FDataSet->Engine();
     // What the controls show as an edit or insert starts, for an abandoned one
     // whose record cannot be read back.
-    const QString now = engine->GetState();
-    auto editing = [](const QString& State) {
-        return State == QLatin1String("Edit") || State == QLatin1String("Insert");
-    };
+    const TEngineState now = engine->State();
+    auto editing = [](TEngineState State) { return State == TEngineState::Edit || State == TEngineState::Insert; };
     if (editing(now) && !editing(FLastState)) KeepShown();
-    if (now == QLatin1String("Browse")) FKept = {};
+    if (now == TEngineState::Browse) DropKept();
     FLastState = now;
-    ForEachGrid([&](TTarvelDBGrid* grid) {
-        QPointer<TTarvelDBGrid> guard(grid);
-        if (engine->GetState() == QLatin1String("Browse") && grid->getColumns()->Count() == 0) grid->BuildColumns();
-        if (!guard) return;
-        if (engine->GetState() == QLatin1String("Browse")) {
-            grid->SetInsertRowShown(false);
-            // The post or cancel ended the edit: no cell is left marked for the next one.
-            grid->EndCellEdits();
-        }
-        if (engine->GetState() == QLatin1String("Insert") && !grid->getIsReadOnly()) {
-            grid->SetInsertRowShown(true);
-            grid->AddRow();
-            grid->ClearFirstRow();
-            grid->SetEditRow(0);
-            if (TGridCell* first = grid->CellAt(0, 0)) first->ActivateCell(false);
-            if (!guard) return;
-            grid->SetTopRecNo(-1);
-        }
-        if (engine->GetState() == QLatin1String("Cancel")) {
-            grid->ReleaseEditors();
-            grid->EndCellEdits();
-            // Only an abandoned insert gives its row back; an abandoned edit
-            // keeps every row it shows.
-            if (grid->InsertRowShown()) grid->RemoveLastRow();
-            grid->SetInsertRowShown(false);
-        }
-    });
+    QPointer<TTarvelDataSource> self(this);
+    ForEachServed(FControls.size(), [&](IDataControl* control) { control->ShowState(engine, TStateRefresh::Window); });
     // The abandoned edit's record shows as it was until it is read back, which
     // may not be possible now (a lost server connection).
-    if (now == QLatin1String("Cancel") && FKept.Valid) ShowKeptAgain();
+    if (self && now == TEngineState::Cancel && FKeptValid) ShowKeptAgain();
 }
 
-void TTarvelDataSource::ResetGridViews() {
-    ForEachGrid([](TTarvelDBGrid* grid) {
-        grid->SetTopRecNo(-1);
-        // The window the next refill lays out highlights the current record
-        // (a move by the engine, another user's save taken in).
-        grid->RequestFocusRelocation();
-    });
+void TTarvelDataSource::KeepShown() {
+    DropKept();
+    FKeptValid = true;
+    for (const Entry& e : FControls)
+        if (IDataControl* control = e.Control ? Served(e.Control) : nullptr) {
+            control->KeepShown(true);
+            FKept.emplace_back(e.Control);
+        }
 }
+
+void TTarvelDataSource::DropKept() {
+    FKeptValid = false;
+    for (const QPointer<TComponent>& kept : std::exchange(FKept, {}))
+        if (IDataControl* control = kept ? Served(kept) : nullptr) control->KeepShown(false);
+}
+
+void TTarvelDataSource::ShowKeptAgain() {
+    // The list is taken first: a handler may free the data source meanwhile.
+    const std::vector<QPointer<TComponent>> kept = std::exchange(FKept, {});
+    FKeptValid = false;
+    for (TControlPass pass : {TControlPass::Values, TControlPass::Cells})
+        for (const QPointer<TComponent>& c : kept)
+            if (IDataControl* control = c ? Served(c) : nullptr) control->ShowKeptAgain(pass);
+}
+
+void TTarvelDataSource::PrepareControls(const TWindowMove& Move) {
+    ForEachServed(FControls.size(), [&](IDataControl* control) { control->PrepareForMove(Move); });
+}
+
+void TTarvelDataSource::ResetGridViews() { PrepareControls({TWindowMove::TKind::ViewReset}); }
 
 void TTarvelDataSource::PrepareGridsForMove(TGridMove Direction) {
-    ForEachGrid([&](TTarvelDBGrid* grid) {
-        TGridCell* focus = grid->FocusCell();
-        switch (Direction) {
-        case TGridMove::First:
-        case TGridMove::Last: grid->MarkForRelocation(true); break;
-        case TGridMove::Next:
-            grid->MarkForRelocation(!focus || focus->getRow() == TTarvelDBGrid::kWindowRows - 1);
-            break;
-        case TGridMove::Prior: grid->MarkForRelocation(!focus || focus->getRow() == 0); break;
-        }
-    });
+    using K = TWindowMove::TKind;
+    switch (Direction) {
+    case TGridMove::First: PrepareControls({K::First}); break;
+    case TGridMove::Prior: PrepareControls({K::Prior}); break;
+    case TGridMove::Next: PrepareControls({K::Next}); break;
+    case TGridMove::Last: PrepareControls({K::Last}); break;
+    }
 }
 
-void TTarvelDataSource::PrepareGridsForPost() {
-    ForEachGrid([](TTarvelDBGrid* grid) { grid->MarkForRelocation(true); });
-}
+void TTarvelDataSource::PrepareGridsForPost() { PrepareControls({TWindowMove::TKind::Post}); }
 
-void TTarvelDataSource::AnchorGridsAtTopRow() {
-    ForEachGrid([](TTarvelDBGrid* grid) {
-        if (TGridCell* first = grid->CellAt(0, 0)) grid->SetTopRecNo(first->RecNo());
-    });
-}
+void TTarvelDataSource::AnchorGridsAtTopRow() { PrepareControls({TWindowMove::TKind::AnchorAtTopRow}); }
 
 void TTarvelDataSource::SyncGridFocus(TComponent* Origin, int Col, int Row) {
-    ForEachGrid([&](TTarvelDBGrid* grid) {
-        if (grid == Origin) return;
-        grid->HideEditors();
-        const int r = grid->FocusCell() ? grid->FocusCell()->getRow() : 0;
-        TGridCell* target = grid->CellAt(Col, Row);
-        if (r >= 1 && r <= TTarvelDBGrid::kWindowRows - 2) {
-            grid->SetFocusCell(target);
-            grid->RepaintRow(r);
-            if (target) grid->RepaintRow(Row);
-            return;
-        }
-        grid->SetTopRecNo(-1);
-        grid->MarkEdgeScroll();
-        if (r == TTarvelDBGrid::kWindowRows - 1) {
-            grid->SetEdges(false, true);
-            grid->RepaintRow(r);
-        } else if (r == 0) {
-            grid->SetEdges(true, false);
-            grid->RepaintRow(r);
-        }
-        grid->SetFocusCell(target);
-        if (target) grid->RepaintRow(Row);
-    });
+    PrepareControls({TWindowMove::TKind::SyncFocus, Origin, Col, Row});
 }
 
 void TTarvelDataSource::GuardedMove(const std::function<void()>& Move) {
@@ -318,12 +188,10 @@ void TTarvelDataSource::GuardedMove(const std::function<void()>& Move) {
         QPointer<TTarvelDataSource> self(this);
         try {
             if (before >= 1 && engine->IsActive() && engine->GetRecNo() != before) engine->PutRecNo(before);
+            // The controls show the record the dataset is back on.
             if (self)
-                ForEachGrid([](TTarvelDBGrid* grid) {
-                    // An editor left on another row would edit the wrong record.
-                    grid->HideEditors();
-                    grid->FocusCurrentRow();
-                });
+                ForEachServed(FControls.size(),
+                              [](IDataControl* control) { control->FollowRecord(TFollowRecord::AfterFailedMove); });
         } catch (...) {
             // The move's error is the one to report.
         }
@@ -334,14 +202,11 @@ void TTarvelDataSource::GuardedMove(const std::function<void()>& Move) {
 void TTarvelDataSource::FollowCurrentRecord() {
     if (!FDataSet || !FDataSet->Engine() || !FDataSet->Engine()->IsActive()) return;
     // A new record's row keeps the focus while it is being inserted.
-    if (FDataSet->Engine()->GetState() == QLatin1String("Insert")) return;
+    if (FDataSet->Engine()->State() == TEngineState::Insert) return;
     QPointer<TTarvelDataSource> self(this);
     bool relayout = false;
-    ForEachGrid([&](TTarvelDBGrid* grid) {
-        if (!grid->FocusCurrentRow()) {
-            grid->MarkForRelocation(true);
-            relayout = true;
-        }
+    ForEachServed(FControls.size(), [&](IDataControl* control) {
+        if (!control->FollowRecord(TFollowRecord::AfterOutsideMove)) relayout = true;
     });
     if (!self) return;
     if (relayout) RefreshControls();
@@ -350,83 +215,19 @@ void TTarvelDataSource::FollowCurrentRecord() {
     if (self) RefreshNavigators();
 }
 
-void TTarvelDataSource::ForEachGrid(const std::function<void(TTarvelDBGrid*)>& Fn) {
-    // The count is taken once; a handler may shrink the list meanwhile.
-    const size_t count = FControls.size();
-    for (size_t i = 0; i < count && i < FControls.size(); ++i) {
-        TComponent* control = FControls[i].Control;
-        if (control && control->IsExactly<TTarvelDBGrid>()) Fn(static_cast<TTarvelDBGrid*>(control));
-    }
-}
-
-namespace {
-// A grid writes the cells of its editing row; while editing only the modified
-// ones, never a key field, also when blank; while inserting only non-blank ones.
-void WriteBackGrid(TTarvelDBGrid* Grid, brindle::IFileDataSet* Engine, bool Editing) {
-    if (Grid->getIsReadOnly() || Grid->EditRow() < 0) return;
-    const int row = Grid->EditRow();
-    // Text still in the in-place editor belongs to its cell: the user may post
-    // (or move) without leaving the cell first.
-    Grid->TakeOpenEditorText();
-    // An edited record is written only from the row that shows it.
-    if (Editing && !Grid->RowShowsCurrentRecord(row)) {
-        Grid->SetEditRow(-1);
-        return;
-    }
-    for (TCollectionItem* item : Grid->getColumns()->ItemList()) {
-        auto* column = static_cast<TColumnItem*>(item);
-        TGridCell* cell = column->CellAt(row);
-        const QString field = column->getDataField();
-        if (!cell || IsBlank(field)) continue;
-        if (Editing) {
-            if (!cell->getIsModify() || Engine->IsKeyField(field)) continue;
-        } else if (IsBlank(cell->CellText())) {
-            continue;
-        }
-        Engine->SetFieldValue(field, cell->CellText());
-    }
-    // The row stays the edit row until the edit ends (the grids' state refresh
-    // clears it): a post that fails (a lost server connection) and is tried
-    // again writes the typed cells again.
-}
-
-// An edit writes its text with the before and after callbacks around it: while
-// inserting only a non-blank text, while editing any text but never to a key field.
-void WriteBackEdit(TTarvelDBEdit* Edit, brindle::IFileDataSet* Engine, bool Editing) {
-    QPointer<TTarvelDBEdit> edit = Edit;
-    const QString field = edit->getDataField();
-    if (IsBlank(field)) return;
-    QString oldValue;
-    if (Editing) {
-        if (Engine->IsKeyField(field)) return;
-        oldValue = tarvel::VarToStr(Engine->GetFieldValue(field));
-    } else if (IsBlank(edit->getText())) {
-        return;
-    }
-    QString value = edit->getText();
-    edit->OnBeforeSetData(edit.data(), oldValue, value);
-    Engine->SetFieldValue(field, value);
-    if (edit) edit->OnAfterSetData(edit.data(), value);
-}
-}  // namespace
-
-void TTarvelDataSource::WriteBackEach(brindle::IFileDataSet* Engine, size_t Count, bool Editing) {
-    // The edits first, then the grids: a bound edit keeps the text it showed
-    // when the edit began, so the cells the user typed into come last and win,
-    // whichever control registered first.
-    for (size_t i = 0; i < Count && i < FControls.size(); ++i)
-        if (TComponent* control = FControls[i].Control; control && control->IsExactly<TTarvelDBEdit>())
-            WriteBackEdit(static_cast<TTarvelDBEdit*>(control), Engine, Editing);
-    for (size_t i = 0; i < Count && i < FControls.size(); ++i)
-        if (TComponent* control = FControls[i].Control; control && control->IsExactly<TTarvelDBGrid>())
-            WriteBackGrid(static_cast<TTarvelDBGrid*>(control), Engine, Editing);
-}
-
 void TTarvelDataSource::WriteBackControls() {
     if (!FDataSet || !FDataSet->Engine()) return;
     brindle::IFileDataSet* engine = FDataSet->Engine();
     // The count is taken once; a callback may change the list meanwhile.
     const size_t count = FControls.size();
-    if (engine->GetState() == QLatin1String("Insert")) WriteBackEach(engine, count, false);
-    if (engine->GetState() == QLatin1String("Edit")) WriteBackEach(engine, count, true);
+    QPointer<TTarvelDataSource> self(this);
+    auto writeBack = [&](bool Editing) {
+        // The record's values first, then the typed cells: a bound edit keeps the
+        // text it showed when the edit began, so the cells the user typed into
+        // come last and win, whichever control registered first.
+        for (TControlPass pass : {TControlPass::Values, TControlPass::Cells})
+            if (self) ForEachServed(count, [&](IDataControl* control) { control->WriteBack(engine, Editing, pass); });
+    };
+    if (engine->State() == TEngineState::Insert) writeBack(false);
+    if (self && engine->State() == TEngineState::Edit) writeBack(true);
 }

@@ -5,32 +5,20 @@
 // source, which walks its controls in registration order. Nothing is cached:
 // every broadcast asks the engine afresh.
 //
-// Controls are recognised by exact class, never by derivation: a subclass of a
-// data-aware control is skipped by every broadcast.
+// The controls react for themselves through IDataControl (DataControl.h); the
+// data source knows no control class. A control is served by exact class, never
+// by derivation: a subclass of a data-aware control is skipped by every broadcast.
 
 #include <QPointer>
 #include <QString>
-#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "filedata/UTarvelDataSet.h"
 #include "framework/core/Component.h"
 
-class TTarvelDBGrid;
-
-/// What a grid's rows show (each cell's text and record numbers) and which
-/// cell has the focus.
-struct TGridRowsShown {
-    struct Cell {
-        QString Text;
-        std::int64_t RecNo = -1;
-        std::int64_t FilteredRecNo = -1;
-    };
-    std::vector<std::vector<Cell>> Rows;  // row -> column
-    int FocusCol = -1;
-    int FocusRow = -1;
-};
+class IDataControl;
+struct TWindowMove;
 
 /// The data source (see above): the hub between one dataset and the controls bound to it.
 class TTarvelDataSource : public TComponent, public IDataSetLink {
@@ -111,32 +99,33 @@ public:
 private:
     enum class Refresh { Full, EditsAndLabels };
     void RefreshBound(Refresh Mode);
-    void RefreshEach(brindle::IFileDataSet* Engine, const QString& State, Refresh Mode, bool BlankForInsert);
-    /// Runs Fn for every bound grid, in registration order.
-    void ForEachGrid(const std::function<void(TTarvelDBGrid*)>& Fn);
-    /// Writes the first Count bound grids and edits into the record (Editing: an
-    /// edit of a stored record, else a new record).
-    void WriteBackEach(brindle::IFileDataSet* Engine, size_t Count, bool Editing);
+    /// Control as the data source serves it: null unless it implements
+    /// IDataControl and its exact class is the class that implements it.
+    static IDataControl* Served(TComponent* Control);
+    /// Runs Fn for every served control among the first Count entries, in
+    /// registration order, until the data source goes away.
+    void ForEachServed(size_t Count, const std::function<void(IDataControl*)>& Fn);
+    /// Passes Move to every served control.
+    void PrepareControls(const TWindowMove& Move);
 
     struct Entry {
         QString Name;
         TComponent* Control = nullptr;
     };
 
-    /// Keeps what the bound controls show when an edit or insert starts.
+    /// Has the bound controls keep what they show when an edit or insert starts.
     void KeepShown();
-    /// Shows what was kept again: an abandoned edit whose record cannot be read
+    /// Has the controls that kept what they showed forget it.
+    void DropKept();
+    /// Has them show it again: an abandoned edit whose record cannot be read
     /// back (a lost server connection) shows the record as it was, never the
     /// abandoned text or a half-filled grid.
     void ShowKeptAgain();
 
     TTarvelDataSet* FDataSet = nullptr;
     std::vector<Entry> FControls;
-    bool FEditsStale = false;  // the last refresh of the edits failed part way
-    QString FLastState;        // the state the grids were last adapted to
-    struct Kept {
-        bool Valid = false;
-        std::vector<std::pair<QPointer<TComponent>, QString>> Texts;  // edits and labels
-        std::vector<std::pair<QPointer<TComponent>, TGridRowsShown>> Grids;
-    } FKept;
+    bool FEditsStale = false;                                           // the last refresh of the edits failed part way
+    brindle::TEngineState FLastState = brindle::TEngineState::Unknown;  // the state the grids were last adapted to
+    std::vector<QPointer<TComponent>> FKept;  // the controls that keep what they showed, in registration order
+    bool FKeptValid = false;                  // what they showed was kept and not shown again
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "datacontrols/TarvelDBGrid.h"
+#include "datacontrols/TarvelDBGrid_p.h"
 #include "datacontrols/TarvelGridCell.h"
 
 using namespace tarvel::grid;
@@ -91,8 +92,9 @@ void TColumnItem::RemoveLastCell() {
     TGridCell* cell = FCells.back();
     // The editors live on; the cell that hosts them must not take them along.
     if (FGrid) {
-        if (FGrid->FocusCell() == cell) FGrid->SetFocusCell(nullptr);
-        FGrid->DetachEditors();
+        TTarvelDBGridPrivate& grid = TTarvelDBGridPrivate::Of(*FGrid);
+        if (grid.FFocusCell == cell) grid.SetFocusCell(nullptr);
+        grid.DetachEditors();
     }
     cell->SetColumn(nullptr);
     FCells.pop_back();

@@ -2,6 +2,7 @@
 #include "filedata/Brindle_TLB.h"
 
 #include <QScopedValueRollback>
+#include <utility>
 
 #include "filedata/TarvelVariant.h"
 #include "framework/app/Forms.h"
@@ -16,7 +17,29 @@ CoFileDataSet::Factory& CurrentFactory() {
     static CoFileDataSet::Factory factory;
     return factory;
 }
+constexpr std::pair<TEngineState, const char*> kStateTexts[] = {
+    {TEngineState::InActive, "InActive"}, {TEngineState::Browse, "Browse"}, {TEngineState::Insert, "Insert"},
+    {TEngineState::Edit, "Edit"},         {TEngineState::Cancel, "Cancel"},
+};
 }  // namespace
+
+QString StateText(TEngineState State) {
+    for (const auto& [state, text] : kStateTexts)
+        if (state == State) return QString::fromLatin1(text);
+    return QString();
+}
+
+TEngineState StateFromText(const QString& Text) {
+    for (const auto& [state, text] : kStateTexts)
+        if (Text == QLatin1String(text)) return state;
+    return TEngineState::Unknown;
+}
+
+TEngineState StateFromText(const std::string& Text) {
+    for (const auto& [state, text] : kStateTexts)
+        if (Text == text) return state;
+    return TEngineState::Unknown;
+}
 
 // ---------------------------------------------------------------- IFileDataSet
 
@@ -130,6 +153,9 @@ bool IFileDataSet::FieldExists(const QString& Name) const {
 
 QString IFileDataSet::GetState() const {
     return EngineCall([&] { return FromUtf8(FEngine->GetState()); });
+}
+TEngineState IFileDataSet::State() const {
+    return EngineCall([&] { return StateFromText(FEngine->GetState()); });
 }
 QVariant IFileDataSet::GetFieldValue(const QString& Name) {
     return EngineCall([&] { return tarvel::ToVariant(FEngine->GetFieldValue(Utf8(Name))); });

@@ -19,6 +19,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "framework/core/Classes.h"
 #include "framework/core/Events.h"
@@ -49,6 +50,20 @@ enum TCallTriggerTiming {
     trgAfterPost
 };
 Q_ENUM_NS(TCallTriggerTiming)
+
+/// The engine's states. GetState() names them by the texts StateText gives:
+/// "InActive" (closed), "Browse", "Insert" (a new record is pending), "Edit" (the
+/// current record is being changed) and "Cancel" (seen only by the state-changed
+/// callback while an insert or edit is being abandoned). Other names the engine
+/// gave would be Unknown, which equals none of the five.
+enum class TEngineState { InActive, Browse, Insert, Edit, Cancel, Unknown };
+
+/// The text GetState() gives for State (empty for Unknown).
+QString StateText(TEngineState State);
+/// The state a GetState() text names (whole, case-sensitive); Unknown for any other text.
+TEngineState StateFromText(const QString& Text);
+/// The same for the engine's own text.
+TEngineState StateFromText(const std::string& Text);
 
 /// An error reported by the record store engine.
 class EEngineError : public fw::Exception {
@@ -135,7 +150,10 @@ public:
     bool FieldExists(const QString& Name) const;
 
     /// Records.
+    /// The state as the engine names it (see TEngineState).
     QString GetState() const;
+    /// The state, for comparisons: StateFromText(GetState()).
+    TEngineState State() const;
     QVariant GetFieldValue(const QString& Name);
     void SetFieldValue(const QString& Name, const QVariant& Value);
     void Append();

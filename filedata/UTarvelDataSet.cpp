@@ -350,7 +350,7 @@ void TTarvelDataSet::ChangeNoticeArrived() {
         // Reads what arrived (the socket stays readable until it is read).
         const bool news = rs::WaitForChanges(FEngine->Native(), 0);
         WatchChanges();  // a lost connection has no socket any more
-        if (!news || FEngine->Native().GetState() != "Browse") return;
+        if (!news || brindle::StateFromText(FEngine->Native().GetState()) != brindle::TEngineState::Browse) return;
         FEngine->ProcessPending();
         if (FDataSource) {
             FDataSource->RefreshControls();
@@ -404,7 +404,9 @@ void TTarvelDataSet::CheckFileChanges() {
         return;
     }
     try {
-        if (!FEngine || !FEngine->IsActive() || FEngine->Native().GetState() != "Browse") return;
+        if (!FEngine || !FEngine->IsActive() ||
+            brindle::StateFromText(FEngine->Native().GetState()) != brindle::TEngineState::Browse)
+            return;
         if (FEngine->GetPendingCount() == 0) {
             // Own saves, a checkpoint, or a commit not yet complete: looks again a little later.
             if (--FFileChecksLeft > 0) FFileCheck->start(50);

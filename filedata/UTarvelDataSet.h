@@ -192,7 +192,9 @@ public:
     /// meanwhile is taken in from the event loop once the last hold ends.
     class ChangeHold {
     public:
+        /// Holds DataSet's other users' saves back (a null dataset: nothing).
         explicit ChangeHold(TTarvelDataSet* DataSet);
+        /// Ends the hold; the last one to end lets what arrived be taken in.
         ~ChangeHold();
         ChangeHold(const ChangeHold&) = delete;
         ChangeHold& operator=(const ChangeHold&) = delete;

@@ -18,7 +18,7 @@ void TWarpField::WriteValue(const QVariant& Value) {
     brindle::IFileDataSet* engine = FDataSet->Engine();
     if (!engine->IsActive()) return;
     // The state is asked once per comparison, as each test is its own engine call.
-    if (engine->GetState() != QLatin1String("Insert") && engine->GetState() != QLatin1String("Edit")) return;
+    if (engine->State() != brindle::TEngineState::Insert && engine->State() != brindle::TEngineState::Edit) return;
     if (!engine->FieldExists(FFieldName)) return;
     engine->SetFieldValue(FFieldName, Value);
 }

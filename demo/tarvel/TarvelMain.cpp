@@ -49,7 +49,7 @@ void TTarvelMainForm::Navigator1BeforeNavBtnClick(TObject*, const QString& BtnNa
     QString key;
     if (!fw::InputQuery(QStringLiteral("查詢"), QStringLiteral("客戶編號:"), key) || key.trimmed().isEmpty()) return;
     brindle::IFileDataSet* engine = DataSet1->Engine();
-    if (!engine || !engine->IsActive() || engine->GetState() != QLatin1String("Browse")) return;
+    if (!engine || !engine->IsActive() || engine->State() != brindle::TEngineState::Browse) return;
     // One lookup in the key index, however many customers the file holds.
     const QString wanted = key.trimmed();
     if (!DataSet1->Locate(QStringLiteral("CustNo"), wanted))

@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include "datacontrols/TarvelDBGrid.h"
+
+#include "filedata/TarvelVariant.h"
 #include "tests/datacontrols/DataControlsFixture.h"
 
 namespace {
@@ -15,6 +18,18 @@ class TMyDBEdit : public TTarvelDBEdit {
     Q_OBJECT
 public:
     using TTarvelDBEdit::TTarvelDBEdit;
+};
+
+// A label and a grid of classes derived from the data-aware ones: ignored too.
+class TMyDBText : public TTarvelDBText {
+    Q_OBJECT
+public:
+    using TTarvelDBText::TTarvelDBText;
+};
+class TMyDBGrid : public TTarvelDBGrid {
+    Q_OBJECT
+public:
+    using TTarvelDBGrid::TTarvelDBGrid;
 };
 
 TEST_F(DataControlsTest, ControlsShowTheCurrentRecordAndFollowMoves) {
@@ -80,6 +95,38 @@ TEST_F(DataControlsTest, BroadcastsInEveryState) {
     // Closed: edits empty, labels show their own name, blank-field ones too.
     dataSet->setActive(false);
     EXPECT_EQ(shown(), (QStringList{"", "LbCity", "", "LbBlank", "untouched"}));
+}
+
+TEST_F(DataControlsTest, DerivedLabelsAndGridsAreSkippedByEveryBroadcast) {
+    dataSet->setAccessUser("Tester");  // a grid builds its columns for a named user only
+    auto* label = new TMyDBText(form.get());
+    label->setDataSource(source);
+    label->setDataField("Name");
+    label->setCaption("untouched");
+    auto addGrid = [&](TTarvelDBGrid* Grid) {
+        Grid->SetParent(form.get());
+        Grid->setDataSource(source);  // builds the columns and registers, as every grid does
+        EXPECT_EQ(Grid->getColumns()->Count(), 3);
+        return Grid;
+    };
+    TTarvelDBGrid* plain = addGrid(new TTarvelDBGrid(form.get()));
+    TTarvelDBGrid* derived = addGrid(new TMyDBGrid(form.get()));
+    auto shown = [](TTarvelDBGrid* Grid) {
+        QStringList names;
+        for (int r = 0; r < Grid->RowCount(); ++r) names << Grid->CellAt(1, r)->CellText();
+        return names;
+    };
+
+    Engine().Next();
+    EXPECT_EQ(shown(plain), (QStringList{"Ann", "Bob", "Cy"}));
+    EXPECT_EQ(shown(derived), QStringList(10, QString())) << "the derived grid is never refilled";
+    Engine().Append();
+    EXPECT_EQ(plain->RowCount(), 4) << "a new record's row";
+    EXPECT_EQ(derived->RowCount(), 10);
+    Engine().Cancel();
+    dataSet->setActive(false);
+    EXPECT_EQ(label->getCaption(), "untouched");
+    EXPECT_EQ(derived->RowCount(), 10);
 }
 
 TEST_F(DataControlsTest, GetEventsFireAroundTheShownValueOnly) {
@@ -239,6 +286,35 @@ TEST_F(DataControlsTest, DestroyedDataSourceAndDatasetAreForgotten) {
     QChar key = 'x';
     edit->KeyPress(key);  // typing only edits the control's own text
     EXPECT_EQ(Engine().GetState(), "Browse");
+}
+
+TEST_F(DataControlsTest, AHandlerThatFreesTheDataSourceEndsTheBroadcast) {
+    TTarvelDBEdit* first = AddEdit("EdFirst", "Name");
+    TTarvelDBEdit* second = AddEdit("EdSecond", "City");
+    auto freeSource = [&] {
+        delete source;
+        source = nullptr;
+    };
+    first->OnBeforeGetData.Code = [&](TObject*, QString) { freeSource(); };
+    second->setText("kept");
+    Engine().Next();  // the record-changed broadcast
+    EXPECT_EQ(first->getText(), "Bob");
+    EXPECT_EQ(second->getText(), "kept") << "no control is visited after the data source went";
+    EXPECT_EQ(first->getDataSource(), nullptr);
+
+    // The same in the write-back before a post, between the two passes.
+    first->OnBeforeGetData.Clear();
+    source = new TTarvelDataSource(form.get());
+    source->setDataSet(dataSet);
+    first->setDataSource(source);
+    second->setDataSource(source);
+    first->OnBeforeSetData.Code = [&](TObject*, QString, QString&) { freeSource(); };
+    Engine().Edit();
+    first->setText("Bea");
+    second->setText("Bern");
+    EXPECT_TRUE(Engine().Post());
+    EXPECT_EQ(tarvel::VarToStr(Engine().GetFieldValue("Name")), "Bea");
+    EXPECT_EQ(tarvel::VarToStr(Engine().GetFieldValue("City")), "Rome") << "the second edit was not written";
 }
 
 TEST_F(DataControlsTest, FormTeardownInAnyOrderIsClean) {

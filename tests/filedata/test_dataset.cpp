@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "filedata/UTarvelDataSet.h"
 #include "filedata/WarpField.h"
@@ -202,6 +204,42 @@ TEST_F(DataSetTest, FilterCommandIsCopiedInOneUpdate) {
     // Closing clears the engine's filter; the lines stay for the next open.
     EXPECT_FALSE(ds.Engine()->GetFiltered());
     EXPECT_EQ(ds.getFilterCommand()->Count(), 2);
+}
+
+TEST(EngineState, TextsAndStatesMapOneToOne) {
+    using brindle::TEngineState;
+    const std::pair<TEngineState, QString> cases[] = {
+        {TEngineState::InActive, "InActive"}, {TEngineState::Browse, "Browse"}, {TEngineState::Insert, "Insert"},
+        {TEngineState::Edit, "Edit"},         {TEngineState::Cancel, "Cancel"},
+    };
+    for (const auto& [state, text] : cases) {
+        EXPECT_EQ(brindle::StateText(state), text);
+        EXPECT_EQ(brindle::StateFromText(text), state) << text.toStdString();
+        EXPECT_EQ(brindle::StateFromText(text.toStdString()), state) << text.toStdString();
+    }
+    // Whole texts only, case and blanks included.
+    for (const char* other : {"", "browse", "Browse ", "Inactive", "Editing", "Ins"}) {
+        EXPECT_EQ(brindle::StateFromText(QString::fromLatin1(other)), TEngineState::Unknown) << other;
+        EXPECT_EQ(brindle::StateFromText(std::string(other)), TEngineState::Unknown) << other;
+    }
+    EXPECT_EQ(brindle::StateText(TEngineState::Unknown), QString());
+}
+
+TEST_F(DataSetTest, EngineStateFollowsTheStateText) {
+    TTarvelDataSet ds;
+    ds.setAccessFile(file);
+    using brindle::TEngineState;
+    auto both = [&] { return std::pair{ds.Engine()->State(), ds.Engine()->GetState()}; };
+    EXPECT_EQ(both(), std::pair(TEngineState::InActive, QString("InActive")));
+    ds.setActive(true);
+    EXPECT_EQ(both(), std::pair(TEngineState::Browse, QString("Browse")));
+    ds.Engine()->Append();
+    EXPECT_EQ(both(), std::pair(TEngineState::Insert, QString("Insert")));
+    ds.Engine()->Cancel();
+    ds.Engine()->Edit();
+    EXPECT_EQ(both(), std::pair(TEngineState::Edit, QString("Edit")));
+    ds.Engine()->Cancel();
+    EXPECT_EQ(both(), std::pair(TEngineState::Browse, QString("Browse")));
 }
 
 TEST_F(DataSetTest, EngineErrorsBecomeFrameworkErrorsWithTheEngineMessage) {
