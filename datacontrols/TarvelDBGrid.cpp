@@ -1,6 +1,8 @@
 // The data grid: its properties, in-place editors, columns and rows.
 #include "datacontrols/TarvelDBGrid.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QPointer>
 #include <algorithm>
 
@@ -20,6 +22,12 @@ TTarvelDBGridPrivate::TTarvelDBGridPrivate(TTarvelDBGrid& Grid)
       FEllipsis(std::make_unique<TButton>(nullptr)) {}
 
 TTarvelDBGridPrivate::~TTarvelDBGridPrivate() = default;
+
+void TTarvelDBGridPrivate::ProcessPendingMessages() {
+    TTarvelDataSource* source = q.getDataSource();
+    TTarvelDataSet::ChangeHold hold(source ? source->getDataSet() : nullptr);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 TTarvelDBGrid::TTarvelDBGrid(TComponent* AOwner)
     : TScrollBox(AOwner),

@@ -15,6 +15,13 @@
 
 #include "datacontrols/TarvelDBGrid.h"
 
+namespace tarvel::grid {
+/// Whether Engine is there and in State.
+inline bool IsState(brindle::IFileDataSet* Engine, brindle::TEngineState State) {
+    return Engine && Engine->State() == State;
+}
+}  // namespace tarvel::grid
+
 /// What a grid's rows show (each cell's text and record numbers) and which
 /// cell has the focus.
 struct TGridRowsShown {
@@ -122,6 +129,12 @@ public:
     void ReleaseEditors();
     /// A modified cell that hosts the in-place editor takes its text.
     void TakeOpenEditorText();
+    /// Lets paint and timer events run while a cell handles a key or click.
+    /// Input waits until the engine call this runs inside has returned (the
+    /// engine refuses state changes made from inside its callbacks); other
+    /// users' saves wait too, as taken in now they would lay the rows out anew
+    /// under the cell.
+    void ProcessPendingMessages();
     /// The edit is over (posted or abandoned): no cell stays modified and no row
     /// waits to be written.
     void EndCellEdits();

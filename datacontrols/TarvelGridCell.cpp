@@ -1,8 +1,6 @@
 // One cell of the data grid: its painting and the in-place editor it hosts.
 #include "datacontrols/TarvelGridCell.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QPointer>
 #include <algorithm>
 
@@ -11,6 +9,7 @@
 #include "datacontrols/TarvelGridColumns.h"
 
 using brindle::TEngineState;
+using tarvel::grid::IsState;
 
 namespace tarvel {
 const char* const kAskToSaveText = "資料已經被修改!! 是否要儲存 ??";
@@ -20,20 +19,6 @@ QString ConcurrentChangeText() {
            QStringLiteral("準備更新目前最新資料!!");
 }
 }  // namespace tarvel
-
-namespace {
-bool IsState(brindle::IFileDataSet* Engine, TEngineState State) { return Engine && Engine->State() == State; }
-
-// Lets paint and timer events run. Input waits until the engine call that
-// this runs inside has returned: the engine refuses state changes made from
-// inside its callbacks. Other users' saves wait too: taken in now, they would
-// lay the rows out anew under the cell whose key or click is being handled.
-void ProcessPendingMessages(TTarvelDBGrid* Grid) {
-    TTarvelDataSource* source = Grid ? Grid->getDataSource() : nullptr;
-    TTarvelDataSet::ChangeHold hold(source ? source->getDataSet() : nullptr);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-}  // namespace
 
 TGridCell::TGridCell(TComponent* AOwner) : TPanel(AOwner) {
     setCaption(QString());
@@ -252,7 +237,7 @@ void TGridCell::ActivateCell(bool Quiet) {
     }
     TTarvelDBGridPrivate::Of(*grid).HideEditors();
     const int maxLength = EditorMaxLength(grid);
-    ProcessPendingMessages(grid);
+    TTarvelDBGridPrivate::Of(*grid).ProcessPendingMessages();
     if (!self || !FColumn) return;
     grid = Grid();
     if (!grid || !grid->InplaceEdit()) return;

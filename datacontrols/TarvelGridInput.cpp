@@ -2,8 +2,6 @@
 // the dataset, edits started by typing, posts at the end of a row, and the save
 // question when the focus leaves a row being edited.
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QPointer>
 #include <functional>
@@ -16,17 +14,6 @@ using brindle::TEngineState;
 using namespace tarvel::grid;
 
 namespace {
-bool IsState(brindle::IFileDataSet* Engine, TEngineState State) { return Engine && Engine->State() == State; }
-
-// Lets paint and timer events run. Input waits until the engine call that
-// this runs inside has returned: the engine refuses state changes made from
-// inside its callbacks. Other users' saves wait too: taken in now, they would
-// lay the rows out anew under the cell whose key or click is being handled.
-void ProcessPendingMessages(TTarvelDBGrid* Grid) {
-    TTarvelDataSource* source = Grid ? Grid->getDataSource() : nullptr;
-    TTarvelDataSet::ChangeHold hold(source ? source->getDataSet() : nullptr);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
 
 TTarvelDBGridPrivate& P(TTarvelDBGrid* Grid) { return TTarvelDBGridPrivate::Of(*Grid); }
 
@@ -546,7 +533,7 @@ void TTarvelDBGridPrivate::CellKeyPress(TGridCell* Cell, QChar& Key) {
 void TTarvelDBGridPrivate::CellKeyDown(TGridCell* Cell, int& Key) {
     if (Cell->getIsTitleCell() || !Cell->Column()) return;
     QPointer<TGridCell> self(Cell);
-    ProcessPendingMessages(Cell->Grid());
+    if (TTarvelDBGrid* owner = Cell->Grid()) P(owner).ProcessPendingMessages();
     if (!self || !Cell->Column()) return;
     TTarvelDBGrid* grid = Cell->Grid();
     if (!grid) return;
